@@ -1,0 +1,16 @@
+// The demo game: each subsystem's writer adds its part of the game folder here, in the order a real install
+// would have them.
+#include "gamemaker/demo_game.h"
+
+#include <system_error>
+
+namespace gamemaker {
+
+base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  if (ec) return tl::unexpected(base::os_error(ec.value()));
+  return {};
+}
+
+}  // namespace gamemaker
