@@ -1,0 +1,123 @@
+// Mod folder discovery over a file system that may tell cases apart while the game's data names its folders
+// in any case. Every lookup lists the folder again; a folder that cannot be listed counts as not found.
+#include "con-game/mod_dirs.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "base/unicode.h"
+
+namespace con {
+
+namespace {
+
+// The parts of a relative path, split at '/' and '\', without empty parts.
+std::vector<std::string_view> path_parts(std::string_view relative) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= relative.size(); ++i) {
+    if (i == relative.size() || relative[i] == '/' || relative[i] == '\\') {
+      if (i > start) parts.push_back(relative.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+std::vector<std::filesystem::path> env_list(const EnvLookup& env, const char* name) {
+  std::vector<std::filesystem::path> out;
+  std::optional<std::string> value = env(name);
+  if (!value) return out;
+  for (std::string& entry : split_path_list(*value)) out.emplace_back(std::move(entry));
+  return out;
+}
+
+}  // namespace
+
+EnvLookup process_env() {
+  return [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+std::vector<std::string> split_path_list(std::string_view text) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  std::string entry;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      out.push_back(std::move(entry));
+      entry.clear();
+    } else {
+      entry.push_back(c);
+    }
+  }
+  out.push_back(std::move(entry));
+  return out;
+}
+
+std::vector<std::filesystem::path> hd_dir(const EnvLookup& env) { return env_list(env, "CORVALISK_HD"); }
+
+std::vector<std::filesystem::path> mods_dirs(const EnvLookup& env) {
+  std::vector<std::filesystem::path> out = env_list(env, "CORVALISK_MODS_DIRS");
+  std::vector<std::filesystem::path> packs = hd_dir(env);
+  for (auto pack = packs.rbegin(); pack != packs.rend(); ++pack) {
+    std::optional<std::filesystem::path> mods = resolve_path_nocase(*pack, "Mods");
+    if (!mods) continue;
+    bool listed = false;
+    for (const auto& present : out) listed = listed || present == *mods;
+    if (!listed) out.push_back(std::move(*mods));
+  }
+  return out;
+}
+
+std::optional<std::filesystem::path> find_child_nocase(const std::filesystem::path& folder, std::string_view name) {
+  // An empty entry of a path list stands for no folder, not for the working directory.
+  if (folder.empty()) return std::nullopt;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string raw = it->path().filename().native();
+    std::string text = base::utf8_lossy(std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
+    if (base::ascii_iequals(text, name)) return it->path();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> resolve_path_nocase(const std::filesystem::path& base,
+                                                         std::string_view relative) {
+  if (base.empty()) return std::nullopt;
+  std::filesystem::path current = base;
+  for (std::string_view part : path_parts(relative)) {
+    std::optional<std::filesystem::path> child = find_child_nocase(current, part);
+    if (!child) return std::nullopt;
+    current = std::move(*child);
+  }
+  return current;
+}
+
+std::optional<std::filesystem::path> resolve_mod_dir(const std::filesystem::path& game_dir,
+                                                     const std::vector<std::filesystem::path>& mods_folders,
+                                                     std::string_view relative) {
+  if (auto found = resolve_path_nocase(game_dir, relative)) return found;
+  size_t start = relative.find_first_not_of("/\\");
+  if (start == std::string_view::npos) return std::nullopt;
+  std::string_view rest = relative.substr(start);
+  size_t sep = rest.find_first_of("/\\");
+  std::string_view first = rest.substr(0, sep);
+  if (first.size() != 4 || !base::ascii_iequals(first, "mods")) return std::nullopt;
+  rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+  for (const auto& mods : mods_folders) {
+    if (auto found = resolve_path_nocase(mods, rest)) return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace con

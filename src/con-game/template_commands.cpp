@@ -1,0 +1,131 @@
+// The template commands of the start-up scripts: create, active, property, Object and setting commands of the
+// listed namespaces. A create of an existing key keeps the first definition and mutes its namespace until the
+// next create or active; no command ever stops the scripts, failures become the interpreter's diagnostics.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "base/unicode.h"
+#include "con-game/templates.h"
+
+namespace con {
+
+namespace {
+
+constexpr std::string_view OBJECT_TEMPLATE = "objecttemplate";
+constexpr std::string_view CAMERA_KEY = "objectmanagercamera";
+
+bool is_command_namespace(std::string_view word) {
+  return std::find(std::begin(COMMAND_NAMESPACES), std::end(COMMAND_NAMESPACES), word) !=
+         std::end(COMMAND_NAMESPACES);
+}
+
+std::string location_of(const Command& command) { return fmt::format("{}:{}", command.file, command.line); }
+
+HandlerResult create_template(TemplateRegistry& reg, const Command& command, std::string_view kind,
+                              std::string_view name) {
+  const std::string& ns = command.object;
+  std::string key = name_key(ns, name);
+  std::string location = location_of(command);
+  if (reg.templates.contains(TemplateKeyView{ns, key})) {
+    reg.duplicates.push_back(fmt::format("{}.{} at {}", ns, name, location));
+    reg.active.erase(ns);
+    reg.muted.insert(ns);
+    return HandlerResult::done();
+  }
+  if (ns == OBJECT_TEMPLATE && !is_known_kind(kind)) {
+    reg.unlisted_kinds.push_back(fmt::format("{} {} at {}", kind, name, location));
+    reg.active.erase(ns);
+    reg.muted.insert(ns);
+    return HandlerResult::done();
+  }
+  reg.muted.erase(ns);
+  reg.templates.emplace(TemplateKey{.ns = ns, .name = key},
+                        Template{.ns = ns,
+                                 .kind = std::string(kind),
+                                 .name = std::string(name),
+                                 .properties = {},
+                                 .location = std::move(location)});
+  reg.active.insert_or_assign(ns, std::move(key));
+  reg.template_namespaces.insert(ns);
+  return HandlerResult::done();
+}
+
+HandlerResult select_template(TemplateRegistry& reg, const Command& command) {
+  if (command.args.empty()) return HandlerResult::failed("active without a name");
+  const std::string& ns = command.object;
+  std::string key = name_key(ns, command.args[0]);
+  if (!reg.templates.contains(TemplateKeyView{ns, key})) {
+    return HandlerResult::failed(fmt::format("no template {}", command.args[0]));
+  }
+  reg.active.insert_or_assign(ns, std::move(key));
+  reg.muted.erase(ns);
+  return HandlerResult::done();
+}
+
+HandlerResult property_command(TemplateRegistry& reg, const Command& command) {
+  const std::string& ns = command.object;
+  if (auto active = reg.active.find(ns); active != reg.active.end()) {
+    if (auto it = reg.templates.find(TemplateKeyView{ns, active->second}); it != reg.templates.end()) {
+      it->second.properties.push_back(Property{.name = command.method, .values = command.args});
+      return HandlerResult::done();
+    }
+  }
+  if (reg.muted.contains(ns)) return HandlerResult::done();
+  if (reg.template_namespaces.contains(ns)) return HandlerResult::failed("no active template");
+  reg.settings.push_back(Property{.name = fmt::format("{}.{}", ns, command.method), .values = command.args});
+  return HandlerResult::done();
+}
+
+HandlerResult object_command(TemplateRegistry& reg, const Command& command) {
+  if (command.method == "create") {
+    if (command.args.empty()) return HandlerResult::failed("create without a template");
+    // The game makes its object manager's camera the first time an object of a known template is placed;
+    // from then on it is the active object template.
+    TemplateKeyView camera{OBJECT_TEMPLATE, CAMERA_KEY};
+    if (reg.find(OBJECT_TEMPLATE, command.args[0]) != nullptr && !reg.templates.contains(camera)) {
+      reg.templates.emplace(TemplateKey{.ns = std::string(OBJECT_TEMPLATE), .name = std::string(CAMERA_KEY)},
+                            Template{.ns = std::string(OBJECT_TEMPLATE),
+                                     .kind = "Camera",
+                                     .name = "ObjectManagerCamera",
+                                     .properties = {},
+                                     .location = location_of(command)});
+      reg.active.insert_or_assign(std::string(OBJECT_TEMPLATE), std::string(CAMERA_KEY));
+      reg.muted.erase(std::string(OBJECT_TEMPLATE));
+    }
+    reg.objects.push_back(
+        ScriptObject{.template_name = command.args[0], .properties = {}, .location = location_of(command)});
+    return HandlerResult::done();
+  }
+  if (reg.objects.empty()) return HandlerResult::failed("no object created yet");
+  reg.objects.back().properties.push_back(Property{.name = command.method, .values = command.args});
+  return HandlerResult::done();
+}
+
+}  // namespace
+
+bool is_known_kind(std::string_view word) {
+  if (word.empty()) return false;
+  return std::any_of(std::begin(TEMPLATE_KINDS), std::end(TEMPLATE_KINDS),
+                     [word](std::string_view kind) { return base::ascii_istarts_with(kind, word); });
+}
+
+HandlerResult template_command(TemplateRegistry& reg, const Command& command) {
+  if (!is_command_namespace(command.object)) return HandlerResult::unknown();
+  const auto& args = command.args;
+  if (command.object == "object") return object_command(reg, command);
+  if (command.object == "aistrategicarea" && command.method == "create" && !args.empty()) {
+    return create_template(reg, command, "aiStrategicArea", args[0]);
+  }
+  if (command.object == "networkableinfo" && command.method == "createnewinfo" && !args.empty()) {
+    return create_template(reg, command, "NetworkableInfo", args[0]);
+  }
+  if (command.method == "create" && args.size() >= 2) return create_template(reg, command, args[0], args[1]);
+  if (command.method == "create" && args.size() == 1) {
+    return create_template(reg, command, command.object, args[0]);
+  }
+  if (command.method == "active" || command.method == "setactive") return select_template(reg, command);
+  return property_command(reg, command);
+}
+
+}  // namespace con

@@ -1,0 +1,85 @@
+// The reading side of the template registry: template lookup by namespace and name, property lookup on one
+// template, and the one removal the start-up sequence makes. Lookups never scan the templates: they are one
+// probe of the hash map, with a lower-case copy of a name made only when it holds a capital letter.
+#include "con-game/templates.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "base/unicode.h"
+
+namespace con {
+
+namespace {
+
+bool has_ascii_upper(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// `text` ASCII-lowercased, in `scratch` only when something changes.
+std::string_view lowered(std::string_view text, std::string& scratch) {
+  if (!has_ascii_upper(text)) return text;
+  scratch = base::ascii_lower(text);
+  return scratch;
+}
+
+bool property_matches(std::string_view stored, std::string_view asked) {
+  if (stored == asked) return true;
+  if (asked.starts_with("set")) return stored == asked.substr(3);
+  return stored.size() == asked.size() + 3 && stored.starts_with("set") && stored.substr(3) == asked;
+}
+
+}  // namespace
+
+size_t TemplateKeyHash::operator()(TemplateKeyView key) const {
+  size_t h = std::hash<std::string_view>{}(key.ns);
+  // Mixing constant of the 64-bit golden ratio, so that (a, bc) and (ab, c) land apart.
+  return h ^ (std::hash<std::string_view>{}(key.name) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
+
+bool is_case_keeping(std::string_view ns) {
+  return ns == "aitemplate" || ns == "kittemplate" || ns == "weapontemplate" || ns == "aitemplateplugin";
+}
+
+std::string name_key(std::string_view ns, std::string_view name) {
+  return is_case_keeping(ns) ? std::string(name) : base::ascii_lower(name);
+}
+
+std::optional<std::span<const std::string>> Template::get(std::string_view property) const {
+  std::string scratch;
+  std::string_view asked = lowered(property, scratch);
+  for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+    if (property_matches(it->name, asked)) return std::span<const std::string>(it->values);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::span<const std::string>> Template::get_all(std::string_view property) const {
+  std::string scratch;
+  std::string_view asked = lowered(property, scratch);
+  std::vector<std::span<const std::string>> out;
+  for (const Property& p : properties) {
+    if (p.name == asked) out.emplace_back(p.values);
+  }
+  return out;
+}
+
+const Template* TemplateRegistry::find(std::string_view ns, std::string_view name) const {
+  std::string ns_scratch, name_scratch;
+  std::string_view ns_key = lowered(ns, ns_scratch);
+  std::string_view key = is_case_keeping(ns_key) ? name : lowered(name, name_scratch);
+  auto it = templates.find(TemplateKeyView{ns_key, key});
+  return it == templates.end() ? nullptr : &it->second;
+}
+
+void TemplateRegistry::clear_object_templates() {
+  std::erase_if(templates, [](const auto& entry) { return entry.first.ns == "objecttemplate"; });
+  active.erase("objecttemplate");
+}
+
+HandlerResult TemplateRegistry::handle(const Command& command) {
+  if (command.object == "game" && command.method == "getgameplaymode") return HandlerResult::done(mode_name);
+  return template_command(*this, command);
+}
+
+}  // namespace con
