@@ -2,6 +2,8 @@
 // would have them.
 #include "gamemaker/demo_game.h"
 
+#include "gamemaker/scripts_writer.h"
+
 #include <system_error>
 
 namespace gamemaker {
@@ -10,6 +12,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
+  if (auto r = write_demo_scripts(root, ObjectScriptCounts{}); !r) return r;
   return {};
 }
 

@@ -1,0 +1,282 @@
+// The synthetic game's scripts, written the way the game's own scripts are: rem lines, constants, if blocks on
+// the host argument, runs of scripts beside the running one, template families spread over several folders.
+// Names of files and templates come in mixed case on purpose; the loaders find them without regard to case.
+#include "gamemaker/scripts_writer.h"
+
+#include <array>
+#include <span>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "base/files.h"
+#include "base/unicode.h"
+
+namespace gamemaker {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> VEHICLE_NAMES = {"Jeep", "Sherman", "T34", "Tiger", "Kubelwagen", "M10"};
+constexpr std::array<std::string_view, 4> WEAPON_NAMES = {"Colt", "Thompson", "Kar98k", "MP40"};
+constexpr std::array<std::string_view, 8> STATIC_NAMES = {"Barrel", "Crate", "Sandbags", "Bunker",
+                                                          "Fence",  "Tree_Pine", "Rock", "Hut"};
+
+std::string family_name(std::span<const std::string_view> names, uint32_t i, std::string_view stem) {
+  if (i < names.size()) return std::string(names[i]);
+  return fmt::format("{}{:04}", stem, i);
+}
+
+std::string vehicle_objects(const std::string& name) {
+  std::string s = fmt::format(
+      "rem *** {0} ***\r\n"
+      "ObjectTemplate.create PlayerControlObject {0}\r\n"
+      "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+      "ObjectTemplate.geometry {0}_m\r\n"
+      "ObjectTemplate.setHasMobilePhysics 1\r\n"
+      "ObjectTemplate.addTemplate {0}Engine\r\n"
+      "ObjectTemplate.setPosition 0/0.4/0\r\n"
+      "ObjectTemplate.addTemplate {0}Seat\r\n"
+      "ObjectTemplate.setPosition 0/1.2/-0.5\r\n"
+      "ObjectTemplate.addTemplate {0}Entry\r\n",
+      name);
+  for (int w = 1; w <= 4; ++w) {
+    s += fmt::format("ObjectTemplate.addTemplate {}Wheel{}\r\nObjectTemplate.setPosition {}/0.3/{}\r\n", name, w,
+                     w % 2 ? "-0.8" : "0.8", w <= 2 ? "1.4" : "-1.4");
+  }
+  s += fmt::format(
+      "ObjectTemplate.addTemplate {0}Gun\r\n"
+      "\r\n"
+      "ObjectTemplate.create Engine {0}Engine\r\n"
+      "ObjectTemplate.setMaxRpm 3000\r\n"
+      "ObjectTemplate.setAcceleration 3/0/0\r\n"
+      "ObjectTemplate.create Bundle {0}Seat\r\n"
+      "ObjectTemplate.setSeatInformation \"Driver seat\" 0/1.2/-0.5\r\n"
+      "ObjectTemplate.create EntryPoint {0}Entry\r\n"
+      "ObjectTemplate.setEntryRadius 2.5\r\n",
+      name);
+  for (int w = 1; w <= 4; ++w) {
+    s += fmt::format("ObjectTemplate.create RotationalBundle {0}Wheel{1}\r\nObjectTemplate.geometry {0}Wheel_m\r\n",
+                     name, w);
+  }
+  s += fmt::format(
+      "ObjectTemplate.create FireArms {0}Gun\r\n"
+      "ObjectTemplate.setProjectileTemplate {0}Shell\r\n"
+      "ObjectTemplate.create Projectile {0}Shell\r\n"
+      "ObjectTemplate.setMinDamage 50\r\n"
+      "ObjectTemplate.create SimpleObject {0}Wreck\r\n"
+      "ObjectTemplate.geometry {0}Wreck_m\r\n",
+      name);
+  return s;
+}
+
+std::string vehicle_geometries(const std::string& name) {
+  std::string lower = base::ascii_lower(name);
+  return fmt::format(
+      "GeometryTemplate.create StandardMesh {0}_m\r\n"
+      "GeometryTemplate.file {1}\r\n"
+      "GeometryTemplate.create StandardMesh {0}Wreck_m\r\n"
+      "GeometryTemplate.file {1}_wreck\r\n",
+      name, lower);
+}
+
+std::string weapon_objects(const std::string& name) {
+  return fmt::format(
+      "rem *** {0} ***\n"
+      "ObjectTemplate.create HandFireArms {0}\n"
+      "ObjectTemplate.setAmmoCount 8\n"
+      "ObjectTemplate.setProjectileTemplate {0}Bullet\n"
+      "ObjectTemplate.create Projectile {0}Bullet\n"
+      "ObjectTemplate.setMinDamage 25\n",
+      name);
+}
+
+std::string static_objects(const std::string& name) {
+  return fmt::format(
+      "ObjectTemplate.create SimpleObject {0}\n"
+      "ObjectTemplate.geometry {0}_m\n"
+      "GeometryTemplate.create StandardMesh {0}_m\n"
+      "GeometryTemplate.file {1}\n",
+      name, base::ascii_lower(name));
+}
+
+}  // namespace
+
+std::vector<ScriptFile> game_scripts() {
+  return {
+      {"bf1942/game/init.con",
+       "rem *** The game's own init: runs once, before any level script ***\r\n"
+       "const c_default_tickets = 150\r\n"
+       "game.setDefaultNumberOfTickets c_default_tickets\r\n"
+       "NetworkableInfo.createNewInfo VehicleInfo\r\n"
+       "NetworkableInfo.createNewInfo SoldierInfo\r\n"
+       "GeometryTemplate.create StandardMesh Jeep_m\r\n"
+       "GeometryTemplate.file jeep_lod0\r\n"
+       "ObjectTemplate.create Camera IntroCamera\r\n"
+       "ObjectTemplate.setFov 70\r\n"
+       "ObjectTemplate.create SimpleObject Jeep\r\n"
+       "ObjectTemplate.setMass 1\r\n"
+       "Object.create IntroCamera\r\n"
+       "Object.absolutePosition 0/100/0\r\n"
+       "run menu/menuInit\r\n"},
+      {"bf1942/game/menu/menuInit.con",
+       "rem menu settings\r\n"
+       "renderer.setFogColor 120 130 140\r\n"
+       "console.setShowFPS 0\r\n"},
+      {"bf1942/game/MaterialManagerSettings.con",
+       "MaterialManager.createCell 0 0\r\n"
+       "MaterialManager.setDamageMod 1\r\n"
+       "MaterialManager.createCell 0 1\r\n"
+       "MaterialManager.setDamageMod 0.5\r\n"},
+      {"animations/AnimationStates.con",
+       "AnimationStateMachine.create Soldier\r\n"
+       "AnimationStateMachine.addState Idle\r\n"
+       "AnimationStateMachine.addState Run\r\n"},
+  };
+}
+
+std::vector<ScriptFile> object_scripts(const ObjectScriptCounts& counts) {
+  std::vector<ScriptFile> out;
+  for (uint32_t i = 0; i < counts.vehicles; ++i) {
+    std::string name = family_name(VEHICLE_NAMES, i, "Vehicle");
+    std::string folder = fmt::format("objects/vehicles/land/{}", name);
+    out.push_back({folder + "/Objects.con", vehicle_objects(name)});
+    out.push_back({folder + "/geometries.con", vehicle_geometries(name)});
+  }
+  // A copy an editor left beside the script: its name holds ".con", so it runs as well.
+  if (counts.vehicles > 1) {
+    std::string name = family_name(VEHICLE_NAMES, 1, "Vehicle");
+    out.push_back({fmt::format("objects/vehicles/land/{}/Objects.con.backup", name),
+                   fmt::format("ObjectTemplate.create SimpleObject {}Backup\n", name)});
+  }
+  for (uint32_t i = 0; i < counts.weapons; ++i) {
+    std::string name = family_name(WEAPON_NAMES, i, "Weapon");
+    out.push_back({fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name)});
+  }
+  for (uint32_t i = 0; i < counts.statics; ++i) {
+    std::string name = family_name(STATIC_NAMES, i, "Static");
+    out.push_back({fmt::format("Objects/StaticObjects/{}/objects.con", name), static_objects(name)});
+  }
+  out.push_back({"objects/readme.txt", "Object scripts of the demo game.\n"});
+  return out;
+}
+
+std::vector<ScriptFile> level_scripts(std::string_view level) {
+  std::string dir = fmt::format("bf1942/levels/{}", level);
+  return {
+      {dir + "/Init.con",
+       fmt::format("rem *** {0} ***\r\n"
+                   "const c_tickets = 200\r\n"
+                   "game.setActiveCombatArea 0 0 2048 2048\r\n"
+                   "ObjectTemplate.create ControlPoint {0}_Cpoint_Base1\r\n"
+                   "ObjectTemplate.setTeam 1\r\n"
+                   "ObjectTemplate.create ControlPoint {0}_Cpoint_Base2\r\n"
+                   "ObjectTemplate.setTeam 2\r\n"
+                   "ObjectTemplate.create ControlPoint {0}_Cpoint_Village\r\n"
+                   "ObjectTemplate.create FlagBase {0}_FlagBase\r\n"
+                   "ObjectTemplate.create DestroyTargetObjectiveTemplate {0}_Radar\r\n"
+                   "run Sky\r\n",
+                   level)},
+      {dir + "/Sky.con",
+       "Sky.setSunColor 1 0.9 0.8\r\n"
+       "Water.setWaterLevel 20\r\n"},
+      {dir + "/Conquest.con",
+       fmt::format("rem conquest: the server runs this with the argument host\r\n"
+                   "if v_arg1 == host\r\n"
+                   "  game.setNumberOfTickets 1 c_tickets\r\n"
+                   "  game.setNumberOfTickets 2 c_tickets\r\n"
+                   "  Object.create {0}_Cpoint_Base1\r\n"
+                   "  Object.absolutePosition 200/40/200\r\n"
+                   "  Object.create {0}_Cpoint_Base2\r\n"
+                   "  Object.absolutePosition 1800/40/1800\r\n"
+                   "  Object.create {0}_Cpoint_Village\r\n"
+                   "  Object.absolutePosition 1024/35/1024\r\n"
+                   "endif\r\n",
+                   level)},
+      {dir + "/GameTypes/CTF.con",
+       fmt::format("if v_arg1 == host\r\n"
+                   "  game.setNumberOfTickets 1 3\r\n"
+                   "  Object.create {0}_FlagBase\r\n"
+                   "  Object.absolutePosition 300/40/300\r\n"
+                   "  Object.setTeam 1\r\n"
+                   "  Object.create {0}_FlagBase\r\n"
+                   "  Object.absolutePosition 1700/40/1700\r\n"
+                   "  Object.setTeam 2\r\n"
+                   "endif\r\n",
+                   level)},
+      {dir + "/ObjectiveMode.con",
+       fmt::format("game.getGamePlayMode -> v_mode\r\n"
+                   "if v_mode == GPM_OBJECTIVEMODE\r\n"
+                   "  ObjectiveManager.setTimeLimit 1200\r\n"
+                   "  Object.create {0}_Radar\r\n"
+                   "  Object.absolutePosition 1500/60/600\r\n"
+                   "  Object.setTeam 2\r\n"
+                   "endif\r\n",
+                   level)},
+      {dir + "/StaticObjects.con",
+       "rem static objects of the level\r\n"
+       "Object.create Barrel\r\nObject.absolutePosition 1010/35/1012\r\nObject.rotation 90/0/0\r\n"
+       "Object.create Crate\r\nObject.absolutePosition 1016/35/1008\r\n"
+       "Object.create Bunker\r\nObject.absolutePosition 1030/36/990\r\nObject.rotation 180/0/0\r\n"},
+      {dir + "/StaticObjects.con.backup", "Object.create Hut\r\n"},
+      {dir + "/SinglePlayer/Bots.con",
+       "aiSettings.setMaxNBots 16\r\n"
+       "aiSettings.setBotSkill 0.7\r\n"},
+  };
+}
+
+std::string base_mod_init() {
+  return "rem *** bf1942 ***\r\n"
+         "game.addModPath Mods/bf1942/\r\n"
+         "game.setCustomGameName bf1942\r\n"
+         "game.setCustomGameVersion 1.61\r\n";
+}
+
+std::string demo_mod_init() {
+  return "rem *** demo_mod: a small mod over the base game ***\r\n"
+         "game.addModPath Mods/demo_mod/\r\n"
+         "game.addModPath Mods/BF1942/\r\n"
+         "game.setCustomGameName \"Demo Mod\"\r\n"
+         "game.setCustomGameVersion 0.1\r\n"
+         "game.setCustomGameUrl http://demo-mod.invalid/\r\n"
+         "game.setCustomGameInfo \"A heavier jeep and a signpost\"\r\n";
+}
+
+std::vector<ScriptFile> demo_mod_scripts() {
+  std::string jeep = vehicle_objects("Jeep");
+  jeep += "ObjectTemplate.active Jeep\r\nObjectTemplate.setMass 1400\r\n";
+  return {
+      {"objects/vehicles/land/Jeep/Objects.con", std::move(jeep)},
+      {"objects/demo/Signpost/objects.con",
+       "ObjectTemplate.create SimpleObject Signpost\n"
+       "ObjectTemplate.geometry Signpost_m\n"
+       "GeometryTemplate.create StandardMesh Signpost_m\n"
+       "GeometryTemplate.file signpost\n"},
+  };
+}
+
+base::IoResult<void> write_scripts(const std::filesystem::path& folder, const std::vector<ScriptFile>& scripts) {
+  for (const ScriptFile& script : scripts) {
+    std::filesystem::path path = folder / script.path;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return tl::unexpected(base::os_error(ec.value()));
+    auto written = base::write_file_atomic(path, base::Bytes(script.text.begin(), script.text.end()));
+    if (!written) return written;
+  }
+  return {};
+}
+
+base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const ObjectScriptCounts& counts) {
+  std::filesystem::path base_mod = root / "Mods" / std::string(BASE_MOD);
+  std::filesystem::path demo_mod = root / "Mods" / std::string(DEMO_MOD_FOLDER);
+  std::vector<ScriptFile> base_scripts = game_scripts();
+  for (auto& s : object_scripts(counts)) base_scripts.push_back(std::move(s));
+  for (auto& s : level_scripts(DEMO_LEVEL)) base_scripts.push_back(std::move(s));
+
+  if (auto r = write_scripts(base_mod, {{"init.con", base_mod_init()}}); !r) return r;
+  if (auto r = write_scripts(base_mod / "Archives", base_scripts); !r) return r;
+  if (auto r = write_scripts(demo_mod, {{"Init.con", demo_mod_init()}}); !r) return r;
+  return write_scripts(demo_mod / "Archives", demo_mod_scripts());
+}
+
+}  // namespace gamemaker
