@@ -2,6 +2,7 @@
 // listed namespaces. A create of an existing key keeps the first definition and mutes its namespace until the
 // next create or active; no command ever stops the scripts, failures become the interpreter's diagnostics.
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -31,13 +32,13 @@ HandlerResult create_template(TemplateRegistry& reg, const Command& command, std
     reg.duplicates.push_back(fmt::format("{}.{} at {}", ns, name, location));
     reg.active.erase(ns);
     reg.muted.insert(ns);
-    return HandlerResult::done();
+    return Done{};
   }
   if (ns == OBJECT_TEMPLATE && !is_known_kind(kind)) {
     reg.unlisted_kinds.push_back(fmt::format("{} {} at {}", kind, name, location));
     reg.active.erase(ns);
     reg.muted.insert(ns);
-    return HandlerResult::done();
+    return Done{};
   }
   reg.muted.erase(ns);
   reg.templates.emplace(TemplateKey{.ns = ns, .name = key},
@@ -48,38 +49,38 @@ HandlerResult create_template(TemplateRegistry& reg, const Command& command, std
                                  .location = std::move(location)});
   reg.active.insert_or_assign(ns, std::move(key));
   reg.template_namespaces.insert(ns);
-  return HandlerResult::done();
+  return Done{};
 }
 
 HandlerResult select_template(TemplateRegistry& reg, const Command& command) {
-  if (command.args.empty()) return HandlerResult::failed("active without a name");
+  if (command.args.empty()) return Failed{"active without a name"};
   const std::string& ns = command.object;
   std::string key = name_key(ns, command.args[0]);
   if (!reg.templates.contains(TemplateKeyView{ns, key})) {
-    return HandlerResult::failed(fmt::format("no template {}", command.args[0]));
+    return Failed{fmt::format("no template {}", command.args[0])};
   }
   reg.active.insert_or_assign(ns, std::move(key));
   reg.muted.erase(ns);
-  return HandlerResult::done();
+  return Done{};
 }
 
-HandlerResult property_command(TemplateRegistry& reg, const Command& command) {
+HandlerResult property_command(TemplateRegistry& reg, Command& command) {
   const std::string& ns = command.object;
   if (auto active = reg.active.find(ns); active != reg.active.end()) {
     if (auto it = reg.templates.find(TemplateKeyView{ns, active->second}); it != reg.templates.end()) {
-      it->second.properties.push_back(Property{.name = command.method, .values = command.args});
-      return HandlerResult::done();
+      it->second.properties.push_back(Property{.name = std::move(command.method), .values = std::move(command.args)});
+      return Done{};
     }
   }
-  if (reg.muted.contains(ns)) return HandlerResult::done();
-  if (reg.template_namespaces.contains(ns)) return HandlerResult::failed("no active template");
-  reg.settings.push_back(Property{.name = fmt::format("{}.{}", ns, command.method), .values = command.args});
-  return HandlerResult::done();
+  if (reg.muted.contains(ns)) return Done{};
+  if (reg.template_namespaces.contains(ns)) return Failed{"no active template"};
+  reg.settings.push_back(Property{.name = fmt::format("{}.{}", ns, command.method), .values = std::move(command.args)});
+  return Done{};
 }
 
-HandlerResult object_command(TemplateRegistry& reg, const Command& command) {
+HandlerResult object_command(TemplateRegistry& reg, Command& command) {
   if (command.method == "create") {
-    if (command.args.empty()) return HandlerResult::failed("create without a template");
+    if (command.args.empty()) return Failed{"create without a template"};
     // The game makes its object manager's camera the first time an object of a known template is placed;
     // from then on it is the active object template.
     TemplateKeyView camera{OBJECT_TEMPLATE, CAMERA_KEY};
@@ -95,11 +96,11 @@ HandlerResult object_command(TemplateRegistry& reg, const Command& command) {
     }
     reg.objects.push_back(
         ScriptObject{.template_name = command.args[0], .properties = {}, .location = location_of(command)});
-    return HandlerResult::done();
+    return Done{};
   }
-  if (reg.objects.empty()) return HandlerResult::failed("no object created yet");
-  reg.objects.back().properties.push_back(Property{.name = command.method, .values = command.args});
-  return HandlerResult::done();
+  if (reg.objects.empty()) return Failed{"no object created yet"};
+  reg.objects.back().properties.push_back(Property{.name = std::move(command.method), .values = std::move(command.args)});
+  return Done{};
 }
 
 }  // namespace
@@ -110,8 +111,8 @@ bool is_known_kind(std::string_view word) {
                      [word](std::string_view kind) { return base::ascii_istarts_with(kind, word); });
 }
 
-HandlerResult template_command(TemplateRegistry& reg, const Command& command) {
-  if (!is_command_namespace(command.object)) return HandlerResult::unknown();
+HandlerResult template_command(TemplateRegistry& reg, Command command) {
+  if (!is_command_namespace(command.object)) return Unknown{};
   const auto& args = command.args;
   if (command.object == "object") return object_command(reg, command);
   if (command.object == "aistrategicarea" && command.method == "create" && !args.empty()) {

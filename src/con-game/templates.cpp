@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "base/unicode.h"
 
@@ -77,9 +78,9 @@ void TemplateRegistry::clear_object_templates() {
   active.erase("objecttemplate");
 }
 
-HandlerResult TemplateRegistry::handle(const Command& command) {
-  if (command.object == "game" && command.method == "getgameplaymode") return HandlerResult::done(mode_name);
-  return template_command(*this, command);
+HandlerResult TemplateRegistry::handle(Command command) {
+  if (command.object == "game" && command.method == "getgameplaymode") return Done{mode_name};
+  return template_command(*this, std::move(command));
 }
 
 }  // namespace con

@@ -103,11 +103,11 @@ struct TemplateRegistry {
 
   // The command handler of the start-up scripts: answers game.getGamePlayMode, hands the rest to
   // template_command.
-  HandlerResult handle(const Command& command);
+  HandlerResult handle(Command command);
 };
 
 // The template commands: creating and selecting templates, properties, placed objects and settings.
-HandlerResult template_command(TemplateRegistry& registry, const Command& command);
+HandlerResult template_command(TemplateRegistry& registry, Command command);
 
 // True when `word` is not empty and is, without regard to ASCII case, a prefix of one of the object template
 // kinds.

@@ -12,40 +12,45 @@
 namespace con {
 namespace {
 
-// A command as the interpreter makes it from one script line: "Word arg arg".
-Command command(std::string_view line, uint32_t line_no = 1) {
-  std::vector<std::string> words;
-  size_t start = 0;
-  while (start < line.size()) {
-    size_t end = line.find(' ', start);
-    if (end == std::string_view::npos) end = line.size();
-    if (end > start) words.emplace_back(line.substr(start, end - start));
-    start = end + 1;
-  }
-  Command c;
-  c.word = words.at(0);
-  size_t dot = c.word.find('.');
-  c.object = base::ascii_lower(c.word.substr(0, dot));
-  c.method = base::ascii_lower(c.word.substr(dot + 1));
-  c.args.assign(words.begin() + 1, words.end());
-  c.file = "bf1942/objects/test.con";
-  c.line = line_no;
-  return c;
-}
+constexpr std::string_view FILE = "bf1942/objects/test.con";
 
+// Feeds script lines to a registry as the interpreter hands them over: "Word arg arg", one line each.
 struct Feed {
   TemplateRegistry reg{.mode_name = "GPM_CQ"};
-  uint32_t line = 0;
-  HandlerResult operator()(std::string_view text) { return reg.handle(command(text, ++line)); }
+  uint64_t line = 0;
+
+  HandlerResult operator()(std::string_view text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(' ', start);
+      if (end == std::string_view::npos) end = text.size();
+      if (end > start) words.emplace_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    const std::string word = words.at(0);
+    size_t dot = word.find('.');
+    Command c{.object = base::ascii_lower(word.substr(0, dot)),
+              .method = base::ascii_lower(word.substr(dot + 1)),
+              .args = std::vector<std::string>(words.begin() + 1, words.end()),
+              .word = word,
+              .file = FILE,
+              .line = ++line};
+    return reg.handle(std::move(c));
+  }
 };
 
-void expect_done(const HandlerResult& r) {
-  EXPECT_EQ(r.outcome, HandlerOutcome::Done) << r.detail;
+// "done", "done:value", "unknown" or "failed:detail".
+std::string describe(const HandlerResult& r) {
+  if (auto* done = std::get_if<Done>(&r)) return done->value ? "done:" + *done->value : "done";
+  if (std::holds_alternative<Unknown>(r)) return "unknown";
+  return "failed:" + std::get<Failed>(r).detail;
 }
 
+void expect_done(const HandlerResult& r) { EXPECT_EQ(describe(r), "done"); }
+
 void expect_failed(const HandlerResult& r, std::string_view detail) {
-  EXPECT_EQ(r.outcome, HandlerOutcome::Failed);
-  EXPECT_EQ(r.detail, detail);
+  EXPECT_EQ(describe(r), "failed:" + std::string(detail));
 }
 
 std::vector<std::string> values(std::optional<std::span<const std::string>> v) {
@@ -163,29 +168,26 @@ TEST(TemplateRegistry, AnswersAndFailureTexts) {
   struct Case {
     std::vector<std::string_view> before;
     std::string_view line;
-    HandlerOutcome outcome;
-    std::string_view detail;
+    std::string_view answer;
   };
   const Case cases[] = {
-      {{}, "Foo.bar 1", HandlerOutcome::Unknown, ""},
-      {{}, "Object.setTeam 1", HandlerOutcome::Failed, "no object created yet"},
-      {{}, "Object.create", HandlerOutcome::Failed, "create without a template"},
-      {{}, "ObjectTemplate.active", HandlerOutcome::Failed, "active without a name"},
-      {{}, "ObjectTemplate.setActive Nothing", HandlerOutcome::Failed, "no template Nothing"},
-      {{"ObjectTemplate.create SimpleObject A"}, "GeometryTemplate.setFile x", HandlerOutcome::Done, ""},
+      {{}, "Foo.bar 1", "unknown"},
+      {{}, "Object.setTeam 1", "failed:no object created yet"},
+      {{}, "Object.create", "failed:create without a template"},
+      {{}, "ObjectTemplate.active", "failed:active without a name"},
+      {{}, "ObjectTemplate.setActive Nothing", "failed:no template Nothing"},
+      {{"ObjectTemplate.create SimpleObject A"}, "GeometryTemplate.setFile x", "done"},
       {{"GeometryTemplate.create StandardMesh M", "GeometryTemplate.active missing"},
-       "GeometryTemplate.setFile x", HandlerOutcome::Done, ""},
-      {{"ObjectTemplate.create Sound S"}, "ObjectTemplate.create", HandlerOutcome::Done, ""},
+       "GeometryTemplate.setFile x", "done"},
+      {{"ObjectTemplate.create Sound S"}, "ObjectTemplate.create", "done"},
       {{"ObjectTemplate.create SimpleObject A", "ObjectTemplate.create Sound S"},
-       "ObjectTemplate.setMass 1", HandlerOutcome::Done, ""},
-      {{}, "game.getGamePlayMode whatever", HandlerOutcome::Done, ""},
+       "ObjectTemplate.setMass 1", "done"},
+      {{}, "game.getGamePlayMode whatever", "done:GPM_CQ"},
   };
   for (const Case& c : cases) {
     Feed run;
     for (auto before : c.before) run(before);
-    HandlerResult r = run(c.line);
-    EXPECT_EQ(r.outcome, c.outcome) << c.line;
-    EXPECT_EQ(r.detail, c.detail) << c.line;
+    EXPECT_EQ(describe(run(c.line)), c.answer) << c.line;
   }
 }
 
@@ -216,9 +218,7 @@ TEST(TemplateRegistry, SettingsOfListedNamespacesWithoutTemplates) {
 TEST(TemplateRegistry, GamePlayModeAnswersTheModeName) {
   Feed run;
   run.reg.mode_name = "GPM_CTF";
-  HandlerResult r = run("Game.getGamePlayMode");
-  EXPECT_EQ(r.outcome, HandlerOutcome::Done);
-  EXPECT_EQ(r.value, std::optional<std::string>("GPM_CTF"));
+  EXPECT_EQ(describe(run("Game.getGamePlayMode")), "done:GPM_CTF");
   EXPECT_TRUE(run.reg.settings.empty());
 }
 
