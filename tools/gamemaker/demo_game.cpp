@@ -4,12 +4,15 @@
 
 #include <system_error>
 
+#include "gamemaker/server_settings.h"
+
 namespace gamemaker {
 
 base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
+  if (auto settings = write_server_settings(root, "bf1942", DEMO_SERVER_SETTINGS); !settings) return settings;
   return {};
 }
 
