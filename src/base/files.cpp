@@ -1,6 +1,8 @@
 // Whole-file reading and the write-then-rename used for every file the system writes.
 #include "base/files.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -12,16 +14,27 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+// Reads what a pipe or device gives until its end, for files whose size is not known up front.
+IoResult<Bytes> read_stream(std::FILE* file) {
+  Bytes data;
+  uint8_t chunk[65536];
+  while (size_t got = std::fread(chunk, 1, sizeof chunk, file)) data.insert(data.end(), chunk, chunk + got);
+  if (std::ferror(file)) return tl::unexpected(os_error(errno));
+  return data;
+}
+
 }  // namespace
 
 IoResult<Bytes> read_file(const std::filesystem::path& path) {
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) return tl::unexpected(os_error(errno));
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return tl::unexpected(os_error(errno));
-  long size = std::ftell(file.get());
-  if (size < 0) return tl::unexpected(os_error(errno));
-  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return tl::unexpected(os_error(errno));
-  Bytes data(static_cast<size_t>(size));
+  // The size comes from the open file's metadata; a folder (which opens for reading here) is refused the way the
+  // operating system refuses reading one, instead of trusting the size it reports.
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) != 0) return tl::unexpected(os_error(errno));
+  if (S_ISDIR(info.st_mode)) return tl::unexpected(os_error(EISDIR));
+  if (!S_ISREG(info.st_mode)) return read_stream(file.get());
+  Bytes data(static_cast<size_t>(info.st_size));
   size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), file.get());
   if (got != data.size()) {
     if (std::ferror(file.get())) return tl::unexpected(os_error(errno));

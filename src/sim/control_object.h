@@ -1,0 +1,132 @@
+// One row of the Sim's control-object table: a soldier (a row with the soldier block) or a vehicle (a row with
+// seats) or another object a player can control or ride. Records name other rows by number, never by address; a
+// row is never removed, but once its object has been removed for 60 s and nothing names it, a new object may take
+// it over, with `generation` counting the reuses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/requests.h"
+#include "sim/seats.h"
+#include "sim/soldier.h"
+#include "sim/vectors.h"
+
+namespace sim {
+
+// The `own_row` of a body that never enters the table (a projectile's body).
+inline constexpr uint64_t DETACHED_ROW = ~uint64_t{0};
+
+// A contact source already counted against an object's hit points: contact kind (0 ground, 1 obstacle, 2 another
+// row), the other row and the other part.
+struct ContactSource {
+  uint64_t kind = 0;
+  uint64_t row = 0;
+  uint64_t part = 0;
+};
+
+// Hit points and the damage rules' state; an object without it can be neither damaged nor destroyed.
+struct Armour {
+  std::optional<uint64_t> last_attacker;        // source row of the last damage
+  std::vector<ContactSource> recent_contacts;   // oldest first, at most 15
+  float hit_points = 0;
+  float max_hit_points = 0;
+  float last_contact_value = -1.0f;  // contact value of the previous tick
+  // Count down from the template's timetoliveafterdeath, waterdamagedelay and deepwaterdamagedelay.
+  float time_to_live_after_death = 0;
+  float water_damage_delay = 0;
+  float deep_water_damage_delay = 0;
+  bool destroyed = false;  // hit points fell to 0.001 or less
+  bool critical = false;
+  bool died_this_tick = false;
+  bool collided_this_tick = false;
+  bool collided_while_dead = false;
+};
+
+// A seat of the present vehicle asked for while it was taken.
+struct SeatRequest {
+  uint64_t seat = 0;
+  double time = 0;  // simulation seconds
+};
+
+// The seven values of "submarinedata", in their order, and the air level.
+struct SubmarineData {
+  float air_use = 0;             // air lost per second below the refill depth
+  float air_refill = 0;          // air regained per second at or above the refill depth
+  float suffocation_damage = 0;  // per second to each occupant while the air is out
+  float fourth_value = 0;        // read and kept, not used by the upkeep
+  float refill_depth = 0;        // deepest water depth at which air is regained
+  float crush_depth = 0;         // below it the hull takes damage; 0 or less switches the check off
+  float crush_damage = 0;        // per second below the crush depth
+  float air = 1.0f;              // kept within 0 to 1
+};
+
+// The vehicle's sonar or radar device: the first SonarObject of its template tree.
+struct SonarTemplate {
+  std::string name;
+  Vec3 position{};  // in the vehicle's frame
+  float detection_radius = 50.0f;  // metres
+  bool scan_for_enemy_sonars = false;
+  bool radar_mode = false;
+};
+
+struct ControlObject {
+  // Identity.
+  std::string template_name;
+  uint64_t own_row = 0;   // the object's own row, written when it enters the table
+  int32_t serial = 0;     // creation number from the Sim's object_counter
+  uint8_t generation = 0; // reuses of the row, wrapping from 255 to 0
+  uint32_t team = 0;      // 0 neutral, 1 or 2
+  bool removed = false;   // out of the game (a gone soldier, a wreck)
+  std::optional<double> removed_since;  // when the tick first saw `removed` set
+
+  std::optional<Armour> armour;
+
+  // Body.
+  Mat3 rotation{};
+  Vec3 position{};
+  Vec3 velocity{};
+  std::array<float, 16> motion_rest{};  // angular velocity, force, torque and the rest of the motion state
+  Vec3 mass_offset{};                   // centre of mass from `position`, in world axes
+  float gravity_scale = 0;
+  float water_depth = 0;     // written by the contact pass
+  int32_t rest_counter = 0;  // above 0 the body moves; waking sets 100
+  float bounding_radius = 0;
+  std::vector<float> driver_inputs;             // the vehicle's inputs from seat 0, by PlayerInput index
+  std::vector<std::vector<float>> seat_inputs;  // entry i - 1 holds the inputs from seat i
+  std::array<bool, 2> no_settle{};  // the tick settles the body only when both are clear; the first marks objects
+                                    // without mobile physics
+
+  // Seats and riding.
+  std::vector<SeatDef> seats;                      // seat 0 first
+  std::vector<std::optional<uint64_t>> occupants;  // soldier row per seat
+  std::optional<uint64_t> driver;                  // the occupant of seat 0
+  std::optional<uint64_t> in_vehicle;              // the vehicle this soldier sits in ...
+  uint64_t seat = 0;                               // ... and its seat there
+  std::optional<double> seat_changed_at;           // last entry, seat change or exit
+  std::optional<uint64_t> left_vehicle;            // the vehicle last left ...
+  double left_at = 0;                              // ... and when
+  std::optional<SeatRef> wanted_seat;              // a computer-controlled soldier's wish
+  std::optional<SeatRequest> seat_request;
+  std::optional<SeatRef> switch_on_exit;  // entered instead of the ground when the soldier leaves
+  bool dont_clear_team_on_exit = false;   // "dontclearteamonexit"
+  bool destroy_on_exit = false;           // "destroyonexit"
+  std::vector<ObjectRequest> object_requests;
+  std::optional<SonarTemplate> sonar;
+  std::optional<SubmarineData> submarine;
+  float upkeep_timer = 0;  // seconds since the last upkeep check
+  // The lost-vehicle rule of the spawner that made the vehicle.
+  bool spawner_link = false;
+  Vec3 spawner_position{};
+  float lost_distance = 0;     // the spawner's "distance"
+  float time_to_live = 0;      // seconds an abandoned vehicle lasts
+  float damage_when_lost = 0;  // damage per second once the time is out
+  float lost_countdown = 0;    // seconds left; starts at time_to_live
+
+  std::optional<SoldierAnim> soldier_anim;  // present exactly for soldiers
+};
+
+}  // namespace sim

@@ -1,0 +1,114 @@
+// The entries of the Sim's history logs, which the snapshots and the bots read. Logs are append-only and are
+// shortened only by sim::trim_history; a log with a base counts the entries dropped so far, so that an entry's
+// absolute number is base + position and a reader keeps its place across a trim.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/requests.h"
+#include "sim/vectors.h"
+
+namespace sim {
+
+template <class Entry>
+struct BasedLog {
+  std::vector<Entry> entries;
+  uint64_t base = 0;  // entries dropped by trims so far
+};
+
+// One damage applied.
+struct DamageEntry {
+  uint64_t tick = 0;
+  std::optional<uint64_t> source;  // control-object row blamed
+  uint64_t target = 0;             // control-object row
+  float amount = 0;                // negative amounts heal
+  uint8_t cause = 0;               // cause code
+};
+
+struct Explosion {
+  Vec3 position{};
+  float radius = 0;  // metres
+  uint32_t kind = 0;
+  std::optional<uint32_t> material;
+};
+
+// One explosion.
+struct BlastEntry {
+  uint64_t tick = 0;
+  Explosion explosion;
+};
+
+// A projectile hit.
+struct HitEntry {
+  uint64_t tick = 0;
+  Vec3 position{};
+  std::optional<std::string> name;
+};
+
+// A further record of a projectile hit.
+struct HitDetailEntry {
+  uint64_t tick = 0;
+  std::optional<uint64_t> target;  // control-object row hit
+  Vec3 position{};
+};
+
+// One body pushed by an explosion.
+struct BlastEffectEntry {
+  uint64_t tick = 0;
+  uint64_t row = 0;
+  std::array<Vec3, 2> vectors{};
+};
+
+// One object respawned by a spawner.
+struct RespawnEntry {
+  uint64_t tick = 0;
+  uint64_t spawner = 0;
+  uint64_t row = 0;
+};
+
+// One kit taken from the ground.
+struct KitPickupEntry {
+  uint64_t tick = 0;
+  uint64_t soldier = 0;        // control-object row
+  uint64_t placed_object = 0;  // placed-object row of the kit
+};
+
+// An object or projectile created from a soldier's or an object's request.
+struct SpawnLogEntry {
+  uint64_t tick = 0;
+  uint64_t source = 0;  // control-object row that asked
+  ShotTransform transform{};
+  uint64_t shot_value = 0;
+  std::optional<uint64_t> projectile;  // projectile row made, if any
+};
+
+enum class PlayerEventKind : uint64_t { Death = 0, Spawn = 1, TeamKill = 2, Kicked = 3 };
+
+struct PlayerEvent {
+  uint64_t tick = 0;
+  uint64_t player = 0;
+  PlayerEventKind kind = PlayerEventKind::Death;
+  // Death: the dead soldier's row (or the player's last soldier). Spawn: the new soldier's row. Team kill and
+  // kicked: the victim's player row.
+  uint64_t other = 0;
+  uint64_t spawn_group = 0;     // spawn only
+  uint64_t spawn_position = 0;  // spawn only: index among the group's positions
+};
+
+enum class SupplyEventKind : int32_t { Rearm = 0, Heal = 1, Repair = 2 };
+
+struct SupplyEvent {
+  SupplyEventKind kind = SupplyEventKind::Rearm;
+  int32_t rounds = 0;      // re-arm: rounds given
+  float hit_points = 0;    // heal and repair: hit points given
+  uint64_t weapon = 0;     // re-arm: the weapon's position in the order served
+  uint64_t tick = 0;
+  uint64_t depot = 0;      // index in the Sim's depot list
+  uint64_t row = 0;        // control-object row served
+};
+
+}  // namespace sim

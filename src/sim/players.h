@@ -1,0 +1,35 @@
+// One row of the Sim's player table: a human client or a bot. Rows are appended and never removed while the
+// server runs, so a player row number stays valid for the whole run; a departed human's row is marked vacated and
+// may be taken over by the next joining human, a bot's row never is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+struct Player {
+  std::optional<uint64_t> soldier;      // control-object row of the player's soldier; kept after its death
+  std::optional<uint64_t> spawn_point;  // chosen spawn group id; cleared when a joining human takes the row over
+  bool spawn_point_allowed = false;     // the chosen group was chosen and allowed (a bot's spawn choice)
+  std::string name;                     // a bot's drawn name; a human's is empty until the server sets it
+  std::string soldier_template;         // "GermanSoldier" for team 1, "USSoldier" for any other team
+  uint64_t kit = 0;                     // chosen kit index
+  uint32_t team = 0;                    // 1 or 2
+  float respawn_in = 0;                 // seconds until the player may spawn again
+  uint32_t deaths = 0;
+  uint32_t kills = 0;       // kills of enemies
+  uint32_t captures = 0;    // counted by the "attack" and "capture" score events
+  uint32_t team_kills = 0;  // kills of team mates
+  int32_t score = 0;
+  uint32_t tk_penalty = 0;   // team kills since the last death, turned into respawn delay at the next death
+  uint32_t tk_total = 0;     // team kills in all, compared with the Sim's tk_limit
+  float out_of_area_s = 0;   // seconds the soldier has spent outside the playable area
+  bool is_bot = false;
+  bool in_play = false;  // the player's soldier is alive in the world
+  bool vacated = false;  // the human who held this row has left; the row is free for the next joining human
+  bool hold = false;     // set by the network server; a player on hold is not brought back by the spawn pass
+};
+
+}  // namespace sim

@@ -1,0 +1,31 @@
+// The radio log's entries: one message of a player to his team or to those near him, with the sender's team and
+// position at the moment it was sent. Entries are appended in tick order and only the log trim drops them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sim/vectors.h"
+
+namespace sim {
+
+enum class RadioScope : uint64_t { Team = 0, Local = 1 };
+
+struct RadioMessage {
+  std::string name;  // such as "LOCAL_COVER_ME"
+  uint64_t number = 0;  // the message's number within its scope
+  RadioScope scope = RadioScope::Team;
+};
+
+struct RadioEntry {
+  std::optional<uint64_t> sender;  // the sending soldier's control-object row
+  std::optional<uint64_t> target;  // index of the control point an ATTACK or DEFEND order is about
+  RadioMessage message;
+  uint64_t tick = 0;    // the Sim's tick counter when sent
+  uint64_t player = 0;  // the sending player's row
+  uint32_t team = 0;    // the sender's team at that moment
+  Vec3 position{};      // the sending soldier's position at that moment
+};
+
+}  // namespace sim

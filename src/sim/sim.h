@@ -1,0 +1,128 @@
+// The Sim: the whole game state of one server, made once for the run next to the Level it refers to. It owns the
+// tables of players, control objects, placed objects, projectiles, spawner states and supply depots, the history
+// logs, the round and mode states, the settings, the bots' factories and controllers, the clock and one random
+// state. Everything refers to a player, object or projectile by its row in these tables, never by address.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/bot_controller.h"
+#include "sim/control_object.h"
+#include "sim/logs.h"
+#include "sim/modes.h"
+#include "sim/placed_object.h"
+#include "sim/players.h"
+#include "sim/projectile.h"
+#include "sim/radio.h"
+#include "sim/spawner_state.h"
+#include "sim/supply_depot.h"
+
+namespace sim {
+
+struct Level;
+
+inline constexpr uint64_t RNG_SEED = 0x9E3779B97F4A7C15;
+
+// A damage noted during a tick and applied by the tick afterwards.
+struct QueuedDamage {
+  uint64_t target = 0;  // control-object row
+  float amount = 0;
+  uint8_t cause = 0;               // cause code
+  std::optional<uint64_t> source;  // control-object row blamed
+};
+
+// The spawn-wave clock, seconds. `open` counts down to the next wave; then `next` counts the pause after it
+// (`gap`), and when that runs out the next countdown starts at `length`.
+struct SpawnWaves {
+  float open = 0;
+  float next = 5;
+  float gap = 5;
+  float length = 20;
+};
+
+struct Sim {
+  static Sim create(Level& level, double dt);
+
+  // Tables and per-tick lists.
+  std::vector<ControlObject> control_objects;
+  std::vector<Player> players;
+  std::vector<PlacedObject> placed_objects;  // emptied by each round restart
+  std::vector<Projectile> projectiles;       // live or ended
+  std::deque<uint64_t> ended_projectiles;    // projectile rows in the order their flights ended
+  std::vector<SpawnerState> spawners;        // emptied by each round restart
+  std::vector<SupplyDepot> supply_depots;
+  std::vector<PlacedCharge> explosives;      // one record per soldier and firearm name
+  std::vector<QueuedDamage> queued_damage;   // taken whole by the tick
+  std::vector<uint64_t> removal_list;        // player rows of bots waiting to be retired
+  std::optional<uint64_t> damage_source;     // control-object row blamed for the damage being applied now
+  int32_t object_counter = 0;                // the last serial given to a control object
+
+  // History logs, trimmed by trim_history in this order.
+  BasedLog<DamageEntry> damage_log;
+  BasedLog<BlastEntry> blast_log;
+  BasedLog<HitEntry> hit_log;
+  std::vector<HitDetailEntry> hit_log2;
+  std::vector<BlastEffectEntry> blast_effect_log;
+  std::vector<RespawnEntry> respawn_log;
+  std::vector<KitPickupEntry> kit_pickups;
+  BasedLog<SpawnLogEntry> spawn_log;
+  BasedLog<PlayerEvent> player_events;
+  BasedLog<RadioEntry> radio_log;
+  std::vector<SupplyEvent> supply_log;
+
+  // Round clock and mode states.
+  int32_t round_over = 0;         // 1 while a finished round waits for its restart
+  float restart_in = 0;           // seconds until the restart after a round end
+  double round_started_at = 0;    // simulation seconds
+  SpawnWaves waves;
+  int32_t spawn_pass_in = 0;      // ticks until the next spawn pass
+  float start_countdown = 0;      // seconds of the start delay left; the round runs when it reaches 0
+  int32_t humans_needed = 0;      // humans still missing to reach min_humans
+  bool round_running = false;
+  std::optional<ConquestState> conquest;
+  std::optional<CtfState> ctf;
+  std::optional<ObjectiveState> objective;
+
+  // Teams and settings.
+  std::array<float, 2> team_weights{1.0f, 1.0f};  // target shares of teams 1 and 2
+  uint64_t bot_target = 0;                        // players kept up with bots; 0: no bot management
+  // Points per score event: "death", "kill", "tk", "capture", "attack", "defence", "objective", "objectivetk".
+  std::array<int32_t, 8> score_values{-1, 3, -3, 20, 5, 5, 5, -15};
+  float tk_penalty_s = 1.0f;  // wave periods added to a respawn delay per punished team kill
+  float tk_limit = 5.0f;      // punished team kills after which a human killer is removed
+  // Damage factors between team mates, 0 to 1: soldiers, vehicles, soldiers by splash, vehicles by splash.
+  std::array<float, 4> friendly_fire{1.0f, 1.0f, 1.0f, 1.0f};
+  std::array<float, 2> kickback{0.0f, 0.0f};  // damage reflected to the attacker: direct, by splash
+  bool allow_nose_cam = true;
+  float start_delay = 0;   // seconds each round waits before it runs
+  int32_t min_humans = 0;  // humans whose arrival restarts the round afresh; 0: none
+
+  // World, time and bots.
+  Level& level;    // fixed for the Sim's life
+  double dt = 0;   // tick length, seconds
+  double time = 0;     // simulation seconds
+  uint64_t tick = 0;   // ticks done
+  uint64_t rng = RNG_SEED;
+  std::map<int32_t, std::unique_ptr<ControllerFactory>> factories;   // by team
+  std::map<uint64_t, std::unique_ptr<BotController>> controllers;    // by player row
+  bool depots_built = false;  // the level's fixed supply depots have been made
+
+ private:
+  Sim(Level& level, double dt);
+};
+
+// The simulation's one random source (xorshift64*): advances the state and returns a 31-bit value. A draw modulo
+// n is this value modulo n; every use draws afresh, in the order the tick and the player operations ask.
+uint32_t random(Sim& sim);
+
+// Shortens every history log longer than 2 x keep to its newest keep entries and reduces its reserved capacity to
+// 2 x keep; a log with a base adds the number dropped to it. The server calls it every 300 ticks with 4096.
+void trim_history(Sim& sim, uint64_t keep);
+
+}  // namespace sim

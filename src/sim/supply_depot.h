@@ -1,0 +1,37 @@
+// A supply depot: a place that heals soldiers and re-arms and repairs what stands near it. A depot is fixed, or
+// carried by a control object or a projectile and then follows its carrier at an offset. Depots are only
+// appended to the Sim's list; a depot of a row that is taken over by a new object is removed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "sim/vectors.h"
+
+namespace sim {
+
+// The depot's settings from its template, shared by every depot of that template.
+struct DepotSettings {
+  float radius = 0;         // metres
+  float heal_strength = 0;  // healing is on when above 0
+  bool works_on_soldiers = false;
+  bool works_on_vehicles = false;
+};
+
+struct SupplyDepot {
+  std::optional<uint64_t> carrier;     // control-object row, or projectile row when carried_by_projectile
+  bool carried_by_projectile = false;
+  Vec3 offset{};          // from the carrier, in the carrier's frame
+  Vec3 world_position{};
+  int32_t team = 0;       // 0 serves everybody
+  float last_pulse = 0;   // seconds; starts at the depot's phase
+  bool rearms = false;
+  bool refilled = false;  // the pools were refilled this pulse
+  int32_t heal_pool = 0;  // -1: unlimited
+  float heal_amount = 0;  // per pulse
+  std::shared_ptr<const DepotSettings> settings;
+  bool gone = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,13 @@
+// The value types of positions and orientations in the simulation's records: three 32-bit floats (x, y, z) with y
+// up, in metres, and 3 x 3 rotations of 32-bit floats stored column by column (the columns are the local x, y and
+// z axes in world coordinates).
+#pragma once
+
+#include <array>
+
+namespace sim {
+
+using Vec3 = std::array<float, 3>;
+using Mat3 = std::array<float, 9>;
+
+}  // namespace sim
