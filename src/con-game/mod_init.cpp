@@ -3,8 +3,6 @@
 #include "con-game/mod_init.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -50,11 +48,6 @@ std::optional<std::vector<uint8_t>> InitConSource::load(std::string_view path) {
 ModResult<ModInit> run_mod_init(const std::filesystem::path& mod_folder) {
   std::optional<std::filesystem::path> init = find_child_nocase(mod_folder, "init.con");
   if (!init) return tl::unexpected(mod_error(ModErrorKind::NoInitCon, "mod has no init.con"));
-  // Reading a folder does not fail at open on every system; it is refused here with the error a read of it gives.
-  std::error_code ec;
-  if (std::filesystem::is_directory(*init, ec)) {
-    return tl::unexpected(mod_error(ModErrorKind::InitConUnreadable, base::os_error(EISDIR).text()));
-  }
   base::IoResult<base::Bytes> bytes = base::read_file(*init);
   if (!bytes) return tl::unexpected(mod_error(ModErrorKind::InitConUnreadable, bytes.error().text()));
   InitConSource source(std::move(*bytes));
