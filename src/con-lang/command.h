@@ -17,25 +17,25 @@ namespace con {
 // One command statement. `word` and `file` view the interpreter's own texts and are valid only during the
 // call of `handle`; copy them to keep them. The handler may move `args` away.
 struct Command {
-  std::string object;             // the word before its first ".", ASCII-lowercased (empty for echo)
-  std::string method;             // the word after that ".", ASCII-lowercased (may hold further dots)
-  std::vector<std::string> args;  // the arguments before any "->", with variables expanded
-  std::string_view word;          // the statement's word as written
-  std::string_view file;          // normalised path of the running script
-  uint64_t line = 0;              // the statement's 1-based line
+  std::string object{};             // the word before its first ".", ASCII-lowercased (empty for echo)
+  std::string method{};             // the word after that ".", ASCII-lowercased (may hold further dots)
+  std::vector<std::string> args{};  // the arguments before any "->", with variables expanded
+  std::string_view word{};          // the statement's word as written
+  std::string_view file{};          // normalised path of the running script
+  uint64_t line = 0;                // the statement's 1-based line
 
   bool operator==(const Command&) const = default;
 };
 
 // The command was carried out; `value` is what a "-> v_name" capture stores, when the command has one.
 struct Done {
-  std::optional<std::string> value;
+  std::optional<std::string> value{};
 };
 // The handler does not know the command's object word; the interpreter reports the statement's word.
 struct Unknown {};
 // The handler refused the command; the interpreter reports "{word}: {detail}".
 struct Failed {
-  std::string detail;
+  std::string detail{};
 };
 
 using HandlerResult = std::variant<Done, Unknown, Failed>;

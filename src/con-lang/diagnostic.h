@@ -22,9 +22,9 @@ enum class DiagnosticKind : uint8_t {
 std::string_view name(DiagnosticKind kind);
 
 struct Diagnostic {
-  std::string file;     // normalised path of the script the problem belongs to
-  std::string message;  // the display text
-  uint64_t line = 0;    // 1-based line of the statement, or 0 when it concerns the whole file
+  std::string file{};     // normalised path of the script the problem belongs to
+  std::string message{};  // the display text
+  uint64_t line = 0;      // 1-based line of the statement, or 0 when it concerns the whole file
   DiagnosticKind kind = DiagnosticKind::NotFound;
 
   bool operator==(const Diagnostic&) const = default;

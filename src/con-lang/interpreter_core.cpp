@@ -43,7 +43,8 @@ void InterpreterCore::report(DiagnosticKind kind, std::string_view file, uint64_
     return;
   }
   diagnostic_bytes_ += cost;
-  diagnostics_.push_back(Diagnostic{.file = std::string(file), .message = std::move(message), .line = line, .kind = kind});
+  diagnostics_.push_back(
+      Diagnostic{.file = std::string(file), .message = std::move(message), .line = line, .kind = kind});
 }
 
 std::vector<Diagnostic> InterpreterCore::take_diagnostics() {
@@ -119,8 +120,9 @@ InterpreterCore::SeriesStart InterpreterCore::start_series(std::string_view path
     report(DiagnosticKind::TooDeep, file, 0, budget_message());
     return {.found = true};
   }
-  return {.found = true,
-          .entry = Entry{.file = std::move(file), .bytes = std::move(*bytes), .args = std::move(args), .new_scope = true}};
+  return {
+      .found = true,
+      .entry = Entry{.file = std::move(file), .bytes = std::move(*bytes), .args = std::move(args), .new_scope = true}};
 }
 
 std::optional<InterpreterCore::Binding> InterpreterCore::enter(std::string_view file, std::vector<std::string> args,
@@ -137,8 +139,8 @@ std::optional<InterpreterCore::Binding> InterpreterCore::enter(std::string_view 
       // A run without arguments passes its caller's arguments on, and nothing else of the caller.
       const Scope& caller = run_stack_.back();
       uint64_t copied = 0;
-      for (auto it = caller.lower_bound(std::string_view("v_arg")); it != caller.end() && it->first.starts_with("v_arg");
-           ++it) {
+      for (auto it = caller.lower_bound(std::string_view("v_arg"));
+           it != caller.end() && it->first.starts_with("v_arg"); ++it) {
         copied += it->first.size() + it->second.size();
         scope.insert(*it);
       }
@@ -209,9 +211,7 @@ InterpreterCore::Step InterpreterCore::step(FileRun& run, Statement& statement) 
 
   // Block keywords keep the blocks balanced whether or not their code runs.
   switch (keyword) {
-    case Keyword::If:
-      if_statement(run, statement, running);
-      return {};
+    case Keyword::If: if_statement(run, statement, running); return {};
     case Keyword::ElseIf: {
       if (run.blocks.empty()) {
         report(DiagnosticKind::Unbalanced, run.file, statement.line, std::string(key));
@@ -246,18 +246,14 @@ InterpreterCore::Step InterpreterCore::step(FileRun& run, Statement& statement) 
         run.blocks.pop_back();
       }
       return {};
-    default:
-      break;
+    default: break;
   }
   if (!running) return {};
 
   switch (keyword) {
     case Keyword::Rem:
-    case Keyword::BeginRem:
-      return {};
-    case Keyword::EndRem:
-      report(DiagnosticKind::Unbalanced, run.file, statement.line, std::string(key));
-      return {};
+    case Keyword::BeginRem: return {};
+    case Keyword::EndRem: report(DiagnosticKind::Unbalanced, run.file, statement.line, std::string(key)); return {};
     case Keyword::While:
     case Keyword::EndWhile:
     case Keyword::Return:
@@ -278,10 +274,8 @@ InterpreterCore::Step InterpreterCore::step(FileRun& run, Statement& statement) 
       }
       return {};
     case Keyword::Run:
-    case Keyword::Include:
-      return run_or_include(run, statement, keyword == Keyword::Run);
-    default:
-      break;
+    case Keyword::Include: return run_or_include(run, statement, keyword == Keyword::Run);
+    default: break;
   }
 
   // Any other statement is a command.

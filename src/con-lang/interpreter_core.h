@@ -30,9 +30,10 @@ inline constexpr uint64_t MAX_SERIES_BYTES = uint64_t{64} << 20;
 // beyond it are only counted (dropped_diagnostics).
 inline constexpr uint64_t MAX_DIAGNOSTIC_BYTES = uint64_t{64} << 20;
 
+// The bounds of one interpreter. The defaults serve the game's scripts; tests and the fuzz target pass smaller ones.
 struct Limits {
-  uint64_t series_bytes = MAX_SERIES_BYTES;          // [> 0]
-  uint64_t diagnostic_bytes = MAX_DIAGNOSTIC_BYTES;
+  uint64_t series_bytes = MAX_SERIES_BYTES;          // bytes loaded per series, runs and includes together
+  uint64_t diagnostic_bytes = MAX_DIAGNOSTIC_BYTES;  // memory of the kept diagnostics
 };
 
 // Variables of one run, or the constants: names ASCII-lowercased, values as given.
@@ -79,35 +80,35 @@ class InterpreterCore {
 
   // A script to enter: its normalised path and bytes, its arguments, and run (new scope) or include.
   struct Entry {
-    std::string file;
-    std::vector<uint8_t> bytes;
-    std::vector<std::string> args;
+    std::string file{};
+    std::vector<uint8_t> bytes{};
+    std::vector<std::string> args{};
     bool new_scope = true;
   };
   // A command ready for the handler, and the variable that captures its value.
   struct PendingCommand {
-    Command command;
-    std::optional<std::string> capture;
+    Command command{};
+    std::optional<std::string> capture{};
   };
   // What one statement asks of the handler-aware loop: nothing more, a command, or a script to enter.
   using Step = std::variant<std::monostate, PendingCommand, Entry>;
 
   // One running file: its path, its folder (where run and include look first) and its if blocks.
   struct FileRun {
-    std::string_view file;
-    std::string_view folder;
-    std::vector<BlockFrame> blocks;
+    std::string_view file{};
+    std::string_view folder{};
+    std::vector<BlockFrame> blocks{};
   };
 
   // What entering a script bound, undone when it ends: a run's scope, or the v_arg values an include replaced.
   struct Binding {
     bool new_scope = true;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved{};
   };
 
   struct SeriesStart {
-    bool found = false;          // the loader has the entry point
-    std::optional<Entry> entry;  // what to run (none when not found or over the budget)
+    bool found = false;            // the loader has the entry point
+    std::optional<Entry> entry{};  // what to run (none when not found or over the budget)
   };
 
   SeriesStart start_series(std::string_view path, std::vector<std::string> args);

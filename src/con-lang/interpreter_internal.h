@@ -15,7 +15,22 @@ namespace con::internal {
 // The words that the interpreter treats itself, compared without regard to ASCII case. Echo is no keyword but
 // the one command that needs no dot.
 enum class Keyword : uint8_t {
-  None, If, ElseIf, Else, EndIf, Rem, BeginRem, EndRem, While, EndWhile, Return, Var, Const, Run, Include, Echo,
+  None,
+  If,
+  ElseIf,
+  Else,
+  EndIf,
+  Rem,
+  BeginRem,
+  EndRem,
+  While,
+  EndWhile,
+  Return,
+  Var,
+  Const,
+  Run,
+  Include,
+  Echo,
 };
 
 Keyword keyword_of(std::string_view word);

@@ -12,11 +12,11 @@ Keyword keyword_of(std::string_view word) {
   // Keywords are 2 to 8 letters; a length test first keeps ordinary commands at one comparison.
   if (word.size() < 2 || word.size() > 8) return Keyword::None;
   static constexpr std::pair<std::string_view, Keyword> KEYWORDS[] = {
-      {"if", Keyword::If},           {"elseif", Keyword::ElseIf},     {"else", Keyword::Else},
-      {"endif", Keyword::EndIf},     {"rem", Keyword::Rem},           {"beginrem", Keyword::BeginRem},
-      {"endrem", Keyword::EndRem},   {"while", Keyword::While},       {"endwhile", Keyword::EndWhile},
-      {"return", Keyword::Return},   {"var", Keyword::Var},           {"const", Keyword::Const},
-      {"run", Keyword::Run},         {"include", Keyword::Include},   {"echo", Keyword::Echo},
+      {"if", Keyword::If},         {"elseif", Keyword::ElseIf},   {"else", Keyword::Else},
+      {"endif", Keyword::EndIf},   {"rem", Keyword::Rem},         {"beginrem", Keyword::BeginRem},
+      {"endrem", Keyword::EndRem}, {"while", Keyword::While},     {"endwhile", Keyword::EndWhile},
+      {"return", Keyword::Return}, {"var", Keyword::Var},         {"const", Keyword::Const},
+      {"run", Keyword::Run},       {"include", Keyword::Include}, {"echo", Keyword::Echo},
   };
   for (const auto& [text, keyword] : KEYWORDS) {
     if (base::ascii_iequals(word, text)) return keyword;

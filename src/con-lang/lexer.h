@@ -11,9 +11,9 @@
 namespace con {
 
 struct Statement {
-  std::string word;               // the line's first word as written (a quoted first word without its quotes)
-  std::vector<std::string> args;  // the further words in order, as written
-  uint64_t line = 0;              // 1-based line number in its file
+  std::string word{};               // the line's first word as written (a quoted first word without its quotes)
+  std::vector<std::string> args{};  // the further words in order, as written
+  uint64_t line = 0;                // 1-based line number in its file
 
   bool operator==(const Statement&) const = default;
 };

@@ -1,9 +1,8 @@
 // Scripts that run and include one another: where run and include look, how arguments and variables pass between
 // scripts, the nesting limit and the series budget, and whole scripts in the mixed shapes that mods give them.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fmt/format.h>
 
 #include "script_fixtures.h"
 
@@ -22,9 +21,9 @@ TEST(RunSearch, LooksInTheScriptsFolderThenEachEnclosingOneThenAtTheTop) {
   source.add("bf1942/levels/x/init.con", "run foo");
   Interpreter interpreter(RecordingHandler{}, source);
   interpreter.run_file("bf1942/levels/x/init.con");
-  EXPECT_EQ(source.asked, (Lines{"bf1942/levels/x/init.con", "bf1942/levels/x/foo.con", "bf1942/levels/x/foo",
-                                 "bf1942/levels/foo.con", "bf1942/levels/foo", "bf1942/foo.con", "bf1942/foo",
-                                 "foo.con", "foo"}));
+  EXPECT_EQ(source.asked,
+            (Lines{"bf1942/levels/x/init.con", "bf1942/levels/x/foo.con", "bf1942/levels/x/foo",
+                   "bf1942/levels/foo.con", "bf1942/levels/foo", "bf1942/foo.con", "bf1942/foo", "foo.con", "foo"}));
   ASSERT_EQ(interpreter.diagnostics().size(), 1u);
   EXPECT_EQ(con_test::summary(interpreter.diagnostics()[0]), "NotFound bf1942/levels/x/init.con:1 run foo");
 }
@@ -52,8 +51,9 @@ TEST(RunSearch, CandidateNamesFollowTheTarget) {
       {"include Foo.INC", {"a/b/foo.inc", "a/foo.inc", "foo.inc"}},
       {"run Part.Con", {"a/b/part.con", "a/part.con", "part.con"}},
       {"run a\\b", {"a/b/a/b.con", "a/b/a/b", "a/a/b.con", "a/a/b", "a/b.con", "a/b"}},
-      {"run ..\\Common\\Setup", {"a/common/setup.con", "a/common/setup", "common/setup.con", "common/setup",
-                                 "common/setup.con", "common/setup"}},
+      {"run ..\\Common\\Setup",
+       {"a/common/setup.con", "a/common/setup", "common/setup.con", "common/setup", "common/setup.con",
+        "common/setup"}},
       {"include x.conf", {"a/b/x.conf.con", "a/b/x.conf", "a/x.conf.con", "a/x.conf", "x.conf.con", "x.conf"}},
       {"run \"\" 1", {"a/b/.con", "a/b", "a/.con", "a", ".con", ""}},
   };
@@ -89,23 +89,24 @@ TEST(Arguments, ARunWithoutArgumentsPassesItsCallersArgumentsOn) {
                               {"sub.con", "a.sub v_arg1 v_arg2 v_x\nrun deeper"},
                               {"deeper.con", "a.deeper v_arg1 v_arg2"}},
                              "main.con", {"h1", "h2"});
-  EXPECT_EQ(t.commands, (Lines{"a.get", "a.sub h1 h2 v_x", "a.deeper h1 h2", "a.sub z v_arg2 v_x", "a.deeper z v_arg2"}));
+  EXPECT_EQ(t.commands,
+            (Lines{"a.get", "a.sub h1 h2 v_x", "a.deeper h1 h2", "a.sub z v_arg2 v_x", "a.deeper z v_arg2"}));
 }
 
 TEST(Arguments, AnIncludeBindsItsArgumentsInTheIncludersScopeAndRestoresThem) {
   Transcript t = run_scripts({{"main.con", "include part a b\na.after v_arg1 v_arg2 v_new v_arg3\ninclude part\n"},
                               {"part.con", "a.part v_arg1 v_arg2\nvar v_new\na.get -> v_new\na.get -> v_arg3"}},
                              "main.con", {"z"});
-  EXPECT_EQ(t.commands, (Lines{"a.part a b", "a.get", "a.get", "a.after z v_arg2 5 5", "a.part z v_arg2", "a.get",
-                               "a.get"}));
+  EXPECT_EQ(t.commands,
+            (Lines{"a.part a b", "a.get", "a.get", "a.after z v_arg2 5 5", "a.part z v_arg2", "a.get", "a.get"}));
   // A value the included script gave to one of the bound names is undone with the binding.
   t = run_scripts({{"main.con", "include part x\na.after v_arg1"}, {"part.con", "a.get -> v_arg1"}}, "main.con");
   EXPECT_EQ(t.commands, (Lines{"a.get", "a.after v_arg1"}));
 }
 
 TEST(Arguments, ValuesCapturedInARunEndWithIt) {
-  Transcript t = run_scripts({{"main.con", "run sub\na.show v_c\ninclude sub\na.show v_c"}, {"sub.con", "a.get -> v_c"}},
-                             "main.con");
+  Transcript t = run_scripts(
+      {{"main.con", "run sub\na.show v_c\ninclude sub\na.show v_c"}, {"sub.con", "a.get -> v_c"}}, "main.con");
   EXPECT_EQ(t.commands, (Lines{"a.get", "a.show v_c", "a.get", "a.show 5"}));
 }
 
@@ -152,8 +153,8 @@ TEST(Budget, AScriptThatRunsItselfTwiceEndsWithinTheSeriesBudget) {
   const size_t first = interpreter.handler().commands.size();
   EXPECT_GT(first, 64u);
   EXPECT_LT(first, 4096u);
-  const con::Diagnostic budget{.file = "self.con", .message = "run budget 4096 bytes", .line = 2,
-                               .kind = con::DiagnosticKind::TooDeep};
+  const con::Diagnostic budget{
+      .file = "self.con", .message = "run budget 4096 bytes", .line = 2, .kind = con::DiagnosticKind::TooDeep};
   EXPECT_THAT(interpreter.diagnostics(), ::testing::Contains(budget));
   // Once spent, no further script is asked for.
   const size_t asked = source.asked.size();
@@ -174,8 +175,8 @@ TEST(Budget, EveryAskedPathCountsAgainstIt) {
   // Twenty folders deep, a search for a missing script asks 42 paths of about 50 bytes each.
   std::string folder = "f0";
   for (int i = 1; i < 20; ++i) folder += fmt::format("/f{}", i);
-  Transcript t = run_scripts({{folder + "/main.con", "run missing"}}, folder + "/main.con", {},
-                             con::Limits{.series_bytes = 1000});
+  Transcript t =
+      run_scripts({{folder + "/main.con", "run missing"}}, folder + "/main.con", {}, con::Limits{.series_bytes = 1000});
   EXPECT_EQ(t.diagnostics, Lines{fmt::format("TooDeep {}/main.con:1 run budget 1000 bytes", folder)});
 }
 
@@ -184,7 +185,8 @@ TEST(Limits, DiagnosticsBeyondTheirMemoryAreCountedNotKept) {
   std::string script;
   for (int i = 0; i < 100; ++i) script += "bad line\n";
   source.add("main.con", script);
-  const uint64_t one = sizeof(con::Diagnostic) + std::string_view("main.con").size() + std::string_view("bad line").size();
+  const uint64_t one =
+      sizeof(con::Diagnostic) + std::string_view("main.con").size() + std::string_view("bad line").size();
   Interpreter interpreter(RecordingHandler{}, source, con::Limits{.diagnostic_bytes = 10 * one});
   interpreter.run_file("main.con");
   EXPECT_EQ(interpreter.diagnostics().size(), 10u);
@@ -247,9 +249,12 @@ TEST(ModScripts, LoadWithDiagnosticsAndNothingElse) {
   const std::string setup = "rem setup\nGame.setup v_arg1 c_team\nendif\ninclude ..\\..\\missing.inc";
   Transcript t = run_scripts({{"bf1942/levels/x/init.con", init}, {"bf1942/levels/common/setup.con", setup}},
                              "BF1942\\Levels\\X\\Init.con", {"host"});
-  const Lines once = {"objecttemplate.create SimpleObject Wooden Crate", "objecttemplate.setteam 2",
-                     "game.setup two words 2", "game.setname D\xC3\xA9j\xC3\xA0 vu", "game.x \xC2\xA0",
-                     "object.create bunker"};
+  const Lines once = {"objecttemplate.create SimpleObject Wooden Crate",
+                      "objecttemplate.setteam 2",
+                      "game.setup two words 2",
+                      "game.setname D\xC3\xA9j\xC3\xA0 vu",
+                      "game.x \xC2\xA0",
+                      "object.create bunker"};
   // The script runs itself (passing its argument on) until the depth limit ends it: the 64th level can run
   // neither setup.con nor itself. Every level then reports the if it left open.
   Lines commands;
@@ -265,7 +270,8 @@ TEST(ModScripts, LoadWithDiagnosticsAndNothingElse) {
   }
   diagnostics.push_back("TooDeep bf1942/levels/common/setup.con:0 run depth 64");
   diagnostics.push_back("TooDeep bf1942/levels/x/init.con:0 run depth 64");
-  for (int level = 0; level < 64; ++level) diagnostics.push_back("Unbalanced bf1942/levels/x/init.con:0 1 if left open");
+  for (int level = 0; level < 64; ++level)
+    diagnostics.push_back("Unbalanced bf1942/levels/x/init.con:0 1 if left open");
   ASSERT_EQ(t.commands.size(), commands.size());
   for (size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(t.commands[i], commands[i]) << i;
   ASSERT_EQ(t.diagnostics.size(), diagnostics.size());

@@ -51,7 +51,11 @@ TEST(TokenizeLine, SplitsAtBlanksAndTakesQuotedStretchesWhole) {
       {"x \"a b\"\"c d\"", {"x", "a b", "c d"}},
       {"x \"\t\"", {"x", "\t"}},
       {"a\vb\fc", {"a", "b", "c"}},
-      {"a\xC2\xA0" "b \xC2\x85", {"a\xC2\xA0" "b", "\xC2\x85"}},  // no-break space and next-line are no blanks
+      {"a\xC2\xA0"
+       "b \xC2\x85",
+       {"a\xC2\xA0"
+        "b",
+        "\xC2\x85"}},  // no-break space and next-line are no blanks
       {"", {}},
       {"   ", {}},
       {"\"", {""}},
@@ -63,7 +67,8 @@ TEST(TokenizeLine, SplitsAtBlanksAndTakesQuotedStretchesWhole) {
 }
 
 TEST(Lex, NumbersEveryLineAndKeepsWordsAsWritten) {
-  EXPECT_THAT(con::lex("a\r\nb\rc\n"), ElementsAre(Statement{"a", {}, 1}, Statement{"b", {}, 2}, Statement{"c", {}, 3}));
+  EXPECT_THAT(con::lex("a\r\nb\rc\n"),
+              ElementsAre(Statement{"a", {}, 1}, Statement{"b", {}, 2}, Statement{"c", {}, 3}));
   EXPECT_THAT(con::lex("\n\nx"), ElementsAre(Statement{"x", {}, 3}));
   EXPECT_THAT(con::lex(" \t\n\v\f\nGame.SetFoo  1 \"two words\"\n"),
               ElementsAre(Statement{"Game.SetFoo", {"1", "two words"}, 3}));
@@ -80,7 +85,8 @@ TEST(Lex, DropsRemarkLinesAndRemarkBlocks) {
     std::vector<Statement> statements;
   } cases[] = {
       {"Rem comment\nREM\nrem:note\nrem\tx\nrem\xC3\xA9t\na", {{"a", {}, 6}}},
-      {"remark 1\nrem.x 1\nrem_x\nrem2", {{"remark", {"1"}, 1}, {"rem.x", {"1"}, 2}, {"rem_x", {}, 3}, {"rem2", {}, 4}}},
+      {"remark 1\nrem.x 1\nrem_x\nrem2",
+       {{"remark", {"1"}, 1}, {"rem.x", {"1"}, 2}, {"rem_x", {}, 3}, {"rem2", {}, 4}}},
       {"BeginRem\nx.y 1\n\nENDREM trailing text\nz", {{"z", {}, 5}}},
       {"beginremark\nx\nendremark\ny", {{"y", {}, 4}}},
       {"endrem", {{"endrem", {}, 1}}},
@@ -98,7 +104,12 @@ TEST(Lex, DropsRemarkLinesAndRemarkBlocks) {
 TEST(Lex, TrimsOnlyBlankCharacters) {
   // Vertical tab and form feed at the ends are trimmed; a no-break space (U+00A0) or next-line (U+0085) stays.
   EXPECT_THAT(con::lex("\v\fa\v\f"), ElementsAre(Statement{"a", {}, 1}));
-  EXPECT_THAT(con::lex("\xC2\xA0" "a b\xC2\x85"), ElementsAre(Statement{"\xC2\xA0" "a", {"b\xC2\x85"}, 1}));
+  EXPECT_THAT(con::lex("\xC2\xA0"
+                       "a b\xC2\x85"),
+              ElementsAre(Statement{"\xC2\xA0"
+                                    "a",
+                                    {"b\xC2\x85"},
+                                    1}));
   EXPECT_THAT(con::lex("\xC2\xA0"), ElementsAre(Statement{"\xC2\xA0", {}, 1}));
 }
 

@@ -49,7 +49,8 @@ Transcript run_scripts(const std::vector<std::pair<std::string, std::string>>& f
   interpreter.run_file(entry, std::move(args));
   Transcript transcript;
   for (const RecordedCommand& command : interpreter.handler().commands) transcript.commands.push_back(summary(command));
-  for (const con::Diagnostic& diagnostic : interpreter.diagnostics()) transcript.diagnostics.push_back(summary(diagnostic));
+  for (const con::Diagnostic& diagnostic : interpreter.diagnostics())
+    transcript.diagnostics.push_back(summary(diagnostic));
   return transcript;
 }
 

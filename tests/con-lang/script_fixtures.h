@@ -27,11 +27,11 @@ class MemorySource : public con::SourceLoader {
 };
 
 struct RecordedCommand {
-  std::string object;
-  std::string method;
-  std::vector<std::string> args;
-  std::string word;
-  std::string file;
+  std::string object{};
+  std::string method{};
+  std::vector<std::string> args{};
+  std::string word{};
+  std::string file{};
   uint64_t line = 0;
 
   bool operator==(const RecordedCommand&) const = default;
@@ -40,8 +40,8 @@ struct RecordedCommand {
 // Answers Unknown to the object word "unknown", Failed "refused" to the method "fail", and Done to everything
 // else, with `values[method]` as the value when there is one.
 struct RecordingHandler {
-  std::vector<RecordedCommand> commands;
-  std::map<std::string, std::string> values;  // method → the value that Done carries
+  std::vector<RecordedCommand> commands{};
+  std::map<std::string, std::string> values{};  // method → the value that Done carries
 
   con::HandlerResult handle(con::Command command);
 };
@@ -52,8 +52,8 @@ std::string summary(const RecordedCommand& command);
 std::string summary(const con::Diagnostic& diagnostic);
 
 struct Transcript {
-  std::vector<std::string> commands;     // summaries, in the order received
-  std::vector<std::string> diagnostics;  // summaries, in the order reported
+  std::vector<std::string> commands{};     // summaries, in the order received
+  std::vector<std::string> diagnostics{};  // summaries, in the order reported
 };
 
 // Runs the script at `entry` with `args` over the scripts `files` (normalised path, text) and sums up what the
