@@ -23,7 +23,9 @@ TEST(ParseFloat, AcceptsTheStandardNotationOnly) {
   for (const auto& c : cases) {
     auto v = base::parse_f32(c.text);
     EXPECT_EQ(v.has_value(), c.ok) << c.text;
-    if (v && c.ok) EXPECT_EQ(*v, static_cast<float>(c.value)) << c.text;
+    if (v && c.ok) {
+      EXPECT_EQ(*v, static_cast<float>(c.value)) << c.text;
+    }
   }
   EXPECT_TRUE(std::isnan(*base::parse_f32("NaN")));
   EXPECT_TRUE(std::isnan(*base::parse_f64("-nan")));
