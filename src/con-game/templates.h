@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "con-game/lang_pending.h"
+#include "con-lang/command.h"
 
 namespace con {
 
