@@ -41,7 +41,11 @@ struct Cell {
 // The point where the segment enters the plane of triangle (a, b, c) from above, if it does at a positive
 // distance along the segment. The caller checks that the point lies in the triangle's half of the cell.
 std::optional<Vec3f> plane_hit(Vec3f a, Vec3f b, Vec3f c, Vec3f s, Vec3f d) {
-  Vec3f n = cross(b - a, c - a);  // points up for the corner orders used below
+  Vec3f n = cross(b - a, c - a);
+  // The second triangle of each cell has its corners in the other turning sense, so its cross product points
+  // down, and a falling segment would pass through half of the ground. The normal is turned up; negating it is
+  // exact, so the hit point is the same as with the other sense.
+  if (n.y < 0) n = {-n.x, -n.y, -n.z};
   float sq = dot(n, n);
   if (std::fabs(sq - 1.0f) >= 0x1p-23f) {
     if (sq >= 0x1p-23f) {
