@@ -3,8 +3,10 @@
 // 32-bit floats throughout unless a step says otherwise; nothing is allocated.
 #include "world/terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/numbers.h"
 #include "world/terrain_internal.h"
@@ -15,6 +17,11 @@ namespace {
 using base::Vec3f;
 
 constexpr float INF = std::numeric_limits<float>::infinity();
+
+// A segment starting more cells than this outside the grid has its walk begin where it reaches the grid's
+// edge. Walking every outside cell of such a segment (one from 10^30 m away) would take practically forever;
+// no segment of a real level starts this far out (64 km at 1 m cells), so nothing real takes this path.
+constexpr uint64_t FAR_CELLS = 65536;
 
 bool finite(Vec3f v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -60,6 +67,32 @@ std::optional<Vec3f> plane_hit(Vec3f a, Vec3f b, Vec3f c, Vec3f s, Vec3f d) {
   float lambda = -(dot(n, s) - dot(n, a)) / dn;
   if (!(lambda > 0)) return std::nullopt;
   return s + d * lambda;
+}
+
+// How many cells column (or row) i lies outside 0 to last.
+uint64_t outside_by(int64_t i, int64_t last) { return i < 0 ? abs_diff(i, 0) : i > last ? abs_diff(i, last) : 0; }
+
+// The cell where a segment starting far outside the grid reaches the band of cells from -1 to last + 1 on both
+// axes, or none when it never does within its length. The entry is clamped to that band: at such distances
+// 32-bit coordinates are too coarse to place it any better.
+std::optional<std::pair<int64_t, int64_t>> far_start(float a, float b, float gx, float gz, int64_t t, int64_t o,
+                                                      int64_t last) {
+  float enter = 0;  // segment parameter where both axes are inside the band
+  auto axis = [&](int64_t i, float pos, float g) {
+    if (i < 0 && g > 0) enter = std::max(enter, (-1 - pos) / g);
+    if (i > last && g < 0) enter = std::max(enter, (static_cast<float>(last) + 2 - pos) / g);
+    // Moving away, or not moving: the walk's own test ends it at once.
+  };
+  axis(t, a, gx);
+  axis(o, b, gz);
+  if (!(enter <= 1)) return std::nullopt;
+  if (enter == 0) return std::pair{t, o};
+  // Both axes move on to the entry; one that has passed the band on its way is clamped to its far side, where
+  // the walk sees it heading away and stops.
+  auto at = [&](float pos, float g) {
+    return std::clamp(base::saturate_cast<int64_t>(std::floor(pos + enter * g)), int64_t{-1}, last + 1);
+  };
+  return std::pair{at(a, gx), at(b, gz)};
 }
 
 // Tests the two triangles of a cell in their fixed order; the first one hit gives the point.
@@ -114,6 +147,15 @@ std::optional<world::TerrainHit> cast_segment(const world::World& w, Vec3f s, Ve
   auto te = base::saturate_cast<int64_t>(std::floor(a + gx));
   auto oe = base::saturate_cast<int64_t>(std::floor(b + gz));
 
+  uint64_t limit = add_saturate(add_saturate(abs_diff(te, t), abs_diff(oe, o)), 2);
+  auto last = static_cast<int64_t>(w.res - 2);  // the last cell's column and row
+  if (outside_by(t, last) > FAR_CELLS || outside_by(o, last) > FAR_CELLS) {
+    auto start = far_start(a, b, gx, gz, t, o, last);
+    if (!start) return std::nullopt;
+    t = start->first;
+    o = start->second;
+  }
+
   // The classic cell-by-cell traversal: tx and tz are the segment parameters of the next column and row
   // crossings, dx and dz the parameter length of one cell along each axis.
   int64_t step_x = gx > 0 ? 1 : -1;
@@ -122,9 +164,7 @@ std::optional<world::TerrainHit> cast_segment(const world::World& w, Vec3f s, Ve
   float tz = gz != 0 ? (static_cast<float>(o) + (gz > 0 ? 1.0f : 0.0f) - b) / gz : INF;
   float dx = gx != 0 ? 1 / std::fabs(gx) : INF;
   float dz = gz != 0 ? 1 / std::fabs(gz) : INF;
-  uint64_t limit = add_saturate(add_saturate(abs_diff(te, t), abs_diff(oe, o)), 2);
 
-  auto last = static_cast<int64_t>(w.res - 2);  // the last cell's column and row
   for (uint64_t visited = 1;; ++visited) {
     if (visited > limit) return std::nullopt;
     bool x_in = t >= 0 && t <= last;

@@ -97,6 +97,28 @@ TEST(CastSegment, EveryTriangleOfACellIsHitFromAbove) {
   }
 }
 
+TEST(CastSegment, FarStartsWalkFromTheGridsEdge) {
+  std::vector<uint16_t> s(16);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<uint16_t>((i % 4) * 256 + 256);  // y = x + 1
+  auto w = make_world(4, 4, s);
+  // 200 km out, coming in along a line that meets the surface at x = 0.75 (as the near case of the table).
+  auto hit = terrain::cast_segment(w, {-200000, 200002.5f, 1.5f}, {400000, -400000, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.x, 0.75, 0.05);
+  EXPECT_NEAR(hit->point.y, 1.75, 0.05);
+  EXPECT_NEAR(hit->point.z, 1.5, 1e-6);
+  // Segments from the far ends of the 32-bit range toward the grid end at once, hit or not.
+  const float big = 1e30f;
+  for (auto [start, delta] : {std::pair{Vec3f{-big, 10, 1.5f}, Vec3f{2 * big, -20, 0}},
+                              std::pair{Vec3f{-big, 10, -big}, Vec3f{2 * big, -20, 2 * big}},
+                              std::pair{Vec3f{big, 10, 1.5f}, Vec3f{-3e38f, -20, 1}},
+                              std::pair{Vec3f{1.5f, 10, -big}, Vec3f{0, -20, 3e38f}},
+                              std::pair{Vec3f{-big, 10, 1.5f}, Vec3f{big / 2, -20, 0}}}) {
+    (void)terrain::cast_segment(w, start, delta);
+  }
+  EXPECT_FALSE(terrain::cast_segment(w, {-big, 10, 1.5f}, {big / 2, -20, 0})) << "ends before the grid";
+}
+
 TEST(CastSegment, OneSampleGridHasNoSurfaceToHit) {
   auto w = make_world(1, 4, {512});
   EXPECT_FALSE(terrain::cast_segment(w, {0, 10, 0}, {0, -20, 0}));
