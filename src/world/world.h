@@ -1,18 +1,27 @@
-// The loaded level world. Only the terrain fields are here so far; the level loader adds the level name, the
-// texture names, the static objects, the spawners and the combat area when it is built.
-// Filled once by the loader, then only read (by any thread). `heightmap` always holds `res` × `res` samples and
-// `material_map`, when present, at least `material_size`² bytes.
+// The loaded level world: the terrain with its ground queries, the static objects, the object spawners and the
+// active combat area. Filled once by world::load, then only read (by any thread). `heightmap` always holds
+// `res` × `res` samples and `material_map`, when present, at least `material_size`² bytes; a loaded World's
+// `world_size` is a finite number at least `res`.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "world/ground.h"
+#include "world/level_objects.h"
 
 namespace world {
 
 struct World final : Ground, GroundCast {
+  std::string level;            // the level name as passed to world::load
+  std::string terrain_file;     // the terrain template's "file", '\' replaced by '/'; the heightmap is this + ".raw"
+  std::string tex_base_name;    // '\' replaced by '/'; empty when not set
+  std::string detail_tex_name;  // likewise
+  double tex_offset_x = 0;
+  double tex_offset_y = 0;
+
   // Terrain. A default World is a flat one-sample ground, so that every query answers.
   double world_size = 2048;       // side of the level [m]; the height grid's cell is world_size / res
   double y_scale = 1;             // vertical scale of the height samples
@@ -22,6 +31,10 @@ struct World final : Ground, GroundCast {
   uint64_t res = 1;                       // samples per side [>= 1]
   uint64_t material_size = 0;             // material cells per side [>= 1 when material_map is present]
   std::optional<std::vector<uint8_t>> material_map;  // row-major like the heightmap; low 4 bits = material index
+
+  std::vector<StaticObject> static_objects;  // in placement order
+  std::vector<Spawner> spawners;             // placed ones and those carried by placed objects, in script order
+  std::optional<CombatArea> combat_area;     // none when the level sets none (or not four numbers)
 
   HeightNormal height_normal(float x, float z) const override;
   std::optional<TerrainHit> segment_hit(base::Vec3f start, base::Vec3f delta) const override;

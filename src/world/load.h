@@ -1,0 +1,53 @@
+// Building the level's World from the filled template registry: the terrain template of the level and its
+// heightmap and material map, the combat area, the static objects and the spawners. Runs once per level on the
+// loading thread; the first failure ends it with one of the texts of LoadError.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "con-game/templates.h"
+#include "world/world.h"
+
+namespace world {
+
+enum class LoadErrorKind : uint8_t {
+  NoTerrain,           // "no PatchTerrain template"
+  NoTerrainFile,       // "terrain has no file"
+  HeightmapUnread,     // "{file}.raw: {read error}"
+  HeightmapNotSquare,  // "heightmap is not square"
+  BadWorldSize,        // the world size does not cover the heightmap's samples (terrain::check_world_size)
+};
+
+std::string_view name(LoadErrorKind kind);
+
+struct LoadError {
+  LoadErrorKind kind = LoadErrorKind::NoTerrain;
+  std::string message;  // the display text, complete
+
+  const std::string& text() const { return message; }
+};
+
+// Reads one file of the game whole, by the path as the scripts spell it.
+using FileReader = std::function<base::IoResult<base::Bytes>(std::string_view path)>;
+
+// The level's World, its files read through `read`.
+tl::expected<World, LoadError> load_with(const con::TemplateRegistry& registry, std::string_view level,
+                                         const FileReader& read);
+
+// The PatchTerrain template of "geometrytemplate" to use for `level`: one created by a script under
+// "levels/<level in lower case>" when there is one, else any; null when there is none. Among equals the one
+// with the smallest location, then name, so the choice repeats.
+const con::Template* terrain_template(const con::TemplateRegistry& registry, std::string_view level);
+
+// The last game.setActiveCombatArea setting when it holds exactly four numbers; none otherwise.
+std::optional<CombatArea> combat_area(const con::TemplateRegistry& registry);
+
+}  // namespace world

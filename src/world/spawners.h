@@ -1,0 +1,42 @@
+// Object spawners from the scripts: reading one ObjectSpawner template with its defaults, the team of a placed
+// spawner (its own line, else its control point by object spawner id, else its template), and the level's list:
+// placed spawners and those carried in the template trees of placed objects. Nothing here fails: what does not
+// read takes its default, and objects or nested templates that do not exist are skipped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "con-game/templates.h"
+#include "world/level_objects.h"
+#include "world/transform.h"
+
+namespace world {
+
+// One ObjectSpawner template read into a Spawner at the given place, with `name` and `parent_template` none.
+Spawner read_spawner(const con::Template& tmpl, const Vec3d& position, const Vec3d& rotation, uint32_t team,
+                     std::optional<int64_t> osid);
+
+// Every "setobjecttemplate" setting with a team (unsigned 32-bit decimal, optional '+') and a template name,
+// in order; the others are skipped.
+std::vector<TeamTemplate> object_templates(const con::Template& tmpl);
+
+// The team of placed spawner `object` made from `tmpl`.
+uint32_t spawner_team(const con::TemplateRegistry& registry, const con::ScriptObject& object, const con::Template& tmpl,
+                      std::optional<int64_t> osid);
+
+// The level's spawners in script order: each placed ObjectSpawner, and for every other placed object the
+// spawners its template tree carries, placed by the object's own position and rotation.
+std::vector<Spawner> load_objects(const con::TemplateRegistry& registry);
+
+struct NestedSpawner {
+  Spawner spawner;                 // at (0, 0, 0) with no rotation, its team from its template
+  Transform transform = IDENTITY;  // its place relative to the template that carries it
+};
+
+// The ObjectSpawner templates nested in the tree of template `name` (the template itself excluded), in walk order.
+std::vector<NestedSpawner> nested_spawners(const con::TemplateRegistry& registry, std::string_view name);
+
+}  // namespace world

@@ -1,0 +1,149 @@
+// Walking template trees and reading placed objects. The walk is depth first in the order the children were
+// added, so the node list is the same for the same registry on every run.
+#include "world/template_tree.h"
+
+#include <array>
+
+#include "base/unicode.h"
+#include "base/white_space.h"
+#include "world/values.h"
+
+namespace world {
+
+namespace {
+
+constexpr std::string_view OBJECT_TEMPLATES = "objecttemplate";
+
+constexpr std::array<std::string_view, 16> LEAF_KINDS = {
+    "andcompositeobjective", "bfspawnpoint", "destroytargetobjective", "dummyobject", "emitter", "entrypoint",
+    "flagbase",              "lensflare",    "light",                  "objectspawner", "objective", "simpleobject",
+    "spawnpoint",            "supplydepot",  "timerobjective",         "wheeltrack",
+};
+
+struct ChildPlacement {
+  std::string name;
+  Vec3d position;
+  Vec3d rotation;
+};
+
+// The firearms' positions: a translation per "addfirearmsposition", in order; rotations are not applied.
+std::vector<Transform> firearms_positions(const con::Template& tmpl) {
+  std::vector<Transform> out;
+  for (auto values : tmpl.get_all("addfirearmsposition")) {
+    out.push_back(translation(parse_vec3(first_value(values)).value_or(Vec3d{})));
+  }
+  return out;
+}
+
+// The trimmed first value of a property, when it has one.
+std::optional<std::string> trimmed_name(const con::Template& tmpl, std::string_view property) {
+  auto value = first_value(tmpl.get(property));
+  if (!value) return std::nullopt;
+  return std::string(base::trim_white_space(*value));
+}
+
+}  // namespace
+
+std::vector<ChildTemplate> child_templates(const con::Template& tmpl) {
+  std::vector<ChildPlacement> children;
+  for (const con::Property& p : tmpl.properties) {
+    if (p.name == "addtemplate") {
+      if (!p.values.empty()) children.push_back(ChildPlacement{.name = p.values.front()});
+    } else if (p.name == "setposition" || p.name == "position") {
+      auto v = parse_vec3(first_value(p.values));
+      if (v && !children.empty()) children.back().position = *v;
+    } else if (p.name == "setrotation" || p.name == "rotation") {
+      auto v = parse_vec3(first_value(p.values));
+      if (v && !children.empty()) children.back().rotation = *v;
+    } else if (p.name == "setrandomgeometries") {
+      if (!children.empty()) children.back().name = random_geometry_name(children.back().name, p.values);
+    }
+  }
+  std::vector<ChildTemplate> out;
+  out.reserve(children.size());
+  for (ChildPlacement& c : children) {
+    out.push_back(ChildTemplate{.name = std::move(c.name), .transform = transform_of(c.position, c.rotation)});
+  }
+  return out;
+}
+
+bool is_leaf_kind(std::string_view kind) {
+  for (std::string_view leaf : LEAF_KINDS) {
+    if (base::ascii_iequals(kind, leaf)) return true;
+  }
+  return false;
+}
+
+void walk_template(const con::TemplateRegistry& registry, std::string_view name, std::optional<uint64_t> parent,
+                   const Transform& transform, uint32_t depth, std::vector<TemplateNode>& out) {
+  if (depth > MAX_TREE_DEPTH || out.size() >= MAX_TREE_NODES) return;
+  const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, name);
+  if (!tmpl) return;
+  uint64_t i = out.size();
+  out.push_back(TemplateNode{
+      .parent = parent, .name = std::string(name), .kind = base::ascii_lower(tmpl->kind), .transform = transform});
+  // `out` may grow below; the kind is copied so that nothing refers into it.
+  const std::string kind = out.back().kind;
+  if (is_leaf_kind(kind)) return;
+
+  for (const ChildTemplate& child : child_templates(*tmpl)) {
+    walk_template(registry, child.name, i, matrix_product(transform, child.transform), depth + 1, out);
+  }
+
+  if (!kind.ends_with("firearms")) return;
+  std::vector<Transform> positions = firearms_positions(*tmpl);
+  if (auto projectile = trimmed_name(*tmpl, "visibledummyprojectiletemplate")) {
+    if (positions.empty()) {
+      walk_template(registry, *projectile, i, transform, depth + 1, out);
+    }
+    for (const Transform& p : positions) {
+      walk_template(registry, *projectile, i, matrix_product(transform, p), depth + 1, out);
+    }
+  }
+  if (auto barrel = trimmed_name(*tmpl, "visiblebarreltemplate")) {
+    for (const Transform& p : positions) {
+      walk_template(registry, *barrel, i, matrix_product(transform, p), depth + 1, out);
+    }
+  }
+}
+
+std::vector<NestedTemplate> nested_templates(const con::TemplateRegistry& registry, std::string_view name,
+                                             std::string_view kind) {
+  std::vector<TemplateNode> nodes;
+  walk_template(registry, name, std::nullopt, IDENTITY, 0, nodes);
+  const std::string wanted = base::ascii_lower(kind);
+  std::vector<NestedTemplate> out;
+  for (size_t n = 1; n < nodes.size(); ++n) {
+    if (nodes[n].kind == wanted) out.push_back(NestedTemplate{std::move(nodes[n].name), nodes[n].transform});
+  }
+  return out;
+}
+
+std::vector<NestedTemplate> nested_spawn_points(const con::TemplateRegistry& registry, std::string_view name) {
+  return nested_templates(registry, name, "spawnpoint");
+}
+
+std::optional<std::span<const std::string>> object_property(const con::ScriptObject& object, std::string_view name) {
+  for (auto it = object.properties.rbegin(); it != object.properties.rend(); ++it) {
+    if (it->name == name) return std::span<const std::string>(it->values);
+  }
+  return std::nullopt;
+}
+
+std::vector<StaticObject> static_objects(const con::TemplateRegistry& registry) {
+  std::vector<StaticObject> out;
+  for (const con::ScriptObject& object : registry.objects) {
+    // Only the last "absoluteposition" counts, even when it has no value or does not read.
+    auto position = parse_vec3(first_value(object_property(object, "absoluteposition")));
+    if (!position) continue;
+    const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, object.template_name);
+    out.push_back(StaticObject{
+        .template_name = object.template_name,
+        .kind = tmpl ? std::optional<std::string>(tmpl->kind) : std::nullopt,
+        .position = *position,
+    });
+  }
+  return out;
+}
+
+}  // namespace world

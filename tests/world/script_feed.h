@@ -1,0 +1,64 @@
+// Fills a template registry from script lines the way the start-up interpreter hands commands over, so that
+// the world tests read registries written as the game's scripts are. One line is "Word.method arg arg …",
+// arguments separated by spaces; no variables or blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/unicode.h"
+#include "con-game/templates.h"
+
+namespace world_test {
+
+struct ScriptFeed {
+  con::TemplateRegistry registry{.mode_name = "GPM_CQ"};
+  std::string file = "bf1942/levels/test/init.con";  // the running script, for locations
+  uint64_t line = 0;
+
+  // Runs each line of `script` (lines separated by '\n'; blank lines skipped).
+  ScriptFeed& run(std::string_view script) {
+    size_t start = 0;
+    while (start <= script.size()) {
+      size_t end = script.find('\n', start);
+      if (end == std::string_view::npos) end = script.size();
+      statement(script.substr(start, end - start));
+      start = end + 1;
+    }
+    return *this;
+  }
+
+  // Runs `script` as if it were the script at `path`.
+  ScriptFeed& run_at(std::string_view path, std::string_view script) {
+    file = path;
+    line = 0;
+    return run(script);
+  }
+
+ private:
+  void statement(std::string_view text) {
+    ++line;
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(' ', start);
+      if (end == std::string_view::npos) end = text.size();
+      if (end > start) words.emplace_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    if (words.empty()) return;
+    const std::string word = words.front();
+    size_t dot = word.find('.');
+    con::Command c{.object = base::ascii_lower(word.substr(0, dot)),
+                   .method = dot == std::string::npos ? "" : base::ascii_lower(word.substr(dot + 1)),
+                   .args = std::vector<std::string>(words.begin() + 1, words.end()),
+                   .word = word,
+                   .file = file,
+                   .line = line};
+    registry.handle(std::move(c));
+  }
+};
+
+}  // namespace world_test
