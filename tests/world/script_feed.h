@@ -1,6 +1,6 @@
 // Fills a template registry from script lines the way the start-up interpreter hands commands over, so that
 // the world tests read registries written as the game's scripts are. One line is "Word.method arg arg …",
-// arguments separated by spaces; no variables or blocks.
+// arguments separated by spaces; "rem" lines are skipped; no variables, blocks or runs.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ struct ScriptFeed {
   std::string file = "bf1942/levels/test/init.con";  // the running script, for locations
   uint64_t line = 0;
 
-  // Runs each line of `script` (lines separated by '\n'; blank lines skipped).
+  // Runs each line of `script` (lines end with '\n' or "\r\n"; blank lines skipped).
   ScriptFeed& run(std::string_view script) {
     size_t start = 0;
     while (start <= script.size()) {
@@ -40,6 +40,8 @@ struct ScriptFeed {
  private:
   void statement(std::string_view text) {
     ++line;
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    if (text.starts_with("rem ") || text == "rem") return;
     std::vector<std::string> words;
     size_t start = 0;
     while (start < text.size()) {

@@ -266,13 +266,20 @@ base::IoResult<void> write_scripts(const std::filesystem::path& folder, const st
   return {};
 }
 
-base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const ObjectScriptCounts& counts) {
-  std::filesystem::path base_mod = root / "Mods" / std::string(BASE_MOD);
-  std::filesystem::path demo_mod = root / "Mods" / std::string(DEMO_MOD_FOLDER);
+std::vector<ScriptFile> base_mod_scripts(const ObjectScriptCounts& counts) {
   std::vector<ScriptFile> base_scripts = game_scripts();
   for (auto& s : object_scripts(counts)) base_scripts.push_back(std::move(s));
   for (auto& s : level_scripts(DEMO_LEVEL)) base_scripts.push_back(std::move(s));
+  return base_scripts;
+}
 
+base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const ObjectScriptCounts& counts) {
+  return write_demo_scripts(root, base_mod_scripts(counts));
+}
+
+base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const std::vector<ScriptFile>& base_scripts) {
+  std::filesystem::path base_mod = root / "Mods" / std::string(BASE_MOD);
+  std::filesystem::path demo_mod = root / "Mods" / std::string(DEMO_MOD_FOLDER);
   if (auto r = write_scripts(base_mod, {{"init.con", base_mod_init()}}); !r) return r;
   if (auto r = write_scripts(base_mod / "Archives", base_scripts); !r) return r;
   if (auto r = write_scripts(demo_mod, {{"Init.con", demo_mod_init()}}); !r) return r;

@@ -54,8 +54,14 @@ std::vector<ScriptFile> demo_mod_scripts();
 // Writes each script below `folder` (folders made as needed).
 base::IoResult<void> write_scripts(const std::filesystem::path& folder, const std::vector<ScriptFile>& scripts);
 
+// The scripts below the base mod's Archives folder: the game's own, the object scripts and the demo level's.
+std::vector<ScriptFile> base_mod_scripts(const ObjectScriptCounts& counts);
+
 // Writes Mods/bf1942 and Mods/Demo_Mod below the game folder `root`: init.con files, and the scripts below each
 // mod's Archives folder.
 base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const ObjectScriptCounts& counts);
+
+// The same with the base mod's Archives scripts given (base_mod_scripts with additions).
+base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const std::vector<ScriptFile>& base_scripts);
 
 }  // namespace gamemaker

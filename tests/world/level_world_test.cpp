@@ -1,0 +1,196 @@
+// The demo level's world as the game maker writes it, loaded by world::load_with: terrain from its script and
+// ground files, buildings whose trees hold children, placed spawners of both teams and the spawners the supply
+// compounds carry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+#include "gamemaker/level_ground.h"
+#include "gamemaker/level_world.h"
+#include "script_feed.h"
+#include "world/load.h"
+#include "world/template_tree.h"
+#include "world/terrain.h"
+
+namespace {
+
+using gamemaker::DEMO_LEVEL_TERRAIN;
+using world::Spawner;
+using world::TeamTemplate;
+
+constexpr std::string_view LEVEL = "Demo_Island";
+
+// The control points of the level's init and conquest scripts, as those scripts make and place them.
+constexpr std::string_view CONTROL_POINTS =
+    "ObjectTemplate.create ControlPoint Demo_Island_Cpoint_Base1\n"
+    "ObjectTemplate.setTeam 1\n"
+    "ObjectTemplate.create ControlPoint Demo_Island_Cpoint_Base2\n"
+    "ObjectTemplate.setTeam 2\n"
+    "ObjectTemplate.create ControlPoint Demo_Island_Cpoint_Village\n"
+    "Object.create Demo_Island_Cpoint_Base1\nObject.absolutePosition 200/40/200\n"
+    "Object.create Demo_Island_Cpoint_Base2\nObject.absolutePosition 1800/40/1800\n"
+    "Object.create Demo_Island_Cpoint_Village\nObject.absolutePosition 1024/35/1024\n";
+
+class DemoLevelWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    archives_ = std::filesystem::path(testing::TempDir()) / "level_world_test" / "Archives";
+    std::filesystem::remove_all(archives_);
+    ASSERT_TRUE(gamemaker::write_level_ground(archives_ / "bf1942" / "levels" / std::string(LEVEL), DEMO_LEVEL_TERRAIN));
+
+    // In the order the start-up loader runs them: level init (terrain), object scripts, conquest (control
+    // points, then the spawners), static objects.
+    auto scripts = gamemaker::level_world_scripts(LEVEL, DEMO_LEVEL_TERRAIN);
+    auto script = [&](std::string_view suffix) {
+      auto it = std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.path.ends_with(suffix); });
+      EXPECT_NE(it, scripts.end()) << suffix;
+      return it == scripts.end() ? std::string() : it->text;
+    };
+    feed_.run(script("Init/Terrain.con"));
+    for (const auto& s : gamemaker::level_world_object_scripts()) feed_.run(s.text);
+    feed_.run(CONTROL_POINTS);
+    feed_.run(script("Conquest/ObjectSpawnTemplates.con")).run(script("Conquest/ObjectSpawns.con"));
+    feed_.run(script("StaticObjects/Buildings.con"));
+
+    auto loaded = world::load_with(feed_.registry, LEVEL, [&](std::string_view path) {
+      return base::read_file(archives_ / std::filesystem::path(std::string(path)));
+    });
+    ASSERT_TRUE(loaded) << loaded.error().text();
+    world_ = std::move(*loaded);
+  }
+
+  double ground(double x, double z) const { return gamemaker::demo_height_m(DEMO_LEVEL_TERRAIN, x, z); }
+
+  const Spawner* spawner(std::string_view template_name) const {
+    auto it = std::find_if(world_.spawners.begin(), world_.spawners.end(),
+                           [&](const Spawner& s) { return s.template_name == template_name; });
+    return it == world_.spawners.end() ? nullptr : &*it;
+  }
+
+  std::filesystem::path archives_;
+  world_test::ScriptFeed feed_;
+  world::World world_;
+};
+
+TEST_F(DemoLevelWorld, TerrainHasHillsWaterAndMaterials) {
+  EXPECT_EQ(world_.level, LEVEL);
+  EXPECT_EQ(world_.terrain_file, "bf1942/levels/Demo_Island/Heightmap");
+  EXPECT_EQ(world_.tex_base_name, "bf1942/levels/Demo_Island/Texturemaps/tx");
+  EXPECT_EQ(world_.world_size, DEMO_LEVEL_TERRAIN.world_size);
+  EXPECT_EQ(world_.res, DEMO_LEVEL_TERRAIN.res);
+  EXPECT_EQ(world_.water_level, DEMO_LEVEL_TERRAIN.water_level);
+  ASSERT_TRUE(world_.material_map);
+  EXPECT_EQ(world_.material_size, DEMO_LEVEL_TERRAIN.material_size);
+
+  // The first hill's top, the plain and the basin's floor under the water.
+  auto hill = terrain::height_at(world_, 600, 1440);
+  auto plain = terrain::height_at(world_, 200, 1000);
+  auto basin = terrain::height_at(world_, 1280, 560);
+  ASSERT_TRUE(hill && plain && basin);
+  EXPECT_NEAR(hill->height_m, 60, 0.5);
+  EXPECT_NEAR(plain->height_m, 20, 0.5);
+  EXPECT_LT(basin->height_m, world_.water_level);
+  EXPECT_EQ(world::material_at(world_, 600, 1440), gamemaker::MATERIAL_ROCK);
+  EXPECT_EQ(world::material_at(world_, 200, 1000), gamemaker::MATERIAL_GRASS);
+  EXPECT_EQ(world::material_at(world_, 1280, 560), gamemaker::MATERIAL_SAND);
+}
+
+TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
+  for (const auto& building : gamemaker::DEMO_BUILDINGS) {
+    SCOPED_TRACE(building.template_name);
+    auto it = std::find_if(world_.static_objects.begin(), world_.static_objects.end(), [&](const auto& o) {
+      return o.template_name == building.template_name && o.position.x == building.x_m &&
+             o.position.z == building.z_m;
+    });
+    ASSERT_NE(it, world_.static_objects.end());
+    EXPECT_EQ(it->kind, "Bundle");
+    EXPECT_NEAR(it->position.y, ground(building.x_m, building.z_m), 0.006);
+    EXPECT_NEAR(terrain::height_at(world_, building.x_m, building.z_m)->height_m, it->position.y, 0.1);
+  }
+  // The farmhouse's tree: its walls, roof, chimney and the random-geometry tree, none entered further.
+  std::vector<world::TemplateNode> nodes;
+  world::walk_template(feed_.registry, "Farmhouse", std::nullopt, world::IDENTITY, 0, nodes);
+  std::vector<std::string> names;
+  for (const auto& n : nodes) names.push_back(n.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Farmhouse", "Farmhouse_Walls", "Farmhouse_Roof", "Farmhouse_Chimney",
+                                             "Farmhouse_Tree1"}));
+  EXPECT_EQ(world::nested_spawn_points(feed_.registry, "Axis_Depot_Compound").size(), 1u);
+}
+
+TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
+  ASSERT_EQ(world_.spawners.size(), 5u);
+  for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
+    const auto& want = gamemaker::DEMO_SPAWNERS[i];
+    const Spawner& s = world_.spawners[i];
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(s.template_name, want.at.template_name);
+    EXPECT_EQ(s.name, want.name);
+    EXPECT_EQ(s.osid, want.osid);
+    EXPECT_EQ(s.parent_template, std::nullopt);
+    EXPECT_EQ(s.position.x, want.at.x_m);
+    EXPECT_NEAR(s.position.y, ground(want.at.x_m, want.at.z_m), 0.006);
+    EXPECT_EQ(s.rotation, (world::Vec3d{want.at.yaw_deg, 0, 0}));
+  }
+  const Spawner* base1 = spawner("Demo_Tanks_Base1");
+  const Spawner* base2 = spawner("Demo_Tanks_Base2");
+  const Spawner* village = spawner("Demo_Jeeps_Village");
+  ASSERT_TRUE(base1 && base2 && village);
+  // Base 1 names its team; base 2 takes its control point's; the village point has none, so the template's.
+  EXPECT_EQ(base1->team, 1u);
+  EXPECT_EQ(base2->team, 2u);
+  EXPECT_EQ(village->team, 2u);
+  EXPECT_EQ(base1->object_templates, (std::vector<TeamTemplate>{{1, "Sherman"}, {2, "Tiger"}}));
+  EXPECT_FALSE(base1->spawn_delay_at_start);  // its team line starts it at once
+  EXPECT_TRUE(base2->spawn_delay_at_start);
+  EXPECT_EQ(base1->min_spawn_delay, 20);
+  EXPECT_EQ(base1->max_spawn_delay, 40);
+  EXPECT_EQ(base1->max_spawned, 2u);
+  EXPECT_EQ(base2->min_spawn_delay, 30);
+  EXPECT_EQ(base2->max_spawn_delay, 30);
+  EXPECT_EQ(base2->spawn_offset, (world::Vec3d{0, 0.5, 0}));
+  EXPECT_TRUE(village->hold_object);
+  EXPECT_TRUE(village->team_on_vehicle);
+}
+
+TEST_F(DemoLevelWorld, CompoundsCarryTheirSidesTrucks) {
+  const Spawner* allied = spawner("Allied_Depot_Trucks");
+  const Spawner* axis = spawner("Axis_Depot_Trucks");
+  ASSERT_TRUE(allied && axis);
+  EXPECT_EQ(allied->parent_template, "Allied_Depot_Compound");
+  EXPECT_EQ(allied->team, 1u);
+  EXPECT_EQ(axis->team, 2u);
+  EXPECT_EQ(axis->object_templates, (std::vector<TeamTemplate>{{2, "Kubelwagen"}}));
+  EXPECT_EQ(allied->name, std::nullopt);
+  // The trucks stand at (6, 0, 12) in the compound turned by 90 degrees; the compounds are turned by 90 and -90.
+  EXPECT_NEAR(allied->position.x, 260 + 12, 1e-9);
+  EXPECT_NEAR(allied->position.z, 300 - 6, 1e-9);
+  EXPECT_NEAR(std::fabs(allied->rotation.x), 180, 1e-9);
+  EXPECT_NEAR(axis->position.x, 1740 - 12, 1e-9);
+  EXPECT_NEAR(axis->position.z, 1700 + 6, 1e-9);
+  EXPECT_NEAR(axis->rotation.x, 0, 1e-9);
+}
+
+TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {
+  std::vector<gamemaker::ScriptFile> scripts = {
+      {"bf1942/levels/Demo_Island/Init.con", "rem init\r\nrun Sky"},
+      {"bf1942/levels/Demo_Island/conquest.con", "rem conquest\r\n"},
+  };
+  gamemaker::add_level_world(scripts, LEVEL, DEMO_LEVEL_TERRAIN);
+  EXPECT_EQ(scripts[0].text, "rem init\r\nrun Sky\r\nrun Init/Terrain\r\n");
+  EXPECT_EQ(scripts[1].text, "rem conquest\r\nrun Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n");
+  EXPECT_EQ(scripts[2].path, "bf1942/levels/Demo_Island/StaticObjects.con");
+  EXPECT_EQ(scripts[2].text, "run StaticObjects/Buildings\r\n");
+  std::vector<std::string> paths;
+  for (const auto& s : scripts) paths.push_back(s.path);
+  for (const char* p : {"bf1942/levels/Demo_Island/Init/Terrain.con", "bf1942/levels/Demo_Island/Conquest/ObjectSpawns.con",
+                        "objects/buildings/Farmhouse/objects.con"}) {
+    EXPECT_NE(std::find(paths.begin(), paths.end(), p), paths.end()) << p;
+  }
+}
+
+}  // namespace
