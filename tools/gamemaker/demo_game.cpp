@@ -4,13 +4,19 @@
 
 #include <system_error>
 
+#include "gamemaker/game_folder.h"
+#include "gamemaker/vfs_demo.h"
+
 namespace gamemaker {
 
 base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
-  return {};
+
+  ModLayout base_mod;
+  add_vfs_demo(base_mod);
+  return write_mod(mod_folder(root, DEMO_MOD), base_mod);
 }
 
 }  // namespace gamemaker
