@@ -32,10 +32,14 @@ namespace {
 constexpr size_t M2_MAX_OFFSET = 0x0800;  // distances of the 3-byte match right after a literal run start past it
 constexpr size_t M4_BASE_OFFSET = 0x4000;
 
-// The output window: [begin, end) is the room made in the caller's vector so far, [begin, op) what was decoded.
-// The room never passes `limit` bytes, so checking against `end` is checking against the expected size, except
-// that the room may still grow when it was capped at MAX_RESERVED_BYTES.
+// The output window over the caller's vector: [begin, op) is what was decoded, [op, end) room already made (and
+// zero-filled by the vector) for the next writes. Room is made in small steps, so its filling stays in the cache
+// the decoder writes to next; long literal runs skip it and go straight into the vector. The caller checks every
+// write against `limit` (the expected size) with `fits` first, so the window never passes it.
 struct Window {
+  static constexpr size_t ROOM_STEP = 0x4000;
+  static constexpr size_t DIRECT_LITERALS = 64;  // literal runs at least this long skip the room
+
   std::vector<uint8_t>& buf;
   size_t base = 0;   // where this block's output starts in `buf`
   size_t limit = 0;  // the expected size
@@ -45,23 +49,33 @@ struct Window {
 
   size_t done() const { return static_cast<size_t>(op - begin); }
   size_t room() const { return static_cast<size_t>(end - op); }
+  bool fits(size_t n) const { return n <= limit - done(); }
 
-  // Makes room for `n` more bytes; false when that would pass the expected size.
-  bool make_room(size_t n) {
-    if (n <= room()) [[likely]] return true;
-    return grow(n);
-  }
-
-  [[gnu::noinline]] bool grow(size_t n) {
-    size_t produced = done();
-    if (n > limit - produced) return false;
-    size_t have = static_cast<size_t>(end - begin);
-    size_t want = std::max(produced + n, std::min(limit, have * 2));
-    buf.resize(base + want);
+  // Points into `buf` again after it changed, `produced` bytes decoded and `size` bytes in use.
+  void refresh(size_t produced, size_t size) {
     begin = buf.data() + base;
     op = begin + produced;
-    end = begin + want;
-    return true;
+    end = begin + size;
+  }
+
+  // Makes room for `n` more bytes, which `fits`.
+  void room_for(size_t n) {
+    if (n > room()) [[unlikely]] grow(n);
+  }
+
+  [[gnu::noinline]] void grow(size_t n) {
+    size_t produced = done();
+    size_t size = produced + std::max(n, std::min(ROOM_STEP, limit - produced));
+    buf.resize(base + size);
+    refresh(produced, size);
+  }
+
+  // Appends `n` bytes, which `fits`, without filling room first.
+  [[gnu::noinline]] void append(const uint8_t* from, size_t n) {
+    size_t produced = done();
+    buf.resize(base + produced);
+    buf.insert(buf.end(), from, from + n);
+    refresh(produced + n, produced + n);
   }
 };
 
@@ -77,9 +91,17 @@ inline std::optional<size_t> read_extension(const uint8_t*& ip, const uint8_t* i
   }
 }
 
-// Copies `n` literal bytes; the caller has checked both sides. Short runs take one 16-byte copy when both buffers
-// have that much left, the bytes past `n` being rewritten by what follows.
+// Copies `n` literal bytes; the caller has checked that they fit and that the input holds them. Short runs take one
+// 16-byte copy when both sides have that much left, the bytes past `n` being rewritten by what follows.
 inline void copy_literals(Window& w, const uint8_t*& ip, const uint8_t* ip_end, size_t n) {
+  if (n > w.room()) {
+    if (n >= Window::DIRECT_LITERALS) {
+      w.append(ip, n);
+      ip += n;
+      return;
+    }
+    w.grow(n);
+  }
   if (n <= 16 && static_cast<size_t>(ip_end - ip) >= 16 && w.room() >= 16) {
     std::memcpy(w.op, ip, 16);
   } else {
@@ -89,9 +111,10 @@ inline void copy_literals(Window& w, const uint8_t*& ip, const uint8_t* ip_end, 
   ip += n;
 }
 
-// Copies a match of `n` bytes from `dist` back; the caller has checked the distance and the room. Overlapping
-// matches repeat bytes, as the format requires.
+// Copies a match of `n` bytes from `dist` back; the caller has checked the distance and that they fit.
+// Overlapping matches repeat bytes, as the format requires.
 inline void copy_match(Window& w, size_t dist, size_t n) {
+  w.room_for(n);
   uint8_t* op = w.op;
   const uint8_t* m = op - dist;
   if (dist >= 16 && w.room() >= n + 15) {
@@ -125,11 +148,9 @@ tl::expected<void, LzoError> decompress_append(std::span<const uint8_t> input, s
                                                std::vector<uint8_t>& out) {
   if (expected == 0) return {};
   const size_t base = out.size();
-  out.resize(base + std::min(expected, MAX_RESERVED_BYTES));
+  out.reserve(base + std::min({expected, MAX_RESERVED_BYTES, input.size() * MAX_EXPANSION}));
   Window w{.buf = out, .base = base, .limit = expected};
-  w.begin = out.data() + base;
-  w.op = w.begin;
-  w.end = out.data() + out.size();
+  w.refresh(0, 0);
 
   auto fail = [&](LzoError::Kind kind) {
     out.resize(base);
@@ -154,7 +175,7 @@ tl::expected<void, LzoError> decompress_append(std::span<const uint8_t> input, s
       trailing = t;
       goto trailing_literals;
     }
-    if (!w.make_room(t)) return fail(OUTPUT);
+    if (!w.fits(t)) return fail(OUTPUT);
     if (t > left()) return fail(INPUT);
     copy_literals(w, ip, ip_end, t);
     goto after_run;
@@ -170,7 +191,7 @@ instruction:
     t = 15 + *ext;
   }
   t += 3;
-  if (!w.make_room(t)) return fail(OUTPUT);
+  if (!w.fits(t)) return fail(OUTPUT);
   if (t > left()) return fail(INPUT);
   copy_literals(w, ip, ip_end, t);
 
@@ -228,12 +249,12 @@ match:
 
 copy:
   if (dist > w.done()) return fail(LOOK_BEHIND);
-  if (!w.make_room(t)) return fail(OUTPUT);
+  if (!w.fits(t)) return fail(OUTPUT);
   copy_match(w, dist, t);
   if (trailing == 0) goto instruction;
 
 trailing_literals:
-  if (!w.make_room(trailing)) return fail(OUTPUT);
+  if (!w.fits(trailing)) return fail(OUTPUT);
   if (trailing > left()) return fail(INPUT);
   copy_literals(w, ip, ip_end, trailing);
   if (ip == ip_end) return fail(INPUT);

@@ -17,6 +17,10 @@ namespace lzo {
 // Room reserved up front for one block; the output grows past it only as the input really produces bytes.
 inline constexpr size_t MAX_RESERVED_BYTES = 0x1000000;  // 16 MiB
 
+// No block decodes to this many bytes per input byte (the longest match, 255 bytes for each zero byte of its
+// length, stays below it), so a short block never needs more room up front than this times its length.
+inline constexpr size_t MAX_EXPANSION = 256;
+
 struct LzoError {
   enum class Kind : uint8_t { InputOverrun, OutputOverrun, LookBehindOverrun, ShortOutput };
   Kind kind = Kind::InputOverrun;

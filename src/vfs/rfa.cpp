@@ -125,7 +125,8 @@ base::IoResult<base::Bytes> decode_segments(std::span<const uint8_t> data, size_
   if (!count) return base::invalid_data("truncated");
   const uint64_t table_end = 4 + uint64_t{SEGMENT_HEADER_BYTES} * *count;
   base::Bytes out;
-  out.reserve(std::min(expected, MAX_RESERVED_ENTRY_BYTES));
+  // Segments may share their bytes, so the data bounds only the first reservation; the output grows past it.
+  out.reserve(std::min({expected, MAX_RESERVED_ENTRY_BYTES, data.size() * lzo::MAX_EXPANSION}));
   for (uint32_t i = 0; i < *count; ++i) {
     auto stored = in.u32();
     auto decoded = in.u32();
