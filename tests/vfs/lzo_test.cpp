@@ -167,7 +167,9 @@ TEST(LzoDecompress, AgreesWithTheReferenceDecoderOnDamagedBlocks) {
       int r = lzo1x_decompress_safe(damaged.data(), damaged.size(), theirs.data(), &theirs_len, nullptr);
       bool reference_ok = (r == LZO_E_OK || r == LZO_E_INPUT_NOT_CONSUMED) && theirs_len == data.size();
       ASSERT_EQ(bool(ours), reference_ok) << "byte " << i << " flip " << int(flip) << " reference " << r;
-      if (ours) EXPECT_TRUE(*ours == theirs) << "byte " << i;
+      if (ours) {
+        EXPECT_TRUE(*ours == theirs) << "byte " << i;
+      }
     }
   }
 }
