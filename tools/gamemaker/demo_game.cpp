@@ -4,7 +4,9 @@
 
 #include <system_error>
 
+#include "gamemaker/game_folder.h"
 #include "gamemaker/server_settings.h"
+#include "gamemaker/vfs_demo.h"
 
 namespace gamemaker {
 
@@ -13,7 +15,10 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
   if (auto settings = write_server_settings(root, "bf1942", DEMO_SERVER_SETTINGS); !settings) return settings;
-  return {};
+
+  ModLayout base_mod;
+  add_vfs_demo(base_mod);
+  return write_mod(mod_folder(root, DEMO_MOD), base_mod);
 }
 
 }  // namespace gamemaker
