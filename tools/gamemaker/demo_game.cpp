@@ -4,10 +4,11 @@
 
 #include <system_error>
 
-#include "gamemaker/level_ground.h"
+#include "gamemaker/game_folder.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/server_settings.h"
+#include "gamemaker/vfs_demo.h"
 
 namespace gamemaker {
 
@@ -16,13 +17,15 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
   if (auto settings = write_server_settings(root, "bf1942", DEMO_SERVER_SETTINGS); !settings) return settings;
+
+  ModLayout base_mod;
+  add_vfs_demo(base_mod);
+  add_level_ground(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  if (auto written = write_mod(mod_folder(root, BASE_MOD), base_mod); !written) return written;
+
   std::vector<ScriptFile> base_scripts = base_mod_scripts(ObjectScriptCounts{});
   add_level_world(base_scripts, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
-  if (auto scripts = write_demo_scripts(root, base_scripts); !scripts) return scripts;
-  std::filesystem::path level = root / "Mods" / std::string(BASE_MOD) / "Archives" / "bf1942" / "levels" /
-                                std::string(DEMO_LEVEL);
-  if (auto ground = write_level_ground(level, DEMO_LEVEL_TERRAIN); !ground) return ground;
-  return {};
+  return write_demo_scripts(root, base_scripts);
 }
 
 }  // namespace gamemaker

@@ -57,23 +57,24 @@ std::vector<uint8_t> demo_infantry_pathmap_cells(const DemoTerrain& t) {
   return pathmap_cells(t, [&](double x, double z) { return demo_height_m(t, x, z) < t.water_level - 1.5; });
 }
 
+std::vector<GroundFile> level_ground_files(const DemoTerrain& t) {
+  auto height = [&](double x, double z) { return demo_height_m(t, x, z); };
+  auto material = [&](double x, double z) { return demo_material(t, x, z); };
+  std::vector<GroundFile> files;
+  files.push_back({std::string(HEIGHTMAP_NAME) + ".raw", heightmap_bytes(t.res, t.world_size, t.y_scale, height)});
+  files.push_back(
+      {std::string(MATERIAL_MAP_NAME) + ".raw", material_map_bytes(t.material_size, t.world_size, material)});
+  files.push_back({TANK_PATHMAP_FILE, pathmap_bytes(t.pathmap_shape, demo_tank_pathmap_cells(t))});
+  files.push_back({INFANTRY_PATHMAP_FILE, pathmap_bytes(t.pathmap_shape, demo_infantry_pathmap_cells(t))});
+  return files;
+}
+
 base::IoResult<void> write_level_ground(const std::filesystem::path& level_folder, const DemoTerrain& t) {
   std::error_code ec;
   std::filesystem::create_directories(level_folder / "Pathfinding", ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
-  auto height = [&](double x, double z) { return demo_height_m(t, x, z); };
-  auto material = [&](double x, double z) { return demo_material(t, x, z); };
-  auto files = {
-      std::pair{level_folder / (std::string(HEIGHTMAP_NAME) + ".raw"),
-                heightmap_bytes(t.res, t.world_size, t.y_scale, height)},
-      std::pair{level_folder / (std::string(MATERIAL_MAP_NAME) + ".raw"),
-                material_map_bytes(t.material_size, t.world_size, material)},
-      std::pair{level_folder / TANK_PATHMAP_FILE, pathmap_bytes(t.pathmap_shape, demo_tank_pathmap_cells(t))},
-      std::pair{level_folder / INFANTRY_PATHMAP_FILE,
-                pathmap_bytes(t.pathmap_shape, demo_infantry_pathmap_cells(t))},
-  };
-  for (const auto& [path, bytes] : files) {
-    if (auto ok = base::write_file_atomic(path, bytes); !ok) return ok;
+  for (const GroundFile& file : level_ground_files(t)) {
+    if (auto ok = base::write_file_atomic(level_folder / file.path, file.bytes); !ok) return ok;
   }
   return {};
 }

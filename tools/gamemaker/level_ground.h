@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
@@ -43,7 +44,16 @@ uint8_t demo_material(const DemoTerrain& terrain, double x, double z);
 std::vector<uint8_t> demo_tank_pathmap_cells(const DemoTerrain& terrain);
 std::vector<uint8_t> demo_infantry_pathmap_cells(const DemoTerrain& terrain);
 
-// Writes the heightmap, the material map and both path maps into `level_folder` (created when missing).
+// One ground file of a level: its path relative to the level folder and its bytes.
+struct GroundFile {
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+
+// The heightmap, the material map and both path maps.
+std::vector<GroundFile> level_ground_files(const DemoTerrain& terrain);
+
+// Writes the files of level_ground_files into `level_folder` (created when missing).
 base::IoResult<void> write_level_ground(const std::filesystem::path& level_folder, const DemoTerrain& terrain);
 
 }  // namespace gamemaker

@@ -187,4 +187,15 @@ void add_level_world(std::vector<ScriptFile>& scripts, std::string_view level, c
   for (auto& s : level_world_object_scripts()) scripts.push_back(std::move(s));
 }
 
+void add_level_ground(ModLayout& mod, std::string_view level, const DemoTerrain& terrain) {
+  ArchiveLayout archive{.path = fmt::format("bf1942/levels/{}.rfa", level),
+                        .options = {.compression = RfaCompression::Lzo1x1, .segment_bytes = 0x8000},
+                        .files = {}};
+  for (GroundFile& file : level_ground_files(terrain)) {
+    archive.files.push_back(
+        RfaFile{.name = fmt::format("bf1942/levels/{}/{}", level, file.path), .data = std::move(file.bytes)});
+  }
+  mod.archives.push_back(std::move(archive));
+}
+
 }  // namespace gamemaker

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamemaker/game_folder.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/scripts_writer.h"
 
@@ -57,5 +58,9 @@ std::vector<ScriptFile> level_world_object_scripts();
 // Adds the world to a level's scripts in `scripts` (paths compared without regard to ASCII case): the scripts
 // above, and a run of each from the level's Init.con, Conquest.con and StaticObjects.con (made when missing).
 void add_level_world(std::vector<ScriptFile>& scripts, std::string_view level, const DemoTerrain& terrain);
+
+// Puts the level's ground files (level_ground_files) into the archive "bf1942/levels/<level>.rfa" of `mod`, as
+// entries below "bf1942/levels/<level>/", compressed.
+void add_level_ground(ModLayout& mod, std::string_view level, const DemoTerrain& terrain);
 
 }  // namespace gamemaker

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "gamemaker/game_folder.h"
 
 namespace gamemaker {
 
-inline constexpr std::string_view BASE_MOD = "bf1942";
 inline constexpr std::string_view DEMO_MOD = "demo_mod";
 inline constexpr std::string_view DEMO_MOD_FOLDER = "Demo_Mod";  // the folder's spelling under Mods/
 inline constexpr std::string_view DEMO_LEVEL = "Demo_Island";
