@@ -94,6 +94,11 @@ std::optional<CombatArea> combat_area(const con::TemplateRegistry& registry) {
   return std::nullopt;
 }
 
+tl::expected<World, LoadError> load(const vfs::Vfs& vfs, const con::TemplateRegistry& registry,
+                                    std::string_view level) {
+  return load_with(registry, level, [&vfs](std::string_view path) { return vfs::read(vfs, path); });
+}
+
 tl::expected<World, LoadError> load_with(const con::TemplateRegistry& registry, std::string_view level,
                                          const FileReader& read) {
   const con::Template* terrain = terrain_template(registry, level);

@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "con-game/templates.h"
+#include "vfs/vfs.h"
 #include "world/world.h"
 
 namespace world {
@@ -38,7 +39,12 @@ struct LoadError {
 // Reads one file of the game whole, by the path as the scripts spell it.
 using FileReader = std::function<base::IoResult<base::Bytes>(std::string_view path)>;
 
-// The level's World, its files read through `read`.
+// The level's World from the registry the level's start-up scripts filled, its terrain files read from the
+// mounted file system. `level` is the level name given to the level loader.
+tl::expected<World, LoadError> load(const vfs::Vfs& vfs, const con::TemplateRegistry& registry,
+                                    std::string_view level);
+
+// The same with the files read through `read`.
 tl::expected<World, LoadError> load_with(const con::TemplateRegistry& registry, std::string_view level,
                                          const FileReader& read);
 

@@ -24,7 +24,8 @@ bool for_each_part(std::string_view text, F each) {
   size_t start = 0;
   while (true) {
     size_t slash = text.find('/', start);
-    std::string_view part = text.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    size_t length = slash == std::string_view::npos ? std::string_view::npos : slash - start;
+    std::string_view part = text.substr(start, length);
     if (!each(base::trim_white_space(part))) return false;
     if (slash == std::string_view::npos) return true;
     start = slash + 1;

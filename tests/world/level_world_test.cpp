@@ -1,6 +1,6 @@
-// The demo level's world as the game maker writes it, loaded by world::load_with: terrain from its script and
-// ground files, buildings whose trees hold children, placed spawners of both teams and the spawners the supply
-// compounds carry.
+// The demo game's level world end to end: the game maker's folder mounted, the conquest start-up scripts run,
+// world::load over the Vfs: terrain from its script and the level archive, buildings whose trees hold children,
+// placed spawners of both teams and the spawners the supply compounds carry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/files.h"
+#include "con-game/game_loader.h"
+#include "con-game/mod_init.h"
+#include "gamemaker/demo_game.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/level_world.h"
-#include "script_feed.h"
 #include "world/load.h"
 #include "world/template_tree.h"
 #include "world/terrain.h"
@@ -25,44 +26,43 @@ using world::TeamTemplate;
 
 constexpr std::string_view LEVEL = "Demo_Island";
 
-// The control points of the level's init and conquest scripts, as those scripts make and place them.
-constexpr std::string_view CONTROL_POINTS =
-    "ObjectTemplate.create ControlPoint Demo_Island_Cpoint_Base1\n"
-    "ObjectTemplate.setTeam 1\n"
-    "ObjectTemplate.create ControlPoint Demo_Island_Cpoint_Base2\n"
-    "ObjectTemplate.setTeam 2\n"
-    "ObjectTemplate.create ControlPoint Demo_Island_Cpoint_Village\n"
-    "Object.create Demo_Island_Cpoint_Base1\nObject.absolutePosition 200/40/200\n"
-    "Object.create Demo_Island_Cpoint_Base2\nObject.absolutePosition 1800/40/1800\n"
-    "Object.create Demo_Island_Cpoint_Village\nObject.absolutePosition 1024/35/1024\n";
+// The demo game written once for the suite, its base mod opened and the conquest start-up scripts run, as the
+// level loader does before it builds the world.
+struct DemoGame {
+  std::filesystem::path root;
+  con::OpenMod mod;
+  con::LoadedGame game;
+};
+
+con::EnvLookup no_env() {
+  return [](const char*) { return std::optional<std::string>(); };
+}
 
 class DemoLevelWorld : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    auto root = std::filesystem::path(testing::TempDir()) / "level_world_test";
+    std::filesystem::remove_all(root);
+    if (!gamemaker::make_demo_game(root)) return;
+    auto opened = con::open_mod(root, gamemaker::BASE_MOD, no_env());
+    if (!opened) return;
+    demo_ = new DemoGame{.root = root, .mod = std::move(*opened), .game = {}};
+    demo_->game = con::load_game(demo_->mod.vfs, LEVEL, "conquest");
+  }
+  static void TearDownTestSuite() {
+    delete demo_;
+    demo_ = nullptr;
+  }
+
   void SetUp() override {
-    archives_ = std::filesystem::path(testing::TempDir()) / "level_world_test" / "Archives";
-    std::filesystem::remove_all(archives_);
-    ASSERT_TRUE(gamemaker::write_level_ground(archives_ / "bf1942" / "levels" / std::string(LEVEL), DEMO_LEVEL_TERRAIN));
-
-    // In the order the start-up loader runs them: level init (terrain), object scripts, conquest (control
-    // points, then the spawners), static objects.
-    auto scripts = gamemaker::level_world_scripts(LEVEL, DEMO_LEVEL_TERRAIN);
-    auto script = [&](std::string_view suffix) {
-      auto it = std::find_if(scripts.begin(), scripts.end(), [&](const auto& s) { return s.path.ends_with(suffix); });
-      EXPECT_NE(it, scripts.end()) << suffix;
-      return it == scripts.end() ? std::string() : it->text;
-    };
-    feed_.run(script("Init/Terrain.con"));
-    for (const auto& s : gamemaker::level_world_object_scripts()) feed_.run(s.text);
-    feed_.run(CONTROL_POINTS);
-    feed_.run(script("Conquest/ObjectSpawnTemplates.con")).run(script("Conquest/ObjectSpawns.con"));
-    feed_.run(script("StaticObjects/Buildings.con"));
-
-    auto loaded = world::load_with(feed_.registry, LEVEL, [&](std::string_view path) {
-      return base::read_file(archives_ / std::filesystem::path(std::string(path)));
-    });
+    ASSERT_TRUE(demo_) << "the demo game did not open";
+    for (const auto& d : demo_->game.diagnostics) ADD_FAILURE() << d.file << ":" << d.line << ": " << d.message;
+    auto loaded = world::load(demo_->mod.vfs, demo_->game.registry, LEVEL);
     ASSERT_TRUE(loaded) << loaded.error().text();
     world_ = std::move(*loaded);
   }
+
+  const con::TemplateRegistry& registry() const { return demo_->game.registry; }
 
   double ground(double x, double z) const { return gamemaker::demo_height_m(DEMO_LEVEL_TERRAIN, x, z); }
 
@@ -72,8 +72,7 @@ class DemoLevelWorld : public ::testing::Test {
     return it == world_.spawners.end() ? nullptr : &*it;
   }
 
-  std::filesystem::path archives_;
-  world_test::ScriptFeed feed_;
+  static inline DemoGame* demo_ = nullptr;
   world::World world_;
 };
 
@@ -114,12 +113,12 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
   }
   // The farmhouse's tree: its walls, roof, chimney and the random-geometry tree, none entered further.
   std::vector<world::TemplateNode> nodes;
-  world::walk_template(feed_.registry, "Farmhouse", std::nullopt, world::IDENTITY, 0, nodes);
+  world::walk_template(registry(), "Farmhouse", std::nullopt, world::IDENTITY, 0, nodes);
   std::vector<std::string> names;
   for (const auto& n : nodes) names.push_back(n.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Farmhouse", "Farmhouse_Walls", "Farmhouse_Roof", "Farmhouse_Chimney",
                                              "Farmhouse_Tree1"}));
-  EXPECT_EQ(world::nested_spawn_points(feed_.registry, "Axis_Depot_Compound").size(), 1u);
+  EXPECT_EQ(world::nested_spawn_points(registry(), "Axis_Depot_Compound").size(), 1u);
 }
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
@@ -175,6 +174,30 @@ TEST_F(DemoLevelWorld, CompoundsCarryTheirSidesTrucks) {
   EXPECT_NEAR(axis->rotation.x, 0, 1e-9);
 }
 
+TEST_F(DemoLevelWorld, LevelWithoutItsFilesFails) {
+  // Another level's scripts do not exist: none of them defines a terrain.
+  con::LoadedGame kursk = con::load_game(demo_->mod.vfs, "Kursk", "conquest");
+  auto none = world::load(demo_->mod.vfs, kursk.registry, "Kursk");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().text(), "no PatchTerrain template");
+
+  // The demo level without its level archive: the terrain script is there, its heightmap is not.
+  auto root = std::filesystem::path(testing::TempDir()) / "level_world_test_no_archive";
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(gamemaker::make_demo_game(root));
+  std::filesystem::remove(gamemaker::mod_folder(root, gamemaker::BASE_MOD) / "Archives" / "bf1942" / "levels" /
+                          (std::string(LEVEL) + ".rfa"));
+  auto opened = con::open_mod(root, gamemaker::BASE_MOD, no_env());
+  ASSERT_TRUE(opened) << opened.error().text();
+  con::LoadedGame game = con::load_game(opened->vfs, LEVEL, "conquest");
+  auto missing = world::load(opened->vfs, game.registry, LEVEL);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, world::LoadErrorKind::HeightmapUnread);
+  EXPECT_EQ(missing.error().text(),
+            "bf1942/levels/Demo_Island/Heightmap.raw: bf1942/levels/Demo_Island/Heightmap.raw");
+  std::filesystem::remove_all(root);
+}
+
 TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {
   std::vector<gamemaker::ScriptFile> scripts = {
       {"bf1942/levels/Demo_Island/Init.con", "rem init\r\nrun Sky"},
@@ -187,8 +210,8 @@ TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {
   EXPECT_EQ(scripts[2].text, "run StaticObjects/Buildings\r\n");
   std::vector<std::string> paths;
   for (const auto& s : scripts) paths.push_back(s.path);
-  for (const char* p : {"bf1942/levels/Demo_Island/Init/Terrain.con", "bf1942/levels/Demo_Island/Conquest/ObjectSpawns.con",
-                        "objects/buildings/Farmhouse/objects.con"}) {
+  for (const char* p : {"bf1942/levels/Demo_Island/Init/Terrain.con",
+                        "bf1942/levels/Demo_Island/Conquest/ObjectSpawns.con", "objects/buildings/Farmhouse/objects.con"}) {
     EXPECT_NE(std::find(paths.begin(), paths.end(), p), paths.end()) << p;
   }
 }
