@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gamemaker/demo_game.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/level_world.h"
+#include "gamemaker/temp_folder.h"
 #include "world/load.h"
 #include "world/template_tree.h"
 #include "world/terrain.h"
@@ -26,10 +28,10 @@ using world::TeamTemplate;
 
 constexpr std::string_view LEVEL = "Demo_Island";
 
-// The demo game written once for the suite, its base mod opened and the conquest start-up scripts run, as the
-// level loader does before it builds the world.
+// The demo game written once for the suite into its own scratch folder, its base mod opened and the conquest
+// start-up scripts run, as the level loader does before it builds the world.
 struct DemoGame {
-  std::filesystem::path root;
+  gamemaker::TempFolder folder;
   con::OpenMod mod;
   con::LoadedGame game;
 };
@@ -41,21 +43,24 @@ con::EnvLookup no_env() {
 class DemoLevelWorld : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto root = std::filesystem::path(testing::TempDir()) / "level_world_test";
-    std::filesystem::remove_all(root);
-    if (!gamemaker::make_demo_game(root)) return;
-    auto opened = con::open_mod(root, gamemaker::BASE_MOD, no_env());
-    if (!opened) return;
-    demo_ = new DemoGame{.root = root, .mod = std::move(*opened), .game = {}};
-    demo_->game = con::load_game(demo_->mod.vfs, LEVEL, "conquest");
+    auto demo = std::make_unique<DemoGame>();
+    if (auto made = gamemaker::make_demo_game(demo->folder.path()); !made) {
+      setup_error_ = made.error().text();
+      return;
+    }
+    auto opened = con::open_mod(demo->folder.path(), gamemaker::BASE_MOD, no_env());
+    if (!opened) {
+      setup_error_ = opened.error().text();
+      return;
+    }
+    demo->mod = std::move(*opened);
+    demo->game = con::load_game(demo->mod.vfs, LEVEL, "conquest");
+    demo_ = std::move(demo);
   }
-  static void TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
-  }
+  static void TearDownTestSuite() { demo_.reset(); }
 
   void SetUp() override {
-    ASSERT_TRUE(demo_) << "the demo game did not open";
+    ASSERT_TRUE(demo_) << "the demo game did not open: " << setup_error_;
     for (const auto& d : demo_->game.diagnostics) ADD_FAILURE() << d.file << ":" << d.line << ": " << d.message;
     auto loaded = world::load(demo_->mod.vfs, demo_->game.registry, LEVEL);
     ASSERT_TRUE(loaded) << loaded.error().text();
@@ -72,7 +77,8 @@ class DemoLevelWorld : public ::testing::Test {
     return it == world_.spawners.end() ? nullptr : &*it;
   }
 
-  static inline DemoGame* demo_ = nullptr;
+  static inline std::unique_ptr<DemoGame> demo_;
+  static inline std::string setup_error_;
   world::World world_;
 };
 
@@ -182,12 +188,11 @@ TEST_F(DemoLevelWorld, LevelWithoutItsFilesFails) {
   EXPECT_EQ(none.error().text(), "no PatchTerrain template");
 
   // The demo level without its level archive: the terrain script is there, its heightmap is not.
-  auto root = std::filesystem::path(testing::TempDir()) / "level_world_test_no_archive";
-  std::filesystem::remove_all(root);
-  ASSERT_TRUE(gamemaker::make_demo_game(root));
-  std::filesystem::remove(gamemaker::mod_folder(root, gamemaker::BASE_MOD) / "Archives" / "bf1942" / "levels" /
-                          (std::string(LEVEL) + ".rfa"));
-  auto opened = con::open_mod(root, gamemaker::BASE_MOD, no_env());
+  gamemaker::TempFolder root;
+  ASSERT_TRUE(gamemaker::make_demo_game(root.path()));
+  std::filesystem::remove(gamemaker::mod_folder(root.path(), gamemaker::BASE_MOD) / "Archives" / "bf1942" /
+                          "levels" / (std::string(LEVEL) + ".rfa"));
+  auto opened = con::open_mod(root.path(), gamemaker::BASE_MOD, no_env());
   ASSERT_TRUE(opened) << opened.error().text();
   con::LoadedGame game = con::load_game(opened->vfs, LEVEL, "conquest");
   auto missing = world::load(opened->vfs, game.registry, LEVEL);
@@ -195,7 +200,6 @@ TEST_F(DemoLevelWorld, LevelWithoutItsFilesFails) {
   EXPECT_EQ(missing.error().kind, world::LoadErrorKind::HeightmapUnread);
   EXPECT_EQ(missing.error().text(),
             "bf1942/levels/Demo_Island/Heightmap.raw: bf1942/levels/Demo_Island/Heightmap.raw");
-  std::filesystem::remove_all(root);
 }
 
 TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {
