@@ -72,7 +72,7 @@ class ByteReader {
     return value;
   }
   ReadError truncated(size_t need) const {
-    return ReadError{.kind = ReadError::Kind::Truncated, .pos = pos_, .need = need};
+    return ReadError{.kind = ReadError::Kind::Truncated, .pos = pos_, .need = need, .what = {}};
   }
 
   std::span<const uint8_t> data_;

@@ -5,9 +5,11 @@
 
 #include <array>
 
+#include "base/vec3.h"
+
 namespace sim {
 
-using Vec3 = std::array<float, 3>;
+using Vec3 = base::Vec3f;
 using Mat3 = std::array<float, 9>;
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 
 #include "con-game/game_loader.h"
 #include "con-game/mod_init.h"
+#include "gamemaker/demo_game.h"
 #include "gamemaker/scripts_writer.h"
 #include "temp_tree.h"
 
@@ -165,6 +166,8 @@ TEST_F(DemoGame, ObjectTemplatesAreRemovedAfterTheGamesInitScript) {
   EXPECT_EQ(jeep->kind, "PlayerControlObject");
   EXPECT_EQ(jeep->location, "objects/vehicles/land/jeep/objects.con:2");
   EXPECT_EQ(jeep->get("mass").value()[0], "1400");
+  // The patch archive's copy of a script is the one that ran.
+  EXPECT_EQ(reg.find("objecttemplate", "colt")->get("ammocount").value()[0], "7");
   // A geometry template of the init script keeps its first definition; the object script's create is a duplicate.
   const Template* jeep_m = reg.find("geometrytemplate", "Jeep_m");
   ASSERT_NE(jeep_m, nullptr);
@@ -207,6 +210,19 @@ TEST_F(DemoGame, MissingLevelScriptsBecomeDiagnostics) {
   EXPECT_EQ(missing, (std::vector<std::string>{"bf1942/levels/nowhere/init.con",
                                                "bf1942/levels/nowhere/gametypes/objective.con",
                                                "bf1942/levels/nowhere/staticobjects.con"}));
+}
+
+TEST(GameLoader, WholeDemoGameLoadsEveryModeCleanly) {
+  TempTree t;
+  ASSERT_TRUE(gamemaker::make_demo_game(t.root()));
+  auto opened = open_mod(t.root(), gamemaker::DEMO_CHILD_MOD, fixed_env({}));
+  ASSERT_TRUE(opened) << opened.error().text();
+  for (std::string_view mode : {"conquest", "ctf", "objectivemode"}) {
+    LoadedGame game = load_game(opened->vfs, gamemaker::DEMO_LEVEL, mode);
+    for (const Diagnostic& d : game.diagnostics) ADD_FAILURE() << mode << ": " << d.file << ":" << d.line << " " << d.message;
+    EXPECT_NE(game.registry.find("objecttemplate", "Sherman"), nullptr);
+    EXPECT_EQ(game.registry.objects.back().template_name, "Bunker");
+  }
 }
 
 TEST(GameLoader, NamesThatDifferOnlyInCaseLoadTheFirstInSortedOrder) {

@@ -4,8 +4,10 @@
 
 #include <system_error>
 
+#include "gamemaker/game_folder.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/server_settings.h"
+#include "gamemaker/vfs_demo.h"
 
 namespace gamemaker {
 
@@ -13,9 +15,16 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
-  if (auto settings = write_server_settings(root, "bf1942", DEMO_SERVER_SETTINGS); !settings) return settings;
-  if (auto scripts = write_demo_scripts(root, ObjectScriptCounts{}); !scripts) return scripts;
-  return {};
+
+  ModLayout base_mod;
+  add_vfs_demo(base_mod);
+  add_base_scripts(base_mod, ObjectScriptCounts{});
+  if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
+  if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
+
+  ModLayout child_mod;
+  add_child_mod(child_mod);
+  return write_mod(mod_folder(root, DEMO_CHILD_MOD_FOLDER), child_mod);
 }
 
 }  // namespace gamemaker

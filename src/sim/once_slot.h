@@ -1,0 +1,77 @@
+// One-time slots and locked caches of the level's derived data. A slot is filled once, by its first reader on
+// whatever thread asks; concurrent first readers wait for that build and every reader sees the same value. A cache
+// only grows; each has its own mutex, and no code holds two cache locks at once.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace sim {
+
+template <class T>
+class OnceSlot {
+ public:
+  OnceSlot() = default;
+  OnceSlot(const OnceSlot&) = delete;
+  OnceSlot& operator=(const OnceSlot&) = delete;
+
+  // The slot's value, built by `build` on the first call. Concurrent first callers wait for that one build; a
+  // build that throws leaves the slot empty for the next caller.
+  template <class Build>
+  const T& get(Build&& build) const {
+    std::call_once(once_, [&] { value_.emplace(std::forward<Build>(build)()); });
+    return *value_;
+  }
+
+ private:
+  mutable std::once_flag once_;
+  mutable std::optional<T> value_;
+};
+
+// A map from template name to a derived value, behind its own mutex.
+template <class V>
+class LockedCache {
+ public:
+  LockedCache() = default;
+  LockedCache(const LockedCache&) = delete;
+  LockedCache& operator=(const LockedCache&) = delete;
+
+  // Looks the key up under the lock; on a miss computes the value without the lock (two threads may both
+  // compute), then stores it, replacing whatever another thread stored meanwhile, and returns what it computed.
+  template <class Compute>
+  V get_or_compute(const std::string& key, Compute&& compute) {
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = map_.find(key); it != map_.end()) return it->second;
+    }
+    V value = std::forward<Compute>(compute)();
+    std::lock_guard lock(mutex_);
+    map_.insert_or_assign(key, value);
+    return value;
+  }
+
+  // The same, but computes while the lock is held, so each key is computed once. The computation must take no
+  // other cache's lock.
+  template <class Compute>
+  V get_or_compute_locked(const std::string& key, Compute&& compute) {
+    std::lock_guard lock(mutex_);
+    if (auto it = map_.find(key); it != map_.end()) return it->second;
+    V value = std::forward<Compute>(compute)();
+    map_.emplace(key, value);
+    return value;
+  }
+
+  size_t size() const {
+    std::lock_guard lock(mutex_);
+    return map_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, V> map_;
+};
+
+}  // namespace sim
