@@ -3,10 +3,10 @@
 // Names of files and templates come in mixed case on purpose; the loaders find them without regard to case.
 #include "gamemaker/scripts_writer.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <span>
-
-#include <fmt/format.h>
 
 #include "base/unicode.h"
 #include "gamemaker/vfs_demo.h"
@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::array<std::string_view, 6> VEHICLE_NAMES = {"Jeep", "Sherman", "T34", "Tiger", "Kubelwagen", "M10"};
 constexpr std::array<std::string_view, 4> WEAPON_NAMES = {"Colt", "Thompson", "Kar98k", "MP40"};
-constexpr std::array<std::string_view, 8> STATIC_NAMES = {"Barrel", "Crate", "Sandbags", "Bunker",
-                                                          "Fence",  "Tree_Pine", "Rock", "Hut"};
+constexpr std::array<std::string_view, 8> STATIC_NAMES = {"Barrel", "Crate",     "Sandbags", "Bunker",
+                                                          "Fence",  "Tree_Pine", "Rock",     "Hut"};
 
 std::string family_name(std::span<const std::string_view> names, uint32_t i, std::string_view stem) {
   if (i < names.size()) return std::string(names[i]);
@@ -105,35 +105,36 @@ RfaFile script(std::string path, std::string_view text) {
 void add_game_scripts(ModLayout& base) {
   const RfaOptions best{.compression = RfaCompression::Lzo1x999};
   auto& game = archive_in(base, "bf1942/game.rfa", best).files;
-  file_in(game, "bf1942/game/init.con") = script("bf1942/game/init.con",
-      "rem *** The game's own init: runs once, before any level script ***\r\n"
-      "const c_default_tickets = 150\r\n"
-      "game.setDefaultNumberOfTickets c_default_tickets\r\n"
-      "NetworkableInfo.createNewInfo VehicleInfo\r\n"
-      "NetworkableInfo.createNewInfo SoldierInfo\r\n"
-      "GeometryTemplate.create StandardMesh Jeep_m\r\n"
-      "GeometryTemplate.file jeep_lod0\r\n"
-      "ObjectTemplate.create Camera IntroCamera\r\n"
-      "ObjectTemplate.setFov 70\r\n"
-      "ObjectTemplate.create SimpleObject Jeep\r\n"
-      "ObjectTemplate.setMass 1\r\n"
-      "Object.create IntroCamera\r\n"
-      "Object.absolutePosition 0/100/0\r\n"
-      "run menu/menuInit\r\n");
+  file_in(game, "bf1942/game/init.con") =
+      script("bf1942/game/init.con",
+             "rem *** The game's own init: runs once, before any level script ***\r\n"
+             "const c_default_tickets = 150\r\n"
+             "game.setDefaultNumberOfTickets c_default_tickets\r\n"
+             "NetworkableInfo.createNewInfo VehicleInfo\r\n"
+             "NetworkableInfo.createNewInfo SoldierInfo\r\n"
+             "GeometryTemplate.create StandardMesh Jeep_m\r\n"
+             "GeometryTemplate.file jeep_lod0\r\n"
+             "ObjectTemplate.create Camera IntroCamera\r\n"
+             "ObjectTemplate.setFov 70\r\n"
+             "ObjectTemplate.create SimpleObject Jeep\r\n"
+             "ObjectTemplate.setMass 1\r\n"
+             "Object.create IntroCamera\r\n"
+             "Object.absolutePosition 0/100/0\r\n"
+             "run menu/menuInit\r\n");
   file_in(game, "bf1942/game/menu/menuInit.con") = script("bf1942/game/menu/menuInit.con",
-      "rem menu settings\r\n"
-      "renderer.setFogColor 120 130 140\r\n"
-      "console.setShowFPS 0\r\n");
+                                                          "rem menu settings\r\n"
+                                                          "renderer.setFogColor 120 130 140\r\n"
+                                                          "console.setShowFPS 0\r\n");
   file_in(game, "bf1942/game/MaterialManagerSettings.con") = script("bf1942/game/MaterialManagerSettings.con",
-      "MaterialManager.createCell 0 0\r\n"
-      "MaterialManager.setDamageMod 1\r\n"
-      "MaterialManager.createCell 0 1\r\n"
-      "MaterialManager.setDamageMod 0.5\r\n");
+                                                                    "MaterialManager.createCell 0 0\r\n"
+                                                                    "MaterialManager.setDamageMod 1\r\n"
+                                                                    "MaterialManager.createCell 0 1\r\n"
+                                                                    "MaterialManager.setDamageMod 0.5\r\n");
   auto& animations = archive_in(base, "animations.rfa", RfaOptions{}).files;
   file_in(animations, "animations/AnimationStates.con") = script("animations/AnimationStates.con",
-      "AnimationStateMachine.create Soldier\r\n"
-      "AnimationStateMachine.addState Idle\r\n"
-      "AnimationStateMachine.addState Run\r\n");
+                                                                 "AnimationStateMachine.create Soldier\r\n"
+                                                                 "AnimationStateMachine.addState Idle\r\n"
+                                                                 "AnimationStateMachine.addState Run\r\n");
 }
 
 void add_object_scripts(ModLayout& base, const ObjectScriptCounts& counts) {
@@ -174,55 +175,53 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
-  files.push_back(script(dir + "/Init.con",
-                         fmt::format("rem *** {0} ***\r\n"
-                                     "const c_tickets = 200\r\n"
-                                     "game.setActiveCombatArea 0 0 2048 2048\r\n"
-                                     "ObjectTemplate.create ControlPoint {0}_Cpoint_Base1\r\n"
-                                     "ObjectTemplate.setTeam 1\r\n"
-                                     "ObjectTemplate.create ControlPoint {0}_Cpoint_Base2\r\n"
-                                     "ObjectTemplate.setTeam 2\r\n"
-                                     "ObjectTemplate.create ControlPoint {0}_Cpoint_Village\r\n"
-                                     "ObjectTemplate.create FlagBase {0}_FlagBase\r\n"
-                                     "ObjectTemplate.create DestroyTargetObjectiveTemplate {0}_Radar\r\n"
-                                     "run Sky\r\n",
-                                     level)));
+  files.push_back(
+      script(dir + "/Init.con", fmt::format("rem *** {0} ***\r\n"
+                                            "const c_tickets = 200\r\n"
+                                            "game.setActiveCombatArea 0 0 2048 2048\r\n"
+                                            "ObjectTemplate.create ControlPoint {0}_Cpoint_Base1\r\n"
+                                            "ObjectTemplate.setTeam 1\r\n"
+                                            "ObjectTemplate.create ControlPoint {0}_Cpoint_Base2\r\n"
+                                            "ObjectTemplate.setTeam 2\r\n"
+                                            "ObjectTemplate.create ControlPoint {0}_Cpoint_Village\r\n"
+                                            "ObjectTemplate.create FlagBase {0}_FlagBase\r\n"
+                                            "ObjectTemplate.create DestroyTargetObjectiveTemplate {0}_Radar\r\n"
+                                            "run Sky\r\n",
+                                            level)));
   files.push_back(script(dir + "/Sky.con",
                          "Sky.setSunColor 1 0.9 0.8\r\n"
                          "Water.setWaterLevel 20\r\n"));
-  files.push_back(script(dir + "/Conquest.con",
-                         fmt::format("rem conquest: the server runs this with the argument host\r\n"
-                                     "if v_arg1 == host\r\n"
-                                     "  game.setNumberOfTickets 1 c_tickets\r\n"
-                                     "  game.setNumberOfTickets 2 c_tickets\r\n"
-                                     "  Object.create {0}_Cpoint_Base1\r\n"
-                                     "  Object.absolutePosition 200/40/200\r\n"
-                                     "  Object.create {0}_Cpoint_Base2\r\n"
-                                     "  Object.absolutePosition 1800/40/1800\r\n"
-                                     "  Object.create {0}_Cpoint_Village\r\n"
-                                     "  Object.absolutePosition 1024/35/1024\r\n"
-                                     "endif\r\n",
-                                     level)));
-  files.push_back(script(dir + "/GameTypes/CTF.con",
-                         fmt::format("if v_arg1 == host\r\n"
-                                     "  game.setNumberOfTickets 1 3\r\n"
-                                     "  Object.create {0}_FlagBase\r\n"
-                                     "  Object.absolutePosition 300/40/300\r\n"
-                                     "  Object.setTeam 1\r\n"
-                                     "  Object.create {0}_FlagBase\r\n"
-                                     "  Object.absolutePosition 1700/40/1700\r\n"
-                                     "  Object.setTeam 2\r\n"
-                                     "endif\r\n",
-                                     level)));
-  files.push_back(script(dir + "/ObjectiveMode.con",
-                         fmt::format("game.getGamePlayMode -> v_mode\r\n"
-                                     "if v_mode == GPM_OBJECTIVEMODE\r\n"
-                                     "  ObjectiveManager.setTimeLimit 1200\r\n"
-                                     "  Object.create {0}_Radar\r\n"
-                                     "  Object.absolutePosition 1500/60/600\r\n"
-                                     "  Object.setTeam 2\r\n"
-                                     "endif\r\n",
-                                     level)));
+  files.push_back(
+      script(dir + "/Conquest.con", fmt::format("rem conquest: the server runs this with the argument host\r\n"
+                                                "if v_arg1 == host\r\n"
+                                                "  game.setNumberOfTickets 1 c_tickets\r\n"
+                                                "  game.setNumberOfTickets 2 c_tickets\r\n"
+                                                "  Object.create {0}_Cpoint_Base1\r\n"
+                                                "  Object.absolutePosition 200/40/200\r\n"
+                                                "  Object.create {0}_Cpoint_Base2\r\n"
+                                                "  Object.absolutePosition 1800/40/1800\r\n"
+                                                "  Object.create {0}_Cpoint_Village\r\n"
+                                                "  Object.absolutePosition 1024/35/1024\r\n"
+                                                "endif\r\n",
+                                                level)));
+  files.push_back(script(dir + "/GameTypes/CTF.con", fmt::format("if v_arg1 == host\r\n"
+                                                                 "  game.setNumberOfTickets 1 3\r\n"
+                                                                 "  Object.create {0}_FlagBase\r\n"
+                                                                 "  Object.absolutePosition 300/40/300\r\n"
+                                                                 "  Object.setTeam 1\r\n"
+                                                                 "  Object.create {0}_FlagBase\r\n"
+                                                                 "  Object.absolutePosition 1700/40/1700\r\n"
+                                                                 "  Object.setTeam 2\r\n"
+                                                                 "endif\r\n",
+                                                                 level)));
+  files.push_back(script(dir + "/ObjectiveMode.con", fmt::format("game.getGamePlayMode -> v_mode\r\n"
+                                                                 "if v_mode == GPM_OBJECTIVEMODE\r\n"
+                                                                 "  ObjectiveManager.setTimeLimit 1200\r\n"
+                                                                 "  Object.create {0}_Radar\r\n"
+                                                                 "  Object.absolutePosition 1500/60/600\r\n"
+                                                                 "  Object.setTeam 2\r\n"
+                                                                 "endif\r\n",
+                                                                 level)));
   files.push_back(script(dir + "/StaticObjects.con",
                          "rem static objects of the level\r\n"
                          "Object.create Barrel\r\nObject.absolutePosition 1010/35/1012\r\nObject.rotation 90/0/0\r\n"
@@ -251,13 +250,13 @@ void add_child_mod(ModLayout& child) {
   std::string jeep = vehicle_objects("Jeep");
   jeep += "ObjectTemplate.active Jeep\r\nObjectTemplate.setMass 1400\r\n";
   file_in(child.loose, "Init.con") = script("Init.con",
-      "rem *** demo_mod: a small mod over the base game ***\r\n"
-      "game.addModPath Mods/demo_mod/\r\n"
-      "game.addModPath Mods/BF1942/\r\n"
-      "game.setCustomGameName \"Demo Mod\"\r\n"
-      "game.setCustomGameVersion 0.1\r\n"
-      "game.setCustomGameUrl http://demo-mod.invalid/\r\n"
-      "game.setCustomGameInfo \"A heavier jeep and a signpost\"\r\n");
+                                            "rem *** demo_mod: a small mod over the base game ***\r\n"
+                                            "game.addModPath Mods/demo_mod/\r\n"
+                                            "game.addModPath Mods/BF1942/\r\n"
+                                            "game.setCustomGameName \"Demo Mod\"\r\n"
+                                            "game.setCustomGameVersion 0.1\r\n"
+                                            "game.setCustomGameUrl http://demo-mod.invalid/\r\n"
+                                            "game.setCustomGameInfo \"A heavier jeep and a signpost\"\r\n");
   child.loose.push_back(script("Archives/objects/vehicles/land/Jeep/Objects.con", jeep));
   child.loose.push_back(script("Archives/objects/demo/Signpost/objects.con",
                                "ObjectTemplate.create SimpleObject Signpost\n"
