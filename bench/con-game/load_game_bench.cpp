@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "con-game/game_loader.h"
 #include "con-game/mod_init.h"
 #include "gamemaker/scripts_writer.h"
+#include "gamemaker/temp_folder.h"
 
 namespace {
 
@@ -17,13 +16,11 @@ namespace {
 const gamemaker::ObjectScriptCounts COUNTS{.vehicles = 300, .weapons = 200, .statics = 600};
 
 struct Game {
-  std::filesystem::path root;
+  gamemaker::TempFolder folder;
+  std::filesystem::path root = folder.path();
   Game() {
-    root = std::filesystem::temp_directory_path() / ("corvalisk-bench-con-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
     if (!gamemaker::write_demo_scripts(root, COUNTS)) std::abort();
   }
-  ~Game() { std::filesystem::remove_all(root); }
 };
 
 const Game& game() {
@@ -37,7 +34,7 @@ con::EnvLookup no_env() {
 
 void BM_OpenMod(benchmark::State& state) {
   for (auto _ : state) {
-    auto opened = con::open_mod(game().root, gamemaker::DEMO_MOD, no_env());
+    auto opened = con::open_mod(game().root, gamemaker::DEMO_CHILD_MOD, no_env());
     if (!opened) state.SkipWithError(opened.error().text().c_str());
     benchmark::DoNotOptimize(opened);
   }
@@ -45,7 +42,7 @@ void BM_OpenMod(benchmark::State& state) {
 BENCHMARK(BM_OpenMod)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGame(benchmark::State& state) {
-  auto opened = con::open_mod(game().root, gamemaker::DEMO_MOD, no_env());
+  auto opened = con::open_mod(game().root, gamemaker::DEMO_CHILD_MOD, no_env());
   if (!opened) {
     state.SkipWithError(opened.error().text().c_str());
     return;

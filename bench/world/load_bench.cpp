@@ -14,6 +14,7 @@
 #include "con-game/mod_init.h"
 #include "gamemaker/demo_game.h"
 #include "gamemaker/level_world.h"
+#include "gamemaker/vfs_demo.h"
 #include "world/load.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct DemoLevel {
     root = std::filesystem::temp_directory_path() / ("corvalisk-bench-world-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     if (!gamemaker::make_demo_game(root)) std::abort();
-    auto opened = con::open_mod(root, gamemaker::BASE_MOD, [](const char*) { return std::optional<std::string>(); });
+    auto opened = con::open_mod(root, gamemaker::DEMO_MOD, [](const char*) { return std::optional<std::string>(); });
     if (!opened) std::abort();
     mod = std::move(*opened);
     game = con::load_game(mod.vfs, gamemaker::DEMO_LEVEL, "conquest");

@@ -3,9 +3,9 @@
 // survive. The interpreter over TemplateRegistry is instantiated here and nowhere else.
 #include "con-game/game_loader.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "base/unicode.h"
 #include "con-lang/interpreter.h"
@@ -30,9 +30,7 @@ std::vector<std::string> select_object_scripts(const std::vector<std::string>& p
   return out;
 }
 
-std::vector<std::string> collect_object_scripts(const vfs::Vfs& vfs) {
-  return select_object_scripts(vfs::paths(vfs));
-}
+std::vector<std::string> collect_object_scripts(const vfs::Vfs& vfs) { return select_object_scripts(vfs::paths(vfs)); }
 
 LoadedGame load_game(const vfs::Vfs& vfs, std::optional<std::string_view> level, std::string_view mode) {
   VfsSource source(vfs);

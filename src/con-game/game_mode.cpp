@@ -10,11 +10,16 @@ namespace con {
 
 std::string_view name(GameMode mode) {
   switch (mode) {
-    case GameMode::Conquest: return "GPM_CQ";
-    case GameMode::ObjectiveMode: return "GPM_OBJECTIVEMODE";
-    case GameMode::Coop: return "GPM_COOP";
-    case GameMode::Tdm: return "GPM_TDM";
-    case GameMode::Ctf: return "GPM_CTF";
+    case GameMode::Conquest:
+      return "GPM_CQ";
+    case GameMode::ObjectiveMode:
+      return "GPM_OBJECTIVEMODE";
+    case GameMode::Coop:
+      return "GPM_COOP";
+    case GameMode::Tdm:
+      return "GPM_TDM";
+    case GameMode::Ctf:
+      return "GPM_CTF";
   }
   return "GPM_CQ";
 }

@@ -91,8 +91,7 @@ std::optional<std::filesystem::path> find_child_nocase(const std::filesystem::pa
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> resolve_path_nocase(const std::filesystem::path& base,
-                                                         std::string_view relative) {
+std::optional<std::filesystem::path> resolve_path_nocase(const std::filesystem::path& base, std::string_view relative) {
   if (base.empty()) return std::nullopt;
   std::filesystem::path current = base;
   for (std::string_view part : path_parts(relative)) {

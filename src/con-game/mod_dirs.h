@@ -37,8 +37,7 @@ std::optional<std::filesystem::path> find_child_nocase(const std::filesystem::pa
 // `relative` (parts separated by '/' or '\', empty parts dropped) below `base`, each part by
 // find_child_nocase; "." and ".." are looked for like names. No parts gives the base itself; an empty base
 // names no folder and gives none.
-std::optional<std::filesystem::path> resolve_path_nocase(const std::filesystem::path& base,
-                                                         std::string_view relative);
+std::optional<std::filesystem::path> resolve_path_nocase(const std::filesystem::path& base, std::string_view relative);
 
 // A mod folder: `relative` below the game folder; failing that, when its first part is "Mods" (any ASCII
 // case), the rest below each mods folder in order.

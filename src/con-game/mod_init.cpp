@@ -2,9 +2,9 @@
 // one Vfs. The interpreter over ModInitHandler is instantiated here and nowhere else.
 #include "con-game/mod_init.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "base/files.h"
 #include "con-lang/interpreter.h"
@@ -57,8 +57,7 @@ ModResult<ModInit> run_mod_init(const std::filesystem::path& mod_folder) {
   return std::move(interpreter.handler());
 }
 
-ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_view mod_name,
-                            const EnvLookup& env) {
+ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_view mod_name, const EnvLookup& env) {
   std::optional<std::filesystem::path> mod_dir =
       resolve_mod_dir(game_dir, mods_dirs(env), fmt::format("Mods/{}", mod_name));
   if (!mod_dir) return tl::unexpected(mod_error(ModErrorKind::NoMod, fmt::format("no mod {}", mod_name)));
@@ -82,8 +81,7 @@ ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_v
       if (auto overlay = resolve_path_nocase(pack, mod_path)) overlays.push_back(std::move(*overlay));
     }
     if (auto done = vfs::mount(opened.vfs, *folder, overlays); !done) {
-      return tl::unexpected(
-          mod_error(ModErrorKind::MountFailed, fmt::format("{}: {}", mod_path, done.error().text())));
+      return tl::unexpected(mod_error(ModErrorKind::MountFailed, fmt::format("{}: {}", mod_path, done.error().text())));
     }
     mounted.push_back(std::move(*folder));
   }

@@ -1,10 +1,10 @@
 // The template commands of the start-up scripts: create, active, property, Object and setting commands of the
 // listed namespaces. A create of an existing key keeps the first definition and mutes its namespace until the
 // next create or active; no command ever stops the scripts, failures become the interpreter's diagnostics.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "base/unicode.h"
 #include "con-game/templates.h"
@@ -17,8 +17,7 @@ constexpr std::string_view OBJECT_TEMPLATE = "objecttemplate";
 constexpr std::string_view CAMERA_KEY = "objectmanagercamera";
 
 bool is_command_namespace(std::string_view word) {
-  return std::find(std::begin(COMMAND_NAMESPACES), std::end(COMMAND_NAMESPACES), word) !=
-         std::end(COMMAND_NAMESPACES);
+  return std::find(std::begin(COMMAND_NAMESPACES), std::end(COMMAND_NAMESPACES), word) != std::end(COMMAND_NAMESPACES);
 }
 
 std::string location_of(const Command& command) { return fmt::format("{}:{}", command.file, command.line); }
@@ -41,12 +40,11 @@ HandlerResult create_template(TemplateRegistry& reg, const Command& command, std
     return Done{};
   }
   reg.muted.erase(ns);
-  reg.templates.emplace(TemplateKey{.ns = ns, .name = key},
-                        Template{.ns = ns,
-                                 .kind = std::string(kind),
-                                 .name = std::string(name),
-                                 .properties = {},
-                                 .location = std::move(location)});
+  reg.templates.emplace(TemplateKey{.ns = ns, .name = key}, Template{.ns = ns,
+                                                                     .kind = std::string(kind),
+                                                                     .name = std::string(name),
+                                                                     .properties = {},
+                                                                     .location = std::move(location)});
   reg.active.insert_or_assign(ns, std::move(key));
   reg.template_namespaces.insert(ns);
   return Done{};
@@ -99,7 +97,8 @@ HandlerResult object_command(TemplateRegistry& reg, Command& command) {
     return Done{};
   }
   if (reg.objects.empty()) return Failed{"no object created yet"};
-  reg.objects.back().properties.push_back(Property{.name = std::move(command.method), .values = std::move(command.args)});
+  reg.objects.back().properties.push_back(
+      Property{.name = std::move(command.method), .values = std::move(command.args)});
   return Done{};
 }
 

@@ -25,11 +25,11 @@ struct Property {
 };
 
 struct Template {
-  std::string ns{};                     // the create command's object word, lower case ("objecttemplate")
-  std::string kind{};                   // as written; readers compare it without regard to ASCII case
-  std::string name{};                   // as written
-  std::vector<Property> properties{};   // in the order set; a name may occur many times
-  std::string location{};               // "path:line" of the create statement
+  std::string ns{};                    // the create command's object word, lower case ("objecttemplate")
+  std::string kind{};                  // as written; readers compare it without regard to ASCII case
+  std::string name{};                  // as written
+  std::vector<Property> properties{};  // in the order set; a name may occur many times
+  std::string location{};              // "path:line" of the create statement
 
   // The values of the last property of that name; a "set" prefix on either side is optional.
   std::optional<std::span<const std::string>> get(std::string_view property) const;
@@ -39,9 +39,9 @@ struct Template {
 
 // An object that Object.create placed, with the properties of the Object commands after it.
 struct ScriptObject {
-  std::string template_name{};          // Object.create's first argument as written
+  std::string template_name{};  // Object.create's first argument as written
   std::vector<Property> properties{};
-  std::string location{};               // "path:line" of the Object.create statement
+  std::string location{};  // "path:line" of the Object.create statement
 };
 
 // Key of a stored template: the namespace (lower case) and the name key (the name as written in the
@@ -87,12 +87,12 @@ struct TemplateRegistry {
   std::string mode_name{};  // "GPM_CQ" and the like; answers game.getGamePlayMode while the scripts run
 
   TemplateMap templates{};
-  std::vector<ScriptObject> objects{};  // in script order
-  std::vector<Property> settings{};     // in script order, named "object.method"
+  std::vector<ScriptObject> objects{};                    // in script order
+  std::vector<Property> settings{};                       // in script order, named "object.method"
   std::unordered_map<std::string, std::string> active{};  // namespace -> name key of the template being changed
-  std::unordered_set<std::string> muted{};  // namespaces whose property commands are dropped silently
+  std::unordered_set<std::string> muted{};                // namespaces whose property commands are dropped silently
   std::unordered_set<std::string> template_namespaces{};  // namespaces in which a template was created
-  std::vector<std::string> duplicates{};      // "ns.name at path:line" per create of an existing key
+  std::vector<std::string> duplicates{};                  // "ns.name at path:line" per create of an existing key
   std::vector<std::string> unlisted_kinds{};  // "kind name at path:line" per objecttemplate of an unknown kind
 
   // The template of that namespace (ASCII case ignored) and name (by the namespace's case rule), or null.

@@ -1,12 +1,14 @@
 // The start-up loader over the synthetic game: the exact scripts asked for and run, in order, for conquest,
 // capture the flag and objective mode; the removal of object templates after the game's own init script; the
 // object scripts chosen; and the loads of a level without scripts or a game without a level.
+#include "con-game/game_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "con-game/game_loader.h"
 #include "con-game/mod_init.h"
+#include "gamemaker/demo_game.h"
 #include "gamemaker/scripts_writer.h"
 #include "temp_tree.h"
 
@@ -73,8 +75,7 @@ class DemoGame : public ::testing::Test {
 std::vector<std::string> start_asks(bool with_level) {
   std::vector<std::string> asks = {
       "bf1942/game/materialmanagersettings.con",  // presence test
-      "bf1942/game/materialmanagersettings.con",
-      "bf1942/game/init.con",
+      "bf1942/game/materialmanagersettings.con", "bf1942/game/init.con",
       "bf1942/game/menu/menuinit.con",  // run by the game's init script
   };
   if (with_level) {
@@ -103,10 +104,10 @@ TEST_F(DemoGame, ModChainAndObjectScripts) {
 TEST_F(DemoGame, ConquestRunsTheScriptsInOrder) {
   Loaded loaded = load("Demo_Island", "Conquest");
   std::vector<std::string> expected = start_asks(true);
-  for (std::string s : {"bf1942/levels/demo_island/conquest.con", "bf1942/levels/demo_island/conquest.con",
-                        "bf1942/levels/demo_island/staticobjects.con",
-                        "bf1942/levels/demo_island/singleplayer/bots.con",
-                        "bf1942/levels/demo_island/singleplayer/bots.con"}) {
+  for (std::string s :
+       {"bf1942/levels/demo_island/conquest.con", "bf1942/levels/demo_island/conquest.con",
+        "bf1942/levels/demo_island/staticobjects.con", "bf1942/levels/demo_island/singleplayer/bots.con",
+        "bf1942/levels/demo_island/singleplayer/bots.con"}) {
     expected.push_back(s);
   }
   EXPECT_EQ(loaded.asks, expected);
@@ -114,8 +115,9 @@ TEST_F(DemoGame, ConquestRunsTheScriptsInOrder) {
 
   const TemplateRegistry& reg = loaded.game.registry;
   EXPECT_EQ(reg.mode_name, "GPM_CQ");
-  EXPECT_EQ(placed(reg), (std::vector<std::string>{"IntroCamera", "Demo_Island_Cpoint_Base1", "Demo_Island_Cpoint_Base2",
-                                                   "Demo_Island_Cpoint_Village", "Barrel", "Crate", "Bunker"}));
+  EXPECT_EQ(placed(reg),
+            (std::vector<std::string>{"IntroCamera", "Demo_Island_Cpoint_Base1", "Demo_Island_Cpoint_Base2",
+                                      "Demo_Island_Cpoint_Village", "Barrel", "Crate", "Bunker"}));
   // The level's constant reached the mode script, which ran with v_arg1 = host.
   auto tickets = std::find_if(reg.settings.begin(), reg.settings.end(),
                               [](const Property& p) { return p.name == "game.setnumberoftickets"; });
@@ -127,25 +129,25 @@ TEST_F(DemoGame, ConquestRunsTheScriptsInOrder) {
 TEST_F(DemoGame, CaptureTheFlagFallsBackToGameTypes) {
   Loaded loaded = load("demo_island", "ctf");
   std::vector<std::string> expected = start_asks(true);
-  for (std::string s : {"-bf1942/levels/demo_island/ctf.con", "bf1942/levels/demo_island/gametypes/ctf.con",
-                        "bf1942/levels/demo_island/staticobjects.con",
-                        "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
+  for (std::string s :
+       {"-bf1942/levels/demo_island/ctf.con", "bf1942/levels/demo_island/gametypes/ctf.con",
+        "bf1942/levels/demo_island/staticobjects.con", "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
     expected.push_back(s);
   }
   EXPECT_EQ(loaded.asks, expected);
   EXPECT_TRUE(loaded.game.diagnostics.empty());
   EXPECT_EQ(loaded.game.registry.mode_name, "GPM_CTF");
-  EXPECT_EQ(placed(loaded.game.registry), (std::vector<std::string>{"IntroCamera", "Demo_Island_FlagBase",
-                                                                    "Demo_Island_FlagBase", "Barrel", "Crate",
-                                                                    "Bunker"}));
+  EXPECT_EQ(placed(loaded.game.registry),
+            (std::vector<std::string>{"IntroCamera", "Demo_Island_FlagBase", "Demo_Island_FlagBase", "Barrel", "Crate",
+                                      "Bunker"}));
 }
 
 TEST_F(DemoGame, ObjectiveModeScriptSeesItsMode) {
   Loaded loaded = load("Demo_Island", "ObjectiveMode");
   std::vector<std::string> expected = start_asks(true);
-  for (std::string s : {"bf1942/levels/demo_island/objectivemode.con", "bf1942/levels/demo_island/objectivemode.con",
-                        "bf1942/levels/demo_island/staticobjects.con",
-                        "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
+  for (std::string s :
+       {"bf1942/levels/demo_island/objectivemode.con", "bf1942/levels/demo_island/objectivemode.con",
+        "bf1942/levels/demo_island/staticobjects.con", "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
     expected.push_back(s);
   }
   EXPECT_EQ(loaded.asks, expected);
@@ -165,6 +167,8 @@ TEST_F(DemoGame, ObjectTemplatesAreRemovedAfterTheGamesInitScript) {
   EXPECT_EQ(jeep->kind, "PlayerControlObject");
   EXPECT_EQ(jeep->location, "objects/vehicles/land/jeep/objects.con:2");
   EXPECT_EQ(jeep->get("mass").value()[0], "1400");
+  // The patch archive's copy of a script is the one that ran.
+  EXPECT_EQ(reg.find("objecttemplate", "colt")->get("ammocount").value()[0], "7");
   // A geometry template of the init script keeps its first definition; the object script's create is a duplicate.
   const Template* jeep_m = reg.find("geometrytemplate", "Jeep_m");
   ASSERT_NE(jeep_m, nullptr);
@@ -204,9 +208,23 @@ TEST_F(DemoGame, MissingLevelScriptsBecomeDiagnostics) {
     EXPECT_EQ(d.line, 0u);
     missing.push_back(d.file);
   }
-  EXPECT_EQ(missing, (std::vector<std::string>{"bf1942/levels/nowhere/init.con",
-                                               "bf1942/levels/nowhere/gametypes/objective.con",
-                                               "bf1942/levels/nowhere/staticobjects.con"}));
+  EXPECT_EQ(missing,
+            (std::vector<std::string>{"bf1942/levels/nowhere/init.con", "bf1942/levels/nowhere/gametypes/objective.con",
+                                      "bf1942/levels/nowhere/staticobjects.con"}));
+}
+
+TEST(GameLoader, WholeDemoGameLoadsEveryModeCleanly) {
+  TempTree t;
+  ASSERT_TRUE(gamemaker::make_demo_game(t.root()));
+  auto opened = open_mod(t.root(), gamemaker::DEMO_CHILD_MOD, fixed_env({}));
+  ASSERT_TRUE(opened) << opened.error().text();
+  for (std::string_view mode : {"conquest", "ctf", "objectivemode"}) {
+    LoadedGame game = load_game(opened->vfs, gamemaker::DEMO_LEVEL, mode);
+    for (const Diagnostic& d : game.diagnostics)
+      ADD_FAILURE() << mode << ": " << d.file << ":" << d.line << " " << d.message;
+    EXPECT_NE(game.registry.find("objecttemplate", "Sherman"), nullptr);
+    EXPECT_EQ(game.registry.objects.back().template_name, "Bunker");
+  }
 }
 
 TEST(GameLoader, NamesThatDifferOnlyInCaseLoadTheFirstInSortedOrder) {
@@ -239,9 +257,9 @@ TEST(GameLoader, EmptyFileSystemGivesAnEmptyRegistry) {
 
 TEST(GameLoader, ObjectScriptSelection) {
   const std::vector<std::string> paths = {
-      "objects/vehicles/tank.con", "Objects/A.con",     "objects/a.con.bak", "objects/readme.txt",
-      "Objects\\B\\x.CON",         "objects.con",       "bf1942/objects/x.con", "objects/a/b.con",
-      "./objects/c.con",           "objects/x.inc",     "objects/conx",         "objects/.con",
+      "objects/vehicles/tank.con", "Objects/A.con", "objects/a.con.bak",    "objects/readme.txt",
+      "Objects\\B\\x.CON",         "objects.con",   "bf1942/objects/x.con", "objects/a/b.con",
+      "./objects/c.con",           "objects/x.inc", "objects/conx",         "objects/.con",
   };
   EXPECT_EQ(select_object_scripts(paths),
             (std::vector<std::string>{"objects/vehicles/tank.con", "objects/a.con", "objects/a.con.bak",

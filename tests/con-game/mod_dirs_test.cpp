@@ -1,9 +1,10 @@
 // Mod folder discovery on a case-sensitive file system: path lists of the environment, lookups without regard
 // to ASCII case with the first listed entry winning, the further mods folders, and mod folders found under the
 // game folder or the mods folders.
+#include "con-game/mod_dirs.h"
+
 #include <gtest/gtest.h>
 
-#include "con-game/mod_dirs.h"
 #include "temp_tree.h"
 
 namespace con {
@@ -140,15 +141,9 @@ TEST(ModDir, GameFolderFirstThenModsFolders) {
     std::optional<fs::path> found;
   };
   const Case cases[] = {
-      {"Mods/bf1942", base},
-      {"mods/BF1942/", base},
-      {"Mods/dc_final", dc},
-      {"Mods/DC_Final/", dc},
-      {"\\\\MODS\\DC_Final", dc},
-      {"Extra/x", std::nullopt},
-      {"Mods", game / "Mods"},
-      {"Modsx/DC_Final", std::nullopt},
-      {"Mod/DC_Final", std::nullopt},
+      {"Mods/bf1942", base},       {"mods/BF1942/", base},           {"Mods/dc_final", dc},
+      {"Mods/DC_Final/", dc},      {"\\\\MODS\\DC_Final", dc},       {"Extra/x", std::nullopt},
+      {"Mods", game / "Mods"},     {"Modsx/DC_Final", std::nullopt}, {"Mod/DC_Final", std::nullopt},
       {"Mods/none", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve_mod_dir(game, folders, c.relative), c.found) << c.relative;

@@ -1,12 +1,13 @@
 // The mod init chain on installs laid out on a case-sensitive file system: what init.con sets, which folders
 // open_mod mounts and in which order (seen through the file each folder wins), the environment's further mods
 // folders and packs, and each failure text.
+#include "con-game/mod_init.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "base/error.h"
-#include "con-game/mod_init.h"
 #include "con-lang/interpreter_core.h"
 #include "gamemaker/rfa_writer.h"
 #include "temp_tree.h"
@@ -165,7 +166,8 @@ TEST(OpenMod, NestedAndRepeatedModPathsMountOnce) {
   t.file("game/Mods/Base/base.con", "base");
   gamemaker::RfaFile entry{.name = "objects/x.con", .data = {'x'}};
   base::Bytes archive = gamemaker::make_rfa(std::span(&entry, 1), {});
-  t.file("game/Mods/Base/Archives/objects.rfa", std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
+  t.file("game/Mods/Base/Archives/objects.rfa",
+         std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
   ModResult<OpenMod> opened = open_mod(game, "a", fixed_env({}));
   ASSERT_TRUE(opened) << opened.error().text();
   EXPECT_EQ(opened->mod_paths.size(), 3u * MAX_RUN_DEPTH);
@@ -224,7 +226,8 @@ TEST(OpenMod, ModOnlyInAFurtherModsFolder) {
   fs::path game = t.dir("game");
   t.file("E/more/DC_Final/init.con", "game.addModPath Mods/DC_Final/\n");
   t.file("E/more/DC_Final/dc.con");
-  EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "D").string() + ";" + (t.root() / "E/more").string()}});
+  EnvLookup env =
+      fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "D").string() + ";" + (t.root() / "E/more").string()}});
   ModResult<OpenMod> opened = open_mod(game, "DC_Final", env);
   ASSERT_TRUE(opened) << opened.error().text();
   EXPECT_EQ(source_folder(opened->vfs, "dc.con"), (t.root() / "E/more/DC_Final").generic_string());

@@ -1,13 +1,14 @@
 // The template registry fed command by command, as the interpreter hands commands over: templates and their
 // case rules per namespace, duplicates and unlisted kinds, active templates, placed objects, settings, and the
 // property lookups of a template.
+#include "con-game/templates.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/unicode.h"
-#include "con-game/templates.h"
 
 namespace con {
 namespace {
@@ -133,9 +134,8 @@ TEST(TemplateRegistry, UnlistedKindsMakeNoTemplate) {
   EXPECT_EQ(run.reg.find("objecttemplate", "bang"), nullptr);
   EXPECT_EQ(run.reg.find("objecttemplate", "foo"), nullptr);
   EXPECT_FALSE(run.reg.find("objecttemplate", "crate")->get("volume").has_value());
-  EXPECT_EQ(run.reg.unlisted_kinds,
-            (std::vector<std::string>{"Sound Bang at bf1942/objects/test.con:2",
-                                      "objecttemplate Foo at bf1942/objects/test.con:4"}));
+  EXPECT_EQ(run.reg.unlisted_kinds, (std::vector<std::string>{"Sound Bang at bf1942/objects/test.con:2",
+                                                              "objecttemplate Foo at bf1942/objects/test.con:4"}));
   EXPECT_EQ(run.reg.find("objecttemplate", "torch")->kind, "Fire");
   EXPECT_EQ(run.reg.find("geometrytemplate", "foo")->kind, "geometrytemplate");
 }
@@ -145,9 +145,10 @@ TEST(TemplateRegistry, KnownKindsArePrefixesOfTheListedKinds) {
     std::string_view word;
     bool known;
   };
-  const Case cases[] = {{"simpleobject", true}, {"SIMPLE", true},   {"Fire", true},  {"firearmsbundle", true},
-                        {"Sound", false},       {"", false},        {"Wings", false}, {"wing", true},
-                        {"ANDComposite", true}, {"objecttemplate", false}};
+  const Case cases[] = {{"simpleobject", true},   {"SIMPLE", true}, {"Fire", true},
+                        {"firearmsbundle", true}, {"Sound", false}, {"", false},
+                        {"Wings", false},         {"wing", true},   {"ANDComposite", true},
+                        {"objecttemplate", false}};
   for (const Case& c : cases) EXPECT_EQ(is_known_kind(c.word), c.known) << c.word;
 }
 
@@ -178,10 +179,10 @@ TEST(TemplateRegistry, AnswersAndFailureTexts) {
       {{}, "ObjectTemplate.setActive Nothing", "failed:no template Nothing"},
       {{"ObjectTemplate.create SimpleObject A"}, "GeometryTemplate.setFile x", "done"},
       {{"GeometryTemplate.create StandardMesh M", "GeometryTemplate.active missing"},
-       "GeometryTemplate.setFile x", "done"},
+       "GeometryTemplate.setFile x",
+       "done"},
       {{"ObjectTemplate.create Sound S"}, "ObjectTemplate.create", "done"},
-      {{"ObjectTemplate.create SimpleObject A", "ObjectTemplate.create Sound S"},
-       "ObjectTemplate.setMass 1", "done"},
+      {{"ObjectTemplate.create SimpleObject A", "ObjectTemplate.create Sound S"}, "ObjectTemplate.setMass 1", "done"},
       {{}, "game.getGamePlayMode whatever", "done:GPM_CQ"},
   };
   for (const Case& c : cases) {
@@ -296,10 +297,13 @@ TEST(Template, GetTakesTheLastSettingWithOptionalSetPrefix) {
     std::vector<std::string> get;
   };
   const Case gets[] = {
-      {"position", {"2"}},     {"setPosition", {"2"}},  {"SETPOSITION", {"2"}}, {"mass", {"3"}},
-      {"setMass", {"3"}},      {"addTemplate", {"b", "c"}}, {"nothing", {"<none>"}}, {"", {"bare"}},
-      {"up", {"u"}},           {"setup", {"u"}},        {"tings", {"s"}},    {"settings", {"s"}},
-      {"setsettings", {"s"}}, {"setmassive", {"<none>"}},
+      {"position", {"2"}},     {"setPosition", {"2"}},
+      {"SETPOSITION", {"2"}},  {"mass", {"3"}},
+      {"setMass", {"3"}},      {"addTemplate", {"b", "c"}},
+      {"nothing", {"<none>"}}, {"", {"bare"}},
+      {"up", {"u"}},           {"setup", {"u"}},
+      {"tings", {"s"}},        {"settings", {"s"}},
+      {"setsettings", {"s"}},  {"setmassive", {"<none>"}},
   };
   for (const Case& c : gets) EXPECT_EQ(values(t.get(c.asked)), c.get) << c.asked;
 

@@ -246,7 +246,7 @@ TEST_F(MountTest, TheDemoGameMountsAndReads) {
   fs::path game = folder("game");
   ASSERT_TRUE(gamemaker::make_demo_game(game));
   vfs::Vfs v;
-  mount(v, gamemaker::mod_folder(game, gamemaker::BASE_MOD));
+  mount(v, gamemaker::mod_folder(game, gamemaker::DEMO_MOD));
   EXPECT_EQ(read(v, gamemaker::DEMO_PATCHED_PATH), gamemaker::DEMO_PATCHED_TEXT);
   EXPECT_GE(v.archives().size(), 4u);
   for (const std::string& path : vfs::paths(v)) EXPECT_NE(read(v, path)[0], '!') << path;

@@ -15,6 +15,7 @@
 #include "gamemaker/demo_game.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/level_world.h"
+#include "gamemaker/vfs_demo.h"
 #include "gamemaker/temp_folder.h"
 #include "world/load.h"
 #include "world/template_tree.h"
@@ -48,7 +49,7 @@ class DemoLevelWorld : public ::testing::Test {
       setup_error_ = made.error().text();
       return;
     }
-    auto opened = con::open_mod(demo->folder.path(), gamemaker::BASE_MOD, no_env());
+    auto opened = con::open_mod(demo->folder.path(), gamemaker::DEMO_MOD, no_env());
     if (!opened) {
       setup_error_ = opened.error().text();
       return;
@@ -187,15 +188,14 @@ TEST_F(DemoLevelWorld, LevelWithoutItsFilesFails) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().text(), "no PatchTerrain template");
 
-  // The demo level without its level archive: the terrain script is there, its heightmap is not.
+  // The demo level's scripts ran, but the file system at hand lacks the level archive and with it the heightmap.
   gamemaker::TempFolder root;
   ASSERT_TRUE(gamemaker::make_demo_game(root.path()));
-  std::filesystem::remove(gamemaker::mod_folder(root.path(), gamemaker::BASE_MOD) / "Archives" / "bf1942" /
+  std::filesystem::remove(gamemaker::mod_folder(root.path(), gamemaker::DEMO_MOD) / "Archives" / "bf1942" /
                           "levels" / (std::string(LEVEL) + ".rfa"));
-  auto opened = con::open_mod(root.path(), gamemaker::BASE_MOD, no_env());
+  auto opened = con::open_mod(root.path(), gamemaker::DEMO_MOD, no_env());
   ASSERT_TRUE(opened) << opened.error().text();
-  con::LoadedGame game = con::load_game(opened->vfs, LEVEL, "conquest");
-  auto missing = world::load(opened->vfs, game.registry, LEVEL);
+  auto missing = world::load(opened->vfs, registry(), LEVEL);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, world::LoadErrorKind::HeightmapUnread);
   EXPECT_EQ(missing.error().text(),
@@ -203,21 +203,29 @@ TEST_F(DemoLevelWorld, LevelWithoutItsFilesFails) {
 }
 
 TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {
-  std::vector<gamemaker::ScriptFile> scripts = {
-      {"bf1942/levels/Demo_Island/Init.con", "rem init\r\nrun Sky"},
-      {"bf1942/levels/Demo_Island/conquest.con", "rem conquest\r\n"},
-  };
-  gamemaker::add_level_world(scripts, LEVEL, DEMO_LEVEL_TERRAIN);
-  EXPECT_EQ(scripts[0].text, "rem init\r\nrun Sky\r\nrun Init/Terrain\r\n");
-  EXPECT_EQ(scripts[1].text, "rem conquest\r\nrun Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n");
-  EXPECT_EQ(scripts[2].path, "bf1942/levels/Demo_Island/StaticObjects.con");
-  EXPECT_EQ(scripts[2].text, "run StaticObjects/Buildings\r\n");
-  std::vector<std::string> paths;
-  for (const auto& s : scripts) paths.push_back(s.path);
+  auto text = [](const gamemaker::RfaFile& f) { return std::string(f.data.begin(), f.data.end()); };
+  auto bytes = [](std::string_view t) { return base::Bytes(t.begin(), t.end()); };
+  gamemaker::ModLayout base;
+  auto& level = gamemaker::archive_in(base, "bf1942/levels/Demo_Island.rfa", {}).files;
+  level.push_back({"bf1942/levels/Demo_Island/Init.con", bytes("rem init\r\nrun Sky")});
+  level.push_back({"bf1942/levels/Demo_Island/StaticObjects.con", bytes("Object.create Bunker\r\n")});
+  gamemaker::add_level_world(base, LEVEL, DEMO_LEVEL_TERRAIN);
+
+  ASSERT_EQ(base.archives.size(), 2u);
+  const auto& files = base.archives[0].files;
+  EXPECT_EQ(text(files[0]), "rem init\r\nrun Sky\r\nrun Init/Terrain\r\n");
+  EXPECT_EQ(text(files[1]), "run StaticObjects/Buildings\r\nObject.create Bunker\r\n");
+  EXPECT_EQ(files[2].name, "bf1942/levels/Demo_Island/Conquest.con");
+  EXPECT_EQ(text(files[2]), "run Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n");
+  std::vector<std::string> names;
+  for (const auto& f : files) names.push_back(f.name);
   for (const char* p : {"bf1942/levels/Demo_Island/Init/Terrain.con",
-                        "bf1942/levels/Demo_Island/Conquest/ObjectSpawns.con", "objects/buildings/Farmhouse/objects.con"}) {
-    EXPECT_NE(std::find(paths.begin(), paths.end(), p), paths.end()) << p;
+                        "bf1942/levels/Demo_Island/Conquest/ObjectSpawns.con", "bf1942/levels/Demo_Island/Heightmap.raw",
+                        "bf1942/levels/Demo_Island/Materialmap.raw"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), p), names.end()) << p;
   }
+  EXPECT_EQ(base.archives[1].path, "objects.rfa");
+  EXPECT_EQ(base.archives[1].files[0].name, "objects/buildings/Farmhouse/objects.con");
 }
 
 }  // namespace

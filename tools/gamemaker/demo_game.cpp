@@ -16,16 +16,17 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
-  if (auto settings = write_server_settings(root, "bf1942", DEMO_SERVER_SETTINGS); !settings) return settings;
 
   ModLayout base_mod;
   add_vfs_demo(base_mod);
-  add_level_ground(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
-  if (auto written = write_mod(mod_folder(root, BASE_MOD), base_mod); !written) return written;
+  add_base_scripts(base_mod, ObjectScriptCounts{});
+  add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
+  if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 
-  std::vector<ScriptFile> base_scripts = base_mod_scripts(ObjectScriptCounts{});
-  add_level_world(base_scripts, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
-  return write_demo_scripts(root, base_scripts);
+  ModLayout child_mod;
+  add_child_mod(child_mod);
+  return write_mod(mod_folder(root, DEMO_CHILD_MOD_FOLDER), child_mod);
 }
 
 }  // namespace gamemaker

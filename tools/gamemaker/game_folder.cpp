@@ -52,6 +52,13 @@ base::IoResult<void> write_mod(const std::filesystem::path& mod_folder, const Mo
   return {};
 }
 
+ArchiveLayout& archive_in(ModLayout& mod, std::string_view path, const RfaOptions& options) {
+  auto found = std::find_if(mod.archives.begin(), mod.archives.end(),
+                            [&](const ArchiveLayout& a) { return a.path == path; });
+  if (found != mod.archives.end()) return *found;
+  return mod.archives.emplace_back(ArchiveLayout{.path = std::string(path), .options = options, .files = {}});
+}
+
 RfaFile& file_in(std::vector<RfaFile>& files, std::string_view name) {
   auto found = std::find_if(files.begin(), files.end(), [&](const RfaFile& f) { return f.name == name; });
   if (found != files.end()) return *found;

@@ -14,9 +14,6 @@
 
 namespace gamemaker {
 
-// The base game's mod folder below Mods/.
-inline constexpr std::string_view BASE_MOD = "bf1942";
-
 struct ArchiveLayout {
   std::string path;  // relative to the mod's Archives folder: "objects_001.rfa", "bf1942/levels/Demo.rfa"
   RfaOptions options;
@@ -44,6 +41,9 @@ base::IoResult<void> write_archive(const std::filesystem::path& mod_folder, std:
 
 // Every loose file and archive of `mod` below `mod_folder`.
 base::IoResult<void> write_mod(const std::filesystem::path& mod_folder, const ModLayout& mod);
+
+// The archive of `mod` at `path`, added with `options` when missing; lets several writers fill one archive.
+ArchiveLayout& archive_in(ModLayout& mod, std::string_view path, const RfaOptions& options);
 
 // The entry of `files` named `name`, added when missing; lets several writers fill one archive.
 RfaFile& file_in(std::vector<RfaFile>& files, std::string_view name);

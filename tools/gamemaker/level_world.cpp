@@ -8,11 +8,15 @@
 
 #include <fmt/format.h>
 
-#include "base/unicode.h"
-
 namespace gamemaker {
 
 namespace {
+
+RfaFile script(std::string name, std::string_view text) {
+  return RfaFile{.name = std::move(name), .data = base::Bytes(text.begin(), text.end())};
+}
+
+void append_text(base::Bytes& data, std::string_view text) { data.insert(data.end(), text.begin(), text.end()); }
 
 std::string back_slashes(std::string text) {
   for (char& c : text) {
@@ -125,77 +129,69 @@ std::string depot_compound(std::string_view side, uint32_t team, std::string_vie
 
 }  // namespace
 
-std::vector<ScriptFile> level_world_scripts(std::string_view level, const DemoTerrain& terrain) {
+std::vector<RfaFile> level_world_scripts(std::string_view level, const DemoTerrain& terrain) {
   std::string dir = fmt::format("bf1942/levels/{}", level);
   std::string buildings = "rem *** buildings ***\r\n";
   for (const DemoPlacement& p : DEMO_BUILDINGS) buildings += placement_lines(p, terrain);
   return {
-      {dir + "/Init/Terrain.con", terrain_script(level, terrain)},
-      {dir + "/Conquest/ObjectSpawnTemplates.con", spawner_templates(level)},
-      {dir + "/Conquest/ObjectSpawns.con", spawner_placements(terrain)},
-      {dir + "/StaticObjects/Buildings.con", std::move(buildings)},
+      script(dir + "/Init/Terrain.con", terrain_script(level, terrain)),
+      script(dir + "/Conquest/ObjectSpawnTemplates.con", spawner_templates(level)),
+      script(dir + "/Conquest/ObjectSpawns.con", spawner_placements(terrain)),
+      script(dir + "/StaticObjects/Buildings.con", buildings),
   };
 }
 
-std::vector<ScriptFile> level_world_object_scripts() {
+std::vector<RfaFile> level_world_object_scripts() {
   return {
-      {"objects/buildings/Farmhouse/objects.con",
-       "rem *** a farmhouse: walls, roof, chimney and a tree of random look ***\r\n"
-       "ObjectTemplate.create Bundle Farmhouse\r\n"
-       "ObjectTemplate.addTemplate Farmhouse_Walls\r\n"
-       "ObjectTemplate.addTemplate Farmhouse_Roof\r\n"
-       "ObjectTemplate.setPosition 0/4/0\r\n"
-       "ObjectTemplate.addTemplate Farmhouse_Chimney\r\n"
-       "ObjectTemplate.setPosition 2/6.5/1\r\n"
-       "ObjectTemplate.setRotation 0/0/5\r\n"
-       "ObjectTemplate.addTemplate Farmhouse_Tree\r\n"
-       "ObjectTemplate.setPosition -7/0/3\r\n"
-       "ObjectTemplate.setRandomGeometries 3\r\n"
-       "ObjectTemplate.create SimpleObject Farmhouse_Walls\r\n"
-       "ObjectTemplate.geometry Farmhouse_Walls_m\r\n"
-       "ObjectTemplate.create SimpleObject Farmhouse_Roof\r\n"
-       "ObjectTemplate.geometry Farmhouse_Roof_m\r\n"
-       "ObjectTemplate.create SimpleObject Farmhouse_Chimney\r\n"
-       "ObjectTemplate.create SimpleObject Farmhouse_Tree1\r\n"
-       "ObjectTemplate.geometry Tree_Pine_m\r\n"},
-      {"objects/buildings/Depot_Compound/objects.con",
-       "ObjectTemplate.create SimpleObject Depot_Wall\r\n"
-       "ObjectTemplate.geometry Depot_Wall_m\r\n"
-       "\r\n" +
-           depot_compound("Allied", 1, "Jeep") + "\r\n" + depot_compound("Axis", 2, "Kubelwagen")},
+      script("objects/buildings/Farmhouse/objects.con",
+             "rem *** a farmhouse: walls, roof, chimney and a tree of random look ***\r\n"
+             "ObjectTemplate.create Bundle Farmhouse\r\n"
+             "ObjectTemplate.addTemplate Farmhouse_Walls\r\n"
+             "ObjectTemplate.addTemplate Farmhouse_Roof\r\n"
+             "ObjectTemplate.setPosition 0/4/0\r\n"
+             "ObjectTemplate.addTemplate Farmhouse_Chimney\r\n"
+             "ObjectTemplate.setPosition 2/6.5/1\r\n"
+             "ObjectTemplate.setRotation 0/0/5\r\n"
+             "ObjectTemplate.addTemplate Farmhouse_Tree\r\n"
+             "ObjectTemplate.setPosition -7/0/3\r\n"
+             "ObjectTemplate.setRandomGeometries 3\r\n"
+             "ObjectTemplate.create SimpleObject Farmhouse_Walls\r\n"
+             "ObjectTemplate.geometry Farmhouse_Walls_m\r\n"
+             "ObjectTemplate.create SimpleObject Farmhouse_Roof\r\n"
+             "ObjectTemplate.geometry Farmhouse_Roof_m\r\n"
+             "ObjectTemplate.create SimpleObject Farmhouse_Chimney\r\n"
+             "ObjectTemplate.create SimpleObject Farmhouse_Tree1\r\n"
+             "ObjectTemplate.geometry Tree_Pine_m\r\n"),
+      script("objects/buildings/Depot_Compound/objects.con",
+             "ObjectTemplate.create SimpleObject Depot_Wall\r\n"
+             "ObjectTemplate.geometry Depot_Wall_m\r\n"
+             "\r\n" +
+                 depot_compound("Allied", 1, "Jeep") + "\r\n" + depot_compound("Axis", 2, "Kubelwagen")),
   };
 }
 
-void add_level_world(std::vector<ScriptFile>& scripts, std::string_view level, const DemoTerrain& terrain) {
-  std::string dir = fmt::format("bf1942/levels/{}", level);
-  // The level's own scripts run the new ones: terrain from Init, spawners from the conquest script, the
-  // buildings with the other static objects.
-  const std::pair<std::string, std::string_view> runs[] = {
-      {dir + "/Init.con", "run Init/Terrain\r\n"},
-      {dir + "/Conquest.con", "run Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n"},
-      {dir + "/StaticObjects.con", "run StaticObjects/Buildings\r\n"},
+void add_level_world(ModLayout& base, std::string_view level, const DemoTerrain& terrain) {
+  const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
+  const std::string dir = fmt::format("bf1942/levels/{}", level);
+  auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
+  // The level's own scripts run the new ones: the terrain from Init, the spawners from the conquest script, the
+  // buildings before the other static objects.
+  auto append = [](RfaFile& file, std::string_view text) {
+    if (!file.data.empty() && file.data.back() != '\n') append_text(file.data, "\r\n");
+    append_text(file.data, text);
   };
-  for (const auto& entry : runs) {
-    const std::string& path = entry.first;
-    auto it = std::find_if(scripts.begin(), scripts.end(),
-                           [&](const ScriptFile& s) { return base::ascii_iequals(s.path, path); });
-    if (it == scripts.end()) it = scripts.insert(scripts.end(), ScriptFile{path, ""});
-    if (!it->text.empty() && !it->text.ends_with('\n')) it->text += "\r\n";
-    it->text += entry.second;
-  }
-  for (auto& s : level_world_scripts(level, terrain)) scripts.push_back(std::move(s));
-  for (auto& s : level_world_object_scripts()) scripts.push_back(std::move(s));
-}
+  append(file_in(files, dir + "/Init.con"), "run Init/Terrain\r\n");
+  append(file_in(files, dir + "/Conquest.con"), "run Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n");
+  RfaFile& statics = file_in(files, dir + "/StaticObjects.con");
+  const std::string_view run = "run StaticObjects/Buildings\r\n";
+  statics.data.insert(statics.data.begin(), run.begin(), run.end());
 
-void add_level_ground(ModLayout& mod, std::string_view level, const DemoTerrain& terrain) {
-  ArchiveLayout archive{.path = fmt::format("bf1942/levels/{}.rfa", level),
-                        .options = {.compression = RfaCompression::Lzo1x1, .segment_bytes = 0x8000},
-                        .files = {}};
+  for (RfaFile& file : level_world_scripts(level, terrain)) files.push_back(std::move(file));
   for (GroundFile& file : level_ground_files(terrain)) {
-    archive.files.push_back(
-        RfaFile{.name = fmt::format("bf1942/levels/{}/{}", level, file.path), .data = std::move(file.bytes)});
+    files.push_back(RfaFile{.name = dir + "/" + file.path, .data = std::move(file.bytes)});
   }
-  mod.archives.push_back(std::move(archive));
+  auto& objects = archive_in(base, "objects.rfa", fast).files;
+  for (RfaFile& file : level_world_object_scripts()) objects.push_back(std::move(file));
 }
 
 }  // namespace gamemaker

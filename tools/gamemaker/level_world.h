@@ -11,6 +11,7 @@
 
 #include "gamemaker/game_folder.h"
 #include "gamemaker/level_ground.h"
+#include "gamemaker/rfa_writer.h"
 #include "gamemaker/scripts_writer.h"
 
 namespace gamemaker {
@@ -48,19 +49,17 @@ inline constexpr DemoSpawner DEMO_SPAWNERS[] = {
     {{"Demo_Jeeps_Village", 1050, 1000, 0}, "Village_Jeeps", 3, std::nullopt},  // that point has no team
 };
 
-// The level's scripts of the world, below "bf1942/levels/<level>/": Init/Terrain.con,
+// The level's scripts of the world, named by their paths below "bf1942/levels/<level>/": Init/Terrain.con,
 // Conquest/ObjectSpawnTemplates.con, Conquest/ObjectSpawns.con and StaticObjects/Buildings.con.
-std::vector<ScriptFile> level_world_scripts(std::string_view level, const DemoTerrain& terrain);
+std::vector<RfaFile> level_world_scripts(std::string_view level, const DemoTerrain& terrain);
 
 // The object scripts of the buildings and compounds, below "objects/buildings/".
-std::vector<ScriptFile> level_world_object_scripts();
+std::vector<RfaFile> level_world_object_scripts();
 
-// Adds the world to a level's scripts in `scripts` (paths compared without regard to ASCII case): the scripts
-// above, and a run of each from the level's Init.con, Conquest.con and StaticObjects.con (made when missing).
-void add_level_world(std::vector<ScriptFile>& scripts, std::string_view level, const DemoTerrain& terrain);
-
-// Puts the level's ground files (level_ground_files) into the archive "bf1942/levels/<level>.rfa" of `mod`, as
-// entries below "bf1942/levels/<level>/", compressed.
-void add_level_ground(ModLayout& mod, std::string_view level, const DemoTerrain& terrain);
+// Adds the world to the level's archive "bf1942/levels/<level>.rfa" of the base mod `base`: the scripts above
+// and the ground files of level_ground_files, below "bf1942/levels/<level>/", and runs of the scripts from the
+// level's Init.con and Conquest.con (at their ends) and StaticObjects.con (at its start, so that the level's own
+// objects stay the last placed); these are made when missing. The object scripts go into objects.rfa.
+void add_level_world(ModLayout& base, std::string_view level, const DemoTerrain& terrain);
 
 }  // namespace gamemaker

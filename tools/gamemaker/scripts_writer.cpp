@@ -3,14 +3,13 @@
 // Names of files and templates come in mixed case on purpose; the loaders find them without regard to case.
 #include "gamemaker/scripts_writer.h"
 
-#include <array>
-#include <span>
-#include <system_error>
-
 #include <fmt/format.h>
 
-#include "base/files.h"
+#include <array>
+#include <span>
+
 #include "base/unicode.h"
+#include "gamemaker/vfs_demo.h"
 
 namespace gamemaker {
 
@@ -18,8 +17,8 @@ namespace {
 
 constexpr std::array<std::string_view, 6> VEHICLE_NAMES = {"Jeep", "Sherman", "T34", "Tiger", "Kubelwagen", "M10"};
 constexpr std::array<std::string_view, 4> WEAPON_NAMES = {"Colt", "Thompson", "Kar98k", "MP40"};
-constexpr std::array<std::string_view, 8> STATIC_NAMES = {"Barrel", "Crate", "Sandbags", "Bunker",
-                                                          "Fence",  "Tree_Pine", "Rock", "Hut"};
+constexpr std::array<std::string_view, 8> STATIC_NAMES = {"Barrel", "Crate",     "Sandbags", "Bunker",
+                                                          "Fence",  "Tree_Pine", "Rock",     "Hut"};
 
 std::string family_name(std::span<const std::string_view> names, uint32_t i, std::string_view stem) {
   if (i < names.size()) return std::string(names[i]);
@@ -79,15 +78,15 @@ std::string vehicle_geometries(const std::string& name) {
       name, lower);
 }
 
-std::string weapon_objects(const std::string& name) {
+std::string weapon_objects(const std::string& name, int ammo) {
   return fmt::format(
       "rem *** {0} ***\n"
       "ObjectTemplate.create HandFireArms {0}\n"
-      "ObjectTemplate.setAmmoCount 8\n"
+      "ObjectTemplate.setAmmoCount {2}\n"
       "ObjectTemplate.setProjectileTemplate {0}Bullet\n"
       "ObjectTemplate.create Projectile {0}Bullet\n"
       "ObjectTemplate.setMinDamage 25\n",
-      name);
+      name, "", ammo);
 }
 
 std::string static_objects(const std::string& name) {
@@ -99,191 +98,180 @@ std::string static_objects(const std::string& name) {
       name, base::ascii_lower(name));
 }
 
-}  // namespace
-
-std::vector<ScriptFile> game_scripts() {
-  return {
-      {"bf1942/game/init.con",
-       "rem *** The game's own init: runs once, before any level script ***\r\n"
-       "const c_default_tickets = 150\r\n"
-       "game.setDefaultNumberOfTickets c_default_tickets\r\n"
-       "NetworkableInfo.createNewInfo VehicleInfo\r\n"
-       "NetworkableInfo.createNewInfo SoldierInfo\r\n"
-       "GeometryTemplate.create StandardMesh Jeep_m\r\n"
-       "GeometryTemplate.file jeep_lod0\r\n"
-       "ObjectTemplate.create Camera IntroCamera\r\n"
-       "ObjectTemplate.setFov 70\r\n"
-       "ObjectTemplate.create SimpleObject Jeep\r\n"
-       "ObjectTemplate.setMass 1\r\n"
-       "Object.create IntroCamera\r\n"
-       "Object.absolutePosition 0/100/0\r\n"
-       "run menu/menuInit\r\n"},
-      {"bf1942/game/menu/menuInit.con",
-       "rem menu settings\r\n"
-       "renderer.setFogColor 120 130 140\r\n"
-       "console.setShowFPS 0\r\n"},
-      {"bf1942/game/MaterialManagerSettings.con",
-       "MaterialManager.createCell 0 0\r\n"
-       "MaterialManager.setDamageMod 1\r\n"
-       "MaterialManager.createCell 0 1\r\n"
-       "MaterialManager.setDamageMod 0.5\r\n"},
-      {"animations/AnimationStates.con",
-       "AnimationStateMachine.create Soldier\r\n"
-       "AnimationStateMachine.addState Idle\r\n"
-       "AnimationStateMachine.addState Run\r\n"},
-  };
+RfaFile script(std::string path, std::string_view text) {
+  return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
 }
 
-std::vector<ScriptFile> object_scripts(const ObjectScriptCounts& counts) {
-  std::vector<ScriptFile> out;
+void add_game_scripts(ModLayout& base) {
+  const RfaOptions best{.compression = RfaCompression::Lzo1x999};
+  auto& game = archive_in(base, "bf1942/game.rfa", best).files;
+  file_in(game, "bf1942/game/init.con") =
+      script("bf1942/game/init.con",
+             "rem *** The game's own init: runs once, before any level script ***\r\n"
+             "const c_default_tickets = 150\r\n"
+             "game.setDefaultNumberOfTickets c_default_tickets\r\n"
+             "NetworkableInfo.createNewInfo VehicleInfo\r\n"
+             "NetworkableInfo.createNewInfo SoldierInfo\r\n"
+             "GeometryTemplate.create StandardMesh Jeep_m\r\n"
+             "GeometryTemplate.file jeep_lod0\r\n"
+             "ObjectTemplate.create Camera IntroCamera\r\n"
+             "ObjectTemplate.setFov 70\r\n"
+             "ObjectTemplate.create SimpleObject Jeep\r\n"
+             "ObjectTemplate.setMass 1\r\n"
+             "Object.create IntroCamera\r\n"
+             "Object.absolutePosition 0/100/0\r\n"
+             "run menu/menuInit\r\n");
+  file_in(game, "bf1942/game/menu/menuInit.con") = script("bf1942/game/menu/menuInit.con",
+                                                          "rem menu settings\r\n"
+                                                          "renderer.setFogColor 120 130 140\r\n"
+                                                          "console.setShowFPS 0\r\n");
+  file_in(game, "bf1942/game/MaterialManagerSettings.con") = script("bf1942/game/MaterialManagerSettings.con",
+                                                                    "MaterialManager.createCell 0 0\r\n"
+                                                                    "MaterialManager.setDamageMod 1\r\n"
+                                                                    "MaterialManager.createCell 0 1\r\n"
+                                                                    "MaterialManager.setDamageMod 0.5\r\n");
+  auto& animations = archive_in(base, "animations.rfa", RfaOptions{}).files;
+  file_in(animations, "animations/AnimationStates.con") = script("animations/AnimationStates.con",
+                                                                 "AnimationStateMachine.create Soldier\r\n"
+                                                                 "AnimationStateMachine.addState Idle\r\n"
+                                                                 "AnimationStateMachine.addState Run\r\n");
+}
+
+void add_object_scripts(ModLayout& base, const ObjectScriptCounts& counts) {
+  const RfaOptions best{.compression = RfaCompression::Lzo1x999};
+  const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
+  auto& objects = archive_in(base, "objects.rfa", best).files;
   for (uint32_t i = 0; i < counts.vehicles; ++i) {
     std::string name = family_name(VEHICLE_NAMES, i, "Vehicle");
     std::string folder = fmt::format("objects/vehicles/land/{}", name);
-    out.push_back({folder + "/Objects.con", vehicle_objects(name)});
-    out.push_back({folder + "/geometries.con", vehicle_geometries(name)});
+    objects.push_back(script(folder + "/Objects.con", vehicle_objects(name)));
+    objects.push_back(script(folder + "/geometries.con", vehicle_geometries(name)));
   }
-  // A copy an editor left beside the script: its name holds ".con", so it runs as well.
+  // A copy an editor left beside a script: its name holds ".con", so it runs as well.
   if (counts.vehicles > 1) {
     std::string name = family_name(VEHICLE_NAMES, 1, "Vehicle");
-    out.push_back({fmt::format("objects/vehicles/land/{}/Objects.con.backup", name),
-                   fmt::format("ObjectTemplate.create SimpleObject {}Backup\n", name)});
+    objects.push_back(script(fmt::format("objects/vehicles/land/{}/Objects.con.backup", name),
+                             fmt::format("ObjectTemplate.create SimpleObject {}Backup\n", name)));
   }
   for (uint32_t i = 0; i < counts.weapons; ++i) {
     std::string name = family_name(WEAPON_NAMES, i, "Weapon");
-    out.push_back({fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name)});
+    objects.push_back(script(fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name, 8)));
+  }
+  // The patch archive changes the first hand weapon.
+  if (counts.weapons > 0) {
+    std::string name = family_name(WEAPON_NAMES, 0, "Weapon");
+    auto& patch = archive_in(base, "objects_001.rfa", fast).files;
+    patch.push_back(script(fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name, 7)));
   }
   for (uint32_t i = 0; i < counts.statics; ++i) {
     std::string name = family_name(STATIC_NAMES, i, "Static");
-    out.push_back({fmt::format("Objects/StaticObjects/{}/objects.con", name), static_objects(name)});
+    base.loose.push_back(
+        script(fmt::format("Archives/Objects/StaticObjects/{}/objects.con", name), static_objects(name)));
   }
-  out.push_back({"objects/readme.txt", "Object scripts of the demo game.\n"});
-  return out;
+  base.loose.push_back(script("Archives/objects/readme.txt", "Object scripts of the demo game.\n"));
 }
 
-std::vector<ScriptFile> level_scripts(std::string_view level) {
-  std::string dir = fmt::format("bf1942/levels/{}", level);
-  return {
-      {dir + "/Init.con",
-       fmt::format("rem *** {0} ***\r\n"
-                   "const c_tickets = 200\r\n"
-                   "game.setActiveCombatArea 0 0 2048 2048\r\n"
-                   "ObjectTemplate.create ControlPoint {0}_Cpoint_Base1\r\n"
-                   "ObjectTemplate.setTeam 1\r\n"
-                   "ObjectTemplate.create ControlPoint {0}_Cpoint_Base2\r\n"
-                   "ObjectTemplate.setTeam 2\r\n"
-                   "ObjectTemplate.create ControlPoint {0}_Cpoint_Village\r\n"
-                   "ObjectTemplate.create FlagBase {0}_FlagBase\r\n"
-                   "ObjectTemplate.create DestroyTargetObjectiveTemplate {0}_Radar\r\n"
-                   "run Sky\r\n",
-                   level)},
-      {dir + "/Sky.con",
-       "Sky.setSunColor 1 0.9 0.8\r\n"
-       "Water.setWaterLevel 20\r\n"},
-      {dir + "/Conquest.con",
-       fmt::format("rem conquest: the server runs this with the argument host\r\n"
-                   "if v_arg1 == host\r\n"
-                   "  game.setNumberOfTickets 1 c_tickets\r\n"
-                   "  game.setNumberOfTickets 2 c_tickets\r\n"
-                   "  Object.create {0}_Cpoint_Base1\r\n"
-                   "  Object.absolutePosition 200/40/200\r\n"
-                   "  Object.create {0}_Cpoint_Base2\r\n"
-                   "  Object.absolutePosition 1800/40/1800\r\n"
-                   "  Object.create {0}_Cpoint_Village\r\n"
-                   "  Object.absolutePosition 1024/35/1024\r\n"
-                   "endif\r\n",
-                   level)},
-      {dir + "/GameTypes/CTF.con",
-       fmt::format("if v_arg1 == host\r\n"
-                   "  game.setNumberOfTickets 1 3\r\n"
-                   "  Object.create {0}_FlagBase\r\n"
-                   "  Object.absolutePosition 300/40/300\r\n"
-                   "  Object.setTeam 1\r\n"
-                   "  Object.create {0}_FlagBase\r\n"
-                   "  Object.absolutePosition 1700/40/1700\r\n"
-                   "  Object.setTeam 2\r\n"
-                   "endif\r\n",
-                   level)},
-      {dir + "/ObjectiveMode.con",
-       fmt::format("game.getGamePlayMode -> v_mode\r\n"
-                   "if v_mode == GPM_OBJECTIVEMODE\r\n"
-                   "  ObjectiveManager.setTimeLimit 1200\r\n"
-                   "  Object.create {0}_Radar\r\n"
-                   "  Object.absolutePosition 1500/60/600\r\n"
-                   "  Object.setTeam 2\r\n"
-                   "endif\r\n",
-                   level)},
-      {dir + "/StaticObjects.con",
-       "rem static objects of the level\r\n"
-       "Object.create Barrel\r\nObject.absolutePosition 1010/35/1012\r\nObject.rotation 90/0/0\r\n"
-       "Object.create Crate\r\nObject.absolutePosition 1016/35/1008\r\n"
-       "Object.create Bunker\r\nObject.absolutePosition 1030/36/990\r\nObject.rotation 180/0/0\r\n"},
-      {dir + "/StaticObjects.con.backup", "Object.create Hut\r\n"},
-      {dir + "/SinglePlayer/Bots.con",
-       "aiSettings.setMaxNBots 16\r\n"
-       "aiSettings.setBotSkill 0.7\r\n"},
-  };
+void add_level_scripts(ModLayout& base, std::string_view level) {
+  const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
+  const std::string dir = fmt::format("bf1942/levels/{}", level);
+  auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
+  files.push_back(
+      script(dir + "/Init.con", fmt::format("rem *** {0} ***\r\n"
+                                            "const c_tickets = 200\r\n"
+                                            "game.setActiveCombatArea 0 0 2048 2048\r\n"
+                                            "ObjectTemplate.create ControlPoint {0}_Cpoint_Base1\r\n"
+                                            "ObjectTemplate.setTeam 1\r\n"
+                                            "ObjectTemplate.create ControlPoint {0}_Cpoint_Base2\r\n"
+                                            "ObjectTemplate.setTeam 2\r\n"
+                                            "ObjectTemplate.create ControlPoint {0}_Cpoint_Village\r\n"
+                                            "ObjectTemplate.create FlagBase {0}_FlagBase\r\n"
+                                            "ObjectTemplate.create DestroyTargetObjectiveTemplate {0}_Radar\r\n"
+                                            "run Sky\r\n",
+                                            level)));
+  files.push_back(script(dir + "/Sky.con",
+                         "Sky.setSunColor 1 0.9 0.8\r\n"
+                         "Water.setWaterLevel 20\r\n"));
+  files.push_back(
+      script(dir + "/Conquest.con", fmt::format("rem conquest: the server runs this with the argument host\r\n"
+                                                "if v_arg1 == host\r\n"
+                                                "  game.setNumberOfTickets 1 c_tickets\r\n"
+                                                "  game.setNumberOfTickets 2 c_tickets\r\n"
+                                                "  Object.create {0}_Cpoint_Base1\r\n"
+                                                "  Object.absolutePosition 200/40/200\r\n"
+                                                "  Object.create {0}_Cpoint_Base2\r\n"
+                                                "  Object.absolutePosition 1800/40/1800\r\n"
+                                                "  Object.create {0}_Cpoint_Village\r\n"
+                                                "  Object.absolutePosition 1024/35/1024\r\n"
+                                                "endif\r\n",
+                                                level)));
+  files.push_back(script(dir + "/GameTypes/CTF.con", fmt::format("if v_arg1 == host\r\n"
+                                                                 "  game.setNumberOfTickets 1 3\r\n"
+                                                                 "  Object.create {0}_FlagBase\r\n"
+                                                                 "  Object.absolutePosition 300/40/300\r\n"
+                                                                 "  Object.setTeam 1\r\n"
+                                                                 "  Object.create {0}_FlagBase\r\n"
+                                                                 "  Object.absolutePosition 1700/40/1700\r\n"
+                                                                 "  Object.setTeam 2\r\n"
+                                                                 "endif\r\n",
+                                                                 level)));
+  files.push_back(script(dir + "/ObjectiveMode.con", fmt::format("game.getGamePlayMode -> v_mode\r\n"
+                                                                 "if v_mode == GPM_OBJECTIVEMODE\r\n"
+                                                                 "  ObjectiveManager.setTimeLimit 1200\r\n"
+                                                                 "  Object.create {0}_Radar\r\n"
+                                                                 "  Object.absolutePosition 1500/60/600\r\n"
+                                                                 "  Object.setTeam 2\r\n"
+                                                                 "endif\r\n",
+                                                                 level)));
+  files.push_back(script(dir + "/StaticObjects.con",
+                         "rem static objects of the level\r\n"
+                         "Object.create Barrel\r\nObject.absolutePosition 1010/35/1012\r\nObject.rotation 90/0/0\r\n"
+                         "Object.create Crate\r\nObject.absolutePosition 1016/35/1008\r\n"
+                         "Object.create Bunker\r\nObject.absolutePosition 1030/36/990\r\nObject.rotation 180/0/0\r\n"));
+  files.push_back(script(dir + "/StaticObjects.con.backup", "Object.create Hut\r\n"));
+  files.push_back(script(dir + "/SinglePlayer/Bots.con",
+                         "aiSettings.setMaxNBots 16\r\n"
+                         "aiSettings.setBotSkill 0.7\r\n"));
 }
 
-std::string base_mod_init() {
-  return "rem *** bf1942 ***\r\n"
-         "game.addModPath Mods/bf1942/\r\n"
-         "game.setCustomGameName bf1942\r\n"
-         "game.setCustomGameVersion 1.61\r\n";
+}  // namespace
+
+void add_base_scripts(ModLayout& base, const ObjectScriptCounts& counts) {
+  file_in(base.loose, "init.con") = script("init.con",
+                                           "rem *** bf1942 ***\r\n"
+                                           "game.addModPath Mods/bf1942/\r\n"
+                                           "game.setCustomGameName bf1942\r\n"
+                                           "game.setCustomGameVersion 1.61\r\n");
+  add_game_scripts(base);
+  add_object_scripts(base, counts);
+  add_level_scripts(base, DEMO_LEVEL);
 }
 
-std::string demo_mod_init() {
-  return "rem *** demo_mod: a small mod over the base game ***\r\n"
-         "game.addModPath Mods/demo_mod/\r\n"
-         "game.addModPath Mods/BF1942/\r\n"
-         "game.setCustomGameName \"Demo Mod\"\r\n"
-         "game.setCustomGameVersion 0.1\r\n"
-         "game.setCustomGameUrl http://demo-mod.invalid/\r\n"
-         "game.setCustomGameInfo \"A heavier jeep and a signpost\"\r\n";
-}
-
-std::vector<ScriptFile> demo_mod_scripts() {
+void add_child_mod(ModLayout& child) {
   std::string jeep = vehicle_objects("Jeep");
   jeep += "ObjectTemplate.active Jeep\r\nObjectTemplate.setMass 1400\r\n";
-  return {
-      {"objects/vehicles/land/Jeep/Objects.con", std::move(jeep)},
-      {"objects/demo/Signpost/objects.con",
-       "ObjectTemplate.create SimpleObject Signpost\n"
-       "ObjectTemplate.geometry Signpost_m\n"
-       "GeometryTemplate.create StandardMesh Signpost_m\n"
-       "GeometryTemplate.file signpost\n"},
-  };
-}
-
-base::IoResult<void> write_scripts(const std::filesystem::path& folder, const std::vector<ScriptFile>& scripts) {
-  for (const ScriptFile& script : scripts) {
-    std::filesystem::path path = folder / script.path;
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return tl::unexpected(base::os_error(ec.value()));
-    auto written = base::write_file_atomic(path, base::Bytes(script.text.begin(), script.text.end()));
-    if (!written) return written;
-  }
-  return {};
-}
-
-std::vector<ScriptFile> base_mod_scripts(const ObjectScriptCounts& counts) {
-  std::vector<ScriptFile> base_scripts = game_scripts();
-  for (auto& s : object_scripts(counts)) base_scripts.push_back(std::move(s));
-  for (auto& s : level_scripts(DEMO_LEVEL)) base_scripts.push_back(std::move(s));
-  return base_scripts;
+  file_in(child.loose, "Init.con") = script("Init.con",
+                                            "rem *** demo_mod: a small mod over the base game ***\r\n"
+                                            "game.addModPath Mods/demo_mod/\r\n"
+                                            "game.addModPath Mods/BF1942/\r\n"
+                                            "game.setCustomGameName \"Demo Mod\"\r\n"
+                                            "game.setCustomGameVersion 0.1\r\n"
+                                            "game.setCustomGameUrl http://demo-mod.invalid/\r\n"
+                                            "game.setCustomGameInfo \"A heavier jeep and a signpost\"\r\n");
+  child.loose.push_back(script("Archives/objects/vehicles/land/Jeep/Objects.con", jeep));
+  child.loose.push_back(script("Archives/objects/demo/Signpost/objects.con",
+                               "ObjectTemplate.create SimpleObject Signpost\n"
+                               "ObjectTemplate.geometry Signpost_m\n"
+                               "GeometryTemplate.create StandardMesh Signpost_m\n"
+                               "GeometryTemplate.file signpost\n"));
 }
 
 base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const ObjectScriptCounts& counts) {
-  return write_demo_scripts(root, base_mod_scripts(counts));
-}
-
-base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const std::vector<ScriptFile>& base_scripts) {
-  std::filesystem::path base_mod = root / "Mods" / std::string(BASE_MOD);
-  std::filesystem::path demo_mod = root / "Mods" / std::string(DEMO_MOD_FOLDER);
-  if (auto r = write_scripts(base_mod, {{"init.con", base_mod_init()}}); !r) return r;
-  if (auto r = write_scripts(base_mod / "Archives", base_scripts); !r) return r;
-  if (auto r = write_scripts(demo_mod, {{"Init.con", demo_mod_init()}}); !r) return r;
-  return write_scripts(demo_mod / "Archives", demo_mod_scripts());
+  ModLayout base;
+  add_base_scripts(base, counts);
+  if (auto written = write_mod(mod_folder(root, DEMO_MOD), base); !written) return written;
+  ModLayout child;
+  add_child_mod(child);
+  return write_mod(mod_folder(root, DEMO_CHILD_MOD_FOLDER), child);
 }
 
 }  // namespace gamemaker

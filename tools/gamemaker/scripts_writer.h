@@ -14,54 +14,31 @@
 
 namespace gamemaker {
 
-inline constexpr std::string_view DEMO_MOD = "demo_mod";
-inline constexpr std::string_view DEMO_MOD_FOLDER = "Demo_Mod";  // the folder's spelling under Mods/
+// The mod over the base mod (DEMO_MOD, "bf1942"): its name and its folder's spelling under Mods/.
+inline constexpr std::string_view DEMO_CHILD_MOD = "demo_mod";
+inline constexpr std::string_view DEMO_CHILD_MOD_FOLDER = "Demo_Mod";
 inline constexpr std::string_view DEMO_LEVEL = "Demo_Island";
 
-// One script: its path as the game names it (relative to a mod folder's Archives folder or archive root, for
-// instance "bf1942/game/init.con" or "objects/vehicles/land/jeep/objects.con") and its text.
-struct ScriptFile {
-  std::string path;
-  std::string text;
-};
-
 // How many object families the object scripts define. Each vehicle makes 11 object templates and 2 geometry
-// templates, each hand weapon 2 object templates, each static object 1.
+// templates, each hand weapon 2 object templates, each static object 1 object and 1 geometry template.
 struct ObjectScriptCounts {
   uint32_t vehicles = 6;
   uint32_t weapons = 4;
   uint32_t statics = 8;
 };
 
-// The base game's own start-up scripts: bf1942/game/init.con, the material settings and the animation states.
-std::vector<ScriptFile> game_scripts();
+// Adds the base mod's scripts to its layout: its init.con; the game's own start-up scripts in
+// bf1942/game.rfa; the animation states in animations.rfa; the vehicle and hand weapon scripts in objects.rfa,
+// one of them changed by the patch archive objects_001.rfa; the static object scripts loose below
+// Archives/Objects/; and the scripts of the level DEMO_LEVEL in bf1942/levels/Demo_Island.rfa, with a script per
+// game mode (conquest and objective mode in the level folder, capture the flag under GameTypes/).
+void add_base_scripts(ModLayout& base, const ObjectScriptCounts& counts);
 
-// The object scripts below "objects/", in several folders, with a stray "*.con.backup" beside one of them and
-// a text file that is no script.
-std::vector<ScriptFile> object_scripts(const ObjectScriptCounts& counts);
+// The child mod's layout: an init.con naming itself and the base mod, and, loose below Archives/, one object
+// script that replaces the base mod's and one that adds an object.
+void add_child_mod(ModLayout& child);
 
-// The scripts of one level below "bf1942/levels/<level>/": init, the conquest and objective mode scripts in the
-// level folder, capture the flag under "GameTypes/", the static objects and the single-player bots script.
-std::vector<ScriptFile> level_scripts(std::string_view level);
-
-// The init.con of the base mod (its only mod path is itself) and of the demo mod (itself over the base mod).
-std::string base_mod_init();
-std::string demo_mod_init();
-
-// The demo mod's own scripts: one object it changes and one it adds.
-std::vector<ScriptFile> demo_mod_scripts();
-
-// Writes each script below `folder` (folders made as needed).
-base::IoResult<void> write_scripts(const std::filesystem::path& folder, const std::vector<ScriptFile>& scripts);
-
-// The scripts below the base mod's Archives folder: the game's own, the object scripts and the demo level's.
-std::vector<ScriptFile> base_mod_scripts(const ObjectScriptCounts& counts);
-
-// Writes Mods/bf1942 and Mods/Demo_Mod below the game folder `root`: init.con files, and the scripts below each
-// mod's Archives folder.
+// Writes only the scripts: the base mod and the child mod below the game folder `root`.
 base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const ObjectScriptCounts& counts);
-
-// The same with the base mod's Archives scripts given (base_mod_scripts with additions).
-base::IoResult<void> write_demo_scripts(const std::filesystem::path& root, const std::vector<ScriptFile>& base_scripts);
 
 }  // namespace gamemaker

@@ -26,13 +26,6 @@ base::Bytes tiny_dds() {
   return std::move(out.data);
 }
 
-ArchiveLayout& archive(ModLayout& mod, std::string path, RfaOptions options) {
-  for (ArchiveLayout& a : mod.archives) {
-    if (a.path == path) return a;
-  }
-  return mod.archives.emplace_back(ArchiveLayout{.path = std::move(path), .options = options, .files = {}});
-}
-
 }  // namespace
 
 void add_vfs_demo(ModLayout& mod) {
@@ -43,17 +36,17 @@ void add_vfs_demo(ModLayout& mod) {
   file_in(mod.loose, "Settings/demo_readme.txt").data =
       bytes_of("This demo game was written by corvalisk-makegame from the file formats.\n");
 
-  auto& objects = archive(mod, "objects.rfa", best).files;
+  auto& objects = archive_in(mod, "objects.rfa", best).files;
   file_in(objects, std::string(DEMO_PATCHED_PATH)).data = bytes_of("rem demo notes, first release\n");
   file_in(objects, "objects/common/demo_long.con").data = comment_script("long", 4000);
 
-  auto& patch = archive(mod, "objects_001.rfa", fast).files;
+  auto& patch = archive_in(mod, "objects_001.rfa", fast).files;
   file_in(patch, std::string(DEMO_PATCHED_PATH)).data = bytes_of(DEMO_PATCHED_TEXT);
 
-  auto& textures = archive(mod, "texture.rfa", plain).files;
+  auto& textures = archive_in(mod, "texture.rfa", plain).files;
   file_in(textures, "texture/demo_sky.dds").data = tiny_dds();
 
-  auto& game = archive(mod, "bf1942/game.rfa", best).files;
+  auto& game = archive_in(mod, "bf1942/game.rfa", best).files;
   file_in(game, "bf1942/game/demo_notes.con").data = comment_script("game", 3);
 }
 

@@ -1,4 +1,4 @@
-// The demo game's base mod (BASE_MOD) as far as its file system goes: a few loose files and archives of every kind
+// The demo game's base mod "bf1942" as far as its file system goes: a few loose files and archives of every kind
 // (compressed and plain, a patch archive, an archive in a nested folder), so that the demo mounts real archives.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include "gamemaker/game_folder.h"
 
 namespace gamemaker {
+
+inline constexpr std::string_view DEMO_MOD = "bf1942";
 
 // A file that objects.rfa holds and the patch archive objects_001.rfa replaces, with the text the patch holds.
 inline constexpr std::string_view DEMO_PATCHED_PATH = "objects/common/demo_notes.con";
