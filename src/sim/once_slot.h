@@ -31,8 +31,8 @@ class OnceSlot {
   mutable std::optional<T> value_;
 };
 
-// A map from template name to a derived value, behind its own mutex.
-template <class V>
+// A map from a template name (or another text key) to a derived value, behind its own mutex.
+template <class V, class Key = std::string>
 class LockedCache {
  public:
   LockedCache() = default;
@@ -42,7 +42,7 @@ class LockedCache {
   // Looks the key up under the lock; on a miss computes the value without the lock (two threads may both
   // compute), then stores it, replacing whatever another thread stored meanwhile, and returns what it computed.
   template <class Compute>
-  V get_or_compute(const std::string& key, Compute&& compute) {
+  V get_or_compute(const Key& key, Compute&& compute) {
     {
       std::lock_guard lock(mutex_);
       if (auto it = map_.find(key); it != map_.end()) return it->second;
@@ -56,7 +56,7 @@ class LockedCache {
   // The same, but computes while the lock is held, so each key is computed once. The computation must take no
   // other cache's lock.
   template <class Compute>
-  V get_or_compute_locked(const std::string& key, Compute&& compute) {
+  V get_or_compute_locked(const Key& key, Compute&& compute) {
     std::lock_guard lock(mutex_);
     if (auto it = map_.find(key); it != map_.end()) return it->second;
     V value = std::forward<Compute>(compute)();
@@ -71,7 +71,7 @@ class LockedCache {
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::string, V> map_;
+  std::map<Key, V> map_;
 };
 
 }  // namespace sim

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "level_stand_in.h"
+#include "sim/level.h"
 #include "sim/sim.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "level_stand_in.h"
+#include "sim/level.h"
 
 namespace {
 

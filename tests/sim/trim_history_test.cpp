@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "level_stand_in.h"
+#include "sim/level.h"
 #include "sim/sim.h"
 
 namespace {

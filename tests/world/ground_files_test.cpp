@@ -79,23 +79,30 @@ TEST(GroundFiles, DemoLevelFolderReadsBack) {
   EXPECT_EQ(world::material_at(w, 150, 360), gamemaker::MATERIAL_ROCK);
   EXPECT_EQ(world::material_at(w, 20, 20), gamemaker::MATERIAL_GRASS);
 
-  struct Kind {
-    const char* file;
-    std::vector<uint8_t> cells;
-  };
-  for (const auto& kind : {Kind{gamemaker::TANK_PATHMAP_FILE, gamemaker::demo_tank_pathmap_cells(demo)},
-                           Kind{gamemaker::INFANTRY_PATHMAP_FILE, gamemaker::demo_infantry_pathmap_cells(demo)}}) {
-    auto bytes = base::read_file(folder / kind.file);
-    ASSERT_TRUE(bytes) << kind.file;
+  auto maps = gamemaker::demo_pathmaps(demo);
+  ASSERT_EQ(maps.size(), 4u);
+  for (const auto& map : maps) {
+    auto bytes = base::read_file(folder / map.file);
+    ASSERT_TRUE(bytes) << map.file;
     auto pm = pathmap::read(*bytes);
-    ASSERT_TRUE(pm) << kind.file << ": " << pm.error().text();
-    EXPECT_EQ(pm->width, 512u);
-    EXPECT_EQ(pm->height, 512u);
-    EXPECT_EQ(pm->cells, kind.cells) << kind.file;
+    ASSERT_TRUE(pm) << map.file << ": " << pm.error().text();
+    EXPECT_EQ(pm->bits, 1u << map.shape.bits_log2) << map.file;
+    uint64_t side = map.shape.width();
+    EXPECT_EQ(pm->width, side);
+    EXPECT_EQ(pm->height, side);
+    EXPECT_EQ(pm->cells, gamemaker::demo_pathmap_cells(demo, map)) << map.file;
     // The basin's centre is blocked for both kinds, the open plain for neither.
-    EXPECT_EQ(pm->cells[140 * 512 + 320], 1) << kind.file;
-    EXPECT_EQ(pm->cells[20 * 512 + 20], 0) << kind.file;
+    double cell = demo.world_size / static_cast<double>(side);
+    auto at = [&](double x, double z) {
+      return pm->cells[static_cast<size_t>(z / cell) * side + static_cast<size_t>(x / cell)];
+    };
+    EXPECT_EQ(at(320, 140), 1) << map.file;
+    EXPECT_EQ(at(20, 20), 0) << map.file;
   }
+  // Level-of-detail 0 has a cell per metre, so the navigation grids can be made from it.
+  EXPECT_EQ(maps[0].shape.width(), 512u);
+  EXPECT_EQ(maps[1].shape.width(), 256u);
+  EXPECT_EQ(maps[2].shape.width(), 128u);
   std::filesystem::remove_all(folder);
 }
 

@@ -16,9 +16,9 @@ double bump(double x, double z, double cx, double cz, double radius) {
   return std::exp(-d2 / (2 * radius * radius));
 }
 
-// A 1 m path-map grid over the level, each cell sampled at its centre.
-std::vector<uint8_t> pathmap_cells(const DemoTerrain& t, auto blocked) {
-  uint64_t w = t.pathmap_shape.width(), h = t.pathmap_shape.height();
+// A path-map grid over the level, each cell sampled at its centre.
+std::vector<uint8_t> pathmap_cells(const DemoTerrain& t, const PathMapShape& shape, auto blocked) {
+  uint64_t w = shape.width(), h = shape.height();
   double cell_x = t.world_size / static_cast<double>(w), cell_z = t.world_size / static_cast<double>(h);
   std::vector<uint8_t> cells;
   cells.reserve(w * h);
@@ -46,15 +46,34 @@ uint8_t demo_material(const DemoTerrain& t, double x, double z) {
   return MATERIAL_GRASS;
 }
 
-std::vector<uint8_t> demo_tank_pathmap_cells(const DemoTerrain& t) {
-  return pathmap_cells(t, [&](double x, double z) {
-    double h = demo_height_m(t, x, z);
-    return h < t.water_level || h > 45;
-  });
+std::vector<DemoPathMap> demo_pathmaps(const DemoTerrain& t) {
+  auto metres_log2 = static_cast<uint32_t>(std::lround(std::log2(t.world_size)));
+  auto shape = [&](uint32_t detail, uint32_t bits_log2, bool palette) {
+    return PathMapShape{.tile_cols_log2 = t.pathmap_tiles_log2,
+                        .tile_rows_log2 = t.pathmap_tiles_log2,
+                        .tile_units_log2 = metres_log2 - t.pathmap_tiles_log2,
+                        .cell_units_log2 = detail,
+                        .bits_log2 = bits_log2,
+                        .palette = palette};
+  };
+  // A base unit is a metre; a level of detail d keeps the tiles and makes each cell 2^d units wide.
+  return {
+      {"Pathfinding/Tank0Level0Map.raw", PathMapKind::Tank, shape(0, 0, true)},
+      {"Pathfinding/Tank0Level1Map.raw", PathMapKind::Tank, shape(1, 0, true)},
+      {"Pathfinding/Tank0Level2Map.raw", PathMapKind::Tank, shape(2, 1, false)},
+      {"Pathfinding/Infantry1Level0Map.raw", PathMapKind::Infantry, shape(0, 1, true)},
+  };
 }
 
-std::vector<uint8_t> demo_infantry_pathmap_cells(const DemoTerrain& t) {
-  return pathmap_cells(t, [&](double x, double z) { return demo_height_m(t, x, z) < t.water_level - 1.5; });
+std::vector<uint8_t> demo_pathmap_cells(const DemoTerrain& t, const DemoPathMap& map) {
+  return pathmap_cells(t, map.shape, [&](double x, double z) {
+    double h = demo_height_m(t, x, z);
+    switch (map.kind) {
+      case PathMapKind::Tank: return h < t.water_level || h > 45;
+      case PathMapKind::Infantry: return h < t.water_level - 1.5;
+    }
+    return true;
+  });
 }
 
 std::vector<GroundFile> level_ground_files(const DemoTerrain& t) {
@@ -64,8 +83,9 @@ std::vector<GroundFile> level_ground_files(const DemoTerrain& t) {
   files.push_back({std::string(HEIGHTMAP_NAME) + ".raw", heightmap_bytes(t.res, t.world_size, t.y_scale, height)});
   files.push_back(
       {std::string(MATERIAL_MAP_NAME) + ".raw", material_map_bytes(t.material_size, t.world_size, material)});
-  files.push_back({TANK_PATHMAP_FILE, pathmap_bytes(t.pathmap_shape, demo_tank_pathmap_cells(t))});
-  files.push_back({INFANTRY_PATHMAP_FILE, pathmap_bytes(t.pathmap_shape, demo_infantry_pathmap_cells(t))});
+  for (const DemoPathMap& map : demo_pathmaps(t)) {
+    files.push_back({map.file, pathmap_bytes(map.shape, demo_pathmap_cells(t, map))});
+  }
   return files;
 }
 

@@ -16,8 +16,6 @@ namespace gamemaker {
 
 inline constexpr const char* HEIGHTMAP_NAME = "Heightmap";    // + ".raw"
 inline constexpr const char* MATERIAL_MAP_NAME = "Materialmap";  // + ".raw"
-inline constexpr const char* TANK_PATHMAP_FILE = "Pathfinding/Tank0Level0Map.raw";
-inline constexpr const char* INFANTRY_PATHMAP_FILE = "Pathfinding/Infantry1Level0Map.raw";
 
 struct DemoTerrain {
   double world_size = 512;        // [m]
@@ -26,7 +24,7 @@ struct DemoTerrain {
   double water_level = 12;        // [m]; the basin's floor lies below it
   double sea_floor_level = 5;     // [m]
   uint64_t material_size = 128;   // material cells per side: 4 m cells
-  PathMapShape pathmap_shape{.tile_cols_log2 = 4, .tile_rows_log2 = 4, .tile_units_log2 = 5};  // 512 1 m cells
+  uint32_t pathmap_tiles_log2 = 4;  // path-map tiles per side: 16; the world size must be a power of two
 };
 
 // Material indices of the demo ground.
@@ -39,10 +37,21 @@ inline constexpr uint8_t MATERIAL_SAND = 3;  // shores and the basin's floor
 double demo_height_m(const DemoTerrain& terrain, double x, double z);
 uint8_t demo_material(const DemoTerrain& terrain, double x, double z);
 
-// The demo path maps, cells of 1 m, nonzero = blocked: tanks are kept out of the water and off the hill tops,
-// infantry only out of water deeper than 1.5 m.
-std::vector<uint8_t> demo_tank_pathmap_cells(const DemoTerrain& terrain);
-std::vector<uint8_t> demo_infantry_pathmap_cells(const DemoTerrain& terrain);
+// One of the level's AI path maps. Level-of-detail 0 has a cell per metre (as many cells a side as the world
+// has metres); each further level doubles the cell. Nonzero cells are blocked: tanks are kept out of the water and
+// off the hill tops, infantry only out of water deeper than 1.5 m.
+enum class PathMapKind : uint8_t { Tank, Infantry };
+
+struct DemoPathMap {
+  std::string file;  // below the level folder, e.g. "Pathfinding/Tank0Level0Map.raw"
+  PathMapKind kind = PathMapKind::Tank;
+  PathMapShape shape;
+};
+
+// The demo level's path maps: tanks at three levels of detail (1, 2 and 4 m cells; 1, 1 and 2 bits; the last
+// without a palette), infantry at level 0 with 2-bit cells.
+std::vector<DemoPathMap> demo_pathmaps(const DemoTerrain& terrain);
+std::vector<uint8_t> demo_pathmap_cells(const DemoTerrain& terrain, const DemoPathMap& map);
 
 // One ground file of a level: its path relative to the level folder and its bytes.
 struct GroundFile {

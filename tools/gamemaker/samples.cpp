@@ -37,7 +37,10 @@ base::Bytes sample_text(size_t size, uint64_t seed) {
     text += COMMANDS[rng.below(COMMANDS.size())];
     text += ' ';
     text += NAMES[rng.below(NAMES.size())];
-    if (rng.below(3) == 0) text += "_" + std::to_string(rng.below(40));
+    if (rng.below(3) == 0) {
+      text += '_';
+      text += std::to_string(rng.below(40));
+    }
     if (rng.below(2) == 0) {
       text += ' ' + std::to_string(rng.below(2000)) + "/" + std::to_string(rng.below(200)) + "." +
               std::to_string(rng.below(100)) + "/" + std::to_string(rng.below(2000));

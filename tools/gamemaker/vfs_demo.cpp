@@ -22,7 +22,7 @@ base::Bytes tiny_dds() {
   ByteWriter out;
   out.text("DDS ");
   out.u32(124);
-  out.zeros(120 + 16);
+  for (int i = 0; i < (120 + 16) / 4; ++i) out.u32(0);  // word by word: g++ 12 misreads a bulk fill here
   return std::move(out.data);
 }
 

@@ -1,0 +1,45 @@
+// Loading the level: mod chain, start-up scripts, world, aliases, in that order; the first failure ends it and
+// whatever was built so far is dropped. Derived data waits for its first user.
+#include "sim/level.h"
+
+#include <filesystem>
+
+#include "con-game/game_loader.h"
+#include "con-game/game_mode.h"
+#include "con-game/mod_init.h"
+#include "world/load.h"
+
+namespace sim {
+
+std::string level_folder(std::string_view terrain_file) {
+  size_t slash = terrain_file.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(terrain_file.substr(0, slash));
+}
+
+tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
+                                                            std::string_view level, std::string_view mode) {
+  return load_level(game_dir, mod, level, mode, con::process_env());
+}
+
+tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
+                                                            std::string_view level, std::string_view mode,
+                                                            const con::EnvLookup& env) {
+  auto opened = con::open_mod(std::filesystem::path(game_dir), mod, env);
+  if (!opened) return tl::unexpected(LevelError{opened.error().text()});
+
+  auto out = std::make_unique<Level>();
+  out->vfs = std::move(opened->vfs);
+  // The scripts' diagnostics go no further than this step.
+  out->registry = std::move(con::load_game(out->vfs, level, mode).registry);
+
+  auto built = world::load(out->vfs, out->registry, level);
+  if (!built) return tl::unexpected(LevelError{built.error().text()});
+  out->world = std::move(*built);
+
+  vfs::alias_level_folders(out->vfs, level_folder(out->world.terrain_file));
+  out->mode = std::string(con::name(con::parse_game_mode(mode)));
+  out->game_dir = std::string(game_dir);
+  return out;
+}
+
+}  // namespace sim
