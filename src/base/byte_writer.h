@@ -3,11 +3,13 @@
 #pragma once
 
 #include <bit>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -16,6 +18,8 @@ class ByteWriter {
  public:
   ByteWriter() = default;
   explicit ByteWriter(size_t reserve_bytes) { data_.reserve(reserve_bytes); }
+  // Goes on appending after `initial`.
+  explicit ByteWriter(std::vector<uint8_t> initial) : data_(std::move(initial)) {}
 
   size_t size() const { return data_.size(); }
   std::span<const uint8_t> view() const { return data_; }
@@ -36,6 +40,14 @@ class ByteWriter {
 
   void bytes(std::span<const uint8_t> b) { data_.insert(data_.end(), b.begin(), b.end()); }
   void bytes(std::string_view b) { data_.insert(data_.end(), b.begin(), b.end()); }
+  void zeros(size_t n) { data_.resize(data_.size() + n, 0); }
+
+  // Fills in a u32 field written earlier (a size or an offset known only later); the field must lie inside what
+  // was written.
+  void put_u32_at(size_t pos, uint32_t v) {
+    if (pos > data_.size() || data_.size() - pos < sizeof v) std::abort();
+    std::memcpy(data_.data() + pos, &v, sizeof v);
+  }
 
  private:
   template <class T>

@@ -43,7 +43,7 @@ IoResult<Bytes> read_file(const std::filesystem::path& path) {
   return data;
 }
 
-IoResult<void> write_file_atomic(const std::filesystem::path& path, const Bytes& data) {
+IoResult<void> write_file_atomic(const std::filesystem::path& path, std::span<const uint8_t> data) {
   std::filesystem::path tmp = path;
   tmp.replace_extension("tmp");
   {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "base/error.h"
@@ -15,6 +16,6 @@ using Bytes = std::vector<uint8_t>;
 IoResult<Bytes> read_file(const std::filesystem::path& path);
 
 // Writes `data` to `path` through "<path>.tmp" and one rename, so a reader never sees half a file.
-IoResult<void> write_file_atomic(const std::filesystem::path& path, const Bytes& data);
+IoResult<void> write_file_atomic(const std::filesystem::path& path, std::span<const uint8_t> data);
 
 }  // namespace base

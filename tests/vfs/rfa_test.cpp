@@ -45,13 +45,13 @@ Bytes raw_archive(uint32_t flag, const Bytes& data, const std::vector<RawEntry>&
   out.u32(count.value_or(static_cast<uint32_t>(entries.size())));
   for (const RawEntry& e : entries) {
     out.u32(static_cast<uint32_t>(e.name.size()));
-    out.text(e.name);
+    out.bytes(e.name);
     out.u32(e.stored);
     out.u32(e.decoded);
     out.u32(e.offset);
     if (e.tail) out.zeros(12);
   }
-  return std::move(out.data);
+  return out.take();
 }
 
 class RfaTest : public ::testing::Test {
@@ -120,10 +120,10 @@ TEST_F(RfaTest, DamagedHeadersAndDirectoriesFailTheArchive) {
       {"name length missing", raw_archive(0, {}, {}, 1), IoKind::InvalidData, "truncated"},
       {"name longer than the directory", [] {
          Bytes b = raw_archive(0, {}, {}, 1);
-         gamemaker::ByteWriter w{b};
+         gamemaker::ByteWriter w(std::move(b));
          w.u32(100);
-         w.text("abc");
-         return w.data;
+         w.bytes("abc");
+         return w.take();
        }(),
        IoKind::InvalidData, "truncated name"},
       {"sizes cut", [] {
@@ -178,7 +178,7 @@ Bytes segment_table(std::vector<std::array<uint32_t, 3>> segments, const Bytes& 
     w.u32(offset);
   }
   w.bytes(blocks);
-  return std::move(w.data);
+  return w.take();
 }
 
 TEST_F(RfaTest, DamagedCompressedEntriesFailWithArchiveAndEntry) {

@@ -3,10 +3,9 @@
 #include "gamemaker/game_folder.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <system_error>
+
+#include "base/files.h"
 
 namespace gamemaker {
 
@@ -18,13 +17,7 @@ base::IoResult<void> write_file(const std::filesystem::path& path, std::span<con
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return tl::unexpected(base::os_error(errno));
-  if (!data.empty() && std::fwrite(data.data(), 1, data.size(), file.get()) != data.size()) {
-    return tl::unexpected(base::os_error(errno));
-  }
-  if (std::fflush(file.get()) != 0) return tl::unexpected(base::os_error(errno));
-  return {};
+  return base::write_file_atomic(path, data);
 }
 
 base::IoResult<void> write_loose(const std::filesystem::path& mod_folder, std::string_view rel,

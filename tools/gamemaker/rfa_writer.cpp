@@ -73,7 +73,7 @@ base::Bytes make_segments(std::span<const uint8_t> data, const RfaOptions& optio
   for (size_t k = 0; k < blocks.size(); ++k) {
     out.bytes(blocks[options.reverse_segments ? blocks.size() - 1 - k : k]);
   }
-  return std::move(out.data);
+  return out.take();
 }
 
 base::Bytes make_rfa(std::span<const RfaFile> files, const RfaOptions& options) {
@@ -102,13 +102,13 @@ base::Bytes make_rfa(std::span<const RfaFile> files, const RfaOptions& options) 
   out.u32(static_cast<uint32_t>(files.size()));
   for (size_t i = 0; i < files.size(); ++i) {
     out.u32(static_cast<uint32_t>(files[i].name.size()));
-    out.text(files[i].name);
+    out.bytes(files[i].name);
     out.u32(placed[i].stored);
     out.u32(static_cast<uint32_t>(files[i].data.size()));
     out.u32(placed[i].offset);
     out.zeros(12);
   }
-  return std::move(out.data);
+  return out.take();
 }
 
 }  // namespace gamemaker

@@ -20,10 +20,10 @@ base::Bytes comment_script(std::string_view title, int lines) {
 // A minimal DDS header (magic, header size) followed by zero pixels; enough to be recognised as a texture.
 base::Bytes tiny_dds() {
   ByteWriter out;
-  out.text("DDS ");
+  out.bytes("DDS ");
   out.u32(124);
   for (int i = 0; i < (120 + 16) / 4; ++i) out.u32(0);  // word by word: g++ 12 misreads a bulk fill here
-  return std::move(out.data);
+  return out.take();
 }
 
 }  // namespace

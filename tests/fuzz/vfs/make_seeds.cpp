@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
       gamemaker::ByteWriter seed;
       seed.u16(static_cast<uint16_t>(s.data.size()));
       seed.bytes(gamemaker::lzo_compress(s.data, level));
-      ok &= write(root / "fuzz_lzo" / (std::string(s.name) + "_" + tag), seed.data);
+      ok &= write(root / "fuzz_lzo" / (std::string(s.name) + "_" + tag), seed.take());
     }
   }
 
