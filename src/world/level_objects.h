@@ -9,16 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/vec3.h"
+
 namespace world {
 
 // Three 64-bit floats: a position in metres (x, y, z; y up) or a rotation (yaw, pitch, roll) in degrees.
-struct Vec3d {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-
-  friend bool operator==(const Vec3d&, const Vec3d&) = default;
-};
+using Vec3d = base::Vec3d;
 
 // An object the level's scripts placed with an absolute position.
 struct StaticObject {
