@@ -10,6 +10,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
+#include "con-game/mod_dirs.h"
 #include "sim/settings_lines.h"
 
 namespace sim {
@@ -66,7 +67,10 @@ constexpr std::string_view SCORE_PREFIX = "scoremanager.";
 
 std::optional<std::string> find_server_settings(const std::filesystem::path& game_dir, std::string_view mod) {
   for (std::string_view candidate : {mod, BASE_MOD}) {
-    std::filesystem::path path = game_dir / "Mods" / std::filesystem::path(candidate) / SERVER_SETTINGS_FILE;
+    // Installs spell their folders in any letter case (BF1942 beside bf1942), as the mod chain allows for.
+    std::string relative = "Mods/" + std::string(candidate) + "/" + std::string(SERVER_SETTINGS_FILE);
+    std::filesystem::path path = con::resolve_path_nocase(game_dir, relative)
+                                     .value_or(game_dir / "Mods" / std::filesystem::path(candidate) / SERVER_SETTINGS_FILE);
     if (auto text = read_text_file(path)) return text;
   }
   return std::nullopt;

@@ -8,7 +8,9 @@
 #include <limits>
 
 #include "base/files.h"
+#include "gamemaker/byte_writer.h"
 #include "gamemaker/demo_game.h"
+#include "gamemaker/game_folder.h"
 #include "gamemaker/server_settings.h"
 #include "sim/settings_lines.h"
 
@@ -42,6 +44,13 @@ TEST_F(GameFolder, ModSettingsFallBackToTheBaseMod) {
   EXPECT_EQ(sim::find_server_settings(root_, "xpack1"), "game.serverKickback 10\n");
   EXPECT_EQ(sim::find_server_settings(root_, "no_such_mod"), "game.serverKickback 10\n");
   EXPECT_EQ(sim::find_server_settings(root_, "bf1942"), "game.serverKickback 10\n");
+}
+
+TEST_F(GameFolder, FoldersAreFoundWithoutRegardToLetterCase) {
+  ASSERT_TRUE(gamemaker::write_file(root_ / "MODS" / "BF1942" / "settings" / "serversettings.con",
+                                    gamemaker::bytes_of("game.serverKickback 30\n")));
+  EXPECT_EQ(sim::find_server_settings(root_, "bf1942"), "game.serverKickback 30\n");
+  EXPECT_EQ(sim::find_server_settings(root_, "Dc"), "game.serverKickback 30\n");
 }
 
 TEST_F(GameFolder, NoSettingsAnywhereGivesNone) {
