@@ -134,6 +134,11 @@ base::IoResult<base::Bytes> decode_segments(std::span<const uint8_t> data, size_
     if (!stored || !decoded || !offset) return base::invalid_data("truncated");
     uint64_t start = table_end + *offset;
     if (start + *stored > data.size()) return base::invalid_data(fmt::format("segment {} out of bounds", i));
+    // Segments may all point at the same few bytes; stop as soon as the joined output would outgrow the entry,
+    // or a small damaged archive could decode without end.
+    if (out.size() + uint64_t{*decoded} > expected) {
+      return base::invalid_data(fmt::format("decoded {} bytes, expected {}", out.size() + uint64_t{*decoded}, expected));
+    }
     auto done = lzo::decompress_append(data.subspan(static_cast<size_t>(start), *stored), *decoded, out);
     if (!done) return base::invalid_data(fmt::format("segment {}: {}", i, done.error().text()));
   }

@@ -200,6 +200,7 @@ TEST_F(RfaTest, DamagedCompressedEntriesFailWithArchiveAndEntry) {
        "segment 1: LZO1X: ShortOutput { got: 4, expected: 5 }"},
       {"segments decode to less", segment_table({{8, 4, 0}, {8, 4, 0}}, abcd_block), 9, "decoded 8 bytes, expected 9"},
       {"one block twice", segment_table({{8, 4, 0}, {8, 4, 0}}, abcd_block), 8, ""},
+      {"segments decode to more", segment_table({{8, 4, 0}, {8, 4, 0}}, abcd_block), 7, "decoded 8 bytes, expected 7"},
   };
   for (const Case& c : cases) {
     fs::path path = write("c.rfa", compressed_archive(c.stored, c.decoded));
@@ -219,6 +220,15 @@ TEST_F(RfaTest, DamagedCompressedEntriesFailWithArchiveAndEntry) {
     ASSERT_FALSE(inner);
     EXPECT_EQ(inner.error().text(), c.text);
   }
+}
+
+TEST_F(RfaTest, ManySegmentsOverOneBlockStopAtTheEntrysSize) {
+  // A small damaged entry whose segment table names one block a hundred thousand times must not decode them all.
+  const Bytes abcd_block = {0x15, 'a', 'b', 'c', 'd', 0x11, 0x00, 0x00};
+  std::vector<std::array<uint32_t, 3>> segments(100000, {8, 4, 0});
+  auto decoded = rfa::decode_segments(segment_table(segments, abcd_block), 8);
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(decoded.error().text(), "decoded 12 bytes, expected 8");
 }
 
 TEST_F(RfaTest, EntryDataPastTheEndFailsBeforeReserving) {
