@@ -1,7 +1,9 @@
 // Whole-file reading and the write-then-rename used for every file the system writes.
 #include "base/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,26 +16,24 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-// Reads what a pipe or device gives until its end, for files whose size is not known up front.
-IoResult<Bytes> read_stream(std::FILE* file) {
-  Bytes data;
-  uint8_t chunk[65536];
-  while (size_t got = std::fread(chunk, 1, sizeof chunk, file)) data.insert(data.end(), chunk, chunk + got);
-  if (std::ferror(file)) return tl::unexpected(os_error(errno));
-  return data;
-}
-
 }  // namespace
 
 IoResult<Bytes> read_file(const std::filesystem::path& path) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) return tl::unexpected(os_error(errno));
-  // The size comes from the open file's metadata; a folder (which opens for reading here) is refused the way the
-  // operating system refuses reading one, instead of trusting the size it reports.
+  // Opened without blocking, so that a pipe standing where a file should be cannot hold the open; the size comes
+  // from the open file's metadata. A folder is refused the way the operating system refuses reading one; a pipe or
+  // device is refused too, since it has no size and could keep a loader waiting for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return tl::unexpected(os_error(errno));
+  FilePtr file(::fdopen(fd, "rb"));
+  if (!file) {
+    int err = errno;
+    ::close(fd);
+    return tl::unexpected(os_error(err));
+  }
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0) return tl::unexpected(os_error(errno));
+  if (::fstat(fd, &info) != 0) return tl::unexpected(os_error(errno));
   if (S_ISDIR(info.st_mode)) return tl::unexpected(os_error(EISDIR));
-  if (!S_ISREG(info.st_mode)) return read_stream(file.get());
+  if (!S_ISREG(info.st_mode)) return io_error(IoKind::InvalidInput, "not a regular file");
   Bytes data(static_cast<size_t>(info.st_size));
   size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), file.get());
   if (got != data.size()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -36,6 +37,13 @@ TEST_F(FilesTest, MissingFileAndFolderAreErrorsNotHugeReads) {
   auto folder = base::read_file(dir);
   ASSERT_FALSE(folder);
   EXPECT_NE(folder.error().text().find("os error"), std::string::npos);
+}
+
+TEST_F(FilesTest, APipeWhereAFileShouldBeIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  auto piped = base::read_file(dir / "pipe");
+  ASSERT_FALSE(piped);
+  EXPECT_EQ(piped.error().text(), "not a regular file");
 }
 
 TEST_F(FilesTest, EmptyFileReadsEmpty) {
