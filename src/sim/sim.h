@@ -26,6 +26,8 @@
 namespace sim {
 
 struct Level;
+// Built by the obstacle code; the Sim only holds lists of them.
+struct Obstacle;
 
 inline constexpr uint64_t RNG_SEED = 0x9E3779B97F4A7C15;
 
@@ -35,6 +37,13 @@ struct QueuedDamage {
   float amount = 0;
   uint8_t cause = 0;               // cause code
   std::optional<uint64_t> source;  // control-object row blamed
+};
+
+// A projectile whose template carries collision shapes, with those shapes (shared with the template cache, in the
+// projectile's own frame).
+struct ProjectileShapes {
+  uint64_t projectile = 0;  // projectile row
+  std::shared_ptr<const std::vector<Obstacle>> shapes;
 };
 
 // The spawn-wave clock, seconds. `open` counts down to the next wave; then `next` counts the pause after it
@@ -59,6 +68,10 @@ struct Sim {
   std::vector<SupplyDepot> supply_depots;
   std::vector<PlacedCharge> explosives;      // one record per soldier and firearm name
   std::vector<QueuedDamage> queued_damage;   // taken whole by the tick
+  // The shapes of live projectiles placed in the world, rebuilt from projectile_pairs whenever projectiles spawn
+  // or step; lent read-only to the object step. Null while no live projectile carries shapes.
+  std::shared_ptr<const std::vector<Obstacle>> projectile_shapes;
+  std::vector<ProjectileShapes> projectile_pairs;  // emptied at round end
   std::vector<uint64_t> removal_list;        // player rows of bots waiting to be retired
   std::optional<uint64_t> damage_source;     // control-object row blamed for the damage being applied now
   int32_t object_counter = 0;                // the last serial given to a control object

@@ -29,6 +29,7 @@ TEST(SimCreate, TablesListsLogsAndMapsStartEmpty) {
       {"spawners", s.spawners.size()},
       {"supply_depots", s.supply_depots.size()},
       {"explosives", s.explosives.size()},
+      {"projectile_pairs", s.projectile_pairs.size()},
       {"queued_damage", s.queued_damage.size()},
       {"removal_list", s.removal_list.size()},
       {"damage_log", s.damage_log.entries.size()},
@@ -55,6 +56,7 @@ TEST(SimCreate, TablesListsLogsAndMapsStartEmpty) {
   EXPECT_FALSE(s.ctf.has_value());
   EXPECT_FALSE(s.objective.has_value());
   EXPECT_FALSE(s.damage_source.has_value());
+  EXPECT_FALSE(s.projectile_shapes) << "no live projectile carries shapes";
 }
 
 TEST(SimCreate, ScalarFieldsTakeTheirStartValues) {
