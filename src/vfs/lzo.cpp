@@ -148,7 +148,10 @@ tl::expected<void, LzoError> decompress_append(std::span<const uint8_t> input, s
                                                std::vector<uint8_t>& out) {
   if (expected == 0) return {};
   const size_t base = out.size();
-  out.reserve(base + std::min({expected, MAX_RESERVED_BYTES, input.size() * MAX_EXPANSION}));
+  const size_t want = base + std::min({expected, MAX_RESERVED_BYTES, input.size() * MAX_EXPANSION});
+  // Blocks appended one after another to one buffer: grow it at least twofold, or every block would move (copy)
+  // all the bytes before it.
+  if (want > out.capacity()) out.reserve(std::max(want, 2 * out.capacity()));
   Window w{.buf = out, .base = base, .limit = expected};
   w.refresh(0, 0);
 

@@ -151,6 +151,23 @@ TEST(LzoDecompress, AppendKeepsEarlierBytesAndUndoesFailures) {
   EXPECT_EQ(out, before);
 }
 
+TEST(LzoDecompress, AppendingManyBlocksMovesTheBufferOnlyAFewTimes) {
+  // An entry's segments append one after another to one buffer. Moving it for every block copies all earlier
+  // bytes each time, so a small entry of many well-compressed segments would take hours to decode.
+  Bytes data(4096, 0);
+  Bytes block = gamemaker::lzo_compress(data, RfaCompression::Lzo1x999);
+  Bytes out;
+  int moves = 0;
+  const uint8_t* at = nullptr;
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_TRUE(lzo::decompress_append(block, data.size(), out));
+    if (out.data() != at) ++moves;
+    at = out.data();
+  }
+  EXPECT_EQ(out.size(), 2000u * data.size());
+  EXPECT_LE(moves, 40);
+}
+
 TEST(LzoDecompress, AgreesWithTheReferenceDecoderOnDamagedBlocks) {
   // Flip bytes of valid blocks: whenever the reference decoder produces exactly the expected bytes, so must we,
   // and whenever we succeed, the reference decoder agrees.
