@@ -3,6 +3,7 @@
 #include "world/template_tree.h"
 
 #include <array>
+#include <unordered_map>
 
 #include "base/unicode.h"
 #include "base/white_space.h"
@@ -74,37 +75,88 @@ bool is_leaf_kind(std::string_view kind) {
   return false;
 }
 
+namespace {
+
+// A template met in a walk, with what the walk enters below it: its existing children and, for firearms, its
+// visible projectile and barrel templates with the firearms positions. Worked out once per template and walk,
+// so that a tree that adds the same template many times over costs its recorded nodes, not nodes × lines.
+struct Reached {
+  std::string name;                   // the name the walk was asked for
+  const con::Template* tmpl = nullptr;
+  Transform transform = IDENTITY;     // relative to the template that holds it
+};
+
+struct Expansion {
+  std::string kind;               // ASCII lower case
+  std::vector<Reached> children;  // in order; children without a template are left out, as the walk leaves them
+  std::vector<Transform> positions;
+  std::optional<Reached> projectile;
+  std::optional<Reached> barrel;
+};
+
+struct Walk {
+  const con::TemplateRegistry& registry;
+  std::vector<TemplateNode>& out;
+  std::unordered_map<const con::Template*, Expansion> expansions;  // the mapped values never move
+
+  std::optional<Reached> reach(std::string name, const Transform& transform) const {
+    const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, name);
+    if (!tmpl) return std::nullopt;
+    return Reached{.name = std::move(name), .tmpl = tmpl, .transform = transform};
+  }
+
+  const Expansion& expand(const con::Template& tmpl) {
+    auto [entry, fresh] = expansions.try_emplace(&tmpl);
+    Expansion& e = entry->second;
+    if (!fresh) return e;
+    e.kind = base::ascii_lower(tmpl.kind);
+    if (is_leaf_kind(e.kind)) return e;
+    for (ChildTemplate& child : child_templates(tmpl)) {
+      if (auto r = reach(std::move(child.name), child.transform)) e.children.push_back(std::move(*r));
+    }
+    if (!e.kind.ends_with("firearms")) return e;
+    e.positions = firearms_positions(tmpl);
+    if (auto name = trimmed_name(tmpl, "visibledummyprojectiletemplate")) e.projectile = reach(*name, IDENTITY);
+    if (auto name = trimmed_name(tmpl, "visiblebarreltemplate")) e.barrel = reach(*name, IDENTITY);
+    return e;
+  }
+
+  bool full() const { return out.size() >= MAX_TREE_NODES; }
+
+  // Records the found template `r` at `transform` and walks on below it.
+  void visit(const Reached& r, std::optional<uint64_t> parent, const Transform& transform, uint32_t depth) {
+    if (depth > MAX_TREE_DEPTH || full()) return;
+    const Expansion& e = expand(*r.tmpl);
+    uint64_t i = out.size();
+    out.push_back(TemplateNode{.parent = parent, .name = r.name, .kind = e.kind, .transform = transform});
+    // Everything below is one level deeper; past the depth limit nothing more is recorded.
+    if (depth + 1 > MAX_TREE_DEPTH) return;
+    for (const Reached& child : e.children) {
+      if (full()) return;
+      visit(child, i, matrix_product(transform, child.transform), depth + 1);
+    }
+    if (e.projectile) {
+      if (e.positions.empty()) visit(*e.projectile, i, transform, depth + 1);
+      for (const Transform& p : e.positions) {
+        if (full()) return;
+        visit(*e.projectile, i, matrix_product(transform, p), depth + 1);
+      }
+    }
+    if (e.barrel) {
+      for (const Transform& p : e.positions) {
+        if (full()) return;
+        visit(*e.barrel, i, matrix_product(transform, p), depth + 1);
+      }
+    }
+  }
+};
+
+}  // namespace
+
 void walk_template(const con::TemplateRegistry& registry, std::string_view name, std::optional<uint64_t> parent,
                    const Transform& transform, uint32_t depth, std::vector<TemplateNode>& out) {
-  if (depth > MAX_TREE_DEPTH || out.size() >= MAX_TREE_NODES) return;
-  const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, name);
-  if (!tmpl) return;
-  uint64_t i = out.size();
-  out.push_back(TemplateNode{
-      .parent = parent, .name = std::string(name), .kind = base::ascii_lower(tmpl->kind), .transform = transform});
-  // `out` may grow below; the kind is copied so that nothing refers into it.
-  const std::string kind = out.back().kind;
-  if (is_leaf_kind(kind)) return;
-
-  for (const ChildTemplate& child : child_templates(*tmpl)) {
-    walk_template(registry, child.name, i, matrix_product(transform, child.transform), depth + 1, out);
-  }
-
-  if (!kind.ends_with("firearms")) return;
-  std::vector<Transform> positions = firearms_positions(*tmpl);
-  if (auto projectile = trimmed_name(*tmpl, "visibledummyprojectiletemplate")) {
-    if (positions.empty()) {
-      walk_template(registry, *projectile, i, transform, depth + 1, out);
-    }
-    for (const Transform& p : positions) {
-      walk_template(registry, *projectile, i, matrix_product(transform, p), depth + 1, out);
-    }
-  }
-  if (auto barrel = trimmed_name(*tmpl, "visiblebarreltemplate")) {
-    for (const Transform& p : positions) {
-      walk_template(registry, *barrel, i, matrix_product(transform, p), depth + 1, out);
-    }
-  }
+  Walk walk{.registry = registry, .out = out, .expansions = {}};
+  if (auto start = walk.reach(std::string(name), IDENTITY)) walk.visit(*start, parent, transform, depth);
 }
 
 std::vector<NestedTemplate> nested_templates(const con::TemplateRegistry& registry, std::string_view name,

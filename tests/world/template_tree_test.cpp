@@ -112,6 +112,29 @@ TEST(TemplateTree, SelfMultiplyingTreeStopsAtTheNodeCap) {
   EXPECT_EQ(nodes[1].parent, 0u);
 }
 
+TEST(TemplateTree, LongTemplatesAddingThemselvesStillWalkToTheCap) {
+  // Each template is read once per walk, not once per node: a broken script whose template adds itself or
+  // missing templates thousands of times would otherwise cost the node cap times its length (minutes).
+  ScriptFeed wide;
+  wide.run("ObjectTemplate.create Bundle Wide");
+  for (int i = 0; i < 3000; ++i) wide.run("ObjectTemplate.addTemplate Wide\nObjectTemplate.setRotation 10/20/30");
+  auto nodes = walk(wide, "Wide");
+  ASSERT_EQ(nodes.size(), world::MAX_TREE_NODES);
+  // Depth first: the first seventeen nodes run straight down, the next hangs below the sixteenth.
+  for (uint64_t i = 1; i < 17; ++i) EXPECT_EQ(nodes[i].parent, i - 1);
+  EXPECT_EQ(nodes[17].parent, 15u);
+
+  ScriptFeed sparse;
+  sparse.run("ObjectTemplate.create FireArms Sparse\nObjectTemplate.visibleDummyProjectileTemplate Missing");
+  for (int i = 0; i < 3000; ++i) {
+    sparse.run("ObjectTemplate.addTemplate Missing\nObjectTemplate.addFireArmsPosition 0/1/0");
+  }
+  sparse.run("ObjectTemplate.addTemplate Sparse\nObjectTemplate.addTemplate Sparse");
+  auto binary = walk(sparse, "Sparse");
+  EXPECT_EQ(binary.size(), world::MAX_TREE_NODES);
+  EXPECT_EQ(binary[17].parent, 15u);
+}
+
 TEST(TemplateTree, LeafKindsAreRecordedButNotEntered) {
   ScriptFeed feed;
   feed.run(
