@@ -114,6 +114,7 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
   // lowered, which is its key in "objecttemplate". Only a lookup aid: the list follows the objects' order.
   std::unordered_map<std::string, std::vector<NestedSpawner>> carried;
   for (const con::ScriptObject& object : registry.objects) {
+    if (out.size() >= MAX_LEVEL_SPAWNERS) break;
     const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, object.template_name);
     if (!tmpl) continue;
     auto position = parse_vec3(first_value(object_property(object, "absoluteposition")));
@@ -137,6 +138,7 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
     if (fresh) entry->second = nested_spawners(registry, tmpl->name);
     Transform placed = transform_of(*position, rotation);
     for (const NestedSpawner& nested : entry->second) {
+      if (out.size() >= MAX_LEVEL_SPAWNERS) break;
       Placement at = placement_of(matrix_product(placed, nested.transform));
       Spawner s = nested.spawner;
       s.position = at.position;

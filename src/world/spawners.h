@@ -27,8 +27,13 @@ std::vector<TeamTemplate> object_templates(const con::Template& tmpl);
 uint32_t spawner_team(const con::TemplateRegistry& registry, const con::ScriptObject& object, const con::Template& tmpl,
                       std::optional<int64_t> osid);
 
+// Real levels have a few hundred spawners. Template trees multiply: a broken script that places a carrier of
+// thousands of nested spawners many times would otherwise ask for gigabytes; spawners past this many are left out.
+inline constexpr size_t MAX_LEVEL_SPAWNERS = 65536;
+
 // The level's spawners in script order: each placed ObjectSpawner, and for every other placed object the
-// spawners its template tree carries, placed by the object's own position and rotation.
+// spawners its template tree carries, placed by the object's own position and rotation; at most
+// MAX_LEVEL_SPAWNERS of them.
 std::vector<Spawner> load_objects(const con::TemplateRegistry& registry);
 
 struct NestedSpawner {

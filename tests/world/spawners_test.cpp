@@ -253,3 +253,22 @@ TEST(Spawners, LevelListFollowsTheScriptOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Spawners, CarriersPlacedOverAndOverStopAtTheLevelCap) {
+  // A carrier of 4,096 spawners placed 40 times would give 163,840 spawners; the level keeps the first
+  // MAX_LEVEL_SPAWNERS, in script order.
+  std::string script = "ObjectTemplate.create ObjectSpawner Trucks\nObjectTemplate.setObjectTemplate 1 Truck\n"
+                       "ObjectTemplate.create Bundle Depot\n";
+  for (int i = 0; i < 4096; ++i) script += "ObjectTemplate.addTemplate Trucks\n";
+  for (int i = 0; i < 40; ++i) script += "Object.create Depot\nObject.absolutePosition " + std::to_string(i) + "/0/0\n";
+  ScriptFeed feed;
+  feed.run(script);
+  auto spawners = world::load_objects(feed.registry);
+  ASSERT_EQ(spawners.size(), world::MAX_LEVEL_SPAWNERS);
+  EXPECT_EQ(spawners.front().position.x, 0);
+  EXPECT_EQ(spawners.back().position.x, 15) << "16 whole carriers fit";
+}
+
+}  // namespace
