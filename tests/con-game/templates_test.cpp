@@ -2,6 +2,7 @@
 // case rules per namespace, duplicates and unlisted kinds, active templates, placed objects, settings, and the
 // property lookups of a template.
 #include "con-game/templates.h"
+#include "con-lang/lexer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,7 @@ struct Feed {
   uint64_t line = 0;
 
   HandlerResult operator()(std::string_view text) {
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find(' ', start);
-      if (end == std::string_view::npos) end = text.size();
-      if (end > start) words.emplace_back(text.substr(start, end - start));
-      start = end + 1;
-    }
+    std::vector<std::string> words = con::tokenize_line(text);
     const std::string word = words.at(0);
     size_t dot = word.find('.');
     Command c{.object = base::ascii_lower(word.substr(0, dot)),

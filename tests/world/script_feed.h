@@ -10,6 +10,7 @@
 
 #include "base/unicode.h"
 #include "con-game/templates.h"
+#include "con-lang/lexer.h"
 
 namespace world_test {
 
@@ -42,14 +43,7 @@ struct ScriptFeed {
     ++line;
     if (text.ends_with('\r')) text.remove_suffix(1);
     if (text.starts_with("rem ") || text == "rem") return;
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find(' ', start);
-      if (end == std::string_view::npos) end = text.size();
-      if (end > start) words.emplace_back(text.substr(start, end - start));
-      start = end + 1;
-    }
+    std::vector<std::string> words = con::tokenize_line(text);
     if (words.empty()) return;
     const std::string word = words.front();
     size_t dot = word.find('.');
