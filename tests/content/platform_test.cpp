@@ -1,0 +1,58 @@
+// The platform module on this system: child programs with their output and exit code, the output cap, a
+// program that cannot be started, and the answers where the system lacks a step.
+#include "content/platform.h"
+
+#include <gtest/gtest.h>
+
+#include "content/content.h"
+
+namespace {
+
+TEST(Platform, ChildOutputAndExitCode) {
+  auto r = content::platform::run_child("sh", {"-c", "printf 'a b\\r\\nc'; echo lost >&2; exit 3"});
+  ASSERT_TRUE(r.has_value()) << r.error().text();
+  EXPECT_EQ(r->out, "a b\r\nc");
+  EXPECT_EQ(r->exit_code, 3);
+  auto killed = content::platform::run_child("sh", {"-c", "kill -9 $$"});
+  ASSERT_TRUE(killed.has_value());
+  EXPECT_EQ(killed->exit_code, -1);
+}
+
+TEST(Platform, ChildOutputIsCappedAndTheChildStillEnds) {
+  auto r = content::platform::run_child("head", {"-c", "9000000", "/dev/zero"});
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->out.size(), content::platform::MAX_CHILD_OUTPUT_BYTES);
+  EXPECT_EQ(r->exit_code, 0);
+}
+
+TEST(Platform, AProgramThatIsNotThereIsAnError) {
+  EXPECT_FALSE(content::platform::run_child("corvalisk-no-such-program", {}).has_value());
+  EXPECT_FALSE(content::platform::run_child("/nonexistent/reg", {"query"}).has_value());
+}
+
+TEST(Platform, StepsThisSystemLacks) {
+  EXPECT_FALSE(content::platform::owns_console());
+  EXPECT_TRUE(content::platform::drive_roots().empty());
+  auto self = content::platform::program_path();
+  ASSERT_TRUE(self.has_value());
+  EXPECT_EQ(self->filename(), "content_tests");
+}
+
+TEST(Paths, ComponentEquality) {
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"/g/mods", "/g/mods/", true},   {"/g/mods", "/g//mods", true}, {"/g/./mods", "/g/mods", true},
+      {"/g/mods/.", "/g/mods", true},  {"/g/mods", "/g/Mods", false}, {"/g/mods", "g/mods", false},
+      {"/g/a/../mods", "/g/mods", false}, {"./mods", "mods", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(content::same_path(c.a, c.b), c.same) << c.a << " " << c.b;
+  EXPECT_TRUE(content::path_starts_with("/c/packs/hd", "/c/packs/"));
+  EXPECT_TRUE(content::path_starts_with("/c/packs", "/c/packs"));
+  EXPECT_FALSE(content::path_starts_with("/c/packshd", "/c/packs"));
+  EXPECT_FALSE(content::path_starts_with("/c", "/c/packs"));
+}
+
+}  // namespace
