@@ -3,6 +3,7 @@
 // changes the configuration in memory only, so a command that fails leaves the file as start-up left it.
 #include "content/content.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <system_error>
