@@ -275,6 +275,17 @@ tl::expected<fs::path, std::string> resolve_folder(std::string_view text) {
   return p;
 }
 
+bool same_path(const fs::path& a, const fs::path& b) {
+  auto parts = [](const fs::path& p) {
+    std::vector<fs::path> out;
+    for (const fs::path& part : p) {
+      if (!part.empty()) out.push_back(part);
+    }
+    return out;
+  };
+  return a.is_absolute() == b.is_absolute() && parts(a) == parts(b);
+}
+
 int main(const Words& args) { return main(args, platform::owns_console()); }
 
 int main(const Words& args, bool owns_console) {

@@ -28,15 +28,8 @@ const std::string& usage();
 // it must name an existing folder (a link to one counts): otherwise "{absolute}: not a folder".
 tl::expected<std::filesystem::path, std::string> resolve_folder(std::string_view text);
 
-// The components of a path as compared: repeated and trailing separators and "." parts after the first make no
-// difference ("/a//./b/" has the parts "/", "a", "b").
-std::vector<std::filesystem::path> path_parts(const std::filesystem::path& p);
-
-// Path equality component by component.
+// Path equality component by component: repeated separators and a trailing separator make no difference.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
-
-// True when `prefix` is a leading part of `p`, component by component (a path leads itself).
-bool path_starts_with(const std::filesystem::path& p, const std::filesystem::path& prefix);
 
 // The lines of the verify report for the checks of `install`.
 std::vector<std::string> verify_report(const std::filesystem::path& install,

@@ -1,12 +1,9 @@
 // Stand-ins for install discovery, content folders, packs, the mods listing and the status report, until those
 // are built: nothing is discovered or scanned, and the report shows what this layer knows. This file goes away
 // when the real ones arrive.
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "con-game/mod_dirs.h"
-#include "content/content.h"
 #include "content/graphics.h"
 #include "content/next_layer.h"
 #include "content/output.h"
@@ -40,14 +37,14 @@ tl::expected<std::string, std::string> add_folder(config::Config&, const fs::pat
                                     folder.string()));
 }
 
-std::string default_pack_name(const fs::path& folder) {
-  std::vector<fs::path> parts = path_parts(folder);
-  return parts.empty() ? std::string() : parts.back().string();
-}
+std::string default_pack_name(const fs::path& folder) { return folder.filename().string(); }
 
 bool in_content_folder(const fs::path& folder, const std::vector<fs::path>& content_dirs) {
-  return std::any_of(content_dirs.begin(), content_dirs.end(),
-                     [&](const fs::path& dir) { return path_starts_with(folder, dir); });
+  for (const fs::path& dir : content_dirs) {
+    auto [d, f] = std::mismatch(dir.begin(), dir.end(), folder.begin(), folder.end());
+    if (d == dir.end()) return true;
+  }
+  return false;
 }
 
 std::vector<const catalog::Entry*> missing_entries(const config::Config& config, const fs::path& install) {

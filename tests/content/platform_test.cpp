@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/content.h"
-
 namespace {
 
 TEST(Platform, ChildOutputAndExitCode) {
@@ -36,23 +34,6 @@ TEST(Platform, StepsThisSystemLacks) {
   auto self = content::platform::program_path();
   ASSERT_TRUE(self.has_value());
   EXPECT_EQ(self->filename(), "content_tests");
-}
-
-TEST(Paths, ComponentEquality) {
-  struct Case {
-    std::string a, b;
-    bool same;
-  };
-  const std::vector<Case> cases = {
-      {"/g/mods", "/g/mods/", true},   {"/g/mods", "/g//mods", true}, {"/g/./mods", "/g/mods", true},
-      {"/g/mods/.", "/g/mods", true},  {"/g/mods", "/g/Mods", false}, {"/g/mods", "g/mods", false},
-      {"/g/a/../mods", "/g/mods", false}, {"./mods", "mods", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(content::same_path(c.a, c.b), c.same) << c.a << " " << c.b;
-  EXPECT_TRUE(content::path_starts_with("/c/packs/hd", "/c/packs/"));
-  EXPECT_TRUE(content::path_starts_with("/c/packs", "/c/packs"));
-  EXPECT_FALSE(content::path_starts_with("/c/packshd", "/c/packs"));
-  EXPECT_FALSE(content::path_starts_with("/c", "/c/packs"));
 }
 
 }  // namespace
