@@ -1,14 +1,12 @@
 // The level's material table, read from the "materialmanager." lines of its scripts: per material its surface
 // values and damage groups, and the damage modifiers and effects between attack and defence groups. Built once on
-// first use, then read-only. Also the two word tables of physics parts: the grip words and the part kinds.
+// first use, then read-only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
 #include "con-game/templates.h"
@@ -65,15 +63,3 @@ const sim::MaterialTable& table(const sim::Level& level);
 sim::MaterialTable read_table(std::span<const con::Property> lines);
 
 }  // namespace material
-
-namespace create {
-
-// A grip word ("c_pgfrollgrip", any letter case) or an unsigned 8-bit number with an optional '+'; none
-// otherwise.
-std::optional<uint8_t> grip_flags(std::string_view text);
-
-// True for the kinds that make a physics part of their own: Wing, Engine, Camera, FireArms, LandingGear,
-// FloatingBundle and RotationalBundle (ASCII case ignored).
-bool is_part_kind(const con::Template& tmpl);
-
-}  // namespace create

@@ -1,7 +1,7 @@
 // The armour reader over templates made by running script text: whether an object has armour at all, the
 // defaults of a bare armour, the strict number and integer words, the flag words, and the sinking rule that
 // decides which after-death timings count.
-#include "sim/armor_template.h"
+#include "sim/create/armor_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Start placements of placed objects and spawners, and the x/y/z argument, over registries made by running
 // level script text.
-#include "sim/placement.h"
+#include "sim/create/placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Template radius and the collision LOD search over registries made by running script text. Mesh boxes come
 // from a table keyed by geometry template, standing in for the level's meshes.
-#include "sim/template_radius.h"
+#include "sim/create/template_radius.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Template radius and the collision LOD search. Both recurse over the children that addTemplate lines give
 // (world::child_templates); a result depends only on the template, the depth and (for the radius) the inside-
 // firearm flag, so each call keeps those it has worked out and never works one out twice.
-#include "sim/template_radius.h"
+#include "sim/create/template_radius.h"
 
 #include <cmath>
 #include <map>
@@ -11,7 +11,7 @@
 
 #include "base/unicode.h"
 #include "base/white_space.h"
-#include "sim/placement.h"
+#include "sim/create/placement.h"
 #include "world/template_tree.h"
 #include "world/transform.h"
 
@@ -57,7 +57,7 @@ class RadiusWalk {
   RadiusWalk(const con::TemplateRegistry& registry, const GeometryBoxes& boxes) : registry_(registry), boxes_(boxes) {}
 
   float radius(std::string_view name, uint32_t depth, bool in_firearm) {
-    if (depth > MAX_TEMPLATE_DEPTH) return 0;
+    if (depth > MAX_OBJECT_DEPTH) return 0;
     const con::Template* tmpl = registry_.find("objecttemplate", name);
     if (tmpl == nullptr) return 0;
     const auto key = std::make_tuple(tmpl, depth, in_firearm);
@@ -129,7 +129,7 @@ class LodSearch {
   explicit LodSearch(const con::TemplateRegistry& registry) : registry_(registry) {}
 
   const con::Template* search(const con::Template& tmpl, uint32_t depth) {
-    if (depth > MAX_TEMPLATE_DEPTH) return nullptr;
+    if (depth > MAX_OBJECT_DEPTH) return nullptr;
     const auto key = std::make_pair(&tmpl, depth);
     if (auto known = done_.find(key); known != done_.end()) return known->second;
     const con::Template* found = scan(tmpl, depth);

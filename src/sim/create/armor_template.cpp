@@ -1,7 +1,7 @@
 // Reading an ArmorTemplate from the registry's Template: each property's last setting, its first word trimmed.
 // The three after-death values obey the sinking rule: after a speedSinkIntoLandAfterDeath setting only the
 // settings written after it count, so a mod that adds sinking to a vehicle resets the older wreck timings.
-#include "sim/armor_template.h"
+#include "sim/create/armor_template.h"
 
 #include <string>
 

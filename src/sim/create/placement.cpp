@@ -1,32 +1,19 @@
 // Start placements of placed objects and spawners. The placed object's lines are matched by their stored names
 // exactly, without the "set" rule of template properties: "rotation" and "setrotation" are two lines here.
-#include "sim/placement.h"
+#include "sim/create/placement.h"
 
-#include "world/template_tree.h"
-#include "world/values.h"
+#include "sim/create/property_value.h"
+#include "sim/create/template_readers.h"
 
 namespace create {
 
-namespace {
-
-std::optional<world::Vec3d> object_vector(const con::ScriptObject& object, std::string_view name) {
-  auto values = world::object_property(object, name);
-  if (!values) return std::nullopt;
-  return parse_vec3_arg(*values);
-}
-
-}  // namespace
-
-std::optional<world::Vec3d> parse_vec3_arg(std::span<const std::string> args) {
-  if (args.empty()) return std::nullopt;
-  return world::parse_vec3(args.front());
-}
+std::optional<world::Vec3d> parse_vec3_arg(std::span<const std::string> args) { return read_node_vector(args); }
 
 std::optional<ObjectPose> object_placement(const con::ScriptObject& object) {
-  auto position = object_vector(object, "absoluteposition");
+  auto position = object_vector(object.properties, "absoluteposition");
   if (!position) return std::nullopt;
-  auto rotation = object_vector(object, "rotation");
-  if (!rotation) rotation = object_vector(object, "setrotation");
+  auto rotation = object_vector(object.properties, "rotation");
+  if (!rotation) rotation = object_vector(object.properties, "setrotation");
   return ObjectPose{.template_name = object.template_name,
                     .position = *position,
                     .rotation = rotation.value_or(world::Vec3d{})};

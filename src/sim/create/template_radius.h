@@ -11,19 +11,17 @@
 #include <string_view>
 
 #include "con-game/templates.h"
+#include "sim/create/object_template.h"
 #include "sim/level.h"
 
 namespace create {
-
-// Trees are read down to this depth below the starting template (depth 0).
-inline constexpr uint32_t MAX_TEMPLATE_DEPTH = 16;
 
 // The box (minimum x, y, z, then maximum x, y, z) of the mesh that a geometry template names, or none when the
 // template, its file or the mesh cannot be had.
 using GeometryBoxes = std::function<std::optional<sim::MeshBox>(std::string_view geometry_template)>;
 
 // The radius [m] of a sphere about the template's origin that holds the object: 0 for a template that does not
-// exist or lies deeper than MAX_TEMPLATE_DEPTH. `in_firearm` is set below a FireArms template, where emitters
+// exist or lies deeper than MAX_OBJECT_DEPTH. `in_firearm` is set below a FireArms template, where emitters
 // and effect bundles count for nothing. Callers start at depth 0 with `in_firearm` clear.
 float template_radius(const con::TemplateRegistry& registry, const GeometryBoxes& boxes, std::string_view name,
                       uint32_t depth, bool in_firearm);
