@@ -101,7 +101,7 @@ struct ControlObject {
                                     // without mobile physics
 
   // Seats and riding.
-  std::vector<SeatDef> seats;                      // seat 0 first
+  std::vector<SeatTemplate> seats;                 // seat 0 first
   std::vector<std::optional<uint64_t>> occupants;  // soldier row per seat
   std::optional<uint64_t> driver;                  // the occupant of seat 0
   std::optional<uint64_t> in_vehicle;              // the vehicle this soldier sits in ...
