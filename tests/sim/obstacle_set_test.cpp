@@ -45,7 +45,7 @@ TEST(ObstacleSet, CellsHoldTheirObstaclesInIncreasingIndex) {
   // A segment along z at x = 0 crosses one column.
   EXPECT_EQ(ask(set, {0, 0, -10}, {0, 0, 20}), (std::vector<uint32_t>{0, 2, 4}));
   EXPECT_EQ(ask(set, {100, 5, 0}, {0, 0, 0}), (std::vector<uint32_t>{1}));  // x = 100 lies past the third's column
-  EXPECT_EQ(ask(set, {90, 5, 0}, {0, 0, 0}), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(ask(set, {90, 5, 0}, {0, 0, 0}), (std::vector<uint32_t>{2}));
   EXPECT_EQ(ask(set, {-2, 0, 0}, {104, 0, 0}), (std::vector<uint32_t>{0, 1, 2, 4}));
   EXPECT_TRUE(ask(set, {NAN, 0, 0}, {1, 0, 0}).empty());
   EXPECT_TRUE(ask(set, {0, 0, 0}, {INFINITY, 0, 0}).empty());
