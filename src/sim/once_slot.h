@@ -42,7 +42,7 @@ class LockedCache {
   // Looks the key up under the lock; on a miss computes the value without the lock (two threads may both
   // compute), then stores it, replacing whatever another thread stored meanwhile, and returns what it computed.
   template <class Compute>
-  V get_or_compute(const Key& key, Compute&& compute) {
+  V get_or_compute(const Key& key, Compute&& compute) const {
     {
       std::lock_guard lock(mutex_);
       if (auto it = map_.find(key); it != map_.end()) return it->second;
@@ -56,7 +56,7 @@ class LockedCache {
   // The same, but computes while the lock is held, so each key is computed once. The computation must take no
   // other cache's lock.
   template <class Compute>
-  V get_or_compute_locked(const Key& key, Compute&& compute) {
+  V get_or_compute_locked(const Key& key, Compute&& compute) const {
     std::lock_guard lock(mutex_);
     if (auto it = map_.find(key); it != map_.end()) return it->second;
     V value = std::forward<Compute>(compute)();
@@ -71,7 +71,7 @@ class LockedCache {
 
  private:
   mutable std::mutex mutex_;
-  std::map<Key, V> map_;
+  mutable std::map<Key, V> map_;  // grows behind the lock; readers of a const Level may fill it
 };
 
 }  // namespace sim
