@@ -1,8 +1,9 @@
 // The demo game's vehicles read end to end: the game folder is written, the level loaded through its mod chain,
 // archives and start-up scripts, and each vehicle's template tree read into its seats, sonar, armour and
-// collision level of detail as the object factory will read them.
+// collision level of detail and radius as the object factory will read them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ using sim::SeatAnimation;
 using sim::SeatEntryPoint;
 using sim::SeatTemplate;
 using sim::Vec3;
+
+// The distance from the origin to the box's farthest corner.
+float corner(const gamemaker::Box& b) {
+  float x = std::max(std::fabs(b.min.x), std::fabs(b.max.x));
+  float y = std::max(std::fabs(b.min.y), std::fabs(b.max.y));
+  float z = std::max(std::fabs(b.min.z), std::fabs(b.max.z));
+  return std::sqrt(x * x + y * y + z * z);
+}
 
 void expect_near(Vec3 got, Vec3 want, const std::string& what) {
   EXPECT_NEAR(got.x, want.x, 1e-5) << what;
@@ -208,6 +217,23 @@ TEST_F(DemoVehicles, ThePlaneHasOnePilot) {
                                                           .hplostwhilecriticaldamage = 4,
                                                           .explosionradius = 8,
                                                           .explosiondamage = 50}));
+}
+
+TEST_F(DemoVehicles, RadiiReachTheFarthestMeshCornerOfTheTree) {
+  // The jeep's collision level of detail counts, not its larger coarse level.
+  EXPECT_FLOAT_EQ(create::object_radius(*level_, gamemaker::DEMO_JEEP), corner(gamemaker::WILLYS_COMPLEX_BOX));
+  // The tank's barrel tip: the turret's place, the gun's place on it, its firing position and the barrel mesh.
+  const float gun = std::sqrt(0.3f * 0.3f + 1.2f * 1.2f);
+  EXPECT_NEAR(create::object_radius(*level_, gamemaker::DEMO_TANK),
+              2.2f + (gun + (2.5f + corner(gamemaker::PANZER_BARREL_BOX))), 1e-5);
+  EXPECT_FLOAT_EQ(create::object_radius(*level_, gamemaker::DEMO_BOAT), corner(gamemaker::PTBOAT_HULL_BOX));
+  EXPECT_FLOAT_EQ(create::object_radius(*level_, gamemaker::DEMO_PLANE), corner(gamemaker::SPITFIRE_BODY_BOX));
+  // Kept per name: asked again, the level's cache answers and holds one entry per vehicle.
+  const size_t cached = level_->radii.size();
+  EXPECT_EQ(create::object_radius(*level_, gamemaker::DEMO_TANK),
+            create::template_radius(*level_, gamemaker::DEMO_TANK, 0, false));
+  EXPECT_EQ(level_->radii.size(), cached);
+  EXPECT_EQ(create::object_radius(*level_, "NoSuchVehicle"), 0.0f);
 }
 
 }  // namespace

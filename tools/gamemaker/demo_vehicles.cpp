@@ -5,6 +5,9 @@
 #include "gamemaker/demo_vehicles.h"
 
 #include <string>
+#include <vector>
+
+#include "gamemaker/mesh_writer.h"
 
 namespace gamemaker {
 
@@ -150,7 +153,7 @@ constexpr std::string_view TANK_OBJECTS =
     "ObjectTemplate.geometry PanzerIV_Hull_m\r\n"
     "LodSelectorTemplate.create DistCompareSelector PanzerIV_LodSelector\r\n"
     "GeometryTemplate.create StandardMesh PanzerIV_Hull_m\r\n"
-    "GeometryTemplate.file vehicles/panzeriv_hull\r\n"
+    "GeometryTemplate.file Vehicles\\PanzerIV_Hull\r\n"
     "GeometryTemplate.create StandardMesh PanzerIV_Barrel_m\r\n"
     "GeometryTemplate.file vehicles/panzeriv_barrel\r\n";
 
@@ -249,9 +252,27 @@ constexpr std::string_view PLANE_OBJECTS =
     "GeometryTemplate.create StandardMesh Spitfire_Body_m\r\n"
     "GeometryTemplate.file vehicles/spitfire_body\r\n";
 
+std::vector<uint8_t> box_mesh_file(const Box& box) {
+  sm::StandardMesh mesh{.version = 10, .bounds_min = box.min, .bounds_max = box.max};
+  mesh.collision.push_back(box_mesh(box.min, box.max));
+  mesh.lods.push_back(box_lod(box.min, box.max, "Vehicles\\Camo"));
+  return sm_bytes(mesh);
+}
+
 }  // namespace
 
 void add_demo_vehicles(ModLayout& mod) {
+  auto& meshes = archive_in(mod, "standardmesh.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
+  const std::pair<const char*, Box> boxes[] = {
+      {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX},
+      {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX},
+      {"standardmesh/vehicles/PanzerIV_Hull.sm", PANZER_HULL_BOX},
+      {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX},
+      {"standardmesh/vehicles/PTBoat_Hull.sm", PTBOAT_HULL_BOX},
+      {"standardmesh/vehicles/Spitfire_Body.sm", SPITFIRE_BODY_BOX},
+  };
+  for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
+
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
   objects.push_back(script("objects/vehicles/land/Willys/Objects.con", JEEP_OBJECTS));
   objects.push_back(script("objects/vehicles/land/Willys/Lods.con", JEEP_LODS));

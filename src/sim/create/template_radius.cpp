@@ -11,6 +11,7 @@
 
 #include "base/unicode.h"
 #include "base/white_space.h"
+#include "sim/create/obstacle_templates.h"
 #include "sim/create/placement.h"
 #include "world/template_tree.h"
 #include "world/transform.h"
@@ -161,6 +162,26 @@ class LodSearch {
 float template_radius(const con::TemplateRegistry& registry, const GeometryBoxes& boxes, std::string_view name,
                       uint32_t depth, bool in_firearm) {
   return RadiusWalk(registry, boxes).radius(name, depth, in_firearm);
+}
+
+float template_radius(const sim::Level& level, std::string_view name, uint32_t depth, bool in_firearm) {
+  // Several templates of a tree may share one geometry; its mesh is read once per call.
+  std::map<std::string, std::optional<sim::MeshBox>, std::less<>> read;
+  const GeometryBoxes boxes = [&](std::string_view geometry) -> std::optional<sim::MeshBox> {
+    if (auto it = read.find(geometry); it != read.end()) return it->second;
+    std::optional<sim::MeshBox> box;
+    if (auto mesh = read_mesh(level, geometry)) {
+      box = sim::MeshBox{mesh->bounds_min.x, mesh->bounds_min.y, mesh->bounds_min.z,
+                         mesh->bounds_max.x, mesh->bounds_max.y, mesh->bounds_max.z};
+    }
+    read.emplace(std::string(geometry), box);
+    return box;
+  };
+  return template_radius(level.registry, boxes, name, depth, in_firearm);
+}
+
+float object_radius(const sim::Level& level, std::string_view name) {
+  return level.radii.get_or_compute(std::string(name), [&] { return template_radius(level, name, 0, false); });
 }
 
 const con::Template* find_dist_compare_lod(const con::TemplateRegistry& registry, const con::Template& tmpl,

@@ -26,6 +26,14 @@ using GeometryBoxes = std::function<std::optional<sim::MeshBox>(std::string_view
 float template_radius(const con::TemplateRegistry& registry, const GeometryBoxes& boxes, std::string_view name,
                       uint32_t depth, bool in_firearm);
 
+// The same over the level's templates, each geometry's box being its standard mesh's bounds
+// (`read_mesh`).
+float template_radius(const sim::Level& level, std::string_view name, uint32_t depth, bool in_firearm);
+
+// The radius of template `name` from depth 0 outside firearms, computed once per name (exact) and kept in the
+// level's `radii`; 0 for a template that does not exist.
+float object_radius(const sim::Level& level, std::string_view name);
+
 // The first LodObject with a distcompareselector found among the template's children, depth first; a
 // PlayerControlObject child ends the search of its level (a nested vehicle's geometry is its own).
 const con::Template* find_dist_compare_lod(const con::TemplateRegistry& registry, const con::Template& tmpl,

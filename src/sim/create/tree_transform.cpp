@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "sim/geometry.h"
+
 namespace create {
 
 namespace {
@@ -22,11 +24,7 @@ sim::Vec3 rotate(const sim::Mat3& m, sim::Vec3 v) {
 }  // namespace
 
 sim::Vec3 point_in(const Transform& frame, sim::Vec3 local) {
-  const sim::Mat3& m = frame.rotation;
-  const sim::Vec3& t = frame.position;
-  return {t.x + m[0] * local.x + m[3] * local.y + m[6] * local.z,
-          t.y + m[1] * local.x + m[4] * local.y + m[7] * local.z,
-          t.z + m[2] * local.x + m[5] * local.y + m[8] * local.z};
+  return column_transform(frame.position, frame.rotation, local);
 }
 
 Transform child_transform(const Transform& parent, const base::Vec3d& offset, const base::Vec3d& rotation_deg) {

@@ -21,7 +21,7 @@ struct Transform {
 // z) under `parent`.
 Transform child_transform(const Transform& parent, const base::Vec3d& offset, const base::Vec3d& rotation_deg);
 
-// Where the local point `local` of the frame lies.
+// Where the local point `local` of the frame lies: its position + rotation · local.
 sim::Vec3 point_in(const Transform& frame, sim::Vec3 local);
 
 }  // namespace create
