@@ -44,7 +44,7 @@ class ObstacleLevel {
     level->world.res = 256;
     level->world.y_scale = 1;
     level->world.sea_floor_level = height_m;
-    level->world.heightmap.assign(256 * 256, static_cast<uint16_t>(height_m));
+    level->world.heightmap.assign(256 * 256, static_cast<uint16_t>(height_m * 256));  // 1/256 m per unit
     return level;
   }
 
