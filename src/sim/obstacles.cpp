@@ -62,7 +62,8 @@ std::vector<PlacedVehicle> placed_vehicles(const Level& level) {
     if (!create::becomes_control_object(level.registry, o.template_name)) continue;
     auto placed = create::object_placement(o);
     if (!placed) continue;
-    out.push_back(PlacedVehicle{.template_name = o.template_name, .position = placed->position, .rotation = placed->rotation});
+    out.push_back(
+        PlacedVehicle{.template_name = o.template_name, .position = placed->position, .rotation = placed->rotation});
   }
   return out;
 }

@@ -39,9 +39,11 @@ class ObstaclesTest : public ::testing::Test {
     no_faces.bsp_nodes.push_back({});
     empty.collision.push_back(no_faces);
     meshes_.mesh("demo/empty", empty, 2);
-    std::filesystem::path junk;
+    meshes_.raw("demo/junk", {10, 0, 0, 0, 1, 2});
   }
-  std::unique_ptr<Level> level(std::string_view script) { return meshes_.level(std::string(GEOMETRIES) + std::string(script)); }
+  std::unique_ptr<Level> level(std::string_view script) {
+    return meshes_.level(std::string(GEOMETRIES) + std::string(script));
+  }
 
   ObstacleLevel meshes_;
 };
@@ -216,6 +218,7 @@ LodSelectorTemplate.create DistanceSelector Other
   for (const Case& c : cases) EXPECT_EQ(create::geometry_name(*lvl, c.name), c.geometry) << c.name;
   EXPECT_TRUE(create::read_mesh(*lvl, "box_m").has_value());
   EXPECT_FALSE(create::read_mesh(*lvl, "Gone_M").has_value());
+  EXPECT_FALSE(create::read_mesh(*lvl, "Junk_M").has_value());
   EXPECT_FALSE(create::read_mesh(*lvl, "Nothing_M").has_value());
 }
 
@@ -311,7 +314,8 @@ namespace create {
 namespace {
 
 TEST(Placements, SpawnerStartObjectIsTheLastOfItsTeamThatExists) {
-  auto reg = sim::testing::registry_from("ObjectTemplate.create SimpleObject A\nObjectTemplate.create SimpleObject B\n");
+  auto reg = sim::testing::registry_from(
+      "ObjectTemplate.create SimpleObject A\nObjectTemplate.create SimpleObject B\n");
   world::Spawner s{.team = 2, .position = {1, 2, 3}, .rotation = {90, 0, 0}, .spawn_offset = {0, 0, 1}};
   s.object_templates = {{1, "A"}};
   EXPECT_EQ(spawner_start_object(reg, s), std::nullopt);

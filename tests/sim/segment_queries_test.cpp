@@ -56,8 +56,9 @@ TEST(TerrainStage, SamplesEveryStartedTwoMetresEndIncludedForPassageOnly) {
       {{-100, -50, -100}, {-50, -50, -100}, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(segment_blocked(*level, c.a, c.b), c.segment) << c.a.x << " " << c.a.y << " → " << c.b.x << " " << c.b.y;
-    EXPECT_EQ(sight_blocked(*level, c.a, c.b), c.sight) << c.a.x << " " << c.a.y << " → " << c.b.x << " " << c.b.y;
+    std::string what = std::to_string(c.a.x) + " " + std::to_string(c.a.y) + " to " + std::to_string(c.b.x);
+    EXPECT_EQ(segment_blocked(*level, c.a, c.b), c.segment) << what;
+    EXPECT_EQ(sight_blocked(*level, c.a, c.b), c.sight) << what;
   }
 }
 
