@@ -54,8 +54,6 @@ StaticObstacleBuild build_static_obstacles(const Level& level) {
   return out;
 }
 
-std::vector<Obstacle> static_obstacles(const Level& level) { return build_static_obstacles(level).obstacles; }
-
 std::vector<PlacedVehicle> placed_vehicles(const Level& level) {
   std::vector<PlacedVehicle> out;
   for (const con::ScriptObject& o : level.registry.objects) {

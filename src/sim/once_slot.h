@@ -1,6 +1,7 @@
 // One-time slots and locked caches of the level's derived data. A slot is filled once, by its first reader on
 // whatever thread asks; concurrent first readers wait for that build and every reader sees the same value. A cache
-// only grows; each has its own mutex, and no code holds two cache locks at once.
+// only grows; each has its own mutex, and no code holds two cache locks at once. Both are const to their readers:
+// the once flag, the lock and the map are mutable inside.
 #pragma once
 
 #include <map>
@@ -71,7 +72,7 @@ class LockedCache {
 
  private:
   mutable std::mutex mutex_;
-  mutable std::map<Key, V> map_;  // grows behind the lock; readers of a const Level may fill it
+  mutable std::map<Key, V> map_;
 };
 
 }  // namespace sim
