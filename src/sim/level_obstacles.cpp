@@ -5,15 +5,15 @@
 
 namespace sim {
 
-const std::vector<Obstacle>& static_obstacle_list(const Level& level) {
-  return *level.static_obstacles.get(
-      [&] { return std::make_shared<const std::vector<Obstacle>>(static_obstacles(level)); });
+std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level& level) {
+  return level.static_obstacles_.get(
+      [&] { return std::make_shared<const std::vector<Obstacle>>(build_static_obstacles(level).obstacles); });
 }
 
-const obstacle::ObstacleSet& obstacle_grid(const Level& level) {
-  return *level.obstacle_grid.get([&] {
-    return std::make_shared<const obstacle::ObstacleSet>(
-        obstacle::build(static_obstacle_list(level), OBSTACLE_GRID_MARGIN_M));
+std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level& level) {
+  return level.obstacle_grid_.get([&] {
+    auto obstacles = static_obstacles(level);
+    return std::make_shared<const obstacle::ObstacleSet>(obstacle::build(*obstacles, OBSTACLE_GRID_MARGIN_M));
   });
 }
 
