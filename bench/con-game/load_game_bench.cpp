@@ -28,8 +28,8 @@ const Game& game() {
   return g;
 }
 
-con::EnvLookup no_env() {
-  return [](const char*) -> std::optional<std::string> { return std::nullopt; };
+base::EnvLookup no_env() {
+  return [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
 }
 
 void BM_OpenMod(benchmark::State& state) {

@@ -57,7 +57,7 @@ ModResult<ModInit> run_mod_init(const std::filesystem::path& mod_folder) {
   return std::move(interpreter.handler());
 }
 
-ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_view mod_name, const EnvLookup& env) {
+ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_view mod_name, const base::EnvLookup& env) {
   std::optional<std::filesystem::path> mod_dir =
       resolve_mod_dir(game_dir, mods_dirs(env), fmt::format("Mods/{}", mod_name));
   if (!mod_dir) return tl::unexpected(mod_error(ModErrorKind::NoMod, fmt::format("no mod {}", mod_name)));

@@ -67,6 +67,6 @@ ModResult<ModInit> run_mod_init(const std::filesystem::path& mod_folder);
 // mounts each mod path it names into one Vfs, with that path's overlay folders from the CORVALISK_HD packs.
 // A folder that the chain names more than once is mounted once, at its first place.
 ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_view mod_name,
-                            const EnvLookup& env = process_env());
+                            const base::EnvLookup& env = base::process_env());
 
 }  // namespace con

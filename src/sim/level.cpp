@@ -18,12 +18,12 @@ std::string level_folder(std::string_view terrain_file) {
 
 tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
                                                             std::string_view level, std::string_view mode) {
-  return load_level(game_dir, mod, level, mode, con::process_env());
+  return load_level(game_dir, mod, level, mode, base::process_env());
 }
 
 tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
                                                             std::string_view level, std::string_view mode,
-                                                            const con::EnvLookup& env) {
+                                                            const base::EnvLookup& env) {
   auto opened = con::open_mod(std::filesystem::path(game_dir), mod, env);
   if (!opened) return tl::unexpected(LevelError{opened.error().text()});
 

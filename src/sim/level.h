@@ -85,7 +85,7 @@ tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view gam
 // The same with the environment's further mods and pack folders taken from `env`.
 tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
                                                             std::string_view level, std::string_view mode,
-                                                            const con::EnvLookup& env);
+                                                            const base::EnvLookup& env);
 
 // The folder of a terrain file: everything before its last '/', or the empty text when it has none.
 std::string level_folder(std::string_view terrain_file);

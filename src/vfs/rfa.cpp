@@ -4,9 +4,6 @@
 #include "vfs/rfa.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/stat.h>
 
 #include <fmt/format.h>
 
@@ -32,38 +29,13 @@ std::string entry_name(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-ArchiveFile::~ArchiveFile() { std::fclose(file_); }
-
-base::IoResult<base::Bytes> ArchiveFile::read_at(uint64_t offset, size_t n) {
-  base::Bytes data(n);
-  std::lock_guard hold(lock_);
-  if (offset > static_cast<uint64_t>(INT64_MAX) || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
-    return tl::unexpected(base::os_error(errno ? errno : EINVAL));
-  }
-  size_t got = n == 0 ? 0 : std::fread(data.data(), 1, n, file_);
-  if (got != n) {
-    if (std::ferror(file_)) {
-      int err = errno;
-      std::clearerr(file_);
-      return tl::unexpected(base::os_error(err));
-    }
-    std::clearerr(file_);
-    return base::unexpected_eof();
-  }
-  return data;
-}
-
 base::IoResult<RfaArchive> open(const std::filesystem::path& path) {
-  std::FILE* raw = std::fopen(path.c_str(), "rb");
-  if (!raw) return tl::unexpected(base::os_error(errno));
-  // The archive reads whole entries at once; stdio's buffer would only copy them twice.
-  std::setvbuf(raw, nullptr, _IONBF, 0);
+  auto file = base::RegularFile::open(path);
+  if (!file) return tl::unexpected(std::move(file.error()));
   RfaArchive archive;
   archive.path = path;
-  archive.file = std::make_unique<ArchiveFile>(raw);
-  struct stat info {};
-  if (fstat(fileno(raw), &info) != 0) return tl::unexpected(base::os_error(errno));
-  archive.size_bytes = static_cast<uint64_t>(info.st_size);
+  archive.size_bytes = file->size_bytes();
+  archive.file = std::make_unique<base::RegularFile>(std::move(*file));
 
   auto header = archive.file->read_at(0, HEADER_BYTES);
   if (!header) return tl::unexpected(header.error());

@@ -9,8 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include <sys/stat.h>
-
+#include "base/platform.h"
 #include "base/unicode.h"
 #include "vfs/vfs_internal.h"
 
@@ -57,18 +56,11 @@ std::string name_text(const std::filesystem::path& name) {
 
 }  // namespace detail
 
-namespace {
-
-using DirId = std::pair<dev_t, ino_t>;
-
-}  // namespace
-
 base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   std::vector<std::filesystem::path> stack{folder};
-  std::set<DirId> entered;
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0) entered.insert({info.st_dev, info.st_ino});
+  std::set<base::FolderId> entered;
+  if (auto id = base::folder_id(folder)) entered.insert(*id);
 
   while (!stack.empty()) {
     std::filesystem::path dir = std::move(stack.back());
@@ -80,8 +72,8 @@ base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesyste
       if (ec) return tl::unexpected(base::os_error(ec.value()));
       const std::filesystem::path& path = it->path();
       // Metadata follows links; an entry whose metadata cannot be read (a broken link) counts as a file.
-      if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        if (entered.insert({info.st_dev, info.st_ino}).second) stack.push_back(path);
+      if (auto id = base::folder_id(path)) {
+        if (entered.insert(*id).second) stack.push_back(path);
         continue;
       }
       files.push_back(path);

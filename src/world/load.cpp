@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "base/numbers.h"
+#include "base/platform.h"
 #include "base/unicode.h"
 #include "world/spawners.h"
 #include "world/template_tree.h"
@@ -44,8 +45,8 @@ void read_material_map(const con::Template& terrain, const FileReader& read, Wor
   if (!size || *size == 0) return;
   auto bytes = read(forward_slashes(*file) + ".raw");
   if (!bytes) return;
-  uint64_t cells;
-  if (__builtin_mul_overflow(*size, *size, &cells) || bytes->size() < cells) return;
+  std::optional<uint64_t> cells = base::checked_mul(*size, *size);
+  if (!cells || bytes->size() < *cells) return;
   w.material_size = *size;
   w.material_map = std::move(*bytes);
 }

@@ -139,7 +139,7 @@ TEST(OpenMod, EnvironmentModsFoldersAndPackOverlays) {
   t.file("B/MODS/dc_final/b.con");
   std::string mods_dirs_value = "\"" + odd.string() + "\";;" + more.string();
   std::string hd_value = (t.root() / "A").string() + ";" + (t.root() / "B").string() + ";";
-  EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", mods_dirs_value}, {"CORVALISK_HD", hd_value}});
+  base::EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", mods_dirs_value}, {"CORVALISK_HD", hd_value}});
 
   ModResult<OpenMod> opened = open_mod(game, "dc_final", env);
   ASSERT_TRUE(opened) << opened.error().text();
@@ -206,7 +206,7 @@ TEST(OpenMod, FailureTexts) {
       {"Extra", ModErrorKind::ModPathNotFound, "mod path Extra/x not found under " + game_text},
       {"Broken", ModErrorKind::MountFailed, "Mods/Broken/: " + rfa_error.error().text()},
   };
-  EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "extra").string()}});
+  base::EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "extra").string()}});
   for (const Case& c : cases) {
     ModResult<OpenMod> opened = open_mod(game, c.mod, env);
     ASSERT_FALSE(opened) << c.mod;
@@ -226,7 +226,7 @@ TEST(OpenMod, ModOnlyInAFurtherModsFolder) {
   fs::path game = t.dir("game");
   t.file("E/more/DC_Final/init.con", "game.addModPath Mods/DC_Final/\n");
   t.file("E/more/DC_Final/dc.con");
-  EnvLookup env =
+  base::EnvLookup env =
       fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "D").string() + ";" + (t.root() / "E/more").string()}});
   ModResult<OpenMod> opened = open_mod(game, "DC_Final", env);
   ASSERT_TRUE(opened) << opened.error().text();

@@ -37,8 +37,8 @@ struct DemoGame {
   con::LoadedGame game;
 };
 
-con::EnvLookup no_env() {
-  return [](const char*) { return std::optional<std::string>(); };
+base::EnvLookup no_env() {
+  return [](std::string_view) { return std::optional<std::string>(); };
 }
 
 class DemoLevelWorld : public ::testing::Test {
