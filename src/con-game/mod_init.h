@@ -11,6 +11,7 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "base/error.h"
 #include "con-game/mod_dirs.h"
 #include "con-lang/command.h"
 #include "con-lang/source_loader.h"
@@ -44,12 +45,9 @@ class InitConSource final : public SourceLoader {
 
 enum class ModErrorKind : uint8_t { NoMod, NoInitCon, InitConUnreadable, ModPathNotFound, MountFailed };
 
-struct ModError {
-  ModErrorKind kind = ModErrorKind::NoMod;
-  std::string message;  // the display text, complete
+std::string_view name(ModErrorKind kind);
 
-  const std::string& text() const { return message; }
-};
+using ModError = base::Error<ModErrorKind>;
 
 template <class T>
 using ModResult = tl::expected<T, ModError>;

@@ -43,11 +43,13 @@ class Interpreter : public InterpreterCore {
   // scope. False, with the diagnostic "entry point not found", when the loader has no such script. Constants
   // and the handler's state carry over from one series to the next.
   bool run_file(std::string_view path, std::vector<std::string> args = {}) {
-    SeriesStart start = start_series(path, std::move(args));
-    if (start.entry) {
-      execute(*this, start.entry->file, start.entry->bytes, std::move(start.entry->args), true);
-    }
-    return start.found;
+    return run_series(start_series(path, std::move(args), Missing::Reported));
+  }
+
+  // The same for a script that may be missing: then nothing runs and nothing is reported. The script is read
+  // once, not once to see that it is there and again to run it.
+  bool run_file_if_present(std::string_view path, std::vector<std::string> args = {}) {
+    return run_series(start_series(path, std::move(args), Missing::Expected));
   }
 
   // The handler's state, to read during the runs or to take (std::move) afterwards.
@@ -56,6 +58,11 @@ class Interpreter : public InterpreterCore {
 
  private:
   friend void execute<H>(Interpreter<H>&, std::string_view, std::span<const uint8_t>, std::vector<std::string>, bool);
+
+  bool run_series(SeriesStart start) {
+    if (start.entry) execute(*this, start.entry->file, start.entry->bytes, std::move(start.entry->args), true);
+    return start.found;
+  }
 
   H handler_;
 };

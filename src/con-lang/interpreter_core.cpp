@@ -108,12 +108,13 @@ bool InterpreterCore::charge(uint64_t bytes) {
 
 std::string InterpreterCore::budget_message() const { return fmt::format("run budget {} bytes", limits_.series_bytes); }
 
-InterpreterCore::SeriesStart InterpreterCore::start_series(std::string_view path, std::vector<std::string> args) {
+InterpreterCore::SeriesStart InterpreterCore::start_series(std::string_view path, std::vector<std::string> args,
+                                                           Missing missing) {
   budget_left_ = limits_.series_bytes;
   std::string file = vfs::normalize_path(path);
   std::optional<std::vector<uint8_t>> bytes = loader_.load(file);
   if (!bytes) {
-    report(DiagnosticKind::NotFound, file, 0, "entry point not found");
+    if (missing == Missing::Reported) report(DiagnosticKind::NotFound, file, 0, "entry point not found");
     return {};
   }
   if (!charge(bytes->size())) {

@@ -111,7 +111,10 @@ class InterpreterCore {
     std::optional<Entry> entry{};  // what to run (none when not found or over the budget)
   };
 
-  SeriesStart start_series(std::string_view path, std::vector<std::string> args);
+  // Whether a missing entry point is a problem ("entry point not found") or an expected absence.
+  enum class Missing : uint8_t { Reported, Expected };
+
+  SeriesStart start_series(std::string_view path, std::vector<std::string> args, Missing missing);
   std::optional<Binding> enter(std::string_view file, std::vector<std::string> args, bool new_scope);
   static FileRun open_file(std::string_view file);
   // Handles one statement of `run`; the statement is used up (its arguments may be moved away).

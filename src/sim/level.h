@@ -71,11 +71,12 @@ struct Level {
   OnceSlot<std::shared_ptr<const cover::CoverPoints>> cover;
 };
 
-struct LevelError {
-  std::string message;  // the failing step's text, unchanged
+// The step that failed; the text is that step's, unchanged.
+enum class LevelErrorKind : uint8_t { Mod, World };
 
-  const std::string& text() const { return message; }
-};
+std::string_view name(LevelErrorKind kind);
+
+using LevelError = base::Error<LevelErrorKind>;
 
 // Opens the mod, runs the game's start-up scripts for the level and mode, builds the world and aliases the
 // level's folders. The scripts' diagnostics are dropped; nothing is printed. Fails only with the texts of the mod

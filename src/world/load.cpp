@@ -66,10 +66,9 @@ std::string_view name(LoadErrorKind kind) {
 
 const con::Template* terrain_template(const con::TemplateRegistry& registry, std::string_view level) {
   const std::string key = "levels/" + base::to_lower(level);
-  // Rank: under the level's folder first, then the smallest location and name.
+  // Rank: from a script under the level's folder first, then the smallest location text ("path:line") and name.
   auto rank = [&](const con::Template& t) {
-    return std::make_tuple(t.location.find(key) == std::string::npos, std::string_view(t.location),
-                           std::string_view(t.name));
+    return std::make_tuple(t.location.file.find(key) == std::string::npos, t.location.text(), std::string_view(t.name));
   };
   const con::Template* best = nullptr;
   for (const auto& [key_of, t] : registry.templates) {
@@ -127,7 +126,10 @@ tl::expected<World, LoadError> load_with(const con::TemplateRegistry& registry, 
 
   w.combat_area = combat_area(registry);
   w.static_objects = static_objects(registry);
-  w.spawners = load_objects(registry);
+  LevelSpawners spawners = load_objects(registry);
+  w.spawners = std::move(spawners.spawners);
+  w.spawners_cut = spawners.spawners_cut;
+  w.tree_nodes_cut = spawners.tree_nodes_cut;
   read_material_map(*terrain, read, w);
   w.level = std::string(level);
   return w;

@@ -29,12 +29,7 @@ enum class LoadErrorKind : uint8_t {
 
 std::string_view name(LoadErrorKind kind);
 
-struct LoadError {
-  LoadErrorKind kind = LoadErrorKind::NoTerrain;
-  std::string message;  // the display text, complete
-
-  const std::string& text() const { return message; }
-};
+using LoadError = base::Error<LoadErrorKind>;
 
 // Reads one file of the game whole, by the path as the scripts spell it.
 using FileReader = std::function<base::IoResult<base::Bytes>(std::string_view path)>;

@@ -3,6 +3,7 @@
 #include "world/spawners.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -96,25 +97,26 @@ uint32_t spawner_team(const con::TemplateRegistry& registry, const con::ScriptOb
   return read_u32(tmpl.get("team")).value_or(0);
 }
 
-std::vector<NestedSpawner> nested_spawners(const con::TemplateRegistry& registry, std::string_view name) {
-  std::vector<NestedSpawner> out;
-  for (const NestedTemplate& nested : nested_templates(registry, name, "objectspawner")) {
+CarriedSpawners nested_spawners(const con::TemplateRegistry& registry, std::string_view name) {
+  NestedTemplates nested_list = nested_templates(registry, name, "objectspawner");
+  CarriedSpawners out{.spawners = {}, .nodes_cut = nested_list.nodes_cut};
+  for (const NestedTemplate& nested : nested_list.templates) {
     const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, nested.name);
     if (!tmpl) continue;
     uint32_t team = read_u32(tmpl->get("team")).value_or(0);
-    out.push_back(NestedSpawner{.spawner = read_spawner(*tmpl, Vec3d{}, Vec3d{}, team, std::nullopt),
+    out.spawners.push_back(NestedSpawner{.spawner = read_spawner(*tmpl, Vec3d{}, Vec3d{}, team, std::nullopt),
                                 .transform = nested.transform});
   }
   return out;
 }
 
-std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
-  std::vector<Spawner> out;
+LevelSpawners load_objects(const con::TemplateRegistry& registry) {
+  LevelSpawners level;
+  std::vector<Spawner>& out = level.spawners;
   // Levels place many copies of the same object; its tree is walked once. Keyed by the template's stored name
   // lowered, which is its key in "objecttemplate". Only a lookup aid: the list follows the objects' order.
   std::unordered_map<std::string, std::vector<NestedSpawner>> carried;
   for (const con::ScriptObject& object : registry.objects) {
-    if (out.size() >= MAX_LEVEL_SPAWNERS) break;
     const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, object.template_name);
     if (!tmpl) continue;
     auto position = parse_vec3(first_value(object_property(object, "absoluteposition")));
@@ -123,7 +125,13 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
     if (!rotation_text) rotation_text = first_value(object_property(object, "setrotation"));
     Vec3d rotation = parse_vec3(rotation_text).value_or(Vec3d{});
 
+    const bool full = out.size() >= MAX_LEVEL_SPAWNERS;
     if (base::ascii_iequals(tmpl->kind, "objectspawner")) {
+      // Past the cap a spawner is only counted.
+      if (full) {
+        ++level.spawners_cut;
+        continue;
+      }
       std::optional<int64_t> osid = read_i64(object_property(object, "setosid"));
       Spawner s = read_spawner(*tmpl, *position, rotation, spawner_team(registry, object, *tmpl, osid), osid);
       if (auto name = first_value(object_property(object, "setname"))) s.name = std::string(*name);
@@ -135,10 +143,15 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
     }
 
     auto [entry, fresh] = carried.try_emplace(base::ascii_lower(tmpl->name));
-    if (fresh) entry->second = nested_spawners(registry, tmpl->name);
+    if (fresh) {
+      CarriedSpawners found = nested_spawners(registry, tmpl->name);
+      level.tree_nodes_cut += found.nodes_cut;
+      entry->second = std::move(found.spawners);
+    }
+    const size_t room = full ? 0 : MAX_LEVEL_SPAWNERS - out.size();
+    if (entry->second.size() > room) level.spawners_cut += entry->second.size() - room;
     Transform placed = transform_of(*position, rotation);
-    for (const NestedSpawner& nested : entry->second) {
-      if (out.size() >= MAX_LEVEL_SPAWNERS) break;
+    for (const NestedSpawner& nested : std::span(entry->second).first(std::min(room, entry->second.size()))) {
       Placement at = placement_of(matrix_product(placed, nested.transform));
       Spawner s = nested.spawner;
       s.position = at.position;
@@ -147,7 +160,7 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
       out.push_back(std::move(s));
     }
   }
-  return out;
+  return level;
 }
 
 }  // namespace world

@@ -31,17 +31,30 @@ uint32_t spawner_team(const con::TemplateRegistry& registry, const con::ScriptOb
 // thousands of nested spawners many times would otherwise ask for gigabytes; spawners past this many are left out.
 inline constexpr size_t MAX_LEVEL_SPAWNERS = 65536;
 
+// The level's spawners and what the caps left out of them.
+struct LevelSpawners {
+  std::vector<Spawner> spawners;  // in script order, at most MAX_LEVEL_SPAWNERS
+  uint64_t spawners_cut = 0;      // spawners past MAX_LEVEL_SPAWNERS, left out
+  uint64_t tree_nodes_cut = 0;    // template-tree nodes the node cap kept out, over every tree walked (once each)
+};
+
 // The level's spawners in script order: each placed ObjectSpawner, and for every other placed object the
 // spawners its template tree carries, placed by the object's own position and rotation; at most
 // MAX_LEVEL_SPAWNERS of them.
-std::vector<Spawner> load_objects(const con::TemplateRegistry& registry);
+LevelSpawners load_objects(const con::TemplateRegistry& registry);
 
 struct NestedSpawner {
   Spawner spawner;                 // at (0, 0, 0) with no rotation, its team from its template
   Transform transform = IDENTITY;  // its place relative to the template that carries it
 };
 
+// The spawners a template's tree carries, and the tree's nodes that the node cap kept out of the walk.
+struct CarriedSpawners {
+  std::vector<NestedSpawner> spawners;
+  uint64_t nodes_cut = 0;
+};
+
 // The ObjectSpawner templates nested in the tree of template `name` (the template itself excluded), in walk order.
-std::vector<NestedSpawner> nested_spawners(const con::TemplateRegistry& registry, std::string_view name);
+CarriedSpawners nested_spawners(const con::TemplateRegistry& registry, std::string_view name);
 
 }  // namespace world

@@ -35,6 +35,8 @@ struct World final : Ground, GroundCast {
   std::vector<StaticObject> static_objects;  // in placement order
   std::vector<Spawner> spawners;             // placed ones and those carried by placed objects, in script order
   std::optional<CombatArea> combat_area;     // none when the level sets none (or not four numbers)
+  uint64_t spawners_cut = 0;                 // spawners past MAX_LEVEL_SPAWNERS, left out of `spawners`
+  uint64_t tree_nodes_cut = 0;               // template-tree nodes the node cap kept out of the spawner walks
 
   HeightNormal height_normal(float x, float z) const override;
   std::optional<TerrainHit> segment_hit(base::Vec3f start, base::Vec3f delta) const override;

@@ -71,10 +71,10 @@ class DemoGame : public ::testing::Test {
   OpenMod mod;
 };
 
-// The asks of the start, up to and including the object scripts (with a level).
+// The asks of the start, up to and including the object scripts (with a level). Each script, optional ones too,
+// is asked for once.
 std::vector<std::string> start_asks(bool with_level) {
   std::vector<std::string> asks = {
-      "bf1942/game/materialmanagersettings.con",  // presence test
       "bf1942/game/materialmanagersettings.con", "bf1942/game/init.con",
       "bf1942/game/menu/menuinit.con",  // run by the game's init script
   };
@@ -82,7 +82,6 @@ std::vector<std::string> start_asks(bool with_level) {
     asks.push_back("bf1942/levels/demo_island/init.con");
     asks.push_back("bf1942/levels/demo_island/sky.con");  // run by the level's init script
   }
-  asks.push_back("animations/animationstates.con");
   asks.push_back("animations/animationstates.con");
   asks.insert(asks.end(), OBJECT_SCRIPTS.begin(), OBJECT_SCRIPTS.end());
   return asks;
@@ -105,8 +104,7 @@ TEST_F(DemoGame, ConquestRunsTheScriptsInOrder) {
   Loaded loaded = load("Demo_Island", "Conquest");
   std::vector<std::string> expected = start_asks(true);
   for (std::string s :
-       {"bf1942/levels/demo_island/conquest.con", "bf1942/levels/demo_island/conquest.con",
-        "bf1942/levels/demo_island/staticobjects.con", "bf1942/levels/demo_island/singleplayer/bots.con",
+       {"bf1942/levels/demo_island/conquest.con", "bf1942/levels/demo_island/staticobjects.con",
         "bf1942/levels/demo_island/singleplayer/bots.con"}) {
     expected.push_back(s);
   }
@@ -146,8 +144,8 @@ TEST_F(DemoGame, ObjectiveModeScriptSeesItsMode) {
   Loaded loaded = load("Demo_Island", "ObjectiveMode");
   std::vector<std::string> expected = start_asks(true);
   for (std::string s :
-       {"bf1942/levels/demo_island/objectivemode.con", "bf1942/levels/demo_island/objectivemode.con",
-        "bf1942/levels/demo_island/staticobjects.con", "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
+       {"bf1942/levels/demo_island/objectivemode.con", "bf1942/levels/demo_island/staticobjects.con",
+        "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
     expected.push_back(s);
   }
   EXPECT_EQ(loaded.asks, expected);
@@ -165,24 +163,24 @@ TEST_F(DemoGame, ObjectTemplatesAreRemovedAfterTheGamesInitScript) {
   const Template* jeep = reg.find("objecttemplate", "jeep");
   ASSERT_NE(jeep, nullptr);
   EXPECT_EQ(jeep->kind, "PlayerControlObject");
-  EXPECT_EQ(jeep->location, "objects/vehicles/land/jeep/objects.con:2");
+  EXPECT_EQ(jeep->location.text(), "objects/vehicles/land/jeep/objects.con:2");
   EXPECT_EQ(jeep->get("mass").value()[0], "1400");
   // The patch archive's copy of a script is the one that ran.
   EXPECT_EQ(reg.find("objecttemplate", "colt")->get("ammocount").value()[0], "7");
   // A geometry template of the init script keeps its first definition; the object script's create is a duplicate.
   const Template* jeep_m = reg.find("geometrytemplate", "Jeep_m");
   ASSERT_NE(jeep_m, nullptr);
-  EXPECT_EQ(jeep_m->location, "bf1942/game/init.con:6");
+  EXPECT_EQ(jeep_m->location.text(), "bf1942/game/init.con:6");
   EXPECT_EQ(jeep_m->get("file").value()[0], "jeep_lod0");
-  EXPECT_EQ(reg.duplicates,
+  EXPECT_EQ(texts(reg.duplicates),
             (std::vector<std::string>{"geometrytemplate.Jeep_m at objects/vehicles/land/jeep/geometries.con:1"}));
   // The camera made by the init script's placement went with the object templates; the first placement of a
   // known template after that made it again.
   const Template* camera = reg.find("objecttemplate", "ObjectManagerCamera");
   ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(camera->location, "bf1942/levels/demo_island/conquest.con:5");
+  EXPECT_EQ(camera->location.text(), "bf1942/levels/demo_island/conquest.con:5");
   // What else the init script made stays: its placed object, settings and templates of other namespaces.
-  EXPECT_EQ(reg.objects.front().location, "bf1942/game/init.con:12");
+  EXPECT_EQ(reg.objects.front().location.text(), "bf1942/game/init.con:12");
   EXPECT_NE(reg.find("networkableinfo", "vehicleinfo"), nullptr);
   EXPECT_EQ(reg.settings.front().name, "materialmanager.createcell");
   // Object templates of the level, the object scripts and a stray backup copy are all there.

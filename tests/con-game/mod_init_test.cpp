@@ -228,9 +228,16 @@ TEST(OpenMod, ModOnlyInAFurtherModsFolder) {
   t.file("E/more/DC_Final/dc.con");
   base::EnvLookup env =
       fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "D").string() + ";" + (t.root() / "E/more").string()}});
-  ModResult<OpenMod> opened = open_mod(game, "DC_Final", env);
+  // The environment's folders are listed once per open, however many paths the chain names.
+  size_t asked = 0;
+  base::EnvLookup counted = [&](std::string_view name) {
+    if (name == "CORVALISK_MODS_DIRS") ++asked;
+    return env(name);
+  };
+  ModResult<OpenMod> opened = open_mod(game, "DC_Final", counted);
   ASSERT_TRUE(opened) << opened.error().text();
   EXPECT_EQ(source_folder(opened->vfs, "dc.con"), (t.root() / "E/more/DC_Final").generic_string());
+  EXPECT_EQ(asked, 1u);
   // Without the variable only the game folder is searched.
   EXPECT_EQ(open_mod(game, "DC_Final", fixed_env({})).error().text(), "no mod DC_Final");
 }

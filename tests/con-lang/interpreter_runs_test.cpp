@@ -225,6 +225,18 @@ TEST(Series, ExistsAsksTheLoaderForTheNormalisedPath) {
   EXPECT_TRUE(interpreter.diagnostics().empty());
 }
 
+TEST(Series, AScriptThatMayBeMissingIsAskedForOnceAndItsAbsenceIsNoProblem) {
+  MemorySource source;
+  source.add("here.con", "a.one v_arg1");
+  Interpreter interpreter(RecordingHandler{}, source);
+  EXPECT_TRUE(interpreter.run_file_if_present("Here.con", {"host"}));
+  EXPECT_FALSE(interpreter.run_file_if_present("gone.con"));
+  EXPECT_EQ(source.asked, (Lines{"here.con", "gone.con"}));
+  ASSERT_EQ(interpreter.handler().commands.size(), 1u);
+  EXPECT_EQ(con_test::summary(interpreter.handler().commands[0]), "a.one host");
+  EXPECT_TRUE(interpreter.diagnostics().empty());
+}
+
 // A level script in the shapes that twenty years of mods give: mixed line endings, Latin-1, tabs, remarks inside
 // conditions, quoted arguments, constants, backslash paths, an if without its endif and no final line end.
 TEST(ModScripts, LoadWithDiagnosticsAndNothingElse) {
