@@ -28,14 +28,14 @@ HandlerResult create_template(TemplateRegistry& reg, const Command& command, std
   std::string key = name_key(ns, name);
   Location location = location_of(command);
   if (reg.templates.contains(TemplateKeyView{ns, key})) {
-    reg.duplicates.push_back(DuplicateTemplate{.ns = ns, .name = std::string(name), .location = std::move(location)});
+    reg.duplicates.push_back(DuplicateTemplate{.word = ns, .name = std::string(name), .location = std::move(location)});
     reg.active.erase(ns);
     reg.muted.insert(ns);
     return Done{};
   }
   if (ns == OBJECT_TEMPLATE && !is_known_kind(kind)) {
     reg.unlisted_kinds.push_back(
-        UnlistedKind{.kind = std::string(kind), .name = std::string(name), .location = std::move(location)});
+        UnlistedKind{.word = std::string(kind), .name = std::string(name), .location = std::move(location)});
     reg.active.erase(ns);
     reg.muted.insert(ns);
     return Done{};

@@ -36,9 +36,13 @@ bool property_matches(std::string_view stored, std::string_view asked) {
 
 std::string Location::text() const { return fmt::format("{}:{}", file, line); }
 
-std::string DuplicateTemplate::text() const { return fmt::format("{}.{} at {}", ns, name, location.text()); }
+template <RefusedCreate Why>
+std::string CreateNote<Why>::text() const {
+  return fmt::format("{}{}{} at {}", word, Why == RefusedCreate::Duplicate ? "." : " ", name, location.text());
+}
 
-std::string UnlistedKind::text() const { return fmt::format("{} {} at {}", kind, name, location.text()); }
+template struct CreateNote<RefusedCreate::Duplicate>;
+template struct CreateNote<RefusedCreate::UnlistedKind>;
 
 size_t TemplateKeyHash::operator()(TemplateKeyView key) const {
   size_t h = std::hash<std::string_view>{}(key.ns);

@@ -93,25 +93,23 @@ bool is_case_keeping(std::string_view ns);
 // namespaces, else the name ASCII-lowercased.
 std::string name_key(std::string_view ns, std::string_view name);
 
-// A create of a key that already exists: "{ns}.{name} at {location}".
-struct DuplicateTemplate {
-  std::string ns{};    // lower case
+// A create that made no template, kept as a note: a create of a key that already exists
+// ("{namespace}.{name} at {location}"), or an objecttemplate create of a kind that is_known_kind rejects
+// ("{kind} {name} at {location}").
+enum class RefusedCreate : uint8_t { Duplicate, UnlistedKind };
+
+template <RefusedCreate Why>
+struct CreateNote {
+  std::string word{};  // Duplicate: the namespace, lower case; UnlistedKind: the kind as written
   std::string name{};  // as written
   Location location{};
 
-  bool operator==(const DuplicateTemplate&) const = default;
+  bool operator==(const CreateNote&) const = default;
   std::string text() const;
 };
 
-// An objecttemplate create of a kind that is_known_kind rejects: "{kind} {name} at {location}".
-struct UnlistedKind {
-  std::string kind{};  // as written
-  std::string name{};  // as written
-  Location location{};
-
-  bool operator==(const UnlistedKind&) const = default;
-  std::string text() const;
-};
+using DuplicateTemplate = CreateNote<RefusedCreate::Duplicate>;
+using UnlistedKind = CreateNote<RefusedCreate::UnlistedKind>;
 
 // The display texts of a list of notes, in order.
 template <class Note>
