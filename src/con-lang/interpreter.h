@@ -40,8 +40,9 @@ class Interpreter : public InterpreterCore {
       : InterpreterCore(loader, limits), handler_(std::move(handler)) {}
 
   // Starts a series: runs the script at `path` (normalised first) with `args` as v_arg1, v_arg2 … in a new
-  // scope. False, with the diagnostic "entry point not found", when the loader has no such script. Constants
-  // and the handler's state carry over from one series to the next.
+  // scope. False, with the diagnostic "entry point not found", when the loader has no such script. Constants,
+  // the handler's state and the budget carry over from one series to the next; once the budget is spent, a
+  // script that is there is refused with the diagnostic that names the budget (and true is the answer).
   bool run_file(std::string_view path, std::vector<std::string> args = {}) {
     return run_series(start_series(path, std::move(args), Missing::Reported));
   }
@@ -78,7 +79,8 @@ void execute(Interpreter<H>& interpreter, std::string_view file, std::span<const
   typename Self::FileRun run = Self::open_file(file);
   Lexer lexer(text);
   Statement statement;
-  while (lexer.next(statement)) {
+  // A spent budget stops this script and every script around it.
+  while (!interpreter.spent() && lexer.next(statement)) {
     typename Self::Step step = interpreter.step(run, statement);
     if (auto* pending = std::get_if<typename Self::PendingCommand>(&step)) {
       HandlerResult result = interpreter.handler_.handle(std::move(pending->command));

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+
+#include <fmt/format.h>
 
 #include "con-game/mod_init.h"
+#include "con-lang/interpreter_core.h"
 #include "gamemaker/demo_game.h"
 #include "gamemaker/scripts_writer.h"
 #include "temp_tree.h"
@@ -279,6 +283,56 @@ TEST(GameLoader, ObjectScriptsRunSortedAndOnce) {
     if (a.starts_with("objects/")) objects.push_back(a);
   }
   EXPECT_EQ(objects, (std::vector<std::string>{"objects/a.con", "objects/a/b.con", "objects/b.con"}));
+}
+
+}  // namespace
+}  // namespace con
+
+namespace con {
+namespace {
+
+// Scripts held in memory by normalised path; a path not held answers none.
+struct MemoryScripts final : SourceLoader {
+  std::map<std::string, std::string, std::less<>> files;
+  std::optional<std::vector<uint8_t>> load(std::string_view path) override {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return std::vector<uint8_t>(it->second.begin(), it->second.end());
+  }
+};
+
+TEST(GameLoader, OneBudgetCoversTheWholeLoadWithItsSelfRunningObjectScripts) {
+  // Four small object scripts that place an object and run themselves twice: with a budget per script each
+  // would place millions of objects. The level load has one budget: once spent, the scripts still running stop
+  // and the level's own scripts after them are refused, each with the diagnostic that names the budget.
+  MemoryScripts loader;
+  loader.files["bf1942/game/init.con"] = "ObjectTemplate.create SimpleObject Crate";
+  for (std::string_view name : {"a", "b", "c", "d"}) {
+    loader.files[fmt::format("objects/{}/objects.con", name)] = "Object.create Crate\nrun objects\nrun objects";
+  }
+  loader.files["bf1942/levels/x/init.con"] = "";
+  loader.files["bf1942/levels/x/conquest.con"] = "game.setNumberOfTickets 1 200";
+  loader.files["bf1942/levels/x/staticobjects.con"] = "Object.create Crate";
+  std::vector<std::string> objects;
+  for (const auto& [path, text] : loader.files) {
+    if (path.starts_with("objects/")) objects.push_back(path);
+  }
+  LoadedGame game = load_game(loader, objects, "x", "conquest");
+  const std::string budget_text = fmt::format("load budget {} bytes", MAX_LOAD_BUDGET_BYTES);
+  std::vector<std::string> refused;
+  for (const Diagnostic& d : game.diagnostics) {
+    if (d.message == budget_text) refused.push_back(fmt::format("{}:{}", d.file, d.line));
+  }
+  // The first refusal is inside the object scripts; then each later script is refused at its entry.
+  ASSERT_FALSE(refused.empty());
+  EXPECT_TRUE(refused.front().starts_with("objects/a/objects.con:")) << refused.front();
+  EXPECT_EQ(std::vector<std::string>(refused.begin() + 1, refused.end()),
+            (std::vector<std::string>{"objects/b/objects.con:0", "objects/c/objects.con:0", "objects/d/objects.con:0",
+                                      "bf1942/levels/x/conquest.con:0", "bf1942/levels/x/staticobjects.con:0"}));
+  // Every object placed cost at least one script entry, so the budget bounds them.
+  EXPECT_GT(game.registry.objects.size(), 1000u);
+  EXPECT_LT(game.registry.objects.size(), MAX_LOAD_BUDGET_BYTES / SCRIPT_ENTRY_COST_BYTES);
+  EXPECT_TRUE(game.registry.settings.empty());
 }
 
 }  // namespace
