@@ -38,9 +38,9 @@ LoadedGame load_game(const vfs::Vfs& vfs, std::optional<std::string_view> level,
 }
 
 LoadedGame load_game(SourceLoader& loader, std::vector<std::string> object_scripts,
-                     std::optional<std::string_view> level, std::string_view mode) {
+                     std::optional<std::string_view> level, std::string_view mode, Limits limits) {
   Interpreter<TemplateRegistry> interpreter(TemplateRegistry{.mode_name = std::string(name(parse_game_mode(mode)))},
-                                            loader);
+                                            loader, limits);
   interpreter.run_file_if_present("bf1942/game/materialmanagersettings.con");
   interpreter.run_file("bf1942/game/init.con");
   interpreter.handler().clear_object_templates();

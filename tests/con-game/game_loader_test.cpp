@@ -317,8 +317,10 @@ TEST(GameLoader, OneBudgetCoversTheWholeLoadWithItsSelfRunningObjectScripts) {
   for (const auto& [path, text] : loader.files) {
     if (path.starts_with("objects/")) objects.push_back(path);
   }
-  LoadedGame game = load_game(loader, objects, "x", "conquest");
-  const std::string budget_text = fmt::format("load budget {} bytes", MAX_LOAD_BUDGET_BYTES);
+  // A sixteenth of the real budget keeps the test quick; the rule is the same at any size.
+  const Limits limits{.budget_bytes = MAX_LOAD_BUDGET_BYTES / 16};
+  LoadedGame game = load_game(loader, objects, "x", "conquest", limits);
+  const std::string budget_text = fmt::format("load budget {} bytes", limits.budget_bytes);
   std::vector<std::string> refused;
   for (const Diagnostic& d : game.diagnostics) {
     if (d.message == budget_text) refused.push_back(fmt::format("{}:{}", d.file, d.line));
@@ -331,7 +333,7 @@ TEST(GameLoader, OneBudgetCoversTheWholeLoadWithItsSelfRunningObjectScripts) {
                                       "bf1942/levels/x/conquest.con:0", "bf1942/levels/x/staticobjects.con:0"}));
   // Every object placed cost at least one script entry, so the budget bounds them.
   EXPECT_GT(game.registry.objects.size(), 1000u);
-  EXPECT_LT(game.registry.objects.size(), MAX_LOAD_BUDGET_BYTES / SCRIPT_ENTRY_COST_BYTES);
+  EXPECT_LT(game.registry.objects.size(), limits.budget_bytes / SCRIPT_ENTRY_COST_BYTES);
   EXPECT_TRUE(game.registry.settings.empty());
 }
 
