@@ -38,6 +38,12 @@ HandlerResult ModInitHandler::handle(Command command) {
   if (method.starts_with("set")) method.remove_prefix(3);
   std::string& value = command.args[0];
   if (method == "addmodpath") {
+    // Deduplicated as the list grows, so a chain that runs itself names each path once.
+    if (std::find(mod_paths.begin(), mod_paths.end(), value) != mod_paths.end()) return Done{};
+    if (mod_paths.size() >= MAX_MOD_PATHS) {
+      ++mod_paths_cut;
+      return Done{};
+    }
     mod_paths.push_back(std::move(value));
   } else if (method == "customgamename") {
     custom_game_name = std::move(value);
@@ -62,7 +68,7 @@ ModResult<ModInit> run_mod_init(const std::filesystem::path& mod_folder) {
   base::IoResult<base::Bytes> bytes = base::read_file(*init);
   if (!bytes) return tl::unexpected(mod_error(ModErrorKind::InitConUnreadable, bytes.error().text()));
   InitConSource source(std::move(*bytes));
-  Interpreter<ModInitHandler> interpreter(ModInitHandler{}, source);
+  Interpreter<ModInitHandler> interpreter(ModInitHandler{}, source, Limits{.budget_bytes = MOD_INIT_BUDGET_BYTES});
   interpreter.run_file("init.con");
   // The chain's diagnostics go with the interpreter: nothing reads them.
   return std::move(interpreter.handler());

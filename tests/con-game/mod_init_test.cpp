@@ -65,10 +65,32 @@ TEST(ModInit, InitThatRunsItselfEndsAtTheDepthLimit) {
   t.file("Mods/Loop/init.con", "game.addModPath Mods/Loop/\nrun init\ngame.addModPath Mods/After/\n");
   ModResult<ModInit> init = run_mod_init(mod);
   ASSERT_TRUE(init);
-  ASSERT_EQ(init->mod_paths.size(), 2u * MAX_RUN_DEPTH);
-  EXPECT_EQ(init->mod_paths.front(), "Mods/Loop/");
-  EXPECT_EQ(init->mod_paths[MAX_RUN_DEPTH - 1], "Mods/Loop/");
-  EXPECT_EQ(init->mod_paths[MAX_RUN_DEPTH], "Mods/After/");
+  // Each path once, in the order first named.
+  EXPECT_EQ(init->mod_paths, (std::vector<std::string>{"Mods/Loop/", "Mods/After/"}));
+}
+
+TEST(ModInit, InitThatRunsItselfTwiceNamesEachPathOnceWithinTheBudget) {
+  // Each run names its path again; the loader gets two texts, not hundreds of thousands.
+  TempTree t;
+  fs::path mod = t.dir("Mods/Loop");
+  t.file("Mods/Loop/init.con", "game.addModPath Mods/Loop/\nrun init\nrun init\ngame.addModPath Mods/BF1942/\n");
+  ModResult<ModInit> init = run_mod_init(mod);
+  ASSERT_TRUE(init);
+  EXPECT_EQ(init->mod_paths, (std::vector<std::string>{"Mods/Loop/", "Mods/BF1942/"}));
+  EXPECT_EQ(init->mod_paths_cut, 0u);
+}
+
+TEST(ModInit, DistinctPathsPastTheCapAreCounted) {
+  TempTree t;
+  fs::path mod = t.dir("Mods/Many");
+  std::string script;
+  for (size_t i = 0; i < MAX_MOD_PATHS + 36; ++i) script += "game.addModPath Mods/P" + std::to_string(i) + "/\n";
+  t.file("Mods/Many/init.con", script);
+  ModResult<ModInit> init = run_mod_init(mod);
+  ASSERT_TRUE(init);
+  ASSERT_EQ(init->mod_paths.size(), MAX_MOD_PATHS);
+  EXPECT_EQ(init->mod_paths.back(), "Mods/P" + std::to_string(MAX_MOD_PATHS - 1) + "/");
+  EXPECT_EQ(init->mod_paths_cut, 36u);
 }
 
 TEST(ModInit, InitConEncodingIsPassedThroughAsLatin1) {
@@ -170,7 +192,7 @@ TEST(OpenMod, NestedAndRepeatedModPathsMountOnce) {
          std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
   ModResult<OpenMod> opened = open_mod(game, "a", fixed_env({}));
   ASSERT_TRUE(opened) << opened.error().text();
-  EXPECT_EQ(opened->mod_paths.size(), 3u * MAX_RUN_DEPTH);
+  EXPECT_EQ(opened->mod_paths, (std::vector<std::string>{"Mods/A/B/", "mods/a/b", "Mods/Base/"}));
   EXPECT_EQ(source_folder(opened->vfs, "nested.con"), (game / "Mods/A/B").generic_string());
   EXPECT_EQ(source_folder(opened->vfs, "base.con"), (game / "Mods/Base").generic_string());
   EXPECT_EQ(source_folder(opened->vfs, "objects/x.con"), "<archive>");
