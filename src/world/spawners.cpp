@@ -80,19 +80,25 @@ Spawner read_spawner(const con::Template& tmpl, const Vec3d& position, const Vec
   return s;
 }
 
-uint32_t spawner_team(const con::TemplateRegistry& registry, const con::ScriptObject& object, const con::Template& tmpl,
+ControlPointTeams control_point_teams(const con::TemplateRegistry& registry) {
+  ControlPointTeams teams;
+  for (const con::ScriptObject& placed : registry.objects) {
+    const con::Template* point = registry.find(OBJECT_TEMPLATES, placed.template_name);
+    if (!point || !base::ascii_iequals(point->kind, "controlpoint")) continue;
+    auto id = read_i64(point->get("objectSpawnerId"));
+    if (!id) continue;
+    // Only the first control point with the id counts, even when it names no team.
+    teams.try_emplace(*id, read_u32(point->get("team")));
+  }
+  return teams;
+}
+
+uint32_t spawner_team(const ControlPointTeams& points, const con::ScriptObject& object, const con::Template& tmpl,
                       std::optional<int64_t> osid) {
   if (auto own = read_u32(object_property(object, "setteam"))) return *own;
   if (osid) {
-    for (const con::ScriptObject& placed : registry.objects) {
-      const con::Template* point = registry.find(OBJECT_TEMPLATES, placed.template_name);
-      if (!point || !base::ascii_iequals(point->kind, "controlpoint")) continue;
-      auto id = read_i64(point->get("objectSpawnerId"));
-      if (!id || *id != *osid) continue;
-      // Only the first control point with the id is asked, even when it names no team.
-      if (auto team = read_u32(point->get("team"))) return *team;
-      break;
-    }
+    auto point = points.find(*osid);
+    if (point != points.end() && point->second) return *point->second;
   }
   return read_u32(tmpl.get("team")).value_or(0);
 }
@@ -116,6 +122,10 @@ LevelSpawners load_objects(const con::TemplateRegistry& registry) {
   // Levels place many copies of the same object; its tree is walked once. Keyed by the template's stored name
   // lowered, which is its key in "objecttemplate". Only a lookup aid: the list follows the objects' order.
   std::unordered_map<std::string, std::vector<NestedSpawner>> carried;
+  // Spawners find their control points through this index: one pass, not one scan of the objects per spawner.
+  const ControlPointTeams points = control_point_teams(registry);
+  // A template's own values are read once, however many spawners are placed from it.
+  std::unordered_map<const con::Template*, Spawner> read_templates;
   for (const con::ScriptObject& object : registry.objects) {
     const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, object.template_name);
     if (!tmpl) continue;
@@ -133,7 +143,13 @@ LevelSpawners load_objects(const con::TemplateRegistry& registry) {
         continue;
       }
       std::optional<int64_t> osid = read_i64(object_property(object, "setosid"));
-      Spawner s = read_spawner(*tmpl, *position, rotation, spawner_team(registry, object, *tmpl, osid), osid);
+      auto [read, fresh] = read_templates.try_emplace(tmpl);
+      if (fresh) read->second = read_spawner(*tmpl, Vec3d{}, Vec3d{}, 0, std::nullopt);
+      Spawner s = read->second;
+      s.position = *position;
+      s.rotation = rotation;
+      s.team = spawner_team(points, object, *tmpl, osid);
+      s.osid = osid;
       if (auto name = first_value(object_property(object, "setname"))) s.name = std::string(*name);
       // Any team line, readable or not, makes the spawner start at once.
       auto team_line = object_property(object, "setteam");

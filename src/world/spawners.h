@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,14 @@ Spawner read_spawner(const con::Template& tmpl, const Vec3d& position, const Vec
 // in order; the others are skipped.
 std::vector<TeamTemplate> object_templates(const con::Template& tmpl);
 
-// The team of placed spawner `object` made from `tmpl`.
-uint32_t spawner_team(const con::TemplateRegistry& registry, const con::ScriptObject& object, const con::Template& tmpl,
+// The control points' teams by object spawner id: for each id, the team of the first placed control point with
+// that id (none when that point names no readable team). Built once per level, in one pass over the objects.
+using ControlPointTeams = std::unordered_map<int64_t, std::optional<uint32_t>>;
+ControlPointTeams control_point_teams(const con::TemplateRegistry& registry);
+
+// The team of placed spawner `object` made from `tmpl`: its own line, else its control point's, else its
+// template's.
+uint32_t spawner_team(const ControlPointTeams& points, const con::ScriptObject& object, const con::Template& tmpl,
                       std::optional<int64_t> osid);
 
 // Real levels have a few hundred spawners. Template trees multiply: a broken script that places a carrier of

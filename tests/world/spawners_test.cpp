@@ -256,6 +256,29 @@ TEST(Spawners, LevelListFollowsTheScriptOrder) {
 
 namespace {
 
+TEST(Spawners, ManySpawnersFindTheirControlPointsInOnePass) {
+  // 20,000 placed spawners whose ids no control point has, and one that has its point: each takes the team of
+  // its point, else of its template, in time linear in the spawners.
+  ScriptFeed feed;
+  feed.run(
+      "ObjectTemplate.create ObjectSpawner Trucks\nObjectTemplate.setTeam 2\n"
+      "ObjectTemplate.create ControlPoint Point\nObjectTemplate.setObjectSpawnerId 7\nObjectTemplate.setTeam 1\n"
+      "Object.create Point\nObject.absolutePosition 0/0/0\n");
+  // Placed directly: what the object lines would make, without running 60,000 of them.
+  auto placed = [](std::string_view x, std::string_view osid) {
+    return con::ScriptObject{.template_name = "Trucks",
+                             .properties = {{.name = "absoluteposition", .values = {std::string(x) + "/0/0"}},
+                                            {.name = "setosid", .values = {std::string(osid)}}}};
+  };
+  for (int i = 0; i < 20000; ++i) feed.registry.objects.push_back(placed("1", "99"));
+  feed.registry.objects.push_back(placed("2", "7"));
+  auto spawners = world::load_objects(feed.registry).spawners;
+  ASSERT_EQ(spawners.size(), 20001u);
+  EXPECT_EQ(spawners.front().team, 2u);
+  EXPECT_EQ(spawners[19999].team, 2u);
+  EXPECT_EQ(spawners.back().team, 1u);
+}
+
 TEST(Spawners, CarriersPlacedOverAndOverStopAtTheLevelCap) {
   // A carrier of 4,096 spawners placed 40 times would give 163,840 spawners; the level keeps the first
   // MAX_LEVEL_SPAWNERS, in script order.
