@@ -3,6 +3,9 @@
 // can fail the load; everything else falls back to its default or to nothing.
 #include "world/load.h"
 
+#include <algorithm>
+#include <cmath>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -51,7 +54,60 @@ void read_material_map(const con::Template& terrain, const FileReader& read, Wor
   w.material_map = std::move(*bytes);
 }
 
+// The numbers the world reads, by property name (lower case, without "set"): a value of one of them that is not
+// finite is read as unreadable, and noted here.
+constexpr std::string_view TERRAIN_NUMBERS[] = {"worldsize",  "yscale",     "waterlevel",
+                                                "texoffsetx", "texoffsety", "seafloorlevel"};
+constexpr std::string_view TEMPLATE_NUMBERS[] = {"position",      "rotation",      "addfirearmsposition",
+                                                 "spawndelay",    "minspawndelay", "maxspawndelay",
+                                                 "timetolive",    "distance",      "damagewhenlost",
+                                                 "radius",        "spawnoffset"};
+constexpr std::string_view OBJECT_NUMBERS[] = {"absoluteposition", "rotation"};
+
+bool listed(std::span<const std::string_view> names, std::string_view property) {
+  if (property.starts_with("set")) property.remove_prefix(3);
+  return std::find(names.begin(), names.end(), property) != names.end();
+}
+
+// Notes the listed properties of `properties` whose first value holds a number that is not finite.
+void note_non_finite(std::span<const con::Property> properties, std::span<const std::string_view> names,
+                     const con::Location& location, std::string_view owner, std::vector<ValueNote>& notes) {
+  for (const con::Property& p : properties) {
+    if (p.values.empty() || !listed(names, base::ascii_lower(p.name)) || !holds_non_finite(p.values.front())) continue;
+    notes.push_back(ValueNote{.location = location, .what = fmt::format("{} {}", owner, p.name), .value = p.values.front()});
+  }
+}
+
 }  // namespace
+
+std::vector<ValueNote> non_finite_values(const con::TemplateRegistry& registry, const con::Template& terrain) {
+  std::vector<ValueNote> notes;
+  note_non_finite(terrain.properties, TERRAIN_NUMBERS, terrain.location, terrain.name, notes);
+  // Object templates in a fixed order (by location, then name), so the notes repeat from run to run.
+  std::vector<const con::Template*> templates;
+  for (const auto& [key, t] : registry.templates) {
+    if (key.ns == "objecttemplate") templates.push_back(&t);
+  }
+  std::sort(templates.begin(), templates.end(), [](const con::Template* a, const con::Template* b) {
+    return std::tie(a->location.file, a->location.line, a->name) < std::tie(b->location.file, b->location.line, b->name);
+  });
+  for (const con::Template* t : templates) note_non_finite(t->properties, TEMPLATE_NUMBERS, t->location, t->name, notes);
+  for (const con::ScriptObject& object : registry.objects) {
+    note_non_finite(object.properties, OBJECT_NUMBERS, object.location, object.template_name, notes);
+  }
+  for (const con::Property& setting : registry.settings) {
+    if (setting.name != "game.setactivecombatarea") continue;
+    for (const std::string& value : setting.values) {
+      if (holds_non_finite(value)) notes.push_back(ValueNote{.location = {}, .what = setting.name, .value = value});
+    }
+  }
+  return notes;
+}
+
+std::string ValueNote::text() const {
+  if (location.file.empty()) return fmt::format("{} {} is not a finite number", what, value);
+  return fmt::format("{}: {} {} is not a finite number", location.text(), what, value);
+}
 
 std::string_view name(LoadErrorKind kind) {
   switch (kind) {
@@ -86,7 +142,7 @@ std::optional<CombatArea> combat_area(const con::TemplateRegistry& registry) {
     double v[4];
     for (size_t i = 0; i < 4; ++i) {
       auto number = base::parse_f64(it->values[i]);
-      if (!number) return std::nullopt;
+      if (!number || !std::isfinite(*number)) return std::nullopt;
       v[i] = *number;
     }
     return CombatArea{.min_x = v[0], .min_z = v[1], .extent_x = v[2], .extent_z = v[3]};
@@ -132,6 +188,7 @@ tl::expected<World, LoadError> load_with(const con::TemplateRegistry& registry, 
   w.tree_nodes_cut = spawners.tree_nodes_cut;
   read_material_map(*terrain, read, w);
   w.level = std::string(level);
+  w.value_notes = non_finite_values(registry, *terrain);
   return w;
 }
 

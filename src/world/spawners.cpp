@@ -39,7 +39,9 @@ void read_delays(const con::Template& tmpl, Spawner& s) {
 
 // At least 1, truncated, saturating; a value that is not a number (or not a number at all) gives 1.
 uint64_t read_max_spawned(const con::Template& tmpl) {
-  auto v = read_f64(tmpl.get("maxNrOfObjectSpawned"));
+  // A count, not a place: infinity saturates as it always has.
+  auto text = first_value(tmpl.get("maxNrOfObjectSpawned"));
+  auto v = text ? base::parse_f64(*text) : std::nullopt;
   if (!v || !(*v >= 1)) return 1;
   return base::saturate_cast<uint64_t>(*v);
 }
