@@ -165,7 +165,8 @@ TEST(Load, EachFailureHasItsText) {
 }
 
 TEST(Load, WorldSmallerThanItsSamplesIsRefused) {
-  // A world size below the sample count makes the wrapped sampler's cell 0 and its heights not-a-number.
+  // A world size below the sample count makes the wrapped sampler's cell 0 and its heights not-a-number. A size
+  // that is not finite does not read at all: the world takes the default size (and notes it).
   struct Case {
     const char* size;
     uint64_t res;
@@ -173,7 +174,7 @@ TEST(Load, WorldSmallerThanItsSamplesIsRefused) {
   };
   const Case cases[] = {
       {"16", 16, true},  {"15.9", 16, false}, {"1", 1, true},     {"0", 1, false},   {"-64", 4, false},
-      {"inf", 4, false}, {"-inf", 4, false},  {"nan", 4, false},  {"64", 64, true},  {"63", 64, false},
+      {"inf", 4, true},  {"-inf", 4, true},   {"nan", 4, true},   {"64", 64, true},  {"63", 64, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -185,6 +186,8 @@ TEST(Load, WorldSmallerThanItsSamplesIsRefused) {
       ASSERT_TRUE(w) << w.error().text();
       auto h = w->height_normal(-3, -5);  // through the wrapped sampler
       EXPECT_TRUE(std::isfinite(h.height_m));
+      EXPECT_TRUE(std::isfinite(w->world_size));
+      EXPECT_EQ(w->value_notes.size(), std::isfinite(std::stod(c.size)) ? 0u : 1u);
       continue;
     }
     ASSERT_FALSE(w);
