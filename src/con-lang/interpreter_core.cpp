@@ -1,5 +1,5 @@
 // The handler-independent steps of the interpreter: entering and leaving scripts with their argument bindings,
-// the keywords and if blocks, conditions and expansion, the run/include search and the series budget.
+// the keywords and if blocks, conditions and expansion, the run/include search and the load budget.
 // Every problem becomes a diagnostic; nothing here stops a run.
 #include "con-lang/interpreter_core.h"
 
