@@ -73,7 +73,8 @@ bool listed(std::span<const std::string_view> names, std::string_view property) 
 void note_non_finite(std::span<const con::Property> properties, std::span<const std::string_view> names,
                      const con::Location& location, std::string_view owner, std::vector<ValueNote>& notes) {
   for (const con::Property& p : properties) {
-    if (p.values.empty() || !listed(names, base::ascii_lower(p.name)) || !holds_non_finite(p.values.front())) continue;
+    // Property names are stored in lower case.
+    if (p.values.empty() || !listed(names, p.name) || !holds_non_finite(p.values.front())) continue;
     notes.push_back(ValueNote{.location = location, .what = fmt::format("{} {}", owner, p.name), .value = p.values.front()});
   }
 }
@@ -83,15 +84,20 @@ void note_non_finite(std::span<const con::Property> properties, std::span<const 
 std::vector<ValueNote> non_finite_values(const con::TemplateRegistry& registry, const con::Template& terrain) {
   std::vector<ValueNote> notes;
   note_non_finite(terrain.properties, TERRAIN_NUMBERS, terrain.location, terrain.name, notes);
-  // Object templates in a fixed order (by location, then name), so the notes repeat from run to run.
-  std::vector<const con::Template*> templates;
+  // The object templates that hold such a value (few or none) in a fixed order, by location and then name, so
+  // that the notes repeat from run to run.
+  std::vector<const con::Template*> holders;
+  std::vector<ValueNote> scratch;
   for (const auto& [key, t] : registry.templates) {
-    if (key.ns == "objecttemplate") templates.push_back(&t);
+    if (key.ns != "objecttemplate") continue;
+    note_non_finite(t.properties, TEMPLATE_NUMBERS, t.location, t.name, scratch);
+    if (!scratch.empty()) holders.push_back(&t);
+    scratch.clear();
   }
-  std::sort(templates.begin(), templates.end(), [](const con::Template* a, const con::Template* b) {
+  std::sort(holders.begin(), holders.end(), [](const con::Template* a, const con::Template* b) {
     return std::tie(a->location.file, a->location.line, a->name) < std::tie(b->location.file, b->location.line, b->name);
   });
-  for (const con::Template* t : templates) note_non_finite(t->properties, TEMPLATE_NUMBERS, t->location, t->name, notes);
+  for (const con::Template* t : holders) note_non_finite(t->properties, TEMPLATE_NUMBERS, t->location, t->name, notes);
   for (const con::ScriptObject& object : registry.objects) {
     note_non_finite(object.properties, OBJECT_NUMBERS, object.location, object.template_name, notes);
   }
