@@ -71,29 +71,18 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 // The process environment, read anew at every lookup.
 EnvLookup process_env();
 
-// a + b and a × b, or none when the result does not fit the type.
+// a + b and a × b, or none when the result does not fit the type. Written in plain C++ (one comparison, or one
+// division for a product), so every compiler and system gives the same answers.
 template <std::unsigned_integral T>
 constexpr std::optional<T> checked_add(T a, T b) {
-#if defined(__GNUC__) || defined(__clang__)
-  T sum;
-  if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
-  return sum;
-#else
   if (b > std::numeric_limits<T>::max() - a) return std::nullopt;
   return static_cast<T>(a + b);
-#endif
 }
 
 template <std::unsigned_integral T>
 constexpr std::optional<T> checked_mul(T a, T b) {
-#if defined(__GNUC__) || defined(__clang__)
-  T product;
-  if (__builtin_mul_overflow(a, b, &product)) return std::nullopt;
-  return product;
-#else
   if (a != 0 && b > std::numeric_limits<T>::max() / a) return std::nullopt;
   return static_cast<T>(a * b);
-#endif
 }
 
 }  // namespace base

@@ -60,24 +60,25 @@ TEST(ModInit, HandlerKeepsPathsAndTheLastCustomTexts) {
 }
 
 TEST(ModInit, InitThatRunsItselfEndsAtTheDepthLimit) {
-  TempTree t;
-  fs::path mod = t.dir("Mods/Loop");
-  t.file("Mods/Loop/init.con", "game.addModPath Mods/Loop/\nrun init\ngame.addModPath Mods/After/\n");
-  ModResult<ModInit> init = run_mod_init(mod);
-  ASSERT_TRUE(init);
-  // Each path once, in the order first named.
-  EXPECT_EQ(init->mod_paths, (std::vector<std::string>{"Mods/Loop/", "Mods/After/"}));
-}
-
-TEST(ModInit, InitThatRunsItselfTwiceNamesEachPathOnceWithinTheBudget) {
-  // Each run names its path again; the loader gets two texts, not hundreds of thousands.
-  TempTree t;
-  fs::path mod = t.dir("Mods/Loop");
-  t.file("Mods/Loop/init.con", "game.addModPath Mods/Loop/\nrun init\nrun init\ngame.addModPath Mods/BF1942/\n");
-  ModResult<ModInit> init = run_mod_init(mod);
-  ASSERT_TRUE(init);
-  EXPECT_EQ(init->mod_paths, (std::vector<std::string>{"Mods/Loop/", "Mods/BF1942/"}));
-  EXPECT_EQ(init->mod_paths_cut, 0u);
+  // Each run names its paths again; the loader gets each text once, in the order first named, not hundreds of
+  // thousands of them, and a chain that runs itself twice ends within its budget.
+  struct Case {
+    const char* script;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"game.addModPath Mods/Loop/\nrun init\ngame.addModPath Mods/After/\n", {"Mods/Loop/", "Mods/After/"}},
+      {"game.addModPath Mods/Loop/\nrun init\nrun init\ngame.addModPath Mods/BF1942/\n", {"Mods/Loop/", "Mods/BF1942/"}},
+  };
+  for (const Case& c : cases) {
+    TempTree t;
+    fs::path mod = t.dir("Mods/Loop");
+    t.file("Mods/Loop/init.con", c.script);
+    ModResult<ModInit> init = run_mod_init(mod);
+    ASSERT_TRUE(init) << c.script;
+    EXPECT_EQ(init->mod_paths, c.paths) << c.script;
+    EXPECT_EQ(init->mod_paths_cut, 0u) << c.script;
+  }
 }
 
 TEST(ModInit, DistinctPathsPastTheCapAreCounted) {
