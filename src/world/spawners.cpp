@@ -124,8 +124,9 @@ LevelSpawners load_objects(const con::TemplateRegistry& registry) {
   // Levels place many copies of the same object; its tree is walked once. Keyed by the template's stored name
   // lowered, which is its key in "objecttemplate". Only a lookup aid: the list follows the objects' order.
   std::unordered_map<std::string, std::vector<NestedSpawner>> carried;
-  // Spawners find their control points through this index: one pass, not one scan of the objects per spawner.
-  const ControlPointTeams points = control_point_teams(registry);
+  // Spawners find their control points through this index, built by one pass when the first spawner with an
+  // id needs it, not one scan of the objects per spawner.
+  std::optional<ControlPointTeams> points;
   // A template's own values are read once, however many spawners are placed from it.
   std::unordered_map<const con::Template*, Spawner> read_templates;
   for (const con::ScriptObject& object : registry.objects) {
@@ -145,12 +146,13 @@ LevelSpawners load_objects(const con::TemplateRegistry& registry) {
         continue;
       }
       std::optional<int64_t> osid = read_i64(object_property(object, "setosid"));
+      if (osid && !points) points = control_point_teams(registry);
       auto [read, fresh] = read_templates.try_emplace(tmpl);
       if (fresh) read->second = read_spawner(*tmpl, Vec3d{}, Vec3d{}, 0, std::nullopt);
       Spawner s = read->second;
       s.position = *position;
       s.rotation = rotation;
-      s.team = spawner_team(points, object, *tmpl, osid);
+      s.team = spawner_team(points ? *points : ControlPointTeams{}, object, *tmpl, osid);
       s.osid = osid;
       if (auto name = first_value(object_property(object, "setname"))) s.name = std::string(*name);
       // Any team line, readable or not, makes the spawner start at once.

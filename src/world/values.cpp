@@ -110,6 +110,10 @@ std::optional<double> read_f64(std::optional<std::span<const std::string>> value
 }
 
 bool holds_non_finite(std::string_view text) {
+  // Only "nan", "inf", an exponent or more digits than a double's range reads as a number that is not finite;
+  // the plain numbers of a level's scripts are passed over without being read.
+  constexpr size_t MAX_FINITE_DIGITS = 300;
+  if (text.size() < MAX_FINITE_DIGITS && text.find_first_of("nNiIeE") == std::string_view::npos) return false;
   bool found = false;
   for_each_part(text, [&](std::string_view part) {
     auto number = lenient_f64(part);
