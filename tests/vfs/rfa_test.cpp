@@ -18,6 +18,7 @@
 #include "gamemaker/rfa_writer.h"
 #include "gamemaker/samples.h"
 #include "gamemaker/temp_folder.h"
+#include "vfs/vfs.h"
 
 namespace {
 
@@ -155,6 +156,15 @@ TEST_F(RfaTest, APipeNamedLikeAnArchiveIsRefusedWithoutWaiting) {
   ASSERT_FALSE(archive);
   EXPECT_EQ(archive.error().kind, IoKind::InvalidInput);
   EXPECT_EQ(archive.error().text(), pipe.string() + ": not a regular file");
+
+  // In a mod's Archives folder it fails the mount at once, naming the pipe, instead of holding it for ever.
+  const fs::path mod = temp_.path() / "mod";
+  fs::create_directories(mod / "Archives");
+  ASSERT_EQ(::mkfifo((mod / "Archives" / "x.rfa").c_str(), 0600), 0);
+  vfs::Vfs v;
+  auto mounted = vfs::mount(v, mod, {});
+  ASSERT_FALSE(mounted);
+  EXPECT_EQ(mounted.error().text(), (mod / "Archives" / "x.rfa").string() + ": not a regular file");
 }
 
 TEST_F(RfaTest, LastEntryMayLackItsTail) {
