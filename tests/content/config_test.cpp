@@ -82,8 +82,8 @@ TEST(ConfigWrite, NamesAndFoldersThatWouldBreakLinesAreNotWritable) {
 TEST(ConfigPath, EnvironmentRules) {
   using Env = std::map<std::string, std::string>;
   auto lookup = [](Env env) {
-    return [env](const char* name) -> std::optional<std::string> {
-      auto it = env.find(name);
+    return [env](std::string_view name) -> std::optional<std::string> {
+      auto it = env.find(std::string(name));
       return it == env.end() ? std::nullopt : std::optional(it->second);
     };
   };
