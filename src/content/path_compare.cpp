@@ -3,6 +3,7 @@
 #include "content/path_compare.h"
 
 #include <span>
+#include <system_error>
 
 #include "base/unicode.h"
 
@@ -59,6 +60,11 @@ bool lies_in(const std::filesystem::path& path, const std::filesystem::path& fol
     if (p[i] != f[i]) return false;
   }
   return true;
+}
+
+bool is_folder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(path, ec);
 }
 
 }  // namespace content

@@ -24,4 +24,7 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 // `path` lies in `folder`: its components begin with all of the folder's. A folder lies in itself.
 bool lies_in(const std::filesystem::path& path, const std::filesystem::path& folder);
 
+// The path exists as a folder (links followed); metadata that cannot be read counts as no folder.
+bool is_folder(const std::filesystem::path& path);
+
 }  // namespace content
