@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "content/path_compare.h"
+#include "content/platform.h"
 #include "content/registry_query.h"
 
 namespace discovery {
@@ -29,7 +30,15 @@ DiscoveryHost process_host() {
   return DiscoveryHost{
       .env = con::process_env(),
       .reg_query = [](std::string_view key) { return content::reg_query(key, REGISTRY_VALUE); },
-      .drive_exists = [](const std::filesystem::path& root) { return content::drive_exists(root); },
+      .drive_exists =
+          [roots = content::platform::drive_roots()](const std::filesystem::path& root) {
+            const std::string letter = content::path_components(root).front();
+            for (const auto& known : roots) {
+              std::vector<std::string> parts = content::path_components(known);
+              if (!parts.empty() && parts.front() == letter) return true;
+            }
+            return false;
+          },
 #ifdef _WIN32
       .search_wine = false,
 #else

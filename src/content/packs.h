@@ -27,7 +27,7 @@ struct FolderKind {
   std::filesystem::path folder{};
 };
 
-// A folder found by the scan that cannot be written into content.cfg as it is (a line break or "|" in it).
+// A folder found by the scan that content.cfg cannot hold as it is (a line break or "|" in it).
 struct Skipped {
   std::filesystem::path folder{};
 };
@@ -70,11 +70,6 @@ bool in_content_folder(const std::filesystem::path& folder, const std::vector<st
 
 // The pack key of a pack folder (catalog position, lower-cased path text).
 PackKey sort_key(const std::filesystem::path& folder);
-
-// Texts that content.cfg cannot hold as they are: a line break starts a line of its own in every line, and
-// "|" splits the fields of a pack line.
-bool breaks_line(std::string_view text);
-bool breaks_pack_line(std::string_view text);
 
 // The scan at start: gone packs removed, new packs (on) and new mods folders appended.
 PackScan discover(config::Config& config, const std::vector<std::filesystem::path>& content_dirs);

@@ -9,9 +9,6 @@
 
 namespace packs {
 
-bool breaks_line(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-bool breaks_pack_line(std::string_view text) { return text.find_first_of("\r\n|") != std::string_view::npos; }
-
 PackScan discover(config::Config& config, const std::vector<std::filesystem::path>& content_dirs) {
   PackScan scan;
 
@@ -30,9 +27,8 @@ PackScan discover(config::Config& config, const std::vector<std::filesystem::pat
   }
 
   // A folder that content.cfg cannot hold is reported and left alone, never written.
-  auto keep_writable = [&](const std::filesystem::path& folder, bool pack) {
-    const std::string text = content::path_text(folder);
-    if (!(pack ? breaks_pack_line(text) : breaks_line(text))) return true;
+  auto keep_writable = [&](const std::filesystem::path& folder) {
+    if (config::writable_text(content::path_text(folder))) return true;
     bool reported = false;
     for (const auto& s : scan.skipped) reported = reported || content::same_path(s.folder, folder);
     if (!reported) scan.skipped.push_back(Skipped{.folder = folder});
@@ -49,7 +45,7 @@ PackScan discover(config::Config& config, const std::vector<std::filesystem::pat
     bool listed = false;
     for (const auto& pack : config.packs) listed = listed || content::same_path(pack.folder, answer.folder);
     for (const auto& pack : new_packs) listed = listed || content::same_path(pack.folder, answer.folder);
-    if (listed || !keep_writable(answer.folder, true)) continue;
+    if (listed || !keep_writable(answer.folder)) continue;
     new_packs.push_back(NewPack{.key = sort_key(answer.folder), .folder = answer.folder});
   }
   std::stable_sort(new_packs.begin(), new_packs.end(),
@@ -71,7 +67,7 @@ PackScan discover(config::Config& config, const std::vector<std::filesystem::pat
     }
     bool listed = false;
     for (const auto& dir : config.mods_dirs) listed = listed || content::same_path(dir, folder);
-    if (listed || !keep_writable(folder, false)) continue;
+    if (listed || !keep_writable(folder)) continue;
     config.mods_dirs.push_back(folder);
     scan.mods_found.push_back(std::move(folder));
   }

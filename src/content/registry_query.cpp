@@ -1,4 +1,4 @@
-// The registry query and drive roots, with a Win32 and a POSIX side. The Win32 side starts reg.exe from the
+// The registry query, with a Win32 and a POSIX side. The Win32 side starts reg.exe from the
 // system folder by its full path (never one found in the working folder or on PATH), reads both of its pipes
 // on their own threads so that neither can fill up and stall it, and ends it after REG_TIMEOUT.
 #include "content/registry_query.h"
@@ -95,15 +95,9 @@ std::optional<std::string> reg_query(std::string_view key, std::string_view valu
   return out;
 }
 
-bool drive_exists(const std::filesystem::path& root) {
-  return GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 #else
 
 std::optional<std::string> reg_query(std::string_view, std::string_view) { return std::nullopt; }
-
-bool drive_exists(const std::filesystem::path&) { return false; }
 
 #endif
 

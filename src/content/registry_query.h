@@ -1,5 +1,5 @@
-// The platform side of install discovery: one registry value read through the system's own `reg` program,
-// and whether a drive root exists. On systems without a registry or drive letters both answer "no".
+// The platform side of install discovery: one registry value read through the system's own `reg` program.
+// On systems without a registry there is nothing to read.
 #pragma once
 
 #include <chrono>
@@ -19,8 +19,5 @@ inline constexpr size_t REG_OUTPUT_MAX_BYTES = 64 * 1024;
 // together with its standard error until it exits; none when it cannot be started, when it runs past
 // REG_TIMEOUT, and always on systems without a registry. `key` and `value` are the caller's fixed texts.
 std::optional<std::string> reg_query(std::string_view key, std::string_view value);
-
-// Whether the root of a drive ("C:/") can be looked at. Always false where paths have no drive letters.
-bool drive_exists(const std::filesystem::path& root);
 
 }  // namespace content

@@ -17,17 +17,6 @@ std::string pad_right(std::string_view text, size_t width) {
   return out;
 }
 
-std::string printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    char32_t cp = base::next_utf8(text, pos);
-    bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
-    base::append_utf8(out, control ? base::REPLACEMENT_CHAR : cp);
-  }
-  return out;
-}
-
 std::string_view mod_path_last_name(std::string_view mod_path) {
   size_t first = mod_path.find_first_not_of("/\\");
   if (first == std::string_view::npos) return {};

@@ -1,5 +1,5 @@
 // Text helpers of the printed reports: padding counted in characters (code points), so non-ASCII names line
-// up; control characters from mod files replaced before they reach a terminal; the chain of a mod's paths.
+// up; the chain of a mod's paths. Control characters are replaced where lines are printed (output.h).
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,6 @@ size_t char_count(std::string_view text);
 
 // The text followed by spaces up to `width` characters; a longer text is kept whole.
 std::string pad_right(std::string_view text, size_t width);
-
-// The text with every control character (U+0000 to U+001F, U+007F to U+009F) replaced by U+FFFD, so that a
-// mod's init.con cannot move the cursor, clear the screen or break a line of the report.
-std::string printable(std::string_view text);
 
 // The last name of a mod path: separators removed from both ends, then the part after the last one.
 std::string_view mod_path_last_name(std::string_view mod_path);

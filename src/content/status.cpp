@@ -8,6 +8,7 @@
 
 #include "base/unicode.h"
 #include "content/graphics.h"
+#include "content/output.h"
 #include "content/path_compare.h"
 #include "content/report_text.h"
 
@@ -100,18 +101,6 @@ std::string status_text(const config::Config& config, const std::filesystem::pat
   out += fmt::format("\ngraphics: {}\n", graphics::describe(graphics::effective(config.edition, config.graphics)));
   const size_t missing = mods::missing(listing).size();
   if (missing != 0) out += fmt::format("{} more in the catalog: corvalisk-content missing\n", missing);
-  return out;
-}
-
-std::string missing_text(const std::vector<const catalog::Entry*>& entries) {
-  std::string out;
-  const std::string indent(26, ' ');
-  for (const catalog::Entry* entry : entries) {
-    out += fmt::format("{} {} {}\n", pad_right(entry->id, 14), pad_right(entry->kind, 10), entry->name);
-    for (const auto& link : entry->links) out += indent + link + "\n";
-    if (!entry->note.empty()) out += indent + entry->note + "\n";
-    out += fmt::format("{}({})\n", indent, entry->license);
-  }
   return out;
 }
 

@@ -1,13 +1,11 @@
-// The status report and the "missing" list, built as text so that the program prints them and the tests read
-// them whole. Everything that comes from mod files or folder names is printed with its control characters
-// replaced; widths count characters.
+// The status report, built as text so that the program prints it and the tests read it whole. Everything that
+// comes from mod files or folder names is shown with its control characters replaced; widths count characters.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "content/catalog.h"
 #include "content/config.h"
 #include "content/mods.h"
 
@@ -27,7 +25,5 @@ std::string pack_line(const mods::PackRow& row);
 // The ids the listing provides: every recognised mod's, then every present pack's that is on.
 std::vector<std::string> present_ids(const mods::Listing& listing);
 
-// The "missing" command's text for the given entries, in the given order.
-std::string missing_text(const std::vector<const catalog::Entry*>& entries);
 
 }  // namespace content

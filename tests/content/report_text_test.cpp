@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/output.h"
 #include "content/path_compare.h"
 
 namespace content {
