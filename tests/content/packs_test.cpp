@@ -175,7 +175,6 @@ TEST(Scan, FoldersContentCfgCannotHoldAreLeftOut) {
   ASSERT_EQ(scan.skipped.size(), 2u);
   EXPECT_EQ(scan.skipped[0].folder, s.content / "bad|pack");
   EXPECT_EQ(scan.skipped[1].folder, s.content / "line\nbreak");
-  EXPECT_TRUE(config::writable_text(config::write(s.config).substr(0, 0)));
   for (const auto& pack : s.config.packs) EXPECT_TRUE(config::writable_text(pack.folder.string()));
 }
 
