@@ -1,4 +1,4 @@
-// Runs the built corvalisk-content as a child process with a given environment (nothing inherited) and working
+// Runs the built corvalisk-content program as a child process with a fixed environment, in a given working
 // folder, and collects its standard output, standard error and exit code.
 #pragma once
 
@@ -6,66 +6,62 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace content::testing {
 
-struct Ran {
+struct ProgramRun {
   std::string out;
   std::string err;
-  int code = -1;
+  int exit_code = -1;
 };
 
-inline std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  return text;
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
-inline Ran run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
-                       const std::map<std::string, std::string>& env, const std::filesystem::path& cwd,
-                       const std::string& input = "") {
-  int out_pipe[2], err_pipe[2], in_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0) return {};
-  std::vector<std::string> words = {program.string()};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<std::string> vars;
-  for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
-  std::vector<char*> argv, envp;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  for (auto& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
+// `scratch` holds the captured streams; `env` is the child's whole environment.
+inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
+                              const std::map<std::string, std::string>& env, const std::filesystem::path& cwd,
+                              const std::filesystem::path& scratch, const std::string& input = "") {
+  std::filesystem::path out_path = scratch / "stdout", err_path = scratch / "stderr", in_path = scratch / "stdin";
+  std::ofstream(in_path, std::ios::binary) << input;
+  std::vector<std::string> env_texts;
+  for (const auto& [k, v] : env) env_texts.push_back(k + "=" + v);
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
+    int in = ::open(in_path.c_str(), O_RDONLY);
+    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env_texts) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
-  ::close(in_pipe[0]);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  if (!input.empty()) (void)!::write(in_pipe[1], input.data(), input.size());
-  ::close(in_pipe[1]);
-  Ran ran;
-  std::thread err_reader([&] { ran.err = read_all(err_pipe[0]); });
-  ran.out = read_all(out_pipe[0]);
-  err_reader.join();
-  ::close(out_pipe[0]);
-  ::close(err_pipe[0]);
+  ProgramRun run;
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = slurp(out_path);
+  run.err = slurp(err_path);
+  return run;
 }
 
 }  // namespace content::testing
