@@ -29,7 +29,7 @@ bool same_candidate(const std::filesystem::path& a, const std::filesystem::path&
 DiscoveryHost process_host() {
   return DiscoveryHost{
       .env = con::process_env(),
-      .reg_query = [](std::string_view key) { return content::reg_query(key, REGISTRY_VALUE); },
+      .reg_query = [](std::string_view key) { return content::platform::reg_query(key, REGISTRY_VALUE); },
       .drive_exists =
           [roots = content::platform::drive_roots()](const std::filesystem::path& root) {
             const std::string letter = content::path_components(root).front();

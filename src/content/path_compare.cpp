@@ -11,14 +11,18 @@ namespace content {
 
 std::string path_text(const std::filesystem::path& path) {
 #ifdef _WIN32
-  // The wide form converts to UTF-8 through the library; an unpaired surrogate cannot, so it is replaced.
+  // The wide form is UTF-16; an unpaired surrogate has no UTF-8 form, so it is replaced.
   std::string out;
-  for (wchar_t c : path.native()) {
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      base::append_utf8(out, base::REPLACEMENT_CHAR);
-    } else {
-      base::append_utf8(out, static_cast<char32_t>(c));
+  const std::wstring& wide = path.native();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = static_cast<char32_t>(wide[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = base::REPLACEMENT_CHAR;
     }
+    base::append_utf8(out, c);
   }
   return out;
 #else

@@ -11,7 +11,7 @@
 #include <thread>
 #endif
 
-namespace content {
+namespace content::platform {
 
 #ifdef _WIN32
 
@@ -102,4 +102,4 @@ std::optional<std::string> reg_query(std::string_view, std::string_view) { retur
 
 #endif
 
-}  // namespace content
+}  // namespace content::platform

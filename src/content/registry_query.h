@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace content {
+namespace content::platform {
 
 // A `reg` that does not finish in this time is ended, and its output is not used.
 inline constexpr std::chrono::seconds REG_TIMEOUT{10};
@@ -20,4 +20,4 @@ inline constexpr size_t REG_OUTPUT_MAX_BYTES = 64 * 1024;
 // REG_TIMEOUT, and always on systems without a registry. `key` and `value` are the caller's fixed texts.
 std::optional<std::string> reg_query(std::string_view key, std::string_view value);
 
-}  // namespace content
+}  // namespace content::platform
