@@ -3,6 +3,7 @@
 // changes the configuration in memory only, so a command that fails leaves the file as start-up left it.
 #include "content/content.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <system_error>
@@ -278,10 +279,12 @@ tl::expected<fs::path, std::string> resolve_folder(std::string_view text) {
   return p;
 }
 
-int main(const Words& args) {
+int main(const Words& args) { return main(args, platform::owns_console()); }
+
+int main(const Words& args, bool owns_console) {
   Outcome outcome = run_command(args);
   if (!outcome) print_error_line(fmt::format("corvalisk-content: {}", outcome.error()));
-  if (platform::owns_console()) {
+  if (owns_console) {
     for (const char* line : CONSOLE_NOTE) print_line(line);
     std::fflush(stdout);
     std::string ignored;

@@ -16,7 +16,10 @@
 namespace content {
 
 // Runs one command; `args` are the words after the program's name. Gives the exit code: 0, or 1 after an error.
+// When the program owns its console (it was opened rather than started from a terminal) a note on how to use it
+// follows, and a line is read from standard input before the end.
 int main(const std::vector<std::string>& args);
+int main(const std::vector<std::string>& args, bool owns_console);
 
 // The usage message, with the 34 graphics keys.
 const std::string& usage();

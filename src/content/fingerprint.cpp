@@ -2,6 +2,7 @@
 // up in one of its lists, and same + different + missing + unknown is always the table's number of rows.
 #include "content/fingerprint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>

@@ -1,5 +1,5 @@
-// Builds the JSON tree through the SAX interface: each value is appended to the container on top of a stack;
-// a key already present in the object being built stops the parse.
+// Builds the JSON tree through the SAX interface: each value is made in place at the end of the innermost open
+// container; a key already present in the object being built stops the parse.
 #include "content/json_tree_internal.h"
 
 #include <fmt/format.h>
@@ -11,20 +11,20 @@ namespace {
 
 class Builder : public nlohmann::json_sax<nlohmann::json> {
  public:
-  bool null() override { return add(Node{Null{}}); }
-  bool boolean(bool v) override { return add(Node{v}); }
+  bool null() override { return slot() != nullptr; }
+  bool boolean(bool v) override { return set(v); }
   bool number_integer(number_integer_t v) override {
-    if (v >= 0) return add(Node{static_cast<uint64_t>(v)});
-    return add(Node{Signed{v}});
+    if (v >= 0) return set(static_cast<uint64_t>(v));
+    return set(Signed{v});
   }
-  bool number_unsigned(number_unsigned_t v) override { return add(Node{static_cast<uint64_t>(v)}); }
-  bool number_float(number_float_t v, const string_t&) override { return add(Node{static_cast<double>(v)}); }
-  bool string(string_t& v) override { return add(Node{std::move(v)}); }
+  bool number_unsigned(number_unsigned_t v) override { return set(static_cast<uint64_t>(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return set(static_cast<double>(v)); }
+  bool string(string_t& v) override { return set(std::move(v)); }
   bool binary(binary_t&) override { return fail("binary values are not JSON text"); }
 
-  bool start_object(std::size_t) override { return open(Node{Object{}}); }
+  bool start_object(std::size_t) override { return open(Object{}); }
   bool key(string_t& k) override {
-    const Object& obj = std::get<Object>(stack_.back().value);
+    const Object& obj = std::get<Object>(open_.back()->value);
     for (const std::string& name : obj.keys) {
       if (name == k) return fail(fmt::format("duplicate field {}", k));
     }
@@ -32,7 +32,7 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(Node{Array{}}); }
+  bool start_array(std::size_t) override { return open(Array{}); }
   bool end_array() override { return close(); }
 
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
@@ -42,8 +42,8 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
 
   tl::expected<Node, std::string> result() {
     if (!error_.empty()) return tl::unexpected(error_);
-    if (!root_) return tl::unexpected(std::string("no value"));
-    return std::move(*root_);
+    if (!has_root_) return tl::unexpected(std::string("no value"));
+    return std::move(root_);
   }
 
  private:
@@ -52,41 +52,46 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
     return false;
   }
 
-  bool add(Node node) {
-    if (stack_.empty()) {
-      root_ = std::move(node);
-      return true;
+  // A new null node where the next value goes: the root, the end of the open array, or the open object's member
+  // under the pending key. Values are built in place, so nothing is moved between containers.
+  Node* slot() {
+    if (open_.empty()) {
+      has_root_ = true;
+      return &root_;
     }
-    Node& top = stack_.back();
-    if (Array* a = std::get_if<Array>(&top.value)) {
-      a->push_back(std::move(node));
-    } else {
-      Object& obj = std::get<Object>(top.value);
-      obj.keys.push_back(std::move(pending_key_));
-      obj.values.push_back(std::move(node));
-    }
+    Node& top = *open_.back();
+    if (Array* a = std::get_if<Array>(&top.value)) return &a->emplace_back();
+    Object& obj = std::get<Object>(top.value);
+    obj.keys.push_back(std::move(pending_key_));
+    return &obj.values.emplace_back();
+  }
+
+  template <class T>
+  bool set(T&& v) {
+    slot()->value = std::forward<T>(v);
     return true;
   }
 
-  bool open(Node node) {
-    if (stack_.size() >= MAX_DEPTH) return fail(fmt::format("nested deeper than {}", MAX_DEPTH));
-    keys_.push_back(std::move(pending_key_));
-    stack_.push_back(std::move(node));
+  template <class T>
+  bool open(T container) {
+    if (open_.size() >= MAX_DEPTH) return fail(fmt::format("nested deeper than {}", MAX_DEPTH));
+    Node* node = slot();
+    node->value = std::move(container);
+    open_.push_back(node);
     return true;
   }
 
   bool close() {
-    Node done = std::move(stack_.back());
-    stack_.pop_back();
-    pending_key_ = std::move(keys_.back());
-    keys_.pop_back();
-    return add(std::move(done));
+    open_.pop_back();
+    return true;
   }
 
-  std::vector<Node> stack_;         // the containers being built, innermost last
-  std::vector<std::string> keys_;   // the key under which each open container goes into its parent
+  // The containers being filled, innermost last. Only the innermost one grows, so the addresses of the outer
+  // ones, each held in its parent's list, stay valid while it is open.
+  std::vector<Node*> open_;
   std::string pending_key_;
-  std::optional<Node> root_;
+  Node root_;
+  bool has_root_ = false;
   std::string error_;
 };
 

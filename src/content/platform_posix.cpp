@@ -36,6 +36,20 @@ struct Fd {
   }
 };
 
+constexpr int MAX_LINK_HOPS = 40;  // as the system's own path lookup gives up on loops
+
+// The file that a chain of links ends at, whether it exists or not; the path itself when it is no link.
+std::filesystem::path follow_links(std::filesystem::path path) {
+  for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
+    std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    if (ec) return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
 }  // namespace
 
 base::IoResult<ChildOutput> run_child(const std::string& program, const std::vector<std::string>& args) {
@@ -80,8 +94,10 @@ base::IoResult<ChildOutput> run_child(const std::string& program, const std::vec
   return result;
 }
 
-base::IoResult<void> replace_file(const std::filesystem::path& path, std::string_view text,
+base::IoResult<void> replace_file(const std::filesystem::path& link_or_file, std::string_view text,
                                   const BeforeRename& before_rename) {
+  // A link (a configuration kept in a folder of dotfiles, say) stays a link: the file it names is replaced.
+  std::filesystem::path path = follow_links(link_or_file);
   std::filesystem::path folder = path.parent_path();
   std::string pattern = (path.string() + ".tmp.XXXXXX");
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -92,10 +108,18 @@ base::IoResult<void> replace_file(const std::filesystem::path& path, std::string
     ::unlink(temporary.c_str());
     return tl::unexpected(base::os_error(err));
   };
-  // mkostemp makes the file private; the configuration is an ordinary file of the user's.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+  // mkostemp makes the file private; the new file takes the old one's permissions, or the usual ones for a new
+  // file of the user's.
+  struct stat old {};
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) return fail(errno);
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);

@@ -2,6 +2,11 @@
 // standard output, standard error, exit code and the bytes of content.cfg after the run. Where a command ends
 // in the status report, the lines before it are compared exactly and the report is recognised by its first line.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 
 #include <filesystem>
 #include <fstream>
@@ -107,7 +112,7 @@ std::vector<Row> rows() {
       // Usage errors: unknown words, letter case, wrong counts, wrong sub-commands.
       {.what = "LIST in capitals", .args = {"LIST"}, .err = USAGE_ERR, .exit_code = 1},
       {.what = "list with a word", .args = {"list", "x"}, .err = USAGE_ERR, .exit_code = 1},
-      {.what = "unknown word", .args = {"status"}, .err = USAGE_ERR, .exit_code = 1},
+      {.what = "unknown word", .args = {"show"}, .err = USAGE_ERR, .exit_code = 1},
       {.what = "verify with a word", .args = {"verify", "x"}, .err = USAGE_ERR, .exit_code = 1},
       {.what = "missing with a word", .args = {"missing", "x"}, .err = USAGE_ERR, .exit_code = 1},
       {.what = "install alone", .args = {"install"}, .err = USAGE_ERR, .exit_code = 1},
@@ -403,6 +408,51 @@ TEST_F(Cli, MissingListsEntriesWithLinksNoteAndLicence) {
                      indent + "(Trauma Studios freeware; not rehosted)\n";
   EXPECT_EQ(r.out.substr(0, head.size()), head);
   EXPECT_EQ(r.out.find("bf1942 "), std::string::npos);
+}
+
+// Opened rather than started from a terminal: after the report (or the error) the note and a wait for Enter.
+TEST_F(Cli, AnOpenedProgramEndsWithItsNoteAndWaitsForEnter) {
+  const std::string note =
+      "\nThis is a command-line tool: to change what is listed, open a terminal in this folder and run, for example,\n"
+      "  .\\corvalisk-content add <folder>      a mod or a graphics pack from any folder\n"
+      "  .\\corvalisk-content pack off <name>   turn a pack off (on, up, down, rm)\n"
+      "  .\\corvalisk-content verify            check the game's files\n"
+      "Mods go in the game's Mods folder and graphics packs in a `content` folder next to corvalisk.exe;\n"
+      "both are found on their own. To play, open corvalisk.exe.\n"
+      "\nPress Enter to close.\n";
+  for (bool fails : {false, true}) {
+    fs::path out = root() / "scratch/opened.out", err = root() / "scratch/opened.err", in = root() / "scratch/in";
+    std::ofstream(in) << "\nleft over\n";
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("CORVALISK_CONTENT", cfg().c_str(), 1);
+      if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr) ||
+          !std::freopen(in.c_str(), "r", stdin)) {
+        ::_exit(99);
+      }
+      int code = content::main(fails ? std::vector<std::string>{"nope"} : std::vector<std::string>{}, true);
+      // Only the first line was read.
+      std::string rest;
+      std::getline(std::cin, rest);
+      std::fflush(nullptr);
+      ::_exit(rest == "left over" ? code : 98);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), fails ? 1 : 0);
+    std::string printed = content::testing::slurp(out);
+    if (fails) {
+      EXPECT_EQ(printed, note);
+      EXPECT_EQ(content::testing::slurp(err), USAGE_ERR);
+    } else {
+      ASSERT_GE(printed.size(), note.size());
+      EXPECT_EQ(printed.substr(0, 8), "config: ");
+      EXPECT_EQ(printed.substr(printed.size() - note.size()), note);
+    }
+  }
 }
 
 }  // namespace

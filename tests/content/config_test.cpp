@@ -186,6 +186,24 @@ TEST(ConfigSave, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(config::load(file), big);
 }
 
+TEST(ConfigSave, ALinkStaysALinkAndPermissionsStay) {
+  gamemaker::TempFolder tmp;
+  fs::create_directories(tmp.path() / "dotfiles");
+  fs::path real = tmp.path() / "dotfiles/content.cfg", link = tmp.path() / "content.cfg";
+  std::ofstream(real) << "graphics=original\n";
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("dotfiles/content.cfg", link);
+  ASSERT_TRUE(config::save(Config{.edition = graphics::Edition::Enhanced}, link).has_value());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(content::testing::slurp(real), HEADER + "graphics=enhanced\n");
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  // A dangling link gets its file.
+  fs::remove(real);
+  ASSERT_TRUE(config::save(Config{}, link).has_value());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(content::testing::slurp(real), HEADER + "graphics=original\n");
+}
+
 TEST(ConfigSave, KeepBackupMovesTheOldFileAside) {
   gamemaker::TempFolder tmp;
   fs::path file = tmp.path() / "content.cfg";

@@ -292,7 +292,9 @@ TEST_F(FakeInstall, NoKnownFolderAndLongListsCutAtTen) {
     EXPECT_EQ(out[1], fmt::format("a_long_folder_name nearest is v: 0 the same, 0 different, {} missing", n));
     EXPECT_EQ(out[2], "           missing: f00");
     EXPECT_EQ(out[11], "           missing: f09");
-    if (n == 12) EXPECT_EQ(out[12], "           missing: and 2 more");
+    if (n == 12) {
+      EXPECT_EQ(out[12], "           missing: and 2 more");
+    }
   }
 }
 
