@@ -4,8 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <system_error>
-
 #include "content/packs.h"
 #include "content/path_compare.h"
 
@@ -37,8 +35,8 @@ std::optional<size_t> pack_with_folder(const config::Config& config, const std::
   return std::nullopt;
 }
 
-std::string pack_message(const config::PackRef& pack) {
-  return fmt::format("pack {}: {}", pack.name, path_text(pack.folder));
+std::string pack_message(std::string_view name, const std::filesystem::path& folder) {
+  return fmt::format("pack {}: {}", name, path_text(folder));
 }
 
 tl::expected<std::string, std::string> add_mods_dir(config::Config& config, const std::filesystem::path& folder) {
@@ -62,14 +60,15 @@ tl::expected<std::string, std::string> add_folder(config::Config& config, const 
   }
   switch (kind->kind) {
     case packs::Kind::Pack: {
+      // Already registered: its name, with the folder as this command found it.
       if (std::optional<size_t> known = pack_with_folder(config, kind->folder)) {
-        return pack_message(config.packs[*known]);
+        return pack_message(config.packs[*known].name, kind->folder);
       }
       if (auto refused = unkeepable(kind->folder)) return fail(*refused);
       config.packs.push_back(config::PackRef{.name = packs::unique_name(config, packs::default_name(kind->folder)),
                                              .folder = kind->folder,
                                              .on = true});
-      return pack_message(config.packs.back());
+      return pack_message(config.packs.back().name, kind->folder);
     }
     case packs::Kind::FolderOfMods:
       return add_mods_dir(config, kind->folder);

@@ -157,7 +157,7 @@ Outcome cmd_pack_add(Run& run, std::string_view arg, const std::string* given_na
   if (!con::resolve_path_nocase(*dir, "Mods")) return fail(fmt::format("{}: not a pack (no Mods/ inside)", dir->string()));
   // A folder registered under another name stays one pack: two would lie over each other.
   for (const config::PackRef& p : run.config.packs) {
-    if (same_path(p.folder, *dir)) return fail(fmt::format("pack {}: {}", p.name, p.folder.string()));
+    if (same_path(p.folder, *dir)) return fail(fmt::format("pack {}: {}", p.name, dir->string()));
   }
   std::string name = given_name ? *given_name : default_pack_name(*dir);
   for (const config::PackRef& p : run.config.packs) {

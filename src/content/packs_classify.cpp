@@ -12,7 +12,6 @@ namespace packs {
 
 namespace {
 
-
 std::optional<size_t> catalog_position(const catalog::Entry* entry) {
   if (entry == nullptr) return std::nullopt;
   const auto& entries = catalog::entries();

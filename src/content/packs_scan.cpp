@@ -3,7 +3,6 @@
 #include "content/packs.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "content/path_compare.h"
 

@@ -71,7 +71,7 @@ TEST(CliFolders, FailureTable) {
       {{"pack", "add", m.r("plain")}, "corvalisk-content: " + m.r("plain") + ": not a pack (no Mods/ inside)\n"},
       {{"pack", "add", m.r("other"), "hd"}, "corvalisk-content: a pack named hd is there already\n"},
       // The same folder under another name is refused with the message "add" gives for it.
-      {{"pack", "add", m.r("hd/"), "Another"}, "corvalisk-content: pack HD: " + m.r("hd") + "\n"},
+      {{"pack", "add", m.r("hd/"), "Another"}, "corvalisk-content: pack HD: " + m.r("hd/") + "\n"},
       {{"pack", "on", "nope"}, "corvalisk-content: no pack nope\n"},
       {{"pack", "rm", "FOUND"},
        "corvalisk-content: FOUND is in a content folder: it comes back at the next start; turn it off (pack off FOUND) "
@@ -188,7 +188,7 @@ TEST(CliFolders, FolderCommands) {
       {{"add", m.r("mods")}, "mods_dir: " + m.r("mods")},
       {{"add", m.r("newmods")}, "mods_dir: " + m.r("newmods/Mods")},
       {{"add", m.r("p1")}, "pack p1: " + m.r("p1")},
-      {{"add", m.r("p1") + "//"}, "pack p1: " + m.r("p1")},
+      {{"add", m.r("p1") + "//"}, "pack p1: " + m.r("p1") + "//"},
       {{"pack", "add", m.r("p2"), "Second", "ignored", "words"}, "Second: " + m.r("p2")},
       {{"mods-dir", "add", m.r("mods") + "/"}, ""},
       {{"pack", "up", "p1"}, ""},
