@@ -2,8 +2,6 @@
 // folders of every drive, data/game), kept when they hold Mods/bf1942/init.con, each folder once.
 #include "content/discovery.h"
 
-#include <system_error>
-
 #include "base/files.h"
 #include "content/path_compare.h"
 #include "content/platform.h"
