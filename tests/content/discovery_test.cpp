@@ -240,3 +240,19 @@ TEST(ChooseInstall, ConfiguredFolderFirstWhileItIsAnInstall) {
 
 }  // namespace
 }  // namespace discovery
+
+namespace discovery {
+namespace {
+
+#ifndef _WIN32
+// Here there is no registry and there are no drive letters: those steps add nothing, Wine prefixes are searched.
+TEST(ProcessHost, RegistryAndDrivesAddNothingWithoutThem) {
+  DiscoveryHost host = process_host();
+  EXPECT_TRUE(host.search_wine);
+  EXPECT_EQ(host.reg_query(std::string(REGISTRY_BASES[0]) + std::string(REGISTRY_KEY_TAIL)), std::nullopt);
+  EXPECT_TRUE(program_files(host).empty());
+}
+#endif
+
+}  // namespace
+}  // namespace discovery
