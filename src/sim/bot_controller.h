@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/radio.h"
+#include "sim/rows.h"
 
 namespace sim {
 
@@ -47,7 +48,7 @@ class BotController {
 class ControllerFactory {
  public:
   virtual ~ControllerFactory() = default;
-  virtual std::unique_ptr<BotController> make_controller(uint64_t player) = 0;
+  virtual std::unique_ptr<BotController> make_controller(PlayerRow player) = 0;
 };
 
 }  // namespace sim

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/requests.h"
+#include "sim/rows.h"
 #include "sim/seats.h"
 #include "sim/soldier.h"
 #include "sim/vectors.h"
@@ -18,19 +20,23 @@
 namespace sim {
 
 // The `own_row` of a body that never enters the table (a projectile's body).
-inline constexpr uint64_t DETACHED_ROW = ~uint64_t{0};
+inline constexpr ObjectRow DETACHED_ROW{~uint64_t{0}};
 
-// A contact source already counted against an object's hit points: contact kind (0 ground, 1 obstacle, 2 another
-// row), the other row and the other part.
+// What a contact touched.
+enum class ContactKind : uint64_t { Ground = 0, Obstacle = 1, OtherRow = 2 };
+std::string_view name(ContactKind kind);
+
+// A contact source already counted against an object's hit points: what was touched, the other row (a
+// control-object row for OtherRow) and the other part.
 struct ContactSource {
-  uint64_t kind = 0;
+  ContactKind kind = ContactKind::Ground;
   uint64_t row = 0;
   uint64_t part = 0;
 };
 
 // Hit points and the damage rules' state; an object without it can be neither damaged nor destroyed.
 struct Armour {
-  std::optional<uint64_t> last_attacker;        // source row of the last damage
+  std::optional<ObjectRow> last_attacker;       // source row of the last damage
   std::vector<ContactSource> recent_contacts;   // oldest first, at most 15
   float hit_points = 0;
   float max_hit_points = 0;
@@ -76,10 +82,10 @@ struct SonarTemplate {
 struct ControlObject {
   // Identity.
   std::string template_name;
-  uint64_t own_row = 0;   // the object's own row, written when it enters the table
+  ObjectRow own_row;      // the object's own row, written when it enters the table
   int32_t serial = 0;     // creation number from the Sim's object_counter
   uint8_t generation = 0; // reuses of the row, wrapping from 255 to 0
-  uint32_t team = 0;      // 0 neutral, 1 or 2
+  Side team = Side::None;
   bool removed = false;   // out of the game (a gone soldier, a wreck)
   std::optional<double> removed_since;  // when the tick first saw `removed` set
 
@@ -102,12 +108,12 @@ struct ControlObject {
 
   // Seats and riding.
   std::vector<SeatDef> seats;                      // seat 0 first
-  std::vector<std::optional<uint64_t>> occupants;  // soldier row per seat
-  std::optional<uint64_t> driver;                  // the occupant of seat 0
-  std::optional<uint64_t> in_vehicle;              // the vehicle this soldier sits in ...
+  std::vector<std::optional<ObjectRow>> occupants; // soldier row per seat
+  std::optional<ObjectRow> driver;                 // the occupant of seat 0
+  std::optional<ObjectRow> in_vehicle;             // the vehicle this soldier sits in ...
   uint64_t seat = 0;                               // ... and its seat there
   std::optional<double> seat_changed_at;           // last entry, seat change or exit
-  std::optional<uint64_t> left_vehicle;            // the vehicle last left ...
+  std::optional<ObjectRow> left_vehicle;           // the vehicle last left ...
   double left_at = 0;                              // ... and when
   std::optional<SeatRef> wanted_seat;              // a computer-controlled soldier's wish
   std::optional<SeatRequest> seat_request;

@@ -1,6 +1,7 @@
 // The loaded level: the mod's mounted file system, the templates the start-up scripts defined, the level world,
 // and the derived data that its first user builds (one-time slots) or caches (four locked maps). Nothing is
-// replaced after loading; the Level lives in a heap cell for the whole run and the Sim holds a reference to it.
+// replaced after loading: the Level lives in a heap cell for the whole run, and every later reader, the Sim first,
+// holds it const; only the slots and caches change, behind their own locks.
 #pragma once
 
 #include <array>
@@ -15,37 +16,15 @@
 #include "con-game/mod_dirs.h"
 #include "con-game/templates.h"
 #include "sim/damage_estimate.h"
+#include "sim/level_slots.h"
 #include "sim/once_slot.h"
 #include "vfs/vfs.h"
 #include "world/world.h"
 
-// Derived data whose builders belong to the movement, animation and navigation code; the Level only holds them.
-namespace obstacle {
-struct ObstacleSet;
-}
-namespace anim {
-struct StateMachines;
-}
-namespace navgen {
-struct NavGrid;
-}
-namespace navmesh {
-struct NavMesh;
-}
-namespace cover {
-struct CoverPoints;
-}
-
 namespace sim {
-
-struct Obstacle;
-struct MaterialTable;
 
 // A mesh's box: minimum x, y, z, then maximum x, y, z.
 using MeshBox = std::array<float, 6>;
-
-inline constexpr size_t NAV_GRID_INFANTRY = 0;
-inline constexpr size_t NAV_GRID_TANK = 1;
 
 // Fields in the order the Level is torn down in reverse: the file system outlives everything read through it.
 struct Level {
@@ -53,22 +32,38 @@ struct Level {
   con::TemplateRegistry registry;  // read-only once loaded
   world::World world;
 
-  OnceSlot<std::shared_ptr<const std::vector<Obstacle>>> static_obstacles;
-  OnceSlot<std::shared_ptr<const obstacle::ObstacleSet>> obstacle_grid;  // indexes exactly static_obstacles
+ private:
+  // One-time slots, each reached only through the accessor beside it (declared in level_slots.h).
+  OnceSlot<std::shared_ptr<const std::vector<Obstacle>>> static_obstacles_;  // sim::static_obstacles
+  OnceSlot<std::shared_ptr<const obstacle::ObstacleSet>> obstacle_grid_;     // sim::obstacle_grid
+
+ public:
   LockedCache<std::optional<MeshBox>> mesh_boxes;  // by template name, exact; computed under its lock
   LockedCache<float> radii;                        // by template name, exact
   LockedCache<damage::DamageEstimate, damage::EstimateKey> damage_estimates;
   LockedCache<std::shared_ptr<const std::vector<Obstacle>>> carried_obstacles;  // by template name, lower case
-  OnceSlot<std::shared_ptr<const MaterialTable>> materials;
-  OnceSlot<std::shared_ptr<const anim::StateMachines>> animations;
-  // Index NAV_GRID_INFANTRY and NAV_GRID_TANK; null when the level has no path map of that kind.
-  std::array<OnceSlot<std::shared_ptr<const navgen::NavGrid>>, 2> nav_grids;
 
+ private:
+  OnceSlot<std::shared_ptr<const MaterialTable>> materials_;        // sim::material_table
+  OnceSlot<std::shared_ptr<const anim::StateMachines>> animations_;  // anim::state_machines
+  // navgen::level_grid, by NavGridKind; null when the level has no path map of that kind.
+  std::array<OnceSlot<std::shared_ptr<const navgen::NavGrid>>, NAV_GRID_KINDS> nav_grids_;
+
+ public:
   std::string mode;      // "GPM_CQ", "GPM_OBJECTIVEMODE", "GPM_COOP", "GPM_TDM" or "GPM_CTF"
   std::string game_dir;  // the game folder text as given; the navigation and bot caches lie relative to it
 
-  OnceSlot<std::shared_ptr<const navmesh::NavMesh>> navmesh;
-  OnceSlot<std::shared_ptr<const cover::CoverPoints>> cover;
+ private:
+  OnceSlot<std::shared_ptr<const navmesh::NavMesh>> navmesh_;  // navmesh::world_navmesh
+  OnceSlot<std::shared_ptr<const cover::CoverPoints>> cover_;  // cover::world_cover
+
+  friend std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level&);
+  friend std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level&);
+  friend std::shared_ptr<const MaterialTable> material_table(const Level&);
+  friend std::shared_ptr<const anim::StateMachines> anim::state_machines(const Level&);
+  friend std::shared_ptr<const navgen::NavGrid> navgen::level_grid(const Level&, NavGridKind);
+  friend std::shared_ptr<const navmesh::NavMesh> navmesh::world_navmesh(const Level&);
+  friend std::shared_ptr<const cover::CoverPoints> cover::world_cover(const Level&);
 };
 
 struct LevelError {

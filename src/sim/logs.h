@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "sim/requests.h"
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -23,9 +25,9 @@ struct BasedLog {
 // One damage applied.
 struct DamageEntry {
   uint64_t tick = 0;
-  std::optional<uint64_t> source;  // control-object row blamed
-  uint64_t target = 0;             // control-object row
-  float amount = 0;                // negative amounts heal
+  std::optional<ObjectRow> source;  // the row blamed
+  ObjectRow target;
+  float amount = 0;                 // negative amounts heal
   uint8_t cause = 0;               // cause code
 };
 
@@ -52,49 +54,49 @@ struct HitEntry {
 // A further record of a projectile hit.
 struct HitDetailEntry {
   uint64_t tick = 0;
-  std::optional<uint64_t> target;  // control-object row hit
+  std::optional<ObjectRow> target;  // the row hit
   Vec3 position{};
 };
 
 // One body pushed by an explosion.
 struct BlastEffectEntry {
   uint64_t tick = 0;
-  uint64_t row = 0;
+  ObjectRow row;
   std::array<Vec3, 2> vectors{};
 };
 
 // One object respawned by a spawner.
 struct RespawnEntry {
   uint64_t tick = 0;
-  uint64_t spawner = 0;
-  uint64_t row = 0;
+  uint64_t spawner = 0;  // position in the Sim's spawner list
+  ObjectRow row;
 };
 
 // One kit taken from the ground.
 struct KitPickupEntry {
   uint64_t tick = 0;
-  uint64_t soldier = 0;        // control-object row
-  uint64_t placed_object = 0;  // placed-object row of the kit
+  ObjectRow soldier;
+  PlacedRow placed_object;  // the kit
 };
 
 // An object or projectile created from a soldier's or an object's request.
 struct SpawnLogEntry {
   uint64_t tick = 0;
-  uint64_t source = 0;  // control-object row that asked
+  ObjectRow source;  // the row that asked
   ShotTransform transform{};
   uint64_t shot_value = 0;
-  std::optional<uint64_t> projectile;  // projectile row made, if any
+  std::optional<ProjectileRow> projectile;  // the projectile made, if any
 };
 
 enum class PlayerEventKind : uint64_t { Death = 0, Spawn = 1, TeamKill = 2, Kicked = 3 };
 
 struct PlayerEvent {
   uint64_t tick = 0;
-  uint64_t player = 0;
+  PlayerRow player;
   PlayerEventKind kind = PlayerEventKind::Death;
   // Death: the dead soldier's row (or the player's last soldier). Spawn: the new soldier's row. Team kill and
   // kicked: the victim's player row.
-  uint64_t other = 0;
+  std::variant<ObjectRow, PlayerRow> other;
   uint64_t spawn_group = 0;     // spawn only
   uint64_t spawn_position = 0;  // spawn only: index among the group's positions
 };
@@ -108,7 +110,7 @@ struct SupplyEvent {
   uint64_t weapon = 0;     // re-arm: the weapon's position in the order served
   uint64_t tick = 0;
   uint64_t depot = 0;      // index in the Sim's depot list
-  uint64_t row = 0;        // control-object row served
+  ObjectRow row;           // the row served
 };
 
 }  // namespace sim

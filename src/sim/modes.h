@@ -9,9 +9,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -27,17 +29,21 @@ struct SpawnPoint {
   bool enter_on_spawn = false;     // "setenteronspawn"
   bool ai_enter_on_spawn = false;  // "setaienteronspawn": bots enter a vehicle on spawn
   bool spawn_as_paratrooper = false;  // "setspawnasparatroper": air drop
-  std::optional<uint64_t> attached;   // control-object row carrying the point
+  std::optional<ObjectRow> attached;  // the object carrying the point
 };
 
 struct SpawnGroup {
   std::vector<SpawnPoint> spawn_points;
-  int64_t team = -1;                  // -1: no side yet
+  Side team = Side::Unassigned;
   uint64_t spawn_point_count = 0;     // spawn points counted for the group
   bool enable_to_change_team = true;
   bool only_for_ai = false;     // closed to humans
   bool only_for_human = false;  // closed to bots
 };
+
+// Where a control point stands in its taking and losing.
+enum class PointState : uint8_t { Lost = 0, BeingLost = 1, BeingTaken = 2, Held = 3 };
+std::string_view name(PointState state);
 
 struct ControlPointState {
   std::string name;  // the template's name
@@ -47,10 +53,10 @@ struct ControlPointState {
   uint32_t area_value_team1 = 0;
   uint32_t area_value_team2 = 0;
   float radius = 10.0f;  // metres
-  int32_t team = 0;      // owner at round start
+  Side team = Side::None;  // owner at round start (the script's number, low 32 bits)
   float time_to_get_control = 5.0f;   // seconds
   float time_to_lose_control = 5.0f;  // seconds
-  int32_t only_takeable_by_team = 0;  // 0: any side
+  Side only_takeable_by_team = Side::None;  // None: any side
   int32_t min_nr_to_take_control = 1;
   bool disable_if_enemy_inside_radius = false;
   bool disable_when_losing_control = false;
@@ -58,19 +64,22 @@ struct ControlPointState {
   bool lose_control_when_not_close = false;
   bool unable_to_change_team = false;
   Vec3 position{};
-  uint32_t owner = 0;       // current owning side, 0 none
+  Side owner = Side::None;  // current owning side
   float lose_timer = 0;     // seconds, counting down while the point is being lost
   float get_timer = 0;      // seconds, counting down while the point is being taken
-  uint32_t capturing_team = 0;
+  Side capturing_team = Side::None;
   bool active = false;      // the point gives its spawn groups to its owner
-  uint8_t state = 3;        // 0 lost, 1 being lost, 2 being taken, 3 held or settled
+  PointState state = PointState::Held;  // Held also when settled
 };
+
+enum class CaptureKind : uint32_t { Captured = 0, Lost = 1 };
+std::string_view name(CaptureKind kind);
 
 struct CaptureEvent {
   uint64_t tick = 0;
   uint64_t point = 0;  // index into control_points
-  uint32_t kind = 0;   // 0 captured, 1 lost
-  uint32_t team = 0;   // the new owner (captured) or the previous owner (lost)
+  CaptureKind kind = CaptureKind::Captured;
+  Side team = Side::None;  // the new owner (captured) or the previous owner (lost)
 };
 
 struct ConquestState {
@@ -84,20 +93,20 @@ struct ConquestState {
   float ticket_loss_at_end_per_min = 500.0f;  // bleed of a side that has no spawn group
   uint32_t ticket_player_count = 32;          // the ticket scale is this / 16
   float ticket_ratio = 1.0f;                  // factor on the start tickets
-  uint8_t assault_team = 0;                   // the attacking side, 0 for none
+  Side assault_team = Side::None;             // the attacking side
   std::map<int64_t, SpawnGroup> spawn_groups;  // by group id
-  std::set<uint64_t> vehicle_spawn_rows;       // control-object rows already searched for carried spawn points
+  std::set<ObjectRow> vehicle_spawn_rows;      // rows already searched for carried spawn points
   std::array<int32_t, 2> tickets_left{};
   std::array<float, 2> ticket_countdown{};  // seconds until the side loses its next ticket
   std::optional<std::array<int32_t, 2>> pinned_tickets;  // objective mode: tickets held at these values
   bool round_over = false;  // the round has been decided
-  uint8_t winner = 0;       // 0: draw
+  Side winner = Side::None;  // None: a draw
   bool tickets_active = true;
 };
 
 struct CtfFlag {
-  std::optional<uint64_t> carrier;  // player row
-  uint32_t team = 0;
+  std::optional<PlayerRow> carrier;
+  Side team = Side::None;
   float radius = 0;           // metres: players within it return or take the flag away from home
   float time_to_respawn = 0;  // seconds a dropped flag lies before it goes home
   float return_timer = 0;     // seconds left for a dropped flag
@@ -105,7 +114,7 @@ struct CtfFlag {
   bool at_home = true;
   std::string base_template;
   std::string flag_template;
-  uint32_t base_team = 0;
+  Side base_team = Side::None;
   Vec3 base_position{};
   float base_radius = 0;  // metres: the capture zone
   Vec3 flag_offset{};     // home position relative to the base
@@ -117,7 +126,7 @@ struct CtfEvent {
   uint64_t tick = 0;
   uint64_t flag = 0;  // index into flags
   CtfEventKind kind = CtfEventKind::Taken;
-  std::optional<uint64_t> player;  // taken, returned and captured only
+  std::optional<PlayerRow> player;  // taken, returned and captured only
 };
 
 struct CtfState {
@@ -142,14 +151,14 @@ struct Objective {
   std::string spawner;        // the registered spawner name
   std::string template_name;  // the objective's template
   std::variant<DestroyTarget, TimerObjective, AndComposite> kind;
-  uint32_t team = 0;      // the side the objective belongs to
+  Side team = Side::None;  // the side the objective belongs to
   float delay = 0;        // seconds between achieved and done
   float delay_timer = 0;  // 0 until achieved, then counts up
   bool done = false;
 };
 
 struct ObjectiveRoot {
-  uint32_t side = 0;
+  Side side = Side::None;
   std::string spawner;
 };
 
@@ -159,14 +168,14 @@ struct ObjectiveEvent {
   uint64_t tick = 0;
   uint64_t objective = 0;  // index into objectives
   ObjectiveEventKind kind = ObjectiveEventKind::Achieved;
-  std::optional<uint64_t> player;  // credited only
+  std::optional<PlayerRow> player;  // credited only
 };
 
 struct ObjectiveState {
   std::vector<Objective> objectives;
   std::vector<ObjectiveRoot> roots;  // for a side the last entry counts
   std::vector<ObjectiveEvent> events;
-  uint32_t defender = 0;  // the defending side; 0 when the scripts do not say
+  Side defender = Side::None;  // the defending side; None when the scripts do not say
 };
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // One-time slots and locked caches of the level's derived data. A slot is filled once, by its first reader on
 // whatever thread asks; concurrent first readers wait for that build and every reader sees the same value. A cache
-// only grows; each has its own mutex, and no code holds two cache locks at once.
+// only grows; each has its own mutex, and no code holds two cache locks at once. Both are const to their readers:
+// the once flag, the lock and the map are mutable inside.
 #pragma once
 
 #include <map>
@@ -42,7 +43,7 @@ class LockedCache {
   // Looks the key up under the lock; on a miss computes the value without the lock (two threads may both
   // compute), then stores it, replacing whatever another thread stored meanwhile, and returns what it computed.
   template <class Compute>
-  V get_or_compute(const Key& key, Compute&& compute) {
+  V get_or_compute(const Key& key, Compute&& compute) const {
     {
       std::lock_guard lock(mutex_);
       if (auto it = map_.find(key); it != map_.end()) return it->second;
@@ -56,7 +57,7 @@ class LockedCache {
   // The same, but computes while the lock is held, so each key is computed once. The computation must take no
   // other cache's lock.
   template <class Compute>
-  V get_or_compute_locked(const Key& key, Compute&& compute) {
+  V get_or_compute_locked(const Key& key, Compute&& compute) const {
     std::lock_guard lock(mutex_);
     if (auto it = map_.find(key); it != map_.end()) return it->second;
     V value = std::forward<Compute>(compute)();
@@ -71,7 +72,7 @@ class LockedCache {
 
  private:
   mutable std::mutex mutex_;
-  std::map<Key, V> map_;
+  mutable std::map<Key, V> map_;
 };
 
 }  // namespace sim

@@ -7,12 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
 
 struct PlacedObject {
-  std::optional<uint64_t> carrier;      // control-object row of the soldier carrying it; it moves with him
+  std::optional<ObjectRow> carrier;     // the soldier carrying it; it moves with him
   std::optional<uint64_t> vanish_tick;  // tick at which it disappears (a dropped kit)
   std::string name;                     // the template name exactly as the caller passed it
   std::string kind;                     // the template's kind in ASCII lower case

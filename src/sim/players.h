@@ -7,16 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "sim/rows.h"
+
 namespace sim {
 
 struct Player {
-  std::optional<uint64_t> soldier;      // control-object row of the player's soldier; kept after its death
+  std::optional<ObjectRow> soldier;     // the player's soldier; kept after its death
   std::optional<uint64_t> spawn_point;  // chosen spawn group id; cleared when a joining human takes the row over
   bool spawn_point_allowed = false;     // the chosen group was chosen and allowed (a bot's spawn choice)
   std::string name;                     // a bot's drawn name; a human's is empty until the server sets it
   std::string soldier_template;         // "GermanSoldier" for team 1, "USSoldier" for any other team
   uint64_t kit = 0;                     // chosen kit index
-  uint32_t team = 0;                    // 1 or 2
+  Side team = Side::None;               // One or Two
   float respawn_in = 0;                 // seconds until the player may spawn again
   uint32_t deaths = 0;
   uint32_t kills = 0;       // kills of enemies

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -56,14 +57,14 @@ enum class ProjectileState : uint8_t { Ended = 2, Detonated = 3, Removed = 4, Li
 
 // The target a scout designated for an artillery shell.
 struct DesignationTarget {
-  uint64_t designator = 0;  // control-object row
+  ObjectRow designator;
   Vec3 point{};
-  uint32_t team = 0;
+  Side team = Side::None;
 };
 
 struct Projectile {
   std::shared_ptr<const ProjectileTemplate> projectile_template;
-  std::optional<uint64_t> owner;  // control-object row
+  std::optional<ObjectRow> owner;
   std::optional<DesignationTarget> designation;
   std::optional<double> end_time;  // when the tick first saw the flight ended
   double age = 0;                  // seconds
@@ -81,8 +82,8 @@ struct Projectile {
 struct PlacedCharge {
   std::optional<double> owner_gone_at;  // first time the owner was seen gone
   std::string firearm;                  // firearm name
-  std::vector<uint64_t> projectiles;    // projectile rows, in ring order
-  uint64_t owner = 0;                   // soldier row
+  std::vector<ProjectileRow> projectiles;  // in ring order
+  ObjectRow owner;                         // the soldier
   uint64_t limit = 0;                   // charges kept at once
   uint64_t cursor = 0;                  // ring position replaced next once the ring is full
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -19,12 +20,12 @@ struct RadioMessage {
 };
 
 struct RadioEntry {
-  std::optional<uint64_t> sender;  // the sending soldier's control-object row
+  std::optional<ObjectRow> sender;  // the sending soldier
   std::optional<uint64_t> target;  // index of the control point an ATTACK or DEFEND order is about
   RadioMessage message;
   uint64_t tick = 0;    // the Sim's tick counter when sent
-  uint64_t player = 0;  // the sending player's row
-  uint32_t team = 0;    // the sender's team at that moment
+  PlayerRow player;     // the sending player
+  Side team = Side::None;  // the sender's side at that moment
   Vec3 position{};      // the sending soldier's position at that moment
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -43,7 +44,7 @@ struct SeatDef {
 
 // A seat of a vehicle: the vehicle's control-object row and the seat number in it.
 struct SeatRef {
-  uint64_t vehicle = 0;
+  ObjectRow vehicle;
   uint64_t seat = 0;
 };
 

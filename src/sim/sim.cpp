@@ -33,9 +33,9 @@ void trim_log(BasedLog<Entry>& log, uint64_t keep) {
 
 }  // namespace
 
-Sim::Sim(Level& level, double dt) : level(level), dt(dt) {}
+Sim::Sim(const Level& level, double dt) : level(level), dt(dt) {}
 
-Sim Sim::create(Level& level, double dt) {
+Sim Sim::create(const Level& level, double dt) {
   return Sim(level, dt);
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "sim/bot_controller.h"
@@ -20,6 +21,7 @@
 #include "sim/players.h"
 #include "sim/projectile.h"
 #include "sim/radio.h"
+#include "sim/rows.h"
 #include "sim/spawner_state.h"
 #include "sim/supply_depot.h"
 
@@ -33,16 +35,20 @@ inline constexpr uint64_t RNG_SEED = 0x9E3779B97F4A7C15;
 
 // A damage noted during a tick and applied by the tick afterwards.
 struct QueuedDamage {
-  uint64_t target = 0;  // control-object row
+  ObjectRow target;
   float amount = 0;
-  uint8_t cause = 0;               // cause code
-  std::optional<uint64_t> source;  // control-object row blamed
+  uint8_t cause = 0;                // cause code
+  std::optional<ObjectRow> source;  // the row blamed
 };
+
+// Whether a finished round waits for its restart.
+enum class RoundOver : int32_t { Running = 0, Over = 1 };
+std::string_view name(RoundOver state);
 
 // A projectile whose template carries collision shapes, with those shapes (shared with the template cache, in the
 // projectile's own frame).
 struct ProjectileShapes {
-  uint64_t projectile = 0;  // projectile row
+  ProjectileRow projectile;
   std::shared_ptr<const std::vector<Obstacle>> shapes;
 };
 
@@ -56,14 +62,14 @@ struct SpawnWaves {
 };
 
 struct Sim {
-  static Sim create(Level& level, double dt);
+  static Sim create(const Level& level, double dt);
 
   // Tables and per-tick lists.
-  std::vector<ControlObject> control_objects;
-  std::vector<Player> players;
-  std::vector<PlacedObject> placed_objects;  // emptied by each round restart
-  std::vector<Projectile> projectiles;       // live or ended
-  std::deque<uint64_t> ended_projectiles;    // projectile rows in the order their flights ended
+  base::Table<ControlObject, ControlObjectTag> control_objects;
+  base::Table<Player, PlayerTag> players;
+  base::Table<PlacedObject, PlacedObjectTag> placed_objects;  // emptied by each round restart
+  base::Table<Projectile, ProjectileTag> projectiles;         // live or ended
+  std::deque<ProjectileRow> ended_projectiles;                // in the order their flights ended
   std::vector<SpawnerState> spawners;        // emptied by each round restart
   std::vector<SupplyDepot> supply_depots;
   std::vector<PlacedCharge> explosives;      // one record per soldier and firearm name
@@ -72,8 +78,8 @@ struct Sim {
   // or step; lent read-only to the object step. Null while no live projectile carries shapes.
   std::shared_ptr<const std::vector<Obstacle>> projectile_shapes;
   std::vector<ProjectileShapes> projectile_pairs;  // emptied at round end
-  std::vector<uint64_t> removal_list;        // player rows of bots waiting to be retired
-  std::optional<uint64_t> damage_source;     // control-object row blamed for the damage being applied now
+  std::vector<PlayerRow> removal_list;       // bots waiting to be retired
+  std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
   int32_t object_counter = 0;                // the last serial given to a control object
 
   // History logs, trimmed by trim_history in this order.
@@ -90,7 +96,7 @@ struct Sim {
   std::vector<SupplyEvent> supply_log;
 
   // Round clock and mode states.
-  int32_t round_over = 0;         // 1 while a finished round waits for its restart
+  RoundOver round_over = RoundOver::Running;
   float restart_in = 0;           // seconds until the restart after a round end
   double round_started_at = 0;    // simulation seconds
   SpawnWaves waves;
@@ -117,17 +123,17 @@ struct Sim {
   int32_t min_humans = 0;  // humans whose arrival restarts the round afresh; 0: none
 
   // World, time and bots.
-  Level& level;    // fixed for the Sim's life
+  const Level& level;  // fixed for the Sim's life; read-only
   double dt = 0;   // tick length, seconds
   double time = 0;     // simulation seconds
   uint64_t tick = 0;   // ticks done
   uint64_t rng = RNG_SEED;
-  std::map<int32_t, std::unique_ptr<ControllerFactory>> factories;   // by team
-  std::map<uint64_t, std::unique_ptr<BotController>> controllers;    // by player row
+  std::map<Side, std::unique_ptr<ControllerFactory>> factories;        // by side
+  std::map<PlayerRow, std::unique_ptr<BotController>> controllers;     // by player row
   bool depots_built = false;  // the level's fixed supply depots have been made
 
  private:
-  Sim(Level& level, double dt);
+  Sim(const Level& level, double dt);
 };
 
 // The simulation's one random source (xorshift64*): advances the state and returns a 31-bit value. A draw modulo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/requests.h"
+#include "sim/rows.h"
 
 namespace sim {
 
@@ -25,7 +26,7 @@ struct SoldierAnim {
   uint32_t spread_seed = 0;        // seed of the spread deviations of the soldier's shots
   uint32_t firing_ticks = 0;       // ticks left of the firing motion; nonzero blocks the use key on foot
 
-  std::optional<uint64_t> kit_object;  // placed-object row of the kit carried
+  std::optional<PlacedRow> kit_object;  // the kit carried
   std::optional<double> kit_taken_at;  // simulation seconds
 
   double clock = 0;     // soldier clock: simulation seconds while the round runs, else 0

@@ -8,37 +8,30 @@
 #include <string>
 #include <vector>
 
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
 
-enum class ObjectKind : uint8_t { ControlObject = 0, PlacedObject = 1 };
-
-// An object a spawner made: a control-object row or a placed-object row.
-struct SpawnedObject {
-  ObjectKind kind = ObjectKind::ControlObject;
-  uint64_t row = 0;
-};
-
 // One "setobjecttemplate" line: the template a spawner spawns for a team.
 struct TeamTemplate {
-  int32_t team = 0;
+  Side team = Side::None;
   std::string template_name;
 };
 
 struct SpawnerState {
   std::optional<uint64_t> control_point;  // key of the control point whose owner decides the team
-  std::optional<SpawnedObject> last_spawned;
+  std::optional<ObjectRef> last_spawned;
   std::string template_name;  // spawned now; empty: nothing
   std::vector<TeamTemplate> team_templates;
-  std::vector<std::optional<SpawnedObject>> spawned;  // max_spawned slots (at least 1); slot 0 written on every spawn
+  std::vector<std::optional<ObjectRef>> spawned;  // max_spawned slots (at least 1); slot 0 written on every spawn
   std::optional<Mat3> explicit_rotation;              // used instead of the angles when present
   // The abandoned-vehicle rule copied onto the objects made.
   bool lost_rule = false;
   float lost_distance = 0;     // metres
   float time_to_live = 0;      // seconds
   float damage_when_lost = 0;  // per second
-  int32_t team = 0;
+  Side team = Side::None;
   Vec3 position{};          // where the object is placed: spawner position plus offset
   Vec3 spawner_position{};  // the spawner's own position
   Vec3 angles{};            // degrees

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -20,11 +21,10 @@ struct DepotSettings {
 };
 
 struct SupplyDepot {
-  std::optional<uint64_t> carrier;     // control-object row, or projectile row when carried_by_projectile
-  bool carried_by_projectile = false;
+  std::optional<Carrier> carrier;  // none: a fixed depot
   Vec3 offset{};          // from the carrier, in the carrier's frame
   Vec3 world_position{};
-  int32_t team = 0;       // 0 serves everybody
+  Side team = Side::None;  // None serves everybody
   float last_pulse = 0;   // seconds; starts at the depot's phase
   bool rearms = false;
   bool refilled = false;  // the pools were refilled this pulse

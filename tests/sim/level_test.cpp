@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -110,16 +111,18 @@ TEST_F(LevelTest, ThePathMapsOfTheLevelDecode) {
 TEST_F(LevelTest, ASlotAskedByManyThreadsIsBuiltOnce) {
   auto level = load(gamemaker::DEMO_MOD, gamemaker::DEMO_LEVEL, "conquest");
   ASSERT_TRUE(level) << level.error().text();
-  sim::Level& l = **level;
+  // The Level's grid slots are reached only through the grid builder, which comes with navigation: a slot of the
+  // same kind stands in for them.
+  const sim::OnceSlot<std::shared_ptr<const navgen::NavGrid>> slot;
   std::atomic<int> builds{0};
   std::vector<const void*> seen(12);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < seen.size(); ++i) {
     threads.emplace_back([&, i] {
-      const auto& grid = l.nav_grids[sim::NAV_GRID_TANK].get([&] {
+      const auto& grid = slot.get([&] {
         ++builds;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return std::shared_ptr<const navgen::NavGrid>();  // this level's grid builder comes with navigation
+        return std::shared_ptr<const navgen::NavGrid>();
       });
       seen[i] = &grid;
     });

@@ -42,7 +42,7 @@ TEST(OnceSlot, AFailedBuildLeavesTheSlotForTheNextReader) {
 }
 
 TEST(LockedCache, MissesComputeOutsideTheLockAndKeepOneValue) {
-  sim::LockedCache<float> radii;
+  const sim::LockedCache<float> radii;  // const to its readers, as the Level's caches are
   std::atomic<int> computing{0}, computed{0};
   std::vector<float> results(2);
   std::vector<std::thread> threads;
@@ -67,7 +67,7 @@ TEST(LockedCache, MissesComputeOutsideTheLockAndKeepOneValue) {
 }
 
 TEST(LockedCache, LockedComputationRunsOncePerKey) {
-  sim::LockedCache<int> boxes;
+  const sim::LockedCache<int> boxes;
   std::atomic<int> calls{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {

@@ -1,0 +1,60 @@
+// The Level's derived data that its first reader builds: the types, owned by the modules named beside them, and
+// the one accessor of each one-time slot. The slots are private to the Level and each accessor is its slot's only
+// friend, so the accessor is the one builder and no reader can hand in another. Accessors are declared here and
+// defined by the module that owns the data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sim {
+struct Level;
+struct Obstacle;       // sim: obstacles from templates
+struct MaterialTable;  // sim: the material table from the registry's materialmanager settings
+}  // namespace sim
+namespace obstacle {
+struct ObstacleSet;  // movement: the grid over a set of obstacles
+}
+namespace anim {
+struct StateMachines;  // animation: the soldiers' state machines from the registry's settings
+}
+namespace navgen {
+struct NavGrid;  // navigation: a grid made from one of the level's path maps
+}
+namespace navmesh {
+struct NavMesh;  // navigation: the level's navigation mesh
+}
+namespace cover {
+struct CoverPoints;  // navigation: the level's cover points
+}
+
+namespace sim {
+
+// The kinds of the level's path maps; each has one navigation-grid slot.
+enum class NavGridKind : uint8_t { Infantry = 0, Tank = 1 };
+inline constexpr size_t NAV_GRID_KINDS = 2;
+
+// The level's fixed obstacles: the objects the scripts placed and those the object spawners stand at the start.
+std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level& level);
+// The grid over the static obstacles (margin 1.0), built after them; it indexes exactly those obstacles.
+std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level& level);
+std::shared_ptr<const MaterialTable> material_table(const Level& level);
+
+}  // namespace sim
+
+namespace anim {
+std::shared_ptr<const StateMachines> state_machines(const sim::Level& level);
+}
+namespace navgen {
+// Null when the level has no path map of that kind.
+std::shared_ptr<const NavGrid> level_grid(const sim::Level& level, sim::NavGridKind kind);
+}
+namespace navmesh {
+// Loaded from its cache file under the game folder, or built.
+std::shared_ptr<const NavMesh> world_navmesh(const sim::Level& level);
+}
+namespace cover {
+// Loaded from its cache file under the game folder, or built.
+std::shared_ptr<const CoverPoints> world_cover(const sim::Level& level);
+}
