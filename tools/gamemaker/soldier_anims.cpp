@@ -93,7 +93,37 @@ base::Bytes demo_run_bytes() {
   return baf_bytes(DEMO_RUN_FRAMES, DEMO_ANIM_PRECISION, bones);
 }
 
+std::string demo_soldier_script() {
+  std::string out = "rem *** Soldiers of both sides ***\r\n";
+  for (std::string_view soldier : {DEMO_SOLDIER_1, DEMO_SOLDIER_2}) {
+    out += "ObjectTemplate.create BFSoldier " + std::string(soldier) + "\r\n";
+    out +=
+        "ObjectTemplate.setNetworkableInfo SoldierInfo\r\n"
+        "ObjectTemplate.setHasMobilePhysics 1\r\n"
+        "ObjectTemplate.createSkeleton Animations/skeletons/soldier_3P.SKE\r\n"
+        "ObjectTemplate.setSkeletonCollisionBone Bip01_Head 0.15 0.2 1\r\n"
+        "ObjectTemplate.setSkeletonCollisionBone Bip01_Spine1 0.25\r\n"
+        "ObjectTemplate.setSkeletonCollisionBone bip01_l_thigh 0.12 0.5 2\r\n"
+        "ObjectTemplate.setSkeletonCollisionBone Bip01_R_Thigh 0.12 0.5 2\r\n"
+        "ObjectTemplate.setSkeletonCollisionBone Bip01 0.3\r\n"
+        "ObjectTemplate.setCharacterHeight -0.85\r\n"
+        "ObjectTemplate.setLiePointUpDownAngle 25 -15\r\n"
+        "ObjectTemplate.mass 80\r\n"
+        "ObjectTemplate.drag 0.4\r\n"
+        "ObjectTemplate.setParachuteDrag 6\r\n"
+        "ObjectTemplate.healDistance 6\r\n"
+        "ObjectTemplate.hasArmor 1\r\n"
+        "ObjectTemplate.hitPoints 100\r\n"
+        "ObjectTemplate.maxHitPoints 100\r\n";
+  }
+  return out;
+}
+
 void add_soldier_animations(ModLayout& base) {
+  auto& objects = archive_in(base, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x999}).files;
+  const std::string soldiers = demo_soldier_script();
+  file_in(objects, "objects/soldiers/Common/Soldiers.con").data = base::Bytes(soldiers.begin(), soldiers.end());
+
   auto& files = archive_in(base, "animations.rfa", RfaOptions{}).files;
   file_in(files, std::string(DEMO_SOLDIER_SKELETON)).data = demo_skeleton_bytes();
   file_in(files, std::string(DEMO_ANIM_RUN)).data = demo_run_bytes();

@@ -23,7 +23,17 @@ inline constexpr uint8_t DEMO_ANIM_PRECISION = 15;
 base::Bytes demo_skeleton_bytes();
 base::Bytes demo_run_bytes();
 
-// Adds the skeleton and the animations to the base mod's animations.rfa.
+// The soldier templates of the two sides, as the players' soldier templates name them.
+inline constexpr std::string_view DEMO_SOLDIER_1 = "GermanSoldier";
+inline constexpr std::string_view DEMO_SOLDIER_2 = "USSoldier";
+// Collision-bone lines each soldier template has that name a bone with a parent (a fourth names the root).
+inline constexpr size_t DEMO_SOLDIER_COLLISION_BONES = 4;
+
+// The object script of the demo soldiers: BFSoldier templates naming the skeleton (its path spelled in another
+// letter case than stored), with their collision bones, support values and armour.
+std::string demo_soldier_script();
+
+// Adds the skeleton and the animations to the base mod's animations.rfa, and the soldiers' script to objects.rfa.
 void add_soldier_animations(ModLayout& base);
 
 }  // namespace gamemaker
