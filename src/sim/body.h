@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/geometry.h"
 #include "sim/vectors.h"
 
 namespace sim {
 
 struct CollisionMesh;  // one collision mesh ready for segment tests, shared between its users
 
-inline constexpr Mat3 IDENTITY_MAT3{1, 0, 0, 0, 1, 0, 0, 0, 1};
 inline constexpr int32_t REST_COUNTER_AWAKE = 100;  // a body with activity counts down from here
 
 // The box of a body's geometry in its own frame.
@@ -29,7 +29,7 @@ struct BodyBox {
 // counter; every other field starts at zero and belongs to the physics step.
 struct BodyState {
   std::optional<BodyBox> box;  // the geometry's box, when the template has a mesh
-  Mat3 orientation = IDENTITY_MAT3;  // column by column: the body's x, y and z axes in world coordinates
+  Mat3 orientation = IDENTITY3;  // column by column: the body's x, y and z axes in world coordinates
   Vec3 position{};
   Vec3 velocity{};        // m/s
   Vec3 spin{};            // rad/s about world axes
@@ -50,7 +50,7 @@ struct BodyState {
 
 // A frame: three axes stored column by column and an origin.
 struct Frame {
-  Mat3 rotation = IDENTITY_MAT3;
+  Mat3 rotation = IDENTITY3;
   Vec3 position{};
   friend bool operator==(const Frame&, const Frame&) = default;
 };

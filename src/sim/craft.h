@@ -33,7 +33,7 @@ struct CraftPart {
   CraftPartKind kind = CraftPartKind::RotationalBundle;
   uint64_t group = 0;              // input group: 0 the vehicle's own seats, k the k-th nested control object
   Vec3 position{};                 // in the parent part's frame
-  Mat3 rotation = IDENTITY_MAT3;   // the part's axes in the parent frame, column by column
+  Mat3 rotation = IDENTITY3;   // the part's axes in the parent frame, column by column
   Vec3 pivot{};                    // "PivotPosition"
   // Floating bundles: the node that holds the bundle, when it is not the vehicle root, and its box's extents.
   std::optional<std::string> host_name;

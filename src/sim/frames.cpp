@@ -5,7 +5,7 @@
 
 namespace sim {
 
-Mat3 rotation_from_angles(Vec3 angles_deg) {
+Mat3 angles_rotation(Vec3 angles_deg) {
   const float a0 = angles_deg.x * RADIANS_PER_DEGREE, a1 = angles_deg.y * RADIANS_PER_DEGREE,
               a2 = angles_deg.z * RADIANS_PER_DEGREE;
   const float s0 = std::sin(a0), c0 = std::cos(a0), s1 = std::sin(a1), c1 = std::cos(a1), s2 = std::sin(a2),
@@ -14,6 +14,10 @@ Mat3 rotation_from_angles(Vec3 angles_deg) {
               s0 * s1 * c2 - c0 * s2, c1 * c2,  s0 * s2 + c0 * s1 * c2,   // local y axis
               s0 * c1,                -s1,      c0 * c1};                 // local z axis
 }
+
+Vec3 view_direction(const Mat3& rotation) { return {rotation[6], rotation[7], rotation[8]}; }
+
+uint64_t snapshot_quaternion(const Mat3& rotation) { return matrix_to_quaternion(rotation); }
 
 Mat3 multiply(const Mat3& a, const Mat3& b) {
   Mat3 out{};
@@ -40,7 +44,7 @@ Frame compose(const Frame& parent, const Frame& local) {
 }
 
 Frame placement_frame(base::Vec3d position, base::Vec3d angles_deg) {
-  return Frame{.rotation = rotation_from_angles({static_cast<float>(angles_deg.x), static_cast<float>(angles_deg.y),
+  return Frame{.rotation = angles_rotation({static_cast<float>(angles_deg.x), static_cast<float>(angles_deg.y),
                                                  static_cast<float>(angles_deg.z)}),
                .position = {static_cast<float>(position.x), static_cast<float>(position.y),
                             static_cast<float>(position.z)}};

@@ -93,7 +93,7 @@ std::optional<ObjectRow> spawn_control_object(Sim& sim, std::string_view name, V
   auto object = create::build_control_object(sim.level, name);
   if (!object) return std::nullopt;
   object->position = position;
-  object->rotation = rotation_from_angles(angles_deg);
+  object->rotation = angles_rotation(angles_deg);
 
   ObjectRow row;
   if (auto reuse = reusable_row(sim)) {

@@ -50,7 +50,7 @@ TEST(BodyPhysics, MassDragAndInertiaTable) {
     EXPECT_EQ(body->inertia, c.inertia) << c.lines;
     EXPECT_EQ(body->gravity_scale, 1.0f);
     EXPECT_EQ(body->rest_counter, 100);
-    EXPECT_EQ(body->orientation, sim::IDENTITY_MAT3);
+    EXPECT_EQ(body->orientation, sim::IDENTITY3);
     EXPECT_FALSE(body->box) << c.lines;
   }
   ObjectLevel none("");
@@ -201,7 +201,7 @@ TEST(Parts, MovingPartsSpringsAndPlacement) {
 
   // A spring turned by a yaw of 90 keeps its parent's orientation; another child so placed is turned.
   const auto& spring = parts[3];
-  EXPECT_EQ(spring.placement.rotation, sim::IDENTITY_MAT3);
+  EXPECT_EQ(spring.placement.rotation, sim::IDENTITY3);
   EXPECT_EQ(spring.rotation_z, (sim::Vec3{0, 0, 1}));
   EXPECT_EQ(spring.own_x, 1.0f);
   ASSERT_TRUE(spring.spring);

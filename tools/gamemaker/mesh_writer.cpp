@@ -234,9 +234,20 @@ constexpr std::array<std::array<uint32_t, 3>, 12> BOX_TRIANGLES = {{
 }  // namespace
 
 sm::SmCollision box_mesh(base::Vec3f min, base::Vec3f max, uint32_t material) {
+  return boxes_mesh({Box{min, max, material}});
+}
+
+sm::SmCollision boxes_mesh(const std::vector<Box>& boxes) {
+  std::vector<base::Vec3f> vertices;
   std::vector<Triangle> tris;
-  for (const auto& t : BOX_TRIANGLES) tris.push_back(Triangle{.v = t, .material = material});
-  return collision_mesh(corners(min, max), tris);
+  for (const Box& b : boxes) {
+    uint32_t first = static_cast<uint32_t>(vertices.size());
+    for (base::Vec3f p : corners(b.min, b.max)) vertices.push_back(p);
+    for (const auto& t : BOX_TRIANGLES) {
+      tris.push_back(Triangle{.v = {first + t[0], first + t[1], first + t[2]}, .material = b.material});
+    }
+  }
+  return collision_mesh(vertices, tris);
 }
 
 sm::SmLod box_lod(base::Vec3f min, base::Vec3f max, const char* material_name) {

@@ -27,6 +27,15 @@ sm::SmCollision collision_mesh(const std::vector<base::Vec3f>& vertices, const s
 // A closed box from `min` to `max`, its faces looking outward, every face of material `material`.
 sm::SmCollision box_mesh(base::Vec3f min, base::Vec3f max, uint32_t material = 0);
 
+struct Box {
+  base::Vec3f min;
+  base::Vec3f max;
+  uint32_t material = 0;
+};
+
+// One collision mesh of several closed boxes.
+sm::SmCollision boxes_mesh(const std::vector<Box>& boxes);
+
 // One render level of one material with the box's corners and its twelve triangles.
 sm::SmLod box_lod(base::Vec3f min, base::Vec3f max, const char* material_name);
 

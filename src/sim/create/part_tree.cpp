@@ -7,8 +7,10 @@
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "sim/create/bodies.h"
-#include "sim/create/geometry.h"
+#include "sim/create/object_radius.h"
+#include "sim/create/obstacle_templates.h"
 #include "sim/create/object_template.h"
+#include "sim/collision_mesh.h"
 #include "sim/env_switches.h"
 #include "sim/frames.h"
 #include "world/values.h"
@@ -95,6 +97,9 @@ bool read_part_tree(Walk& walk, const TemplateNode& node, const sim::Frame& own,
       } else {
         part.placement = accumulated;
         part.rotation_z = {own.rotation[2], own.rotation[5], own.rotation[8]};
+      }
+      for (const sm::SmCollision& c : mesh->collision) {
+        if (!c.bsp_faces.empty()) part.collision_meshes.push_back(std::make_shared<const sim::CollisionMesh>(sim::collision_mesh(c)));
       }
       part.own_x = own.position.x;
       part.moving_part = moving;

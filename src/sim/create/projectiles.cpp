@@ -7,7 +7,8 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
-#include "sim/create/geometry.h"
+#include "sim/create/object_radius.h"
+#include "sim/create/obstacle_templates.h"
 #include "sim/create/property_value.h"
 #include "sim/create/vehicles.h"
 #include "world/template_tree.h"
@@ -150,10 +151,10 @@ std::optional<sim::Projectile> projectile_object(const sim::Level& level, std::s
       body->body.spin = spawn.angular_velocity;
       body->body.gravity_scale = shared->gravity_modifier;
       // The parts the template carries as obstacles collide as obstacles, not as body parts.
-      auto carried = world::nested_templates(level.registry, name, "obstacle");
+      auto carried = physics_from_template(level, name);
       std::erase_if(body->parts, [&](const sim::MoverPart& part) {
-        return std::any_of(carried.begin(), carried.end(),
-                           [&](const auto& o) { return base::ascii_iequals(o.name, part.name); });
+        return std::any_of(carried->begin(), carried->end(),
+                           [&](const sim::Obstacle& o) { return base::ascii_iequals(o.template_name, part.name); });
       });
       p.body = std::move(*body);
     }

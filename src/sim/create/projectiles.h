@@ -22,7 +22,7 @@ float projectile_life(const sim::CrdValue& time_to_live);
 // Where and how a projectile starts.
 struct ProjectileSpawn {
   sim::Vec3 position{};
-  sim::Mat3 rotation = sim::IDENTITY_MAT3;
+  sim::Mat3 rotation = sim::IDENTITY3;
   sim::Vec3 velocity{};      // m/s
   sim::Vec3 angular_velocity{};
 };
