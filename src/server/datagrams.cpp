@@ -1,6 +1,6 @@
 // The type byte and the small datagrams: Hello and Welcome in the fixed-width form, the ticket of the Client,
-// Leave and Ticket datagrams, and Refuse. Each writer and its size function list the same fields in the same
-// order, so a buffer is reserved once at its final size.
+// Leave and Ticket datagrams, and Refuse. Each record's fields are listed once; its reader, writer and size all
+// run over that list, so a buffer is reserved once at its final size.
 #include "server/datagrams.h"
 
 #include "server/fixed_form_internal.h"
@@ -37,155 +37,109 @@ std::string_view name(RefuseReason reason) {
   return "?";
 }
 
+bool known(RefuseReason reason) {
+  switch (reason) {
+    case RefuseReason::WrongProtocol:
+    case RefuseReason::ServerFull: return true;
+  }
+  return false;
+}
+
 }  // namespace server
 
 namespace udp {
 
-using server::DecodeError;
 using server::PacketType;
+using server::fixed::ticket_fields;
 namespace fixed = server::fixed;
 
 namespace {
 
-void write_hello(base::ByteWriter& out, const HelloPacket& hello) {
-  out.u32(hello.magic);
-  out.u32(hello.protocol);
-  out.u64(hello.token);
-  out.u32(hello.team);
-  out.u32(hello.kit);
-  fixed::write_text(out, hello.name);
-}
+// The records' fields, each listed once, in wire order.
 
-void write_welcome(base::ByteWriter& out, const Welcome& welcome) {
-  fixed::write_text(out, welcome.mod);
-  fixed::write_text(out, welcome.level);
-  fixed::write_text(out, welcome.mode);
-  out.u32(welcome.player);
-  out.u64(welcome.lines.size());
-  for (const std::string& line : welcome.lines) fixed::write_text(out, line);
-}
+constexpr auto hello_fields = [](auto& io, auto& hello) {
+  io.u32("magic", hello.magic);
+  io.u32("protocol", hello.protocol);
+  io.u64("token", hello.token);
+  io.u32("team", hello.team);
+  io.u32("kit", hello.kit);
+  io.text("name", hello.name);
+};
 
-std::vector<uint8_t> ticket_bearing(PacketType type, Ticket ticket) {
-  base::ByteWriter out(1 + 8);
+constexpr auto welcome_line_fields = [](auto& io, auto& line) { io.text("lines", line); };
+
+constexpr auto welcome_fields = [](auto& io, auto& welcome) {
+  io.text("mod", welcome.mod);
+  io.text("level", welcome.level);
+  io.text("mode", welcome.mode);
+  io.u32("player", welcome.player);
+  io.list("lines", welcome.lines, welcome_line_fields);
+};
+
+constexpr auto refuse_fields = [](auto& io, auto& reason) { io.code("reason", reason); };
+
+// A whole datagram: the type byte, then the record.
+template <class T, class Fields>
+std::vector<uint8_t> datagram(PacketType type, const T& record, Fields fields) {
+  base::ByteWriter out(1 + fixed::size_of(record, fields));
   out.u8(static_cast<uint8_t>(type));
-  out.u64(ticket);
+  fixed::write(out, record, fields);
+  return out.take();
+}
+
+template <class T, class Fields>
+std::vector<uint8_t> encode(const T& record, Fields fields) {
+  base::ByteWriter out(fixed::size_of(record, fields));
+  fixed::write(out, record, fields);
   return out.take();
 }
 
 }  // namespace
 
 DecodeResult<HelloPacket> read_hello(std::span<const uint8_t> body) {
-  fixed::Reader in(body);
-  HelloPacket hello;
-  auto magic = in.u32("magic");
-  if (!magic) return tl::unexpected(magic.error());
-  hello.magic = *magic;
-  auto protocol = in.u32("protocol");
-  if (!protocol) return tl::unexpected(protocol.error());
-  hello.protocol = *protocol;
-  auto token = in.u64("token");
-  if (!token) return tl::unexpected(token.error());
-  hello.token = *token;
-  auto team = in.u32("team");
-  if (!team) return tl::unexpected(team.error());
-  hello.team = *team;
-  auto kit = in.u32("kit");
-  if (!kit) return tl::unexpected(kit.error());
-  hello.kit = *kit;
-  auto name = in.text("name");
-  if (!name) return tl::unexpected(name.error());
-  hello.name = std::move(*name);
-  return hello;
+  return fixed::read<HelloPacket>(body, hello_fields);
 }
 
 DecodeResult<Welcome> read_welcome(std::span<const uint8_t> body) {
-  fixed::Reader in(body);
-  Welcome welcome;
-  auto mod = in.text("mod");
-  if (!mod) return tl::unexpected(mod.error());
-  welcome.mod = std::move(*mod);
-  auto level = in.text("level");
-  if (!level) return tl::unexpected(level.error());
-  welcome.level = std::move(*level);
-  auto mode = in.text("mode");
-  if (!mode) return tl::unexpected(mode.error());
-  welcome.mode = std::move(*mode);
-  auto player = in.u32("player");
-  if (!player) return tl::unexpected(player.error());
-  welcome.player = *player;
-  auto lines = in.list<std::string>("lines", server::TEXT_MIN_BYTES,
-                                    [](fixed::Reader& r) { return r.text("lines"); });
-  if (!lines) return tl::unexpected(lines.error());
-  welcome.lines = std::move(*lines);
-  return welcome;
+  return fixed::read<Welcome>(body, welcome_fields);
 }
 
-DecodeResult<Ticket> read_ticket(std::span<const uint8_t> body) {
-  fixed::Reader in(body);
-  return in.u64("ticket");
-}
+DecodeResult<Ticket> read_ticket(std::span<const uint8_t> body) { return fixed::read<Ticket>(body, ticket_fields); }
 
 DecodeResult<RefuseReason> read_refuse(std::span<const uint8_t> body) {
-  fixed::Reader in(body);
-  auto b = in.u8("reason");
-  if (!b) return tl::unexpected(b.error());
-  switch (*b) {
-    case static_cast<uint8_t>(RefuseReason::WrongProtocol): return RefuseReason::WrongProtocol;
-    case static_cast<uint8_t>(RefuseReason::ServerFull): return RefuseReason::ServerFull;
-    default:
-      return tl::unexpected(
-          DecodeError{.kind = DecodeError::Kind::UnknownReason, .field = "reason", .pos = 0, .byte = *b});
-  }
+  return fixed::read<RefuseReason>(body, refuse_fields);
 }
 
-size_t hello_size(const HelloPacket& hello) { return server::HELLO_MIN_BYTES + hello.name.size(); }
+size_t hello_size(const HelloPacket& hello) { return fixed::size_of(hello, hello_fields); }
 
-std::vector<uint8_t> encode_hello(const HelloPacket& hello) {
-  base::ByteWriter out(hello_size(hello));
-  write_hello(out, hello);
-  return out.take();
-}
+std::vector<uint8_t> encode_hello(const HelloPacket& hello) { return encode(hello, hello_fields); }
 
-size_t welcome_size(const Welcome& welcome) {
-  size_t size = server::WELCOME_MIN_BYTES + welcome.mod.size() + welcome.level.size() + welcome.mode.size();
-  for (const std::string& line : welcome.lines) size += fixed::text_size(line);
-  return size;
-}
+size_t welcome_size(const Welcome& welcome) { return fixed::size_of(welcome, welcome_fields); }
 
 void cut_welcome_lines(Welcome& welcome) {
-  size_t datagram = 1 + welcome_size(welcome);
-  while (!welcome.lines.empty() && datagram > server::MAX_WELCOME_DATAGRAM_BYTES) {
-    datagram -= fixed::text_size(welcome.lines.back());
+  size_t size = 1 + welcome_size(welcome);
+  while (!welcome.lines.empty() && size > server::MAX_WELCOME_DATAGRAM_BYTES) {
+    size -= fixed::size_of(welcome.lines.back(), welcome_line_fields);
     welcome.lines.pop_back();
   }
 }
 
-std::vector<uint8_t> encode_welcome(const Welcome& welcome) {
-  base::ByteWriter out(welcome_size(welcome));
-  write_welcome(out, welcome);
-  return out.take();
-}
+std::vector<uint8_t> encode_welcome(const Welcome& welcome) { return encode(welcome, welcome_fields); }
 
 std::vector<uint8_t> hello_datagram(const HelloPacket& hello) {
-  base::ByteWriter out(1 + hello_size(hello));
-  out.u8(static_cast<uint8_t>(PacketType::Hello));
-  write_hello(out, hello);
-  return out.take();
+  return datagram(PacketType::Hello, hello, hello_fields);
 }
 
 std::vector<uint8_t> welcome_datagram(const Welcome& welcome) {
-  base::ByteWriter out(1 + welcome_size(welcome));
-  out.u8(static_cast<uint8_t>(PacketType::Welcome));
-  write_welcome(out, welcome);
-  return out.take();
+  return datagram(PacketType::Welcome, welcome, welcome_fields);
 }
 
-std::vector<uint8_t> leave_datagram(Ticket ticket) { return ticket_bearing(PacketType::Leave, ticket); }
+std::vector<uint8_t> leave_datagram(Ticket ticket) { return datagram(PacketType::Leave, ticket, ticket_fields); }
 
-std::vector<uint8_t> ticket_datagram(Ticket ticket) { return ticket_bearing(PacketType::Ticket, ticket); }
+std::vector<uint8_t> ticket_datagram(Ticket ticket) { return datagram(PacketType::Ticket, ticket, ticket_fields); }
 
 std::vector<uint8_t> refuse_datagram(RefuseReason reason) {
-  return {static_cast<uint8_t>(PacketType::Refuse), static_cast<uint8_t>(reason)};
+  return datagram(PacketType::Refuse, reason, refuse_fields);
 }
 
 }  // namespace udp

@@ -1,7 +1,8 @@
 // The datagrams of the client protocol: the type byte that leads each one, the records the Hello, Welcome and
 // Client datagrams carry, and their fixed-width form (little-endian fields in declared order, u64 counts and
 // lengths, 0/1 bools and option tags). Decoders read only the bytes they are given and stop after the record;
-// encoders compute the exact size first and reserve once, so the form of a record is unique.
+// encoders compute the exact size first and reserve once, so the form of a record is unique. A list count that the
+// bytes left cannot hold at its elements' smallest size (that of a default element) fails at once.
 #pragma once
 
 #include <cstddef>
@@ -33,17 +34,6 @@ inline constexpr size_t MAX_LIST_RESERVE_BYTES = size_t{1} << 20;
 inline constexpr size_t TICKET_OFFSET = 1;         // Client, Leave and Ticket datagrams: the u64 ticket
 inline constexpr size_t CLIENT_PACKET_OFFSET = 9;  // Client datagram: the ClientPacket after the ticket
 
-// The smallest encodings, which every list element and record must at least take on the wire. A declared
-// count that the bytes left cannot hold at these sizes fails at once.
-inline constexpr size_t HELLO_MIN_BYTES = 32;         // after the type byte, with an empty name
-inline constexpr size_t WELCOME_MIN_BYTES = 36;       // empty texts, no lines
-inline constexpr size_t CLIENT_PACKET_MIN_BYTES = 27; // no ack, no spawn request, empty lists
-inline constexpr size_t TEXT_MIN_BYTES = 8;           // a text: its u64 length
-inline constexpr size_t INPUT_BYTES = 12;             // (index u64, value f32)
-inline constexpr size_t ACTION_MIN_BYTES = 16;        // (step u64, empty input list)
-inline constexpr size_t RADIO_BYTES = 6;              // (seq u32, menu u8, item u8)
-inline constexpr size_t CHAT_MIN_BYTES = 13;          // (seq u32, to_all bool, empty text)
-
 enum class PacketType : uint8_t {
   Hello = 1,     // client to server: HelloPacket
   Welcome = 2,   // server to client: Welcome
@@ -63,6 +53,8 @@ enum class RefuseReason : uint8_t {
   ServerFull = 2,     // no room for another client
 };
 std::string_view name(RefuseReason reason);
+// True for the values that exist; a Refuse byte naming no value is refused.
+bool known(RefuseReason reason);
 
 struct HelloPacket {
   uint32_t magic = HELLO_MAGIC;

@@ -1,5 +1,5 @@
-// The labelled reader of the fixed-width form and the display texts of its errors. Wire data is checked with
-// `if`, never assumed: a failed read consumes nothing further and the whole record is refused.
+// The sticky reader of the fixed-width form and the display texts of its errors. A failed read consumes nothing
+// further and the whole record is refused with the first error.
 #include "server/fixed_form_internal.h"
 
 #include <fmt/format.h>
@@ -25,66 +25,39 @@ DecodeError Reader::end_of_input(std::string_view field, const base::ReadError& 
   return DecodeError{.kind = DecodeError::Kind::EndOfInput, .field = field, .pos = e.pos, .need = e.need};
 }
 
-DecodeResult<uint8_t> Reader::u8(std::string_view field) {
-  auto v = in_.u8();
-  if (!v) return tl::unexpected(end_of_input(field, v.error()));
-  return *v;
-}
+void Reader::boolean(std::string_view field, bool& v) { zero_or_one(field, DecodeError::Kind::BadBool, v); }
 
-DecodeResult<uint32_t> Reader::u32(std::string_view field) {
-  auto v = in_.u32();
-  if (!v) return tl::unexpected(end_of_input(field, v.error()));
-  return *v;
-}
+void Reader::tag(std::string_view field, bool& present) { zero_or_one(field, DecodeError::Kind::BadTag, present); }
 
-DecodeResult<uint64_t> Reader::u64(std::string_view field) {
-  auto v = in_.u64();
-  if (!v) return tl::unexpected(end_of_input(field, v.error()));
-  return *v;
-}
-
-DecodeResult<float> Reader::f32(std::string_view field) {
-  auto v = in_.f32();
-  if (!v) return tl::unexpected(end_of_input(field, v.error()));
-  return *v;
-}
-
-DecodeResult<bool> Reader::boolean(std::string_view field) {
+void Reader::zero_or_one(std::string_view field, DecodeError::Kind other, bool& v) {
   size_t at = in_.pos();
-  auto b = u8(field);
-  if (!b) return tl::unexpected(b.error());
-  if (*b > 1) return tl::unexpected(DecodeError{.kind = DecodeError::Kind::BadBool, .field = field, .pos = at, .byte = *b});
-  return *b == 1;
+  uint8_t b = 0;
+  u8(field, b);
+  if (error_) return;
+  if (b > 1) return fail(DecodeError{.kind = other, .field = field, .pos = at, .byte = b});
+  v = b == 1;
 }
 
-DecodeResult<bool> Reader::tag(std::string_view field) {
+void Reader::text(std::string_view field, std::string& v) {
   size_t at = in_.pos();
-  auto b = u8(field);
-  if (!b) return tl::unexpected(b.error());
-  if (*b > 1) return tl::unexpected(DecodeError{.kind = DecodeError::Kind::BadTag, .field = field, .pos = at, .byte = *b});
-  return *b == 1;
-}
-
-DecodeResult<std::string> Reader::text(std::string_view field) {
-  size_t at = in_.pos();
-  auto len = u64(field);
-  if (!len) return tl::unexpected(len.error());
+  uint64_t len = 0;
+  u64(field, len);
+  if (error_) return;
   // The length is checked against the bytes left before a single byte is copied.
-  if (auto room = in_.need(*len, 1); !room) return tl::unexpected(end_of_input(field, room.error()));
-  auto raw = in_.bytes(static_cast<size_t>(*len));
-  if (!raw) return tl::unexpected(end_of_input(field, raw.error()));
+  if (auto room = in_.need(len, 1); !room) return fail(end_of_input(field, room.error()));
+  auto raw = in_.bytes(static_cast<size_t>(len));
+  if (!raw) return fail(end_of_input(field, raw.error()));
   std::string_view chars(reinterpret_cast<const char*>(raw->data()), raw->size());
   if (!base::is_valid_utf8(chars)) {
-    return tl::unexpected(DecodeError{.kind = DecodeError::Kind::InvalidUtf8, .field = field, .pos = at});
+    return fail(DecodeError{.kind = DecodeError::Kind::InvalidUtf8, .field = field, .pos = at});
   }
-  return std::string(chars);
+  v = std::string(chars);
 }
 
-DecodeResult<uint64_t> Reader::count(std::string_view field, size_t min_item_bytes) {
-  auto n = u64(field);
-  if (!n) return tl::unexpected(n.error());
-  if (auto room = in_.need(*n, min_item_bytes); !room) return tl::unexpected(end_of_input(field, room.error()));
-  return *n;
+void Reader::count(std::string_view field, size_t min_item_bytes, uint64_t& n) {
+  u64(field, n);
+  if (error_) return;
+  if (auto room = in_.need(n, min_item_bytes); !room) fail(end_of_input(field, room.error()));
 }
 
 }  // namespace fixed

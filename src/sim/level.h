@@ -60,10 +60,10 @@ struct Level {
   friend std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level&);
   friend std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level&);
   friend std::shared_ptr<const MaterialTable> material_table(const Level&);
-  friend std::shared_ptr<const anim::StateMachines> anim::state_machines(const Level&);
-  friend std::shared_ptr<const navgen::NavGrid> navgen::level_grid(const Level&, NavGridKind);
-  friend std::shared_ptr<const navmesh::NavMesh> navmesh::world_navmesh(const Level&);
-  friend std::shared_ptr<const cover::CoverPoints> cover::world_cover(const Level&);
+  friend std::shared_ptr<const anim::StateMachines> anim::state_machines(const sim::Level&);
+  friend std::shared_ptr<const navgen::NavGrid> navgen::level_grid(const sim::Level&, sim::NavGridKind);
+  friend std::shared_ptr<const navmesh::NavMesh> navmesh::world_navmesh(const sim::Level&);
+  friend std::shared_ptr<const cover::CoverPoints> cover::world_cover(const sim::Level&);
 };
 
 struct LevelError {

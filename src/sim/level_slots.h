@@ -4,6 +4,7 @@
 // defined by the module that owns the data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
