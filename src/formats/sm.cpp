@@ -13,6 +13,20 @@ namespace sm {
 
 namespace {
 
+Error read_error(base::ReadError e) {
+  Error out;
+  out.read = std::move(e);
+  return out;
+}
+
+Error error_of(Error::Kind kind, uint32_t value = 0, std::string material = {}) {
+  Error out;
+  out.kind = kind;
+  out.value = value;
+  out.material = std::move(material);
+  return out;
+}
+
 class In {
  public:
   explicit In(base::ByteReader& r) : r_(r) {}
@@ -42,7 +56,7 @@ class In {
     if (failed()) return {};
     auto b = r_.bytes(n);
     if (!b) {
-      fail(Error{.read = b.error()});
+      fail(read_error(b.error()));
       return {};
     }
     return *b;
@@ -53,7 +67,10 @@ class In {
   void go_to(size_t pos) {
     if (failed()) return;
     if (pos > r_.size()) {
-      fail(Error{.read = {.kind = base::ReadError::Kind::Truncated, .pos = pos, .need = 4}});
+      base::ReadError e;
+      e.pos = pos;
+      e.need = 4;
+      fail(read_error(std::move(e)));
       return;
     }
     (void)r_.seek(pos);
@@ -68,13 +85,13 @@ class In {
   T take(base::ReadResult<T> v) {
     if (failed()) return T{};
     if (!v) {
-      fail(Error{.read = v.error()});
+      fail(read_error(v.error()));
       return T{};
     }
     return *v;
   }
   void take_void(base::ReadResult<void> v) {
-    if (!v) fail(Error{.read = v.error()});
+    if (!v) fail(read_error(v.error()));
   }
 
   base::ByteReader& r_;
@@ -84,7 +101,7 @@ class In {
 void read_bsp_node(In& in, SmCollision& mesh, uint32_t depth) {
   if (in.failed()) return;
   if (depth > MAX_BSP_DEPTH) {
-    in.fail(Error{.kind = Error::Kind::BspTooDeep});
+    in.fail(error_of(Error::Kind::BspTooDeep));
     return;
   }
   SmBspNode node;
@@ -194,7 +211,7 @@ SmLod read_lod(In& in) {
     h.tail = in.u32();
     if (in.failed()) break;
     if (h.vertex_size < MIN_VERTEX_SIZE) {
-      in.fail(Error{.kind = Error::Kind::VertexSize, .value = h.vertex_size, .material = h.name});
+      in.fail(error_of(Error::Kind::VertexSize, h.vertex_size, h.name));
       break;
     }
     headers.push_back(std::move(h));
@@ -289,7 +306,7 @@ tl::expected<StandardMesh, Error> read(std::span<const uint8_t> data) {
   mesh.bounds_min = in.point();
   mesh.bounds_max = in.point();
   if (in.failed()) return tl::unexpected(in.take_error());
-  if (mesh.version != 9 && mesh.version != 10) return tl::unexpected(Error{.kind = Error::Kind::Version, .value = mesh.version});
+  if (mesh.version != 9 && mesh.version != 10) return tl::unexpected(error_of(Error::Kind::Version, mesh.version));
   if (mesh.version == 10) in.skip(1);
 
   uint32_t sections = in.count("collision mesh", MAX_COLLISION_MESHES);

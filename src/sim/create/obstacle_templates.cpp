@@ -154,11 +154,13 @@ void add_obstacles(const sim::Level& level, std::string_view name, const world::
   if (depth > MAX_OBSTACLE_DEPTH) return;
   const con::Template* tmpl = level.registry.find("objecttemplate", name);
   if (tmpl == nullptr) return;
-  if (build.visits_left == 0) {
+  if (depth == 0) build.object_visits_left = MAX_OBJECT_VISITS;
+  if (build.visits_left == 0 || build.object_visits_left == 0) {
     build.visits_cut += 1;
     return;
   }
   build.visits_left -= 1;
+  build.object_visits_left -= 1;
   GeometryCache& cache = build.geometries;
   auto physics = world::first_value(tmpl->get("hascollisionphysics"));
   if (physics && base::trim_white_space(*physics) == "1") {

@@ -36,15 +36,18 @@ inline constexpr uint32_t MAX_OBSTACLE_DEPTH = 16;
 // a geometry is read at most once per build.
 using GeometryCache = std::map<std::string, std::optional<sim::CollisionShape>, std::less<>>;
 
-// A tree whose templates add one another several times over grows exponentially with its depth; one build visits
-// at most this many templates, far above any level's objects, so that a broken mod cannot stall the build.
+// A tree whose templates add one another several times over grows exponentially with its depth. One object's
+// tree (a walk from depth 0) visits at most MAX_OBJECT_VISITS templates and one build at most
+// MAX_OBSTACLE_VISITS, far above any real object and level, so that a broken mod cannot stall the build.
+inline constexpr uint64_t MAX_OBJECT_VISITS = 4096;
 inline constexpr uint64_t MAX_OBSTACLE_VISITS = 1 << 20;
 
 // The state of one build: its geometry cache and what it may still visit.
 struct ObstacleBuild {
   GeometryCache geometries;
+  uint64_t object_visits_left = MAX_OBJECT_VISITS;  // renewed by every walk that starts at depth 0
   uint64_t visits_left = MAX_OBSTACLE_VISITS;
-  uint64_t visits_cut = 0;  // templates the visit cap left out (each with its subtree)
+  uint64_t visits_cut = 0;  // templates the visit caps left out (each with its subtree)
 };
 
 // The name of the geometry template that gives object template `name` its shape, as written: its own
