@@ -140,7 +140,7 @@ struct ControlObject {
                                     // without mobile physics
 
   // Seats and riding.
-  std::vector<SeatDef> seats;                      // seat 0 first
+  std::vector<SeatTemplate> seats;                 // seat 0 first
   std::vector<std::optional<ObjectRow>> occupants; // soldier row per seat
   std::optional<ObjectRow> driver;                 // the occupant of seat 0
   std::optional<ObjectRow> in_vehicle;             // the vehicle this soldier sits in ...

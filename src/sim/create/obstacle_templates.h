@@ -20,12 +20,6 @@ namespace sim {
 
 struct Level;
 
-// The first level-of-detail object below `tmpl` (children in order, depth first, at most 16 levels): a child
-// whose object template is a lodobject whose "lodselector" names a "lodselectortemplate" template of kind
-// distcompareselector. A playercontrolobject child ends the search with none.
-const con::Template* find_lod_object(const con::TemplateRegistry& registry, const con::Template& tmpl,
-                                     uint32_t depth);
-
 }  // namespace sim
 
 namespace create {
