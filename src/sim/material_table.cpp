@@ -107,9 +107,16 @@ MaterialTable read_table(std::span<const con::Property> lines) {
 }
 
 const sim::MaterialTable& table(const sim::Level& level) {
-  const auto& slot = level.materials.get(
-      [&] { return std::make_shared<const MaterialTable>(read_table(level.registry.settings)); });
-  return *slot;
+  return *sim::material_table(level);
 }
 
 }  // namespace material
+
+namespace sim {
+
+std::shared_ptr<const MaterialTable> material_table(const Level& level) {
+  return level.materials_.get(
+      [&] { return std::make_shared<const MaterialTable>(material::read_table(level.registry.settings)); });
+}
+
+}  // namespace sim

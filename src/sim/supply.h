@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "con-game/templates.h"
 #include "sim/supply_depot.h"
@@ -25,5 +26,21 @@ sim::SupplyDepot depot_step(const DepotTemplate& tmpl, std::optional<sim::Carrie
 
 // The start phase of the n-th depot of a simulation: ((n × 2654435761) mod 30) / 30, the product wrapping at 2^64.
 float start_phase(uint64_t n);
+
+}  // namespace supply
+
+namespace sim {
+struct Sim;
+}
+
+namespace supply {
+
+// Gives a freshly made object the services its template tree carries: each nested ObjectSpawner becomes a
+// spawner state placed in the object's frame and appended to the Sim's spawner list; a placed object also gets a
+// fixed depot for each nested SupplyDepot (a control object got its depots when it was spawned).
+void build_depot(sim::Sim& sim, std::string_view name, sim::ObjectRow owner, sim::Vec3 position,
+                 const sim::Mat3& rotation);
+void build_depot(sim::Sim& sim, std::string_view name, sim::PlacedRow owner, sim::Vec3 position,
+                 const sim::Mat3& rotation);
 
 }  // namespace supply
