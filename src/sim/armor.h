@@ -34,6 +34,8 @@ struct ArmorTemplate {
   bool damagefromdeepwater = false;
   bool resetwhenremoved = false;
   bool stayasdestroyed = false;
+
+  friend bool operator==(const ArmorTemplate&, const ArmorTemplate&) = default;
 };
 
 }  // namespace sim
