@@ -32,8 +32,13 @@ TEST(ControlObjects, SoldierTemplatesGoToTheSoldierBuilder) {
   auto vehicle = build("ObjectTemplate.create PlayerControlObject Jeep\n", "Jeep");
   ASSERT_TRUE(vehicle);
   EXPECT_FALSE(vehicle->soldier_anim);
-  EXPECT_TRUE(vehicle->seats.empty());
-  EXPECT_TRUE(vehicle->occupants.empty());
+  // The root of a PlayerControlObject is its driver's seat, even without a seat object or entry point.
+  ASSERT_EQ(vehicle->seats.size(), 1u);
+  EXPECT_EQ(vehicle->occupants, std::vector<std::optional<sim::ObjectRow>>{std::nullopt});
+  auto crate = build("ObjectTemplate.create SimpleObject Crate\n", "Crate");
+  ASSERT_TRUE(crate);
+  EXPECT_TRUE(crate->seats.empty());
+  EXPECT_TRUE(crate->occupants.empty());
   EXPECT_FALSE(build("", "Jeep"));
 }
 
