@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "object_level.h"
+#include "sim/geometry.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(Players, ScoreEventsAddTheirPointsAndCountersUntilTheRoundIsDecided) {
 
 TEST_F(Players, RetiringTakesTheSoldierOutOfItsVehicleAndRemovesIt) {
   const sim::ObjectRow soldier = sim_.control_objects.push_back(sim::ControlObject{});
-  sim::ControlObject jeep{.position = {5, 0, 0}};
+  sim::ControlObject jeep{.rotation = sim::IDENTITY3, .position = {5, 0, 0}};
   jeep.seats.push_back(sim::SeatTemplate{.exit_point = {0, 0, 2}});
   jeep.occupants.resize(1);
   const sim::ObjectRow v = sim_.control_objects.push_back(jeep);

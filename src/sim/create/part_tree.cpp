@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "sim/create/bodies.h"
-#include "sim/create/object_radius.h"
+#include "sim/create/template_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/object_template.h"
 #include "sim/collision_mesh.h"

@@ -7,7 +7,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
-#include "sim/create/object_radius.h"
+#include "sim/create/template_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/property_value.h"
 #include "sim/create/vehicles.h"
