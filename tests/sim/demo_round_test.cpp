@@ -11,6 +11,7 @@
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/temp_folder.h"
 #include "sim/level.h"
+#include "sim/players/player_rules.h"
 #include "sim/round_start.h"
 
 namespace {
@@ -120,6 +121,30 @@ TEST_F(DemoRound, ConquestSpawnersTakeTheirSidesFromTheirLinesAndControlPoints) 
   EXPECT_TRUE(sim.control_objects[car].spawner_link);
   EXPECT_TRUE(village->holding);
   EXPECT_EQ(village->timer, 15.0f);
+}
+
+TEST_F(DemoRound, BotsDrawTheLevelsNamesForTheirSide) {
+  auto level = load("conquest");
+  ASSERT_TRUE(level);
+  sim::Sim sim = sim::Sim::create(*level, 1.0 / 30);
+  // The level switches random pairing on (whatever its argument) and names two first and two second names for
+  // side 1, one pair for side 2; its "2x" line is no side.
+  std::vector<std::string> side1;
+  std::vector<std::string> side2;
+  for (int i = 0; i < 6; ++i) {
+    const sim::PlayerRow row = players::add_player(sim, sim::Side::None, true);
+    const sim::Player& p = sim.players[row];
+    (p.team == sim::Side::One ? side1 : side2).push_back(p.name);
+  }
+  EXPECT_EQ(side1.size(), 3u);
+  EXPECT_EQ(side2, (std::vector<std::string>{"Joe Miller", "Joe Miller1", "Joe Miller2"}));
+  const std::vector<std::string> pairs = {"Hans Weber", "Hans Braun", "Fritz Weber", "Fritz Braun"};
+  for (const std::string& name : side1) {
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), name), pairs.end()) << name;
+  }
+  EXPECT_NE(side1[0], side1[1]);
+  EXPECT_NE(side1[1], side1[2]);
+  EXPECT_NE(side1[0], side1[2]);
 }
 
 }  // namespace
