@@ -303,4 +303,21 @@ TEST_F(VehicleEntry, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDes
   EXPECT_EQ(at(s).in_vehicle, v);
 }
 
+TEST_F(VehicleEntry, TheStepRunsEnginesOfDrivenVehiclesTheKeysAndTheSeatInputs) {
+  const ObjectRow s = soldier({1, 0, 0});
+  sim::ControlObject jeep = vehicle({}, {seat_at({}, 3)});
+  jeep.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Engine});
+  jeep.driver_inputs.assign(56, 0.0f);
+  const ObjectRow v = sim().control_objects.push_back(jeep);
+  sim().time = 5;
+  press(s, entry::INPUT_USE);
+  press(s, 3);
+  entry::step(sim());
+  EXPECT_EQ(at(s).in_vehicle, v);            // the use key seated him ...
+  EXPECT_EQ(at(v).driver_inputs[3], 1.0f);   // ... and his inputs reached the vehicle the same step
+  EXPECT_FALSE(at(v).parts[0].engine_on);    // engines start at the next step
+  entry::step(sim());
+  EXPECT_TRUE(at(v).parts[0].engine_on);
+}
+
 }  // namespace
