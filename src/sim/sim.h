@@ -80,7 +80,7 @@ struct Sim {
   std::vector<ProjectileShapes> projectile_pairs;  // emptied at round end
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
-  int32_t object_counter = 0;                // the last serial given to a control object
+  int64_t object_counter = 0;                // the last serial given to a control object
 
   // History logs, trimmed by trim_history in this order.
   BasedLog<DamageEntry> damage_log;
