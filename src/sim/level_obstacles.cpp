@@ -17,6 +17,11 @@ std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level& level) {
   });
 }
 
+void testing::preset_static_obstacles(const Level& level, std::vector<Obstacle> obstacles) {
+  level.static_obstacles_.get(
+      [&] { return std::make_shared<const std::vector<Obstacle>>(std::move(obstacles)); });
+}
+
 const std::vector<Obstacle>& static_obstacle_list(const Level& level) { return *static_obstacles(level); }
 
 }  // namespace sim

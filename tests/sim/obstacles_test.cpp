@@ -76,7 +76,7 @@ Object.create Tank
 Object.absolutePosition 30/0/10
 Object.rotation 90/0/0
 )");
-  auto list = static_obstacles(*lvl);
+  auto list = build_static_obstacles(*lvl).obstacles;
   EXPECT_EQ(names(list), (std::vector<std::string>{"Crate"}));
   auto vehicles = placed_vehicles(*lvl);
   ASSERT_EQ(vehicles.size(), 1u);
@@ -105,7 +105,7 @@ Object.absolutePosition 1/2/3
 Object.rotation bad
 Object.setRotation 0/0/180
 )");
-  auto list = static_obstacles(*lvl);
+  auto list = build_static_obstacles(*lvl).obstacles;
   ASSERT_EQ(list.size(), 2u);
   const Obstacle& crate = list[0];
   EXPECT_EQ(crate.scale, (Vec3{2, 1, 1}));
@@ -162,7 +162,7 @@ Object.geometry.scale 1/2/1
   }
   script += "Object.create Chain0\nObject.absolutePosition 0/0/0\n";
   auto lvl = level(script);
-  auto list = static_obstacles(*lvl);
+  auto list = build_static_obstacles(*lvl).obstacles;
   ASSERT_EQ(list.size(), 2u + 17u);  // the chain gives depths 0 to 16
   EXPECT_EQ(list[0].template_name, "Wall");
   EXPECT_EQ(list[1].template_name, "High");
@@ -235,7 +235,7 @@ Object.absolutePosition 5/0/0
   ASSERT_EQ(build.geometries.size(), 1u);
   EXPECT_EQ(build.geometries.begin()->first, "empty_m");
   EXPECT_FALSE(build.geometries.begin()->second.has_value());
-  EXPECT_TRUE(static_obstacles(*lvl).empty());
+  EXPECT_TRUE(build_static_obstacles(*lvl).obstacles.empty());
 }
 
 TEST_F(ObstaclesTest, SpawnersFromLastToFirstSkippingDelayedAndMovingOnes) {
@@ -264,7 +264,7 @@ Object.absolutePosition 1/0/1
                          spawner("Cart", 0, false)};
   lvl->world.spawners[1].object_templates = {{1, "Tower"}};
   lvl->world.spawners[3].object_templates = {{0, "Cart"}};
-  auto list = static_obstacles(*lvl);
+  auto list = build_static_obstacles(*lvl).obstacles;
   // The placed crate, then spawner 1 (Tower) and spawner 0 (its team-2 entry Crate); 2 waits, 3 moves.
   EXPECT_EQ(names(list), (std::vector<std::string>{"Crate", "Tower", "Crate"}));
   EXPECT_EQ(list[1].position, (Vec3{10, 1, 10}));

@@ -18,7 +18,7 @@ using testing::ObstacleLevel;
 
 // Puts `list` into the level's slot before anything else builds it.
 void use_obstacles(const Level& level, std::vector<Obstacle> list) {
-  level.static_obstacles.get([&] { return std::make_shared<const std::vector<Obstacle>>(std::move(list)); });
+  testing::preset_static_obstacles(level, std::move(list));
 }
 
 Obstacle box_at(Vec3 position, Vec3 lo, Vec3 hi, uint32_t material = 0) {
