@@ -15,12 +15,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+using testing::bytes_of;
+
 template <class Put>
 Bytes written(Put put) {
-  base::ByteWriter out;
+  Bytes out(256);
   wire::Writer writer(out);
   put(writer);
-  return out.take();
+  EXPECT_TRUE(writer.ok());
+  out.resize(out.size() - writer.left());
+  return out;
 }
 
 TEST(WireForm, UnsignedAndSignedIntegersAtTheirThresholds) {
@@ -148,25 +152,25 @@ TEST(SnapshotEncoding, ObjectChangeMasks) {
   for (const Case& c : cases) {
     ReplicaDelta d{.object_count = 10};
     d.objects = {c.object};
-    Bytes all = encode(d);
+    Bytes all = bytes_of(d);
     EXPECT_EQ(item_size(c.object), c.bytes.size());
     // The objects list follows tick, base tick, conquest, players, player count, names, inputs and object count.
     ASSERT_GE(all.size(), 9 + c.bytes.size());
     EXPECT_EQ(Bytes(all.begin() + 9, all.begin() + 9 + static_cast<long>(c.bytes.size())), c.bytes);
     auto back = decode(all);
     ASSERT_TRUE(back) << back.error().text();
-    EXPECT_EQ(encode(*back), all);
+    EXPECT_EQ(bytes_of(*back), all);
   }
 }
 
 TEST(SnapshotEncoding, TheSmallestPayloadIsOneBytePerField) {
   ReplicaDelta empty;
-  Bytes bytes = encode(empty);
+  Bytes bytes = bytes_of(empty);
   EXPECT_EQ(bytes, Bytes(24, 0x00));
   EXPECT_EQ(delta_size(empty), 24u);
   ReplicaDelta with_base{.base_tick = 7};
-  EXPECT_EQ(encode(with_base)[1], 0x01);
-  EXPECT_EQ(encode(with_base)[2], 0x07);
+  EXPECT_EQ(bytes_of(with_base)[1], 0x01);
+  EXPECT_EQ(bytes_of(with_base)[2], 0x07);
 }
 
 TEST(SnapshotEncoding, EntrySizesMatchTheBytesTheyAdd) {
@@ -177,7 +181,7 @@ TEST(SnapshotEncoding, EntrySizesMatchTheBytesTheyAdd) {
     d.own_objects.push_back({3, OwnObjectState{.part_angles = {{0, 0, 0}, {0, 1, 0}}, .engines = {EngineState{}}}});
     d.events.push_back(SnapshotEvent{.tick = 99, .object = 4, .position = {1, 2, 3}});
     d.chat.push_back(ChatLine{.tick = 5, .text = "hello"});
-    size_t total = encode(d).size();
+    size_t total = bytes_of(d).size();
     ASSERT_EQ(delta_size(d), total);
     auto without = [&](auto change) {
       ReplicaDelta e = d;
@@ -208,7 +212,7 @@ TEST(SnapshotDecoding, EveryTruncationIsRefused) {
   d.own_objects.push_back({0, OwnObjectState{.part_angles = {{1, 0, 0}}, .engines = {EngineState{}}}});
   d.deferred_objects = {3, 17};
   d.events.push_back(SnapshotEvent{.tick = 1});
-  Bytes bytes = encode(d);
+  Bytes bytes = bytes_of(d);
   ASSERT_TRUE(decode(bytes));
   for (size_t n = 0; n < bytes.size(); ++n) {
     auto cut = decode(std::span(bytes.data(), n));
@@ -242,7 +246,7 @@ TEST(SnapshotDecoding, RowsOutsideTheirCountsAndCountsOverTheLimitsAreRefused) {
        Kind::OverLimit},
   };
   for (const Case& c : cases) {
-    auto back = decode(encode(c.delta));
+    auto back = decode(bytes_of(c.delta));
     ASSERT_FALSE(back) << c.what;
     EXPECT_EQ(back.error().kind, c.kind) << c.what << ": " << back.error().text();
   }
@@ -250,7 +254,7 @@ TEST(SnapshotDecoding, RowsOutsideTheirCountsAndCountsOverTheLimitsAreRefused) {
 
 TEST(SnapshotDecoding, MalformedBytesAreRefusedWithTheirField) {
   using Kind = DecodeError::Kind;
-  Bytes good = encode(ReplicaDelta{.object_count = 1, .objects = {ObjectDelta{.hidden = true}}});
+  Bytes good = bytes_of(ReplicaDelta{.object_count = 1, .objects = {ObjectDelta{.hidden = true}}});
   // tick, base tick, conquest, players, player count, names, inputs, object count, objects count, row, then the
   // mask FB 00 04 and the hidden byte.
   ASSERT_EQ(good[12], 0x04);
@@ -284,6 +288,14 @@ TEST(SnapshotDecoding, MalformedBytesAreRefusedWithTheirField) {
   auto back = decode(huge_count);
   ASSERT_FALSE(back);
   EXPECT_EQ(back.error().field, "players");
+}
+
+TEST(WireForm, AWriterOutOfRoomStopsAndSaysSo) {
+  Bytes room(2);
+  wire::Writer writer(room);
+  writer.u64("v", 300);  // three bytes
+  EXPECT_FALSE(writer.ok());
+  EXPECT_EQ(room, Bytes(2, 0));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "base/byte_writer.h"
+#include "sim/replica/encoding.h"
 #include "sim/replica/quantise.h"
+
+#include <gtest/gtest.h>
 
 namespace replica::testing {
 
@@ -243,6 +246,12 @@ void put_opt(base::ByteWriter& w, const std::optional<float>& v) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> bytes_of(const ReplicaDelta& delta) {
+  auto bytes = encode(delta);
+  EXPECT_TRUE(bytes.has_value()) << (bytes ? "" : bytes.error().text());
+  return bytes ? *bytes : std::vector<uint8_t>{};
+}
 
 std::vector<uint8_t> bits(const Replica& r) {
   base::ByteWriter w;

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "sim/replica/delta.h"
 #include "sim/replica/replica.h"
 
 namespace replica::testing {
@@ -19,6 +20,9 @@ struct GenOptions {
 Replica random_replica(std::mt19937_64& rng, const GenOptions& options);
 // A copy of `base` with some fields, rows and lists changed, grown or shrunk, as a later tick would.
 Replica mutated(const Replica& base, std::mt19937_64& rng, const GenOptions& options);
+
+// The payload of a delta; a test fails when the encoder reports its sizes and fields out of step.
+std::vector<uint8_t> bytes_of(const ReplicaDelta& delta);
 
 // Every field of the Replica, floats by their bits.
 std::vector<uint8_t> bits(const Replica& r);

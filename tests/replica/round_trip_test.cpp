@@ -13,6 +13,7 @@ namespace replica {
 namespace {
 
 using testing::bits;
+using testing::bytes_of;
 using testing::GenOptions;
 using testing::mutated;
 using testing::random_replica;
@@ -31,7 +32,7 @@ std::optional<size_t> first_difference(const std::vector<uint8_t>& a, const std:
 
 // Encodes, checks the size functions against the bytes, decodes and checks the decoded delta encodes the same.
 ReplicaDelta through_the_wire(const ReplicaDelta& d, uint64_t seed) {
-  std::vector<uint8_t> bytes = encode(d);
+  std::vector<uint8_t> bytes = bytes_of(d);
   EXPECT_EQ(delta_size(d), bytes.size()) << "seed " << seed;
   size_t objects = 0;
   for (const ObjectDelta& o : d.objects) objects += item_size(o);
@@ -41,7 +42,7 @@ ReplicaDelta through_the_wire(const ReplicaDelta& d, uint64_t seed) {
   auto back = decode(bytes);
   EXPECT_TRUE(back.has_value()) << "seed " << seed << ": " << (back ? "" : back.error().text());
   if (!back) return d;
-  EXPECT_EQ(encode(*back), bytes) << "seed " << seed;
+  EXPECT_EQ(bytes_of(*back), bytes) << "seed " << seed;
   return *back;
 }
 

@@ -96,7 +96,9 @@ ReplicaDelta diff(const Replica& current, const Replica* baseline) {
   d.object_count = static_cast<uint32_t>(current.objects.size());
 
   for (size_t r = 0; r < current.objects.size(); ++r) {
-    if (auto o = diff_object(baseline, static_cast<uint32_t>(r), current.objects[r])) d.objects.push_back(*o);
+    if (auto o = diff_object(baseline, static_cast<uint32_t>(r), current.objects[r])) {
+      d.objects.push_back(std::move(*o));
+    }
   }
 
   if (!ctf_same(current, base)) {

@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+#include <fmt/format.h>
+
 #include "sim/replica/wire_form_internal.h"
 
 namespace replica {
@@ -304,11 +306,19 @@ std::optional<DecodeError> check_rows(const ReplicaDelta& d) {
 
 }  // namespace
 
-std::vector<uint8_t> encode(const ReplicaDelta& delta) {
-  base::ByteWriter out(delta_size(delta));
+tl::expected<std::vector<uint8_t>, EncodeError> encode(const ReplicaDelta& delta) {
+  std::vector<uint8_t> out(delta_size(delta));
   Writer writer(out);
   delta_fields(writer, delta);
-  return out.take();
+  if (!writer.ok() || writer.left() != 0) {
+    return tl::unexpected(EncodeError{.size = out.size(), .left = writer.ok() ? writer.left() : 0});
+  }
+  return out;
+}
+
+std::string EncodeError::text() const {
+  return left ? fmt::format("a delta encodes: {} of its {} bytes left unwritten", left, size)
+              : fmt::format("a delta encodes: its fields outgrew its {} bytes", size);
 }
 
 size_t delta_size(const ReplicaDelta& delta) { return wire::size_of(delta, delta_fields); }
@@ -347,9 +357,11 @@ size_t hundredths_size(const std::vector<HundredthsInput>& hundredths) {
 size_t parts_size(const PartsChange& parts) { return wire::size_of(parts, parts_fields); }
 
 void write_packed(base::ByteWriter& out, std::span<const uint32_t> ids) {
-  Writer writer(out);
   std::vector<uint8_t> bytes = wire::packed_bytes(ids);
+  uint8_t count[9];
+  Writer writer(count);
   writer.unsigned_value(bytes.size());
+  out.bytes(std::span<const uint8_t>(count, sizeof count - writer.left()));
   out.bytes(bytes);
 }
 

@@ -49,8 +49,19 @@ struct DecodeError {
 template <class T>
 using DecodeResult = tl::expected<T, DecodeError>;
 
-// The payload bytes (without the type byte). Writing into memory does not fail.
-std::vector<uint8_t> encode(const ReplicaDelta& delta);
+// A writer that disagreed with its size function: what the sizes promised and what was left unwritten.
+struct EncodeError {
+  size_t size = 0;  // bytes the size functions gave
+  size_t left = 0;  // bytes not written; 0 when the fields outgrew the size
+
+  // "a delta encodes: {left} of its {size} bytes left unwritten", "a delta encodes: its fields outgrew its {size}
+  // bytes".
+  std::string text() const;
+};
+
+// The payload bytes (without the type byte), written into a buffer of exactly delta_size bytes. The error exists
+// for a size function out of step with its writer; the snapshot's caller stops the program on it.
+tl::expected<std::vector<uint8_t>, EncodeError> encode(const ReplicaDelta& delta);
 // The exact length of encode(delta).
 size_t delta_size(const ReplicaDelta& delta);
 // The payload read back: every count is checked against the bytes left and the limits above, every row against

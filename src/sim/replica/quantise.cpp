@@ -1,12 +1,24 @@
 // The quantisation steps and the orientation conversions of the replicas.
 #include "sim/replica/quantise.h"
 
+#include <cmath>
+
 #include "base/numbers.h"
 #include "sim/geometry.h"
 
 namespace replica {
 
-int32_t to_steps(float v, float steps) { return base::round_away_saturate<int32_t>(v * steps); }
+int32_t to_steps(float v, float steps) {
+  const float x = v * steps;
+  // From 2^23 up every float is a whole number (and not-a-number or an infinity is no number at all): only the
+  // saturation is left. Below, the fraction x − trunc(x) is exact, so halves are seen exactly.
+  if (!(std::fabs(x) < 8388608.0f)) return base::saturate_cast<int32_t>(x);
+  int32_t n = static_cast<int32_t>(x);
+  const float fraction = x - static_cast<float>(n);
+  if (fraction >= 0.5f) ++n;
+  if (fraction <= -0.5f) --n;
+  return n;
+}
 
 float from_steps(int32_t n, float steps) { return static_cast<float>(n) * (1.0f / steps); }
 

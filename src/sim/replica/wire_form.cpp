@@ -67,25 +67,10 @@ void Sizer::sparse(std::string_view, const std::vector<Vec3>& list) {
 
 // Writer.
 
-void Writer::unsigned_value(uint64_t v) {
-  if (v <= ONE_BYTE_MAX) {
-    out_.u8(static_cast<uint8_t>(v));
-  } else if (v <= 0xFFFF) {
-    out_.u8(LEAD_U16);
-    out_.u16(static_cast<uint16_t>(v));
-  } else if (v <= 0xFFFFFFFF) {
-    out_.u8(LEAD_U32);
-    out_.u32(static_cast<uint32_t>(v));
-  } else {
-    out_.u8(LEAD_U64);
-    out_.u64(v);
-  }
-}
-
 void Writer::ids(std::string_view, const std::vector<uint32_t>& ids) {
   std::vector<uint8_t> bytes = packed_bytes(ids);
   unsigned_value(bytes.size());
-  out_.bytes(bytes);
+  put(bytes.data(), bytes.size());
 }
 
 void Writer::sparse(std::string_view, const std::vector<Vec3>& list) {
@@ -96,9 +81,9 @@ void Writer::sparse(std::string_view, const std::vector<Vec3>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (all_zero_bits(list[i])) continue;
     unsigned_value(static_cast<uint16_t>(i));
-    out_.f32(list[i].x);
-    out_.f32(list[i].y);
-    out_.f32(list[i].z);
+    f32("x", list[i].x);
+    f32("y", list[i].y);
+    f32("z", list[i].z);
   }
 }
 

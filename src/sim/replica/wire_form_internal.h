@@ -6,6 +6,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -81,15 +83,21 @@ size_t size_of(const T& record, Fields fields) {
   return sizer.size();
 }
 
-// Appends a record to a byte writer.
+// Writes a record into a buffer sized beforehand by the Sizer. Every write checks the room left; a write past the
+// end (a size function that disagrees with its writer) marks the writer failed instead of writing.
 class Writer {
  public:
   static constexpr bool reading = false;
-  explicit Writer(base::ByteWriter& out) : out_(out) {}
+  explicit Writer(std::span<uint8_t> out) : at_(out.data()), end_(out.data() + out.size()) {}
 
-  void u8(std::string_view, uint8_t v) { out_.u8(v); }
-  void boolean(std::string_view, bool v) { out_.u8(v ? 1 : 0); }
-  void f32(std::string_view, float v) { out_.f32(v); }
+  // True when every write fitted.
+  bool ok() const { return ok_; }
+  // Bytes not yet written.
+  size_t left() const { return static_cast<size_t>(end_ - at_); }
+
+  void u8(std::string_view, uint8_t v) { put(&v, 1); }
+  void boolean(std::string_view, bool v) { u8("bool", v ? 1 : 0); }
+  void f32(std::string_view, float v) { put(&v, 4); }
   void u16(std::string_view, uint16_t v) { unsigned_value(v); }
   void u32(std::string_view, uint32_t v) { unsigned_value(v); }
   void u64(std::string_view, uint64_t v) { unsigned_value(v); }
@@ -98,13 +106,13 @@ class Writer {
   void i64(std::string_view, int64_t v) { unsigned_value(zigzag(v)); }
   void text(std::string_view, std::string_view t) {
     unsigned_value(t.size());
-    out_.bytes(t);
+    put(t.data(), t.size());
   }
   void ids(std::string_view, const std::vector<uint32_t>& ids);
   void sparse(std::string_view, const std::vector<Vec3>& list);
   template <class T, class Fields>
   void option(std::string_view, const std::optional<T>& value, Fields fields) {
-    out_.u8(value ? 1 : 0);
+    u8("tag", value ? 1 : 0);
     if (value) fields(*this, *value);
   }
   template <class T, class Fields>
@@ -117,10 +125,36 @@ class Writer {
     if (value) fields(*this, *value);
   }
 
-  void unsigned_value(uint64_t v);
+  void unsigned_value(uint64_t v) {
+    if (v <= ONE_BYTE_MAX) return u8("unsigned", static_cast<uint8_t>(v));
+    uint8_t bytes[9];
+    size_t n = 0;
+    if (v <= 0xFFFF) {
+      bytes[0] = LEAD_U16, n = 2;
+    } else if (v <= 0xFFFFFFFF) {
+      bytes[0] = LEAD_U32, n = 4;
+    } else {
+      bytes[0] = LEAD_U64, n = 8;
+    }
+    static_assert(std::endian::native == std::endian::little, "the writers assume a little-endian host");
+    std::memcpy(bytes + 1, &v, n);
+    put(bytes, n + 1);
+  }
 
  private:
-  base::ByteWriter& out_;
+  void put(const void* bytes, size_t n) {
+    if (n == 0) return;  // an empty text may have no bytes at all to copy from
+    if (!ok_ || left() < n) {
+      ok_ = false;
+      return;
+    }
+    std::memcpy(at_, bytes, n);
+    at_ += n;
+  }
+
+  uint8_t* at_;
+  uint8_t* end_;
+  bool ok_ = true;
 };
 
 // Reads a record field by field; every byte from outside is checked with `if`.
