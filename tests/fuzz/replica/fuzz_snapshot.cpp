@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(encoded.size() == replica::delta_size(*delta), "size matches the encoding");
   auto again = replica::decode(encoded);
   check(again.has_value(), "its own encoding decodes");
-  check(replica::encode(*again) == written, "the encoding is stable");
+  auto rewritten = replica::encode(*again);
+  check(rewritten.has_value() && *rewritten == encoded, "the encoding is stable");
   replica::Replica first = replica::apply(nullptr, *delta);
   check(first.players.size() == delta->player_count && first.objects.size() == delta->object_count, "counts");
   replica::Replica second = replica::apply(&first, *delta);
