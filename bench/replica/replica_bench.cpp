@@ -55,7 +55,7 @@ struct World {
       o.rotation = sim::rotation_from_angles(t * 10.0f + static_cast<float>(i), 0, 0);
       for (sim::CraftPart& part : o.parts) part.angles_deg = sim::Vec3{t * 3.0f, 0, 0};
     }
-    const replica::InputPair inputs[] = {{0, 0.5f}, {1, -0.25f}, {7, 1.0f}};
+    const sim::ControlInput inputs[] = {{0, 0.5f}, {1, -0.25f}, {7, 1.0f}};
     for (uint64_t p = 0; p < sim.players.size(); ++p) replica::apply_inputs(sim, p, inputs);
   }
 };

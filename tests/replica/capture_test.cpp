@@ -183,7 +183,7 @@ TEST_F(Capture, ApplyingInputsReplacesTheSlots) {
   EXPECT_EQ(anim.input_mask, 0u);
   EXPECT_TRUE(anim.controlled);
 
-  const InputPair pairs[] = {{3, 1.0f}, {55, 9.0f}, {3, -0.5f}, {54, 2.0f}};
+  const sim::ControlInput pairs[] = {{3, 1.0f}, {55, 9.0f}, {3, -0.5f}, {54, 2.0f}};
   apply_inputs(sim, p.value, pairs);
   EXPECT_EQ(anim.inputs.size(), sim::INPUT_SLOTS);
   EXPECT_EQ(anim.inputs[3], -0.5f);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "sim/frames.h"
 #include "sim/geometry.h"
 
 namespace replica {
@@ -76,13 +77,13 @@ TEST(Orientation, QuaternionAndViewDirectionOfKnownAngles) {
     sim::Mat3 m = sim::rotation_from_angles(c.yaw, c.pitch, c.roll);
     Quaternion q = orientation_quaternion(m);
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(q[i], c.q[i], 1) << c.yaw << "/" << c.pitch << "/" << c.roll;
-    Vec3 v = view_direction(m);
+    Vec3 v = sim::view_direction(m);
     EXPECT_NEAR(v.x, c.view.x, 1e-6f);
     EXPECT_NEAR(v.y, c.view.y, 1e-6f);
     EXPECT_NEAR(v.z, c.view.z, 1e-6f);
   }
   // Handed the stored values as they are, the packing routine would give the inverse rotation.
-  Quaternion inverse = sim::unpack_quaternion(sim::matrix_to_quaternion(sim::rotation_from_angles(90, 0, 0)));
+  Quaternion inverse = sim::unpack_quaternion(sim::snapshot_quaternion(sim::rotation_from_angles(90, 0, 0)));
   EXPECT_EQ(inverse, (Quaternion{0, -23170, 0, 23170}));
 }
 

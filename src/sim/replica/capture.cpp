@@ -2,6 +2,7 @@
 // placed object, in row order; lists that follow a table one to one are sized once to their final length.
 #include "sim/replica/capture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <variant>
@@ -171,7 +172,7 @@ Replica capture(const sim::Sim& sim) {
   return r;
 }
 
-void apply_inputs(sim::Sim& sim, uint64_t player, std::span<const InputPair> inputs) {
+void apply_inputs(sim::Sim& sim, uint64_t player, std::span<const sim::ControlInput> inputs) {
   const sim::PlayerRow row(player);
   if (!sim.players.contains(row)) return;
   const sim::Player& p = sim.players[row];
@@ -181,10 +182,10 @@ void apply_inputs(sim::Sim& sim, uint64_t player, std::span<const InputPair> inp
   sim::SoldierAnim& anim = *soldier.soldier_anim;
   anim.inputs.assign(sim::INPUT_SLOTS, 0.0f);
   anim.input_mask = 0;
-  for (const InputPair& pair : inputs) {
-    if (pair.index >= sim::INPUT_SLOTS) continue;
-    anim.inputs[static_cast<size_t>(pair.index)] = pair.value;
-    anim.input_mask |= uint64_t{1} << pair.index;
+  for (const sim::ControlInput& input : inputs) {
+    if (input.input >= sim::INPUT_SLOTS) continue;
+    anim.inputs[static_cast<size_t>(input.input)] = input.value;
+    anim.input_mask |= uint64_t{1} << input.input;
   }
   anim.controlled = true;
 }

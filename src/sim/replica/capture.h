@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "sim/bot_controller.h"
 #include "sim/replica/replica.h"
 #include "sim/rows.h"
 
@@ -15,12 +16,6 @@ struct Sim;
 
 namespace replica {
 
-// One control input: a PlayerInput index and its value.
-struct InputPair {
-  uint64_t index = 0;
-  float value = 0;
-};
-
 // The world of the Sim's current tick, quantised for the wire. Relies on the Sim's rule that a player's soldier
 // row, when it has one, is a row of the object table (the table never shrinks).
 Replica capture(const sim::Sim& sim);
@@ -29,10 +24,10 @@ Replica capture(const sim::Sim& sim);
 // given. Exposed for the bots' captures and the tests.
 std::optional<ReplicaInputs> capture_inputs(const sim::Sim& sim, sim::PlayerRow row);
 
-// Replaces the input slots of the player's soldier with 55 zeros, then writes each pair whose index is below 55
+// Replaces the input slots of the player's soldier with 55 zeros, then writes each input whose index is below 55
 // (a later pair for an index wins) and sets its mask bit, and marks the inputs given (also for an empty list).
 // Nothing happens for a row outside the player table, a player without a soldier in play, or an object without
 // the soldier block.
-void apply_inputs(sim::Sim& sim, uint64_t player, std::span<const InputPair> inputs);
+void apply_inputs(sim::Sim& sim, uint64_t player, std::span<const sim::ControlInput> inputs);
 
 }  // namespace replica

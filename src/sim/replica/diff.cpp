@@ -3,6 +3,7 @@
 #include "sim/replica/delta.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sim/replica/quantise.h"
 

@@ -64,6 +64,4 @@ Quaternion orientation_quaternion(const sim::Mat3& columns) {
   return sim::unpack_quaternion(sim::matrix_to_quaternion(rows_of(columns)));
 }
 
-Vec3 view_direction(const sim::Mat3& m) { return {m[6], m[7], m[8]}; }
-
 }  // namespace replica

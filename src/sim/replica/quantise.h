@@ -37,9 +37,9 @@ sim::Mat3 rows_of(const sim::Mat3& columns);
 
 // The quaternion of an orientation stored column by column: the rotation that takes the object's local axes to
 // its axes in the world, so (0, 0, 0, 32767) for the identity and (0, 23170, 0, 23170) for a quarter turn about y.
+// The stored values are first rearranged row by row, the order the packing routine reads; packed as they are
+// (sim::snapshot_quaternion) they would give the transpose, the inverse rotation. Where the object looks is
+// sim::view_direction, its local z axis.
 Quaternion orientation_quaternion(const sim::Mat3& columns);
-
-// Where an object looks: its local z axis in world coordinates (the third column of its rotation).
-Vec3 view_direction(const sim::Mat3& columns);
 
 }  // namespace replica
