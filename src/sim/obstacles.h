@@ -47,16 +47,14 @@ struct PlacedVehicle {
   base::Vec3d rotation;  // yaw, pitch, roll [deg]
 };
 
-// The level's fixed obstacles and the count of templates the build's visit cap left out.
+// The level's fixed obstacles: the objects the scripts placed (script order), then the start objects of the
+// object spawners (last spawner first); vehicles and moving objects are left out. What the Level's slot holds
+// (sim::static_obstacles, level_slots.h), with the count of templates the build's visit caps left out.
 struct StaticObstacleBuild {
   std::vector<Obstacle> obstacles;
   uint64_t templates_cut = 0;
 };
 StaticObstacleBuild build_static_obstacles(const Level& level);
-
-// The level's fixed obstacles are the objects the scripts placed (script order), then the start objects of the
-// object spawners (last spawner first); vehicles and moving objects are left out. sim::static_obstacles
-// (level_slots.h) builds the Level's slot from build_static_obstacles.
 
 // The placed objects whose templates become ControlObjects and that have a position, in script order.
 std::vector<PlacedVehicle> placed_vehicles(const Level& level);
