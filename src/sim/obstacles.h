@@ -11,6 +11,7 @@
 
 #include "base/vec3.h"
 #include "sim/collision_mesh.h"
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -18,7 +19,7 @@ namespace sim {
 struct Level;
 
 struct Obstacle {
-  std::optional<uint64_t> owner;  // the object row that carries it; none for every static obstacle
+  std::optional<ObjectRow> owner;  // the object that carries it; none for every static obstacle
   std::string template_name;      // the object template, as written where it was defined
   std::vector<std::shared_ptr<const CollisionMesh>> meshes;  // in file order; empty: never tested
   Vec3 local_min;                 // box of all meshes in the mesh's own frame, unscaled
