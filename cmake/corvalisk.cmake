@@ -11,12 +11,27 @@ function(corvalisk_add_subdirs dir)
   endforeach()
 endfunction()
 
-# corvalisk_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
+# corvalisk_test(NAME SOURCES... LIBS ... [THREADS PATTERN...]): one GoogleTest executable registered with ctest.
+# THREADS names the tests that start threads, as GoogleTest filter patterns ("OnceSlot.*", "RfaTest.Reads*", or "*"
+# for the whole program). They carry the ctest label "threads", and the program joins the target `threads_tests`:
+# the ThreadSanitizer build of scripts/test builds that target alone and runs `ctest -L threads`.
 function(corvalisk_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;THREADS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(NOT T_THREADS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    return()
+  endif()
+  list(JOIN T_THREADS ":" threaded)
+  if(NOT threaded STREQUAL "*")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}" PROPERTIES TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}" PROPERTIES TIMEOUT 300 LABELS threads)
+  if(NOT TARGET threads_tests)
+    add_custom_target(threads_tests)
+  endif()
+  add_dependencies(threads_tests ${name})
 endfunction()
 
 # corvalisk_fuzz(NAME SOURCE LIBS ...): a libFuzzer target, built only when CORVALISK_FUZZ is on.

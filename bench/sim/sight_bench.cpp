@@ -9,17 +9,25 @@
 
 #include "gamemaker/mesh_writer.h"
 #include "sim/geometry.h"
-#include "sim/level.h"
+#include "world/world.h"
 #include "sim/level_obstacles.h"
 #include "sim/segment_queries.h"
 
 namespace {
 
-std::unique_ptr<sim::Level> level_with_obstacles(int count) {
-  auto level = std::make_unique<sim::Level>();
-  level->world.world_size = 2048;
-  level->world.res = 512;
-  level->world.heightmap.assign(512 * 512, 20 * 256);
+// A flat 2 km ground at 20 m with `count` obstacles and their grid.
+struct Scene {
+  world::World world;
+  std::vector<sim::Obstacle> obstacles;
+  obstacle::ObstacleSet grid;
+  sim::SolidWorld solid() const { return {world, obstacles, grid}; }
+};
+
+std::unique_ptr<Scene> scene_with_obstacles(int count) {
+  auto scene = std::make_unique<Scene>();
+  scene->world.world_size = 2048;
+  scene->world.res = 512;
+  scene->world.heightmap.assign(512 * 512, 20 * 256);
   auto wall = std::make_shared<const sim::CollisionMesh>(
       sim::collision_mesh(gamemaker::box_mesh({-5, 0, -0.25f}, {5, 3, 0.25f})));
   std::vector<gamemaker::Box> hut_boxes = {{{-3, 0, -3}, {3, 0.2f, 3}}, {{-3, 0, -3}, {-2.8f, 3, 3}},
@@ -43,9 +51,9 @@ std::unique_ptr<sim::Level> level_with_obstacles(int count) {
                                  .centre = p + sim::Vec3{0, half.y, 0},
                                  .radius = std::sqrt(base::dot(half, half))});
   }
-  level->static_obstacles.get([&] { return std::make_shared<const std::vector<sim::Obstacle>>(std::move(list)); });
-  sim::obstacle_grid(*level);
-  return level;
+  scene->obstacles = std::move(list);
+  scene->grid = obstacle::build(scene->obstacles, sim::OBSTACLE_GRID_MARGIN_M);
+  return scene;
 }
 
 struct Line {
@@ -64,24 +72,26 @@ std::vector<Line> lines(size_t n, float reach_m) {
 }
 
 void BM_SightBlocked(benchmark::State& state) {
-  auto level = level_with_obstacles(static_cast<int>(state.range(0)));
+  auto scene = scene_with_obstacles(static_cast<int>(state.range(0)));
+  const sim::SolidWorld solid = scene->solid();
   auto ls = lines(4096, static_cast<float>(state.range(1)));
   size_t i = 0;
   for (auto _ : state) {
     const Line& l = ls[i++ & 4095];
-    benchmark::DoNotOptimize(sim::sight_blocked(*level, l.a, l.b));
+    benchmark::DoNotOptimize(sim::sight_blocked(solid, l.a, l.b));
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SightBlocked)->Args({300, 50})->Args({300, 200})->Args({600, 200});
 
 void BM_SegmentBlocked(benchmark::State& state) {
-  auto level = level_with_obstacles(static_cast<int>(state.range(0)));
+  auto scene = scene_with_obstacles(static_cast<int>(state.range(0)));
+  const sim::SolidWorld solid = scene->solid();
   auto ls = lines(4096, static_cast<float>(state.range(1)));
   size_t i = 0;
   for (auto _ : state) {
     const Line& l = ls[i++ & 4095];
-    benchmark::DoNotOptimize(sim::segment_blocked(*level, l.a, l.b));
+    benchmark::DoNotOptimize(sim::segment_blocked(solid, l.a, l.b));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -21,9 +21,11 @@ inline float at(const Mat3& m, int row, int col) { return m[static_cast<size_t>(
 // same matrix.
 Mat3 angles_rotation(Vec3 angles_deg);
 
-// What the snapshots read of an object's rotation, which they take as nine values row by row: the view direction
-// of an object without a soldier part is the last three values (the local z axis, forward), and the packed
-// quaternion is that of the nine values read row by row (so of the inverse rotation).
+// What the snapshots read of an object's rotation. They take its nine values "row by row" in the row-vector
+// convention, where each row is an axis: the same nine values in the same order as the columns stored here, so the
+// read converts nothing in memory. The view direction of an object without a soldier part is the last three values
+// (the third row there, the local z axis, forward); the packed quaternion is that of the nine values read row by
+// row, the rotation's transpose.
 Vec3 view_direction(const Mat3& rotation);
 uint64_t snapshot_quaternion(const Mat3& rotation);
 

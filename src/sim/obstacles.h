@@ -11,6 +11,7 @@
 
 #include "base/vec3.h"
 #include "sim/collision_mesh.h"
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -18,7 +19,7 @@ namespace sim {
 struct Level;
 
 struct Obstacle {
-  std::optional<uint64_t> owner;  // the object row that carries it; none for every static obstacle
+  std::optional<ObjectRow> owner;  // the object that carries it; none for every static obstacle
   std::string template_name;      // the object template, as written where it was defined
   std::vector<std::shared_ptr<const CollisionMesh>> meshes;  // in file order; empty: never tested
   Vec3 local_min;                 // box of all meshes in the mesh's own frame, unscaled
@@ -47,16 +48,14 @@ struct PlacedVehicle {
   base::Vec3d rotation;  // yaw, pitch, roll [deg]
 };
 
-// The level's fixed obstacles and the count of templates the build's visit cap left out.
+// The level's fixed obstacles: the objects the scripts placed (script order), then the start objects of the
+// object spawners (last spawner first); vehicles and moving objects are left out. What the Level's slot holds
+// (sim::static_obstacles, level_slots.h), with the count of templates the build's visit caps left out.
 struct StaticObstacleBuild {
   std::vector<Obstacle> obstacles;
   uint64_t templates_cut = 0;
 };
 StaticObstacleBuild build_static_obstacles(const Level& level);
-
-// The level's fixed obstacles are the objects the scripts placed (script order), then the start objects of the
-// object spawners (last spawner first); vehicles and moving objects are left out. sim::static_obstacles
-// (level_slots.h) builds the Level's slot from build_static_obstacles.
 
 // The placed objects whose templates become ControlObjects and that have a position, in script order.
 std::vector<PlacedVehicle> placed_vehicles(const Level& level);

@@ -33,13 +33,17 @@ struct RestrictedExit {
 };
 
 struct SeatDef {
+  std::string name;  // the seat's PlayerControlObject template
   std::vector<EntryPoint> entry_points;
   std::optional<SeatAnimation> animation;
   std::optional<RestrictedExit> restricted_exit;
   std::optional<Vec3> submerged_point;  // "subPos": the seat cannot be left while this point is under water
-  Vec3 exit_location{};                 // "setSoldierExitLocation": where a leaving soldier is put
+  Vec3 exit_location{};                 // "setSoldierExitLocation", in the seat's own frame
+  Vec3 exit_point{};                    // the exit location in the vehicle's frame
   float exit_speed_mod = 1.0f;          // "exitSpeedMod": share of the vehicle's velocity the soldier keeps
   Vec3 seat_position{};                 // where the seated soldier is placed
+  bool art_position = false;            // "artPos"
+  bool sonar_position = false;          // "sonarPos"
 };
 
 // A seat of a vehicle: the vehicle's control-object row and the seat number in it.

@@ -24,8 +24,8 @@ uint64_t sample_count(float length2) {
   return base::saturate_cast<uint64_t>(n);
 }
 
-std::optional<float> terrain_height(const Level& level, Vec3 p) {
-  auto h = terrain::height_at(level.world, static_cast<double>(p.x), static_cast<double>(p.z));
+std::optional<float> terrain_height(const world::World& world, Vec3 p) {
+  auto h = terrain::height_at(world, static_cast<double>(p.x), static_cast<double>(p.z));
   if (!h) return std::nullopt;
   return static_cast<float>(h->height_m);
 }
@@ -61,50 +61,62 @@ struct SightScratch {
 };
 thread_local SightScratch sight_scratch;
 
+// The Level's world with its obstacles and grid, built on first use and held for the length of one query.
+struct LevelSolid {
+  std::shared_ptr<const std::vector<Obstacle>> obstacles;
+  std::shared_ptr<const obstacle::ObstacleSet> grid;
+  SolidWorld solid;
+
+  explicit LevelSolid(const Level& level)
+      : obstacles(static_obstacles(level)), grid(obstacle_grid(level)), solid{level.world, *obstacles, *grid} {}
+};
+
 }  // namespace
 
-bool segment_blocked(const Level& level, Vec3 a, Vec3 b) {
+bool segment_blocked(const Level& level, Vec3 a, Vec3 b) { return segment_blocked(LevelSolid(level).solid, a, b); }
+bool sight_blocked(const Level& level, Vec3 a, Vec3 b) { return sight_blocked(LevelSolid(level).solid, a, b); }
+bool obstacle_ray_hit(const Level& level, Vec3 s, Vec3 d) { return obstacle_ray_hit(LevelSolid(level).solid, s, d); }
+DropPose drop_pose(const Level& level, Vec3 p, Vec3 f) { return drop_pose(LevelSolid(level).solid, p, f); }
+
+bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
   const Vec3 d = b - a;
   const float length2 = base::dot(d, d);
   const uint64_t n = sample_count(length2);
   for (uint64_t i = 1; i <= n; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(n);
     Vec3 p = a + d * t;
-    auto h = terrain_height(level, p);
+    auto h = terrain_height(solid.world, p);
     if (h && *h > p.y) return true;
   }
-  const std::vector<Obstacle>& obstacles = static_obstacle_list(level);
   std::vector<uint32_t> candidates;
-  obstacle::query(*obstacle_grid(level), a, d, candidates);
+  obstacle::query(solid.grid, a, d, candidates);
   for (uint32_t i : candidates) {
-    if (obstacle_blocks(obstacles[i], a, d, length2, true, std::nullopt)) return true;
+    if (obstacle_blocks(solid.obstacles[i], a, d, length2, true, std::nullopt)) return true;
   }
   return false;
 }
 
-bool sight_blocked(const Level& level, Vec3 a, Vec3 b) {
+bool sight_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
   const Vec3 d = b - a;
   const uint64_t n = sample_count(base::dot(d, d));
   for (uint64_t i = 1; i < n; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(n);
     Vec3 p = a + d * t;
-    auto h = terrain_height(level, p);
+    auto h = terrain_height(solid.world, p);
     if (h && *h > p.y + -SIGHT_CLEARANCE_M) return true;
   }
-  return obstacle_ray_hit(level, a, d);
+  return obstacle_ray_hit(solid, a, d);
 }
 
-bool obstacle_ray_hit(const Level& level, Vec3 s, Vec3 d) {
-  const std::vector<Obstacle>& obstacles = static_obstacle_list(level);
-  const obstacle::ObstacleSet& grid = *obstacle_grid(level);
+bool obstacle_ray_hit(const SolidWorld& solid, Vec3 s, Vec3 d) {
   if (sight_scratch.busy) base::fail("sight test entered again while it runs on the same thread");
   sight_scratch.busy = true;
   std::vector<uint32_t>& candidates = sight_scratch.candidates;
-  obstacle::query(grid, s, d, candidates);
+  obstacle::query(solid.grid, s, d, candidates);
   const float length2 = base::dot(d, d);
   bool hit = false;
   for (uint32_t i : candidates) {
-    const Obstacle& o = obstacles[i];
+    const Obstacle& o = solid.obstacles[i];
     if (o.projectile_group) continue;
     if (obstacle_blocks(o, s, d, length2, false, SIGHT_SKIPPED_MATERIAL)) {
       hit = true;
@@ -115,12 +127,12 @@ bool obstacle_ray_hit(const Level& level, Vec3 s, Vec3 d) {
   return hit;
 }
 
-DropPose drop_pose(const Level& level, Vec3 p, Vec3 f) {
-  terrain::WrappedHeight ground = terrain::height_normal_wrapped(level.world, p.x, p.z);
+DropPose drop_pose(const SolidWorld& solid, Vec3 p, Vec3 f) {
+  terrain::WrappedHeight ground = terrain::height_normal_wrapped(solid.world, p.x, p.z);
   float offset = static_cast<float>(ground.height_m) - p.y;
   Vec3 normal = ground.normal;
   const Vec3 down{0.0f, -1000.0f, 0.0f};
-  for (const Obstacle& o : static_obstacle_list(level)) {
+  for (const Obstacle& o : solid.obstacles) {
     float t = std::clamp(base::dot(o.centre - p, down) / 1.0e6f, 0.0f, 1.0f);
     Vec3 off = o.centre - (p + down * t);
     if (!(o.radius * o.radius >= base::dot(off, off))) continue;

@@ -6,12 +6,29 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "sim/obstacles.h"
 #include "sim/vectors.h"
+
+namespace obstacle {
+struct ObstacleSet;
+}
+namespace world {
+struct World;
+}
 
 namespace sim {
 
 struct Level;
+
+// What the queries read: the terrain of a world, an obstacle list and the grid built over exactly that list. The
+// Level's form reads its world and its two one-time slots; tests and benchmarks hand in lists of their own.
+struct SolidWorld {
+  const world::World& world;
+  std::span<const Obstacle> obstacles;
+  const obstacle::ObstacleSet& grid;
+};
 
 inline constexpr float SIGHT_CLEARANCE_M = 0.2f;      // a line of sight must pass this far above the ground
 inline constexpr float SPHERE_MARGIN_M = 1.0f;        // obstacles within their radius plus this get the mesh test
@@ -20,14 +37,17 @@ inline constexpr uint32_t SIGHT_SKIPPED_MATERIAL = 90;  // faces of this materia
 // True when the segment cannot be passed: the terrain lies strictly above a sample (b included), or a mesh
 // face is crossed from either side.
 bool segment_blocked(const Level& level, Vec3 a, Vec3 b);
+bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b);
 
 // True when the segment cannot be seen along: a sample before b lies less than 0.2 m above the terrain, or a
 // face looking at the eye, not of material 90, of an obstacle outside the projectile group is crossed. After a
 // thread's first queries it allocates nothing.
 bool sight_blocked(const Level& level, Vec3 a, Vec3 b);
+bool sight_blocked(const SolidWorld& solid, Vec3 a, Vec3 b);
 
 // The obstacle stage of the sight test for the segment from s to s + d, with this thread's candidate list.
 bool obstacle_ray_hit(const Level& level, Vec3 s, Vec3 d);
+bool obstacle_ray_hit(const SolidWorld& solid, Vec3 s, Vec3 d);
 
 struct DropPose {
   Vec3 position;              // on the terrain or on the nearest upward face below or above
@@ -37,5 +57,6 @@ struct DropPose {
 // Where a thing dropped at `p` comes to rest, facing `forward`: the terrain, or an obstacle face found by a
 // probe 1000 m straight down when it lies strictly nearer than the terrain.
 DropPose drop_pose(const Level& level, Vec3 p, Vec3 forward);
+DropPose drop_pose(const SolidWorld& solid, Vec3 p, Vec3 forward);
 
 }  // namespace sim

@@ -17,6 +17,7 @@ TEST(Unicode, LowerCasesFully) {
       {"İ", "i\xCC\x87"},                          // the one multi-character mapping
       {"ΟΔΟΣ", "οδος"},                            // final sigma
       {"ΣΑ", "σα"},                                // sigma that starts a word
+      {"ΑΣΑ", "ασα"},                              // inside a word: not final
       {"Σ", "σ"},                                  // alone: not final
       {"ǅ", "ǆ"},                                  // title case letter
       {"ДОМ", "дом"},
@@ -38,6 +39,7 @@ TEST(Unicode, LossyDecodingReplacesEachBadSubpart) {
       {{'a', 0xFF, 'b'}, "a\xEF\xBF\xBD" "b"},
       {{0xE2, 0x82}, "\xEF\xBF\xBD"},                          // truncated sequence: one replacement
       {{0xED, 0xA0, 0x80}, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate: three
+      {{0xF4, 0x90, 0x80, 0x80}, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF: four
       {{0xC3, 0xA9}, "\xC3\xA9"},
       {{0xEF, 0xBF, 0xBD}, "\xEF\xBF\xBD"},
   };

@@ -244,6 +244,12 @@ TEST(TemplateRegistry, PlacedObjectsAndTheCameraTemplate) {
   EXPECT_EQ(camera->location, "bf1942/objects/test.con:3");  // made once, by the first placement
   EXPECT_EQ(values(camera->get("networkableinfo")), std::vector<std::string>{"x"});
   EXPECT_FALSE(run.reg.find("objecttemplate", "tank")->get("networkableinfo").has_value());
+
+  // Later placements leave the script's own selection active.
+  expect_done(run("ObjectTemplate.active Tank"));
+  expect_done(run("Object.create Tank"));
+  expect_done(run("ObjectTemplate.setMass 5"));
+  EXPECT_EQ(values(run.reg.find("objecttemplate", "tank")->get("mass")), std::vector<std::string>{"5"});
 }
 
 TEST(TemplateRegistry, ClearObjectTemplatesKeepsEverythingElse) {

@@ -150,6 +150,8 @@ TEST(Keywords, VarDeclaresEveryArgumentAndKeepsValues) {
 TEST(Keywords, ConstSetsAGlobalTextThatIsNotExpandedAgain) {
   expect_runs({"", "const c_a = v_b\nvar v_b\na.get -> v_b\na.show c_a C_A", {"a.get", "a.show v_b v_b"}, {}});
   expect_runs({"", "const c_x = 1\nconst C_X = 2\na.show c_x", {"a.show 2"}, {}});
+  // The run's own variable of the same name is looked up first.
+  expect_runs({"", "a.get -> v_x\nconst v_x = 9\na.show v_x", {"a.get", "a.show 5"}, {}});
   expect_runs({"",
                "const c_x 1\nconst\nconst c_x = 1 2\nconst c_x == 1",
                {},

@@ -63,6 +63,7 @@ TEST(PathMap, HeaderAndTileErrors) {
            {"e = 4", le({0, 0, 3, 0, 4, 0}), Kind::Header, 4, "header out of range (4)"},
            {"d > c, carries e", le({0, 0, 3, 4, 2, 0}), Kind::Header, 2, "header out of range (2)"},
            {"a = 9", le({9, 0, 3, 0, 1}), Kind::Header, 1, "header out of range (1)"},
+           {"b = 9", le({0, 9, 3, 0, 1}), Kind::Header, 1, "header out of range (1)"},
            {"c = 11", le({0, 0, 11, 0, 0}), Kind::Header, 0, "header out of range (0)"},
            {"tile code = palette size", le({0, 0, 3, 0, 0, 1, 0xFFFFFFFF, 1}), Kind::TileCode, 1,
             "tile code 1 names no palette entry"},

@@ -68,7 +68,8 @@ TEST(Datagrams, HelloKeepsMagicProtocolAndTeamAsSentForAdmissionToJudge) {
 }
 
 TEST(Datagrams, TextsMustBeValidUtf8) {
-  for (const char* bad : {"\xFF", "Bo\xC3", "\xED\xA0\x80", "\xC0\xAF"}) {  // stray, cut, surrogate, overlong
+  // stray, cut, surrogate, overlong, above U+10FFFF
+  for (const char* bad : {"\xFF", "Bo\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"}) {
     std::vector<uint8_t> datagram = udp::hello_datagram(server::HelloPacket{.name = bad});
     auto refused = udp::read_hello(body(datagram));
     ASSERT_FALSE(refused) << to_hex(datagram);

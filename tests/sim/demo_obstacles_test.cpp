@@ -33,15 +33,15 @@ Level* DemoObstacles::level_ = nullptr;
 TEST_F(DemoObstacles, EveryPlacedMeshIsAStaticObstacleInScriptOrder) {
   ASSERT_NE(level_, nullptr);
   std::vector<std::string> names;
-  for (const Obstacle& o : static_obstacle_list(*level_)) names.push_back(o.template_name);
+  for (const Obstacle& o : (*static_obstacles(*level_))) names.push_back(o.template_name);
   std::vector<std::string> want = {"Demo_Wall", "Demo_Wall", "Demo_Window", "Demo_Net", "Demo_Stilt_House",
                                    "Demo_Hull"};
   ASSERT_GE(names.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6), want);
-  const Obstacle& hull = static_obstacle_list(*level_)[5];
+  const Obstacle& hull = (*static_obstacles(*level_))[5];
   EXPECT_EQ(hull.meshes.size(), 2u);  // coarse and fine collision meshes
-  EXPECT_EQ(static_obstacle_list(*level_)[1].scale, (Vec3{2, 1, 1}));
-  EXPECT_EQ(static_obstacle_list(*level_)[0].damage, 12.0f);
+  EXPECT_EQ((*static_obstacles(*level_))[1].scale, (Vec3{2, 1, 1}));
+  EXPECT_EQ((*static_obstacles(*level_))[0].damage, 12.0f);
 }
 
 TEST_F(DemoObstacles, SegmentAndSightAnswerAsTheShapesSay) {

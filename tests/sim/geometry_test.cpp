@@ -32,8 +32,8 @@ TEST(AxisAngleMatrix, TurnsEveryColumnAboutTheNormalisedAxis) {
   Mat3 odd{1, 2, 3, 4, 5, 6, 7, 8, 9};
   EXPECT_EQ(axis_angle_matrix(odd, {0, 0, 0}, 0.0f), odd);
   // 1e6 degrees is clamped to 1000 radians.
-  expect_near(axis_angle_matrix(IDENTITY3, {0, 1, 0}, 1e6f), axis_angle_matrix(IDENTITY3, {0, 1, 0}, 1000.0f / 0.017453292f),
-              1e-4f);
+  expect_near(axis_angle_matrix(IDENTITY3, {0, 1, 0}, 1e6f),
+              axis_angle_matrix(IDENTITY3, {0, 1, 0}, 1000.0f / 0.017453292f), 1e-4f);
   Mat3 r = axis_angle_matrix(IDENTITY3, {0, 1, 0}, 1e6f);
   EXPECT_NEAR(r[0], std::cos(1000.0), 1e-5);
   EXPECT_TRUE(std::isnan(axis_angle_matrix(IDENTITY3, {0, 1, 0}, NAN)[0]));

@@ -23,9 +23,11 @@ class ObstacleLevel {
  public:
   // Writes the mesh of `file` ("demo/box" becomes standardmesh/demo/box.sm).
   void mesh(std::string_view file, const sm::StandardMesh& mesh, uint32_t unmarked_sections = 0) {
+    raw(file, gamemaker::sm_bytes(mesh, unmarked_sections));
+  }
+  void raw(std::string_view file, const std::vector<uint8_t>& bytes) {
     auto path = folder_.path() / "standardmesh" / (std::string(file) + ".sm");
     std::filesystem::create_directories(path.parent_path());
-    auto bytes = gamemaker::sm_bytes(mesh, unmarked_sections);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }

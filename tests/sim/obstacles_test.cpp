@@ -9,6 +9,7 @@
 
 #include "obstacle_level.h"
 #include "sim/create/obstacle_templates.h"
+#include "sim/create/placements.h"
 #include "sim/geometry.h"
 
 namespace sim {
@@ -38,9 +39,11 @@ class ObstaclesTest : public ::testing::Test {
     no_faces.bsp_nodes.push_back({});
     empty.collision.push_back(no_faces);
     meshes_.mesh("demo/empty", empty, 2);
-    std::filesystem::path junk;
+    meshes_.raw("demo/junk", {10, 0, 0, 0, 1, 2});
   }
-  std::unique_ptr<Level> level(std::string_view script) { return meshes_.level(std::string(GEOMETRIES) + std::string(script)); }
+  std::unique_ptr<Level> level(std::string_view script) {
+    return meshes_.level(std::string(GEOMETRIES) + std::string(script));
+  }
 
   ObstacleLevel meshes_;
 };
@@ -215,6 +218,7 @@ LodSelectorTemplate.create DistanceSelector Other
   for (const Case& c : cases) EXPECT_EQ(create::geometry_name(*lvl, c.name), c.geometry) << c.name;
   EXPECT_TRUE(create::read_mesh(*lvl, "box_m").has_value());
   EXPECT_FALSE(create::read_mesh(*lvl, "Gone_M").has_value());
+  EXPECT_FALSE(create::read_mesh(*lvl, "Junk_M").has_value());
   EXPECT_FALSE(create::read_mesh(*lvl, "Nothing_M").has_value());
 }
 
@@ -305,3 +309,39 @@ Object.absolutePosition 0/0/0
 
 }  // namespace
 }  // namespace sim
+
+namespace create {
+namespace {
+
+TEST(Placements, SpawnerStartObjectIsTheLastOfItsTeamThatExists) {
+  auto reg = sim::testing::registry_from(
+      "ObjectTemplate.create SimpleObject A\nObjectTemplate.create SimpleObject B\n");
+  world::Spawner s{.team = 2, .position = {1, 2, 3}, .rotation = {90, 0, 0}, .spawn_offset = {0, 0, 1}};
+  s.object_templates = {{1, "A"}};
+  EXPECT_EQ(spawner_start_object(reg, s), std::nullopt);
+  s.object_templates = {{2, "A"}, {1, "A"}, {2, "B"}};
+  auto start = spawner_start_object(reg, s);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->template_name, "B");
+  EXPECT_EQ(start->position, (base::Vec3d{1, 2, 4}));  // the offset is not turned
+  EXPECT_EQ(start->rotation, (base::Vec3d{90, 0, 0}));
+  s.object_templates = {{2, "B"}, {2, "Missing"}};
+  EXPECT_EQ(spawner_start_object(reg, s), std::nullopt);  // the last one of its team does not exist
+}
+
+TEST(Placements, ObjectPlacementNeedsAPositionAndTakesRotationThenSetRotation) {
+  con::ScriptObject o{.template_name = "A",
+                      .properties = {{.name = "setrotation", .values = {"0/0/9"}},
+                                     {.name = "absoluteposition", .values = {"1 / 2m / 3"}}}};
+  auto p = object_placement(o);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->position, (base::Vec3d{1, 2, 3}));
+  EXPECT_EQ(p->rotation, (base::Vec3d{0, 0, 9}));
+  o.properties.push_back({.name = "rotation", .values = {"5/0/0"}});
+  EXPECT_EQ(object_placement(o)->rotation, (base::Vec3d{5, 0, 0}));
+  o.properties.push_back({.name = "absoluteposition", .values = {"1/2"}});
+  EXPECT_EQ(object_placement(o), std::nullopt);
+}
+
+}  // namespace
+}  // namespace create

@@ -16,10 +16,16 @@ namespace {
 
 using testing::ObstacleLevel;
 
-// Puts `list` into the level's slot before anything else builds it.
-void use_obstacles(const Level& level, std::vector<Obstacle> list) {
-  testing::preset_static_obstacles(level, std::move(list));
-}
+// A level's terrain with obstacles of the test's own and their grid.
+struct Solid {
+  Solid(const Level& level, std::vector<Obstacle> list)
+      : obstacles(std::move(list)),
+        grid(obstacle::build(obstacles, OBSTACLE_GRID_MARGIN_M)),
+        solid{level.world, obstacles, grid} {}
+  std::vector<Obstacle> obstacles;
+  obstacle::ObstacleSet grid;
+  SolidWorld solid;
+};
 
 Obstacle box_at(Vec3 position, Vec3 lo, Vec3 hi, uint32_t material = 0) {
   auto mesh = std::make_shared<const CollisionMesh>(collision_mesh(gamemaker::box_mesh(lo, hi, material)));
@@ -56,8 +62,9 @@ TEST(TerrainStage, SamplesEveryStartedTwoMetresEndIncludedForPassageOnly) {
       {{-100, -50, -100}, {-50, -50, -100}, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(segment_blocked(*level, c.a, c.b), c.segment) << c.a.x << " " << c.a.y << " → " << c.b.x << " " << c.b.y;
-    EXPECT_EQ(sight_blocked(*level, c.a, c.b), c.sight) << c.a.x << " " << c.a.y << " → " << c.b.x << " " << c.b.y;
+    std::string what = std::to_string(c.a.x) + " " + std::to_string(c.a.y) + " to " + std::to_string(c.b.x);
+    EXPECT_EQ(segment_blocked(*level, c.a, c.b), c.segment) << what;
+    EXPECT_EQ(sight_blocked(*level, c.a, c.b), c.sight) << what;
   }
 }
 
@@ -81,7 +88,7 @@ TEST(ObstacleStage, PassageAndSightDifferAsTheirCallersRelyOn) {
                           .radius = 3});
   // 5: no meshes at all.
   list.push_back(Obstacle{.position = {600, 0, 100}, .centre = {600, 2, 100}, .radius = 3});
-  use_obstacles(*level, list);
+  Solid s(*level, list);
 
   struct Case {
     float x;
@@ -101,8 +108,8 @@ TEST(ObstacleStage, PassageAndSightDifferAsTheirCallersRelyOn) {
   };
   for (const Case& c : cases) {
     Vec3 a{c.x + c.x_offset, 1, 100 - c.dz / 2}, b{c.x + c.x_offset, 1, 100 + c.dz / 2};
-    EXPECT_EQ(segment_blocked(*level, a, b), c.segment) << c.x << " " << c.dz << " " << c.x_offset;
-    EXPECT_EQ(sight_blocked(*level, a, b), c.sight) << c.x << " " << c.dz << " " << c.x_offset;
+    EXPECT_EQ(segment_blocked(s.solid, a, b), c.segment) << c.x << " " << c.dz << " " << c.x_offset;
+    EXPECT_EQ(sight_blocked(s.solid, a, b), c.sight) << c.x << " " << c.dz << " " << c.x_offset;
   }
 }
 
@@ -113,7 +120,7 @@ TEST(ObstacleStage, SpherePreTestKeepsAOneMetreMargin) {
   Obstacle o = box_at({100, 0, 100}, {-10, 0, -10}, {10, 4, 10});
   o.centre = {100, 1, 100};
   o.radius = 1;
-  use_obstacles(*level, {o});
+  Solid s(*level, {o});
   struct Case {
     float miss_m;  // distance of the segment from the centre beyond the radius
     bool tested;
@@ -121,8 +128,8 @@ TEST(ObstacleStage, SpherePreTestKeepsAOneMetreMargin) {
   for (const Case& c : cases) {
     float x = 100 + 1 + c.miss_m;
     Vec3 a{x, 1, 80}, b{x, 1, 120};
-    EXPECT_EQ(segment_blocked(*level, a, b), c.tested) << c.miss_m;
-    EXPECT_EQ(sight_blocked(*level, a, b), c.tested) << c.miss_m;
+    EXPECT_EQ(segment_blocked(s.solid, a, b), c.tested) << c.miss_m;
+    EXPECT_EQ(sight_blocked(s.solid, a, b), c.tested) << c.miss_m;
   }
 }
 
@@ -130,17 +137,17 @@ TEST(DropPose, RestsOnTheNearerOfTerrainAndAnUpwardFace) {
   ObstacleLevel files;
   auto level = files.level("", 10);
   // A slab whose top lies 3 m above the terrain at (100, 100).
-  use_obstacles(*level, {box_at({100, 10, 100}, {-2, 2.5f, -2}, {2, 3, 2})});
-  DropPose on_top = drop_pose(*level, {100, 13.5f, 100}, {1, 0, 0});
+  Solid s(*level, std::vector<Obstacle>{box_at({100, 10, 100}, {-2, 2.5f, -2}, {2, 3, 2})});
+  DropPose on_top = drop_pose(s.solid, {100, 13.5f, 100}, {1, 0, 0});
   EXPECT_FLOAT_EQ(on_top.position.y, 13);
   EXPECT_EQ(on_top.axes[1], (Vec3{0, 1, 0}));
   EXPECT_EQ(on_top.axes[0], (Vec3{1, 0, 0}));  // a forward vector lying in the surface stays itself
   EXPECT_EQ(on_top.axes[2], (Vec3{0, 0, 1}));
 
-  DropPose below = drop_pose(*level, {300, 9, 300}, {0, 0, 1});
+  DropPose below = drop_pose(s.solid, {300, 9, 300}, {0, 0, 1});
   EXPECT_FLOAT_EQ(below.position.y, 10);  // lifted onto the terrain
   // Under the slab the probe meets only its downward faces, which it never finds: the terrain wins.
-  DropPose under = drop_pose(*level, {100, 12, 100}, {0, 0, 1});
+  DropPose under = drop_pose(s.solid, {100, 12, 100}, {0, 0, 1});
   EXPECT_FLOAT_EQ(under.position.y, 10);
 }
 

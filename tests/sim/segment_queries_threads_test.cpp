@@ -71,7 +71,7 @@ TEST(SegmentQueriesThreads, FirstBuildRacedByManyThreadsGivesTheOneThreadAnswers
     }
     for (std::thread& th : threads) th.join();
     EXPECT_EQ(wrong.load(), 0u) << "round " << round;
-    EXPECT_EQ(static_obstacle_list(*level).size(), static_obstacle_list(*reference).size());
+    EXPECT_EQ(static_obstacles(*level)->size(), static_obstacles(*reference)->size());
   }
 }
 

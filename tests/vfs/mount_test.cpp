@@ -110,14 +110,17 @@ TEST_F(MountTest, OnlyPatchArchivesReplaceLooseFiles) {
   loose(base, "plain.con", "loose");
   loose(base, "patched.con", "loose");
   loose(base, "negative.con", "loose");
+  loose(base, "zero.con", "loose");
   archive(base, "objects.rfa", {{"plain.con", "archive"}});
   archive(base, "objects_001.rfa", {{"patched.con", "archive"}});
   archive(base, "objects_-01.rfa", {{"negative.con", "archive"}});
+  archive(base, "sound_000.rfa", {{"zero.con", "archive"}});  // patch number 0 is a patch too
   vfs::Vfs v;
   mount(v, base);
   EXPECT_EQ(read(v, "plain.con"), "loose");
   EXPECT_EQ(read(v, "patched.con"), "archive");
   EXPECT_EQ(read(v, "negative.con"), "loose");
+  EXPECT_EQ(read(v, "zero.con"), "archive");
 }
 
 TEST_F(MountTest, AModsCopyOfABaseArchiveWinsOnlyForWhatItChanged) {
@@ -156,6 +159,17 @@ TEST_F(MountTest, ALaterFurtherFoldersArchiveReplacesAnEarlierOnes) {
   EXPECT_EQ(read(v, "menu/base.con")[0], '!');
   EXPECT_EQ(read(v, "menu/a.dds"), "a");
   EXPECT_EQ(read(v, "menu/x.dds"), "base");
+}
+
+TEST_F(MountTest, AModsCopyOfABaseArchiveNeverTakesAFileFromAnotherModsArchive) {
+  fs::path base = folder("bf1942"), a = folder("a"), b = folder("b");
+  archive(base, "objects.rfa", {{"tank.con", "base"}});
+  archive(a, "objects_001.rfa", {{"tank.con", "a"}});
+  archive(b, "objects.rfa", {{"tank.con", "b"}, {"jeep.con", "b"}});
+  vfs::Vfs v;
+  mount(v, base, {a, b});
+  EXPECT_EQ(read(v, "tank.con"), "a");  // a's patch archive comes first; b's copy replaces only the base's
+  EXPECT_EQ(read(v, "jeep.con"), "b");
 }
 
 TEST_F(MountTest, FoldersWithoutArchivesMountTheirLooseFiles) {

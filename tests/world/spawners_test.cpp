@@ -126,18 +126,23 @@ Spawner placed_spawner(std::string_view spawner_lines) {
       "ObjectTemplate.create ControlPoint PointC\n"
       "ObjectTemplate.objectSpawnerId -5\n"
       "ObjectTemplate.team x\n"
+      "ObjectTemplate.create ControlPoint PointLate\n"
+      "ObjectTemplate.objectSpawnerId 4\n"
+      "ObjectTemplate.team 2\n"
       "ObjectTemplate.create Bundle NotAPoint\n"
       "ObjectTemplate.objectSpawnerId 6\n"
       "ObjectTemplate.team 2\n"
       "ObjectTemplate.create ObjectSpawner Tanks\n"
       "ObjectTemplate.team 1\n"
       "ObjectTemplate.spawnDelayAtStart 1\n"
-      // Placed in this order: A before B, both with id 3; a point placed twice counts once per placement.
+      // Placed in this order: A before B, both with id 3, and PointNoTeam before PointLate, both with id 4; a
+      // point placed twice counts once per placement.
       "Object.create PointNoTeam\nObject.absolutePosition 0/0/0\n"
       "Object.create PointA\nObject.absolutePosition 0/0/0\n"
       "Object.create PointB\nObject.absolutePosition 0/0/0\n"
       "Object.create PointC\nObject.absolutePosition 0/0/0\n"
       "Object.create NotAPoint\nObject.absolutePosition 0/0/0\n"
+      "Object.create PointLate\nObject.absolutePosition 0/0/0\n"
       "Object.create Tanks\n"
       "Object.absolutePosition 10/20/30\n");
   feed.run(spawner_lines);
@@ -159,7 +164,8 @@ TEST(Spawners, PlacedSpawnerTeamComesFromItsLineThenItsPointThenItsTemplate) {
       {"Object.setOSId 3\nObject.setTeam +2", 2, false},
       {"Object.setOSId 3\nObject.setTeam x", 2, false},      // a line that does not read still starts it at once
       {"Object.setOSId 3\nObject.setTeam 2\nObject.setTeam", 2, true},  // the last line has no value
-      {"Object.setOSId 4", 1, true},                         // the point has no team: the template's
+      {"Object.setOSId 4", 1, true},                         // the first point has no team: the template's,
+                                                             // though a later point with id 4 has one
       {"Object.setOSId -5", 1, true},                        // the point's team does not read
       {"Object.setOSId 6", 1, true},                         // not a control point
       {"Object.setOSId 9", 1, true},                         // no point with that id

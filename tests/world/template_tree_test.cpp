@@ -148,6 +148,20 @@ TEST(TemplateTree, LeafKindsAreRecordedButNotEntered) {
       "ObjectTemplate.create Bundle Pebble\n");
   EXPECT_EQ(shape(walk(feed, "Base")), (std::vector<std::string>{"Base@-", "Rock@0", "Spawner@0"}));
 
+  // Every leaf kind, each with a child. Some are kinds no create command accepts, so the templates are stored
+  // directly, as the registry would hold them.
+  for (const char* kind : {"ANDCompositeObjective", "BFSpawnPoint", "DestroyTargetObjective", "DummyObject", "Emitter",
+                           "EntryPoint", "FlagBase", "LensFlare", "Light", "ObjectSpawner", "Objective",
+                           "SimpleObject", "SpawnPoint", "SupplyDepot", "TimerObjective", "WheelTrack"}) {
+    ScriptFeed leaf;
+    leaf.run("ObjectTemplate.create Bundle Child\n");
+    leaf.registry.templates.emplace(
+        con::TemplateKey{.ns = "objecttemplate", .name = "leaf"},
+        con::Template{.ns = "objecttemplate", .kind = kind, .name = "Leaf", .properties = {{"addtemplate", {"Child"}}}});
+    auto nodes = walk(leaf, "Leaf");
+    EXPECT_EQ(shape(nodes), std::vector<std::string>{"Leaf@-"}) << kind;
+    EXPECT_EQ(nodes.at(0).kind, base::ascii_lower(kind)) << kind;
+  }
   for (const char* kind : {"SimpleObject", "bfspawnpoint", "SUPPLYDEPOT", "WheelTrack", "andcompositeobjective"}) {
     EXPECT_TRUE(world::is_leaf_kind(kind)) << kind;
   }

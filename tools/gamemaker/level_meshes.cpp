@@ -12,7 +12,9 @@ namespace gamemaker {
 
 namespace {
 
-RfaFile file(std::string name, std::vector<uint8_t> data) { return RfaFile{.name = std::move(name), .data = std::move(data)}; }
+RfaFile file(std::string name, std::vector<uint8_t> data) {
+  return RfaFile{.name = std::move(name), .data = std::move(data)};
+}
 
 std::vector<uint8_t> text(std::string_view t) { return std::vector<uint8_t>(t.begin(), t.end()); }
 

@@ -15,11 +15,11 @@
 #include "world/template_tree.h"
 #include "world/values.h"
 
-namespace sim {
+namespace create {
 
-const con::Template* find_lod_object(const con::TemplateRegistry& registry, const con::Template& tmpl,
-                                     uint32_t depth) {
-  if (depth > create::MAX_OBSTACLE_DEPTH) return nullptr;
+const con::Template* find_dist_compare_lod(const con::TemplateRegistry& registry, const con::Template& tmpl,
+                                           uint32_t depth) {
+  if (depth > MAX_OBSTACLE_DEPTH) return nullptr;
   for (const world::ChildTemplate& child : world::child_templates(tmpl)) {
     const con::Template* c = registry.find("objecttemplate", child.name);
     if (c == nullptr) continue;
@@ -29,14 +29,10 @@ const con::Template* find_lod_object(const con::TemplateRegistry& registry, cons
       if (s != nullptr && base::ascii_iequals(s->kind, "distcompareselector")) return c;
     }
     if (base::ascii_iequals(c->kind, "playercontrolobject")) return nullptr;
-    if (const con::Template* found = find_lod_object(registry, *c, depth + 1)) return found;
+    if (const con::Template* found = find_dist_compare_lod(registry, *c, depth + 1)) return found;
   }
   return nullptr;
 }
-
-}  // namespace sim
-
-namespace create {
 
 namespace {
 
@@ -131,7 +127,7 @@ std::optional<std::string> geometry_name(const sim::Level& level, std::string_vi
       if (auto g = first_child_geometry(level, *first)) return g;
     }
   }
-  if (const con::Template* lod = sim::find_lod_object(level.registry, *tmpl, 0)) {
+  if (const con::Template* lod = find_dist_compare_lod(level.registry, *tmpl, 0)) {
     return first_child_geometry(level, *lod);
   }
   return std::nullopt;

@@ -17,20 +17,19 @@
 #include "world/transform.h"
 
 namespace sim {
-
 struct Level;
-
-// The first level-of-detail object below `tmpl` (children in order, depth first, at most 16 levels): a child
-// whose object template is a lodobject whose "lodselector" names a "lodselectortemplate" template of kind
-// distcompareselector. A playercontrolobject child ends the search with none.
-const con::Template* find_lod_object(const con::TemplateRegistry& registry, const con::Template& tmpl,
-                                     uint32_t depth);
-
-}  // namespace sim
+}
 
 namespace create {
 
 inline constexpr uint32_t MAX_OBSTACLE_DEPTH = 16;
+
+// The level-of-detail object that carries a template's collision geometry: over the children in order, a child
+// whose object template is a lodobject whose "lodselector" names a "lodselectortemplate" template of kind
+// distcompareselector is the answer; a playercontrolobject child ends the scan of its level (the caller's level
+// goes on); other children are searched in turn, at most 16 levels deep. Null when there is none.
+const con::Template* find_dist_compare_lod(const con::TemplateRegistry& registry, const con::Template& tmpl,
+                                           uint32_t depth);
 
 // The geometry cache of one build, keyed by the geometry name in ASCII lower case; a none is kept too, so that
 // a geometry is read at most once per build.

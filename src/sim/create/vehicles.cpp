@@ -5,6 +5,7 @@
 #include "base/white_space.h"
 #include "sim/create/armor_reader.h"
 #include "sim/create/bodies.h"
+#include "sim/create/seat_templates.h"
 #include "sim/create/object_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/soldiers.h"
@@ -74,6 +75,8 @@ std::optional<sim::ControlObject> build_control_object(const sim::Level& level, 
   out.submarine = read_submarine(*tmpl);
   out.dont_clear_team_on_exit = world::read_flag(tmpl->get("dontclearteamonexit"));
   out.destroy_on_exit = world::read_flag(tmpl->get("destroyonexit"));
+  out.sonar = find_sonar(vehicle->record, sim::Frame{});
+  out.seats = vehicle_seats(vehicle->record);
   out.occupants.assign(out.seats.size(), std::nullopt);
   return out;
 }
