@@ -169,4 +169,9 @@ struct ControlObject {
   std::optional<SoldierAnim> soldier_anim;  // present exactly for soldiers
 };
 
+// The angular velocity of the body: the first three values of `motion_rest`.
+inline Vec3 angular_velocity(const ControlObject& object) {
+  return {object.motion_rest[0], object.motion_rest[1], object.motion_rest[2]};
+}
+
 }  // namespace sim

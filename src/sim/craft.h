@@ -43,6 +43,9 @@ struct CraftPart {
   // Engines: running while a driver is present; cut out until a new driver enters.
   bool engine_on = false;
   bool engine_out = false;
+  // The part's three current rotation angles in degrees, as the vehicle step turns it; none for a part that has
+  // no rotation angles (the snapshots send such a part as (0, 0, 0)).
+  std::optional<Vec3> angles_deg;
 };
 
 struct Craft {

@@ -17,7 +17,6 @@ Mat3 angles_rotation(Vec3 angles_deg) {
 
 Vec3 view_direction(const Mat3& rotation) { return {rotation[6], rotation[7], rotation[8]}; }
 
-uint64_t snapshot_quaternion(const Mat3& rotation) { return matrix_to_quaternion(rotation); }
 
 Mat3 multiply(const Mat3& a, const Mat3& b) {
   Mat3 out{};

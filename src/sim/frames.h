@@ -21,11 +21,9 @@ inline float at(const Mat3& m, int row, int col) { return m[static_cast<size_t>(
 // same matrix.
 Mat3 angles_rotation(Vec3 angles_deg);
 
-// What the snapshots read of an object's rotation, which they take as nine values row by row: the view direction
-// of an object without a soldier part is the last three values (the local z axis, forward), and the packed
-// quaternion is that of the nine values read row by row (so of the inverse rotation).
+// Where an object without a soldier part looks: its local z axis (forward), the third of the stored columns.
+// The snapshots' quaternion of the same rotation is replica::orientation_quaternion.
 Vec3 view_direction(const Mat3& rotation);
-uint64_t snapshot_quaternion(const Mat3& rotation);
 
 Mat3 multiply(const Mat3& a, const Mat3& b);
 Vec3 multiply(const Mat3& m, Vec3 v);

@@ -227,19 +227,13 @@ TEST(SpawnRotation, AnglesGiveTheLocalAxesColumnByColumn) {
   }
 }
 
-TEST(SpawnRotation, SnapshotsReadTheStoredRotationRowByRow) {
+TEST(SpawnRotation, TheViewDirectionIsTheStoredLocalZAxis) {
   // Yaw 90, pitch 30, roll 0: forward (the local z axis) is (cos 30, -sin 30, 0) turned to x.
   sim::Mat3 m = sim::angles_rotation({90, 30, 0});
   sim::Vec3 dir = sim::view_direction(m);
   EXPECT_NEAR(dir.x, 0.8660254f, 1e-6f);
   EXPECT_NEAR(dir.y, -0.5f, 1e-6f);
   EXPECT_NEAR(dir.z, 0.0f, 1e-6f);
-  // Yaw 90 alone: the nine values read row by row are the rotation's transpose, a turn of -90 about y.
-  auto q = sim::unpack_quaternion(sim::snapshot_quaternion(sim::angles_rotation({90, 0, 0})));
-  EXPECT_EQ(q[0], 0);
-  EXPECT_EQ(q[1], -23170);
-  EXPECT_EQ(q[2], 0);
-  EXPECT_EQ(q[3], 23170);
 }
 
 }  // namespace
