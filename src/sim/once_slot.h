@@ -72,7 +72,7 @@ class LockedCache {
 
  private:
   mutable std::mutex mutex_;
-  mutable std::map<Key, V> map_;
+  mutable std::map<Key, V> map_;  // grows behind the lock; readers of a const Level may fill it
 };
 
 }  // namespace sim

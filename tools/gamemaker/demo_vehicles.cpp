@@ -1,0 +1,284 @@
+// The demo vehicles' object scripts. They are written in the untidy way real mods are: CRLF line ends, "rem"
+// blocks, the same command in several spellings (setPosition, SetPosition, position), both forms of
+// setSoldierExitLocation (one triple, or a triple and a spare one), tabs and trailing blanks, and templates of
+// one vehicle spread over two files.
+#include "gamemaker/demo_vehicles.h"
+
+#include <string>
+#include <vector>
+
+#include "gamemaker/mesh_writer.h"
+
+namespace gamemaker {
+
+namespace {
+
+RfaFile script(std::string path, std::string_view text) {
+  return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
+}
+
+// Driver (seat 0) and passenger (seat 1), one door each, both exits on their own side.
+constexpr std::string_view JEEP_OBJECTS =
+    "rem ******************************************\r\n"
+    "rem *** Willys: driver and one passenger   ***\r\n"
+    "rem ******************************************\r\n"
+    "ObjectTemplate.create PlayerControlObject Willys\r\n"
+    "ObjectTemplate.saveInSeparateFile 1\r\n"
+    "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+    "ObjectTemplate.cullRadiusScale 3\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCLand\r\n"
+    "ObjectTemplate.setToolTipType TTJeep\r\n"
+    "ObjectTemplate.addTemplate Willys_Lod\r\n"
+    "ObjectTemplate.addTemplate Willys_DriverSeat\r\n"
+    "ObjectTemplate.setPosition -0.35/0.9/0.1\r\n"
+    "ObjectTemplate.addTemplate Willys_DriverEntry\r\n"
+    "ObjectTemplate.setPosition -1.2/0.8/0.2\r\n"
+    "ObjectTemplate.addTemplate Willys_Passenger\r\n"
+    "ObjectTemplate.SetPosition 0.35/0.9/0.1   \r\n"
+    "ObjectTemplate.addTemplate Willys_Engine\r\n"
+    "ObjectTemplate.setPosition 0/0.5/1.3\r\n"
+    "rem the driver steps out on the left\r\n"
+    "ObjectTemplate.setSoldierExitLocation -1.5/0.5/0.2 0/0/0\r\n"
+    "ObjectTemplate.exitSpeedMod 0.8\r\n"
+    "\r\n"
+    "rem -------------------------------------- armour\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 100\r\n"
+    "ObjectTemplate.maxHitpoints 100\r\n"
+    "ObjectTemplate.material 47\r\n"
+    "ObjectTemplate.criticalDamage 20\r\n"
+    "ObjectTemplate.hpLostWhileCriticalDamage 2\r\n"
+    "ObjectTemplate.explosionRadius 6\r\n"
+    "ObjectTemplate.explosionDamage 40\r\n"
+    "ObjectTemplate.explosionForce 30000\r\n"
+    "ObjectTemplate.timeToLiveAfterDeath 20\r\n"
+    "ObjectTemplate.damageFromWater 1\r\n"
+    "ObjectTemplate.waterDamageDelay 3\r\n"
+    "ObjectTemplate.hpLostWhileDamageFromWater 10\r\n"
+    "\r\n"
+    "ObjectTemplate.create SeatObject Willys_DriverSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowfullbodysoldier\r\n"
+    "ObjectTemplate.seatAnimationLowerBody Lb_DriveJeep\r\n"
+    "ObjectTemplate.create EntryPoint Willys_DriverEntry\r\n"
+    "ObjectTemplate.setEntryRadius 2.5\r\n"
+    "\r\n"
+    "rem *** the passenger is a seat of its own ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Willys_Passenger\r\n"
+    "ObjectTemplate.addTemplate Willys_PassengerSeat\r\n"
+    "ObjectTemplate.addTemplate Willys_PassengerEntry\r\n"
+    "ObjectTemplate.position 0.85/-0.1/0.1\r\n"
+    "ObjectTemplate.setSoldierExitLocation 1.2/-0.4/0\r\n"
+    "ObjectTemplate.create SeatObject Willys_PassengerSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowfullbodysoldier\r\n"
+    "ObjectTemplate.create EntryPoint Willys_PassengerEntry\r\n"
+    "\r\n"
+    "ObjectTemplate.create Engine Willys_Engine\r\n"
+    "ObjectTemplate.setMaxRpm 4000\r\n"
+    "ObjectTemplate.setNumberOfGears 4\r\n";
+
+constexpr std::string_view JEEP_LODS =
+    "rem *** Willys: levels of detail ***\r\n"
+    "ObjectTemplate.create LodObject Willys_Lod\r\n"
+    "ObjectTemplate.lodSelector Willys_LodSelector\r\n"
+    "ObjectTemplate.addTemplate Willys_Complex\r\n"
+    "ObjectTemplate.addTemplate Willys_Simple\r\n"
+    "ObjectTemplate.create SimpleObject Willys_Complex\r\n"
+    "ObjectTemplate.geometry Willys_Complex_m\r\n"
+    "ObjectTemplate.create SimpleObject Willys_Simple\r\n"
+    "ObjectTemplate.geometry Willys_Simple_m\r\n"
+    "LodSelectorTemplate.create DistCompareSelector Willys_LodSelector\r\n"
+    "LodSelectorTemplate.addDistance 80\r\n"
+    "GeometryTemplate.create StandardMesh Willys_Complex_m\r\n"
+    "GeometryTemplate.file vehicles/willys_complex\r\n"
+    "GeometryTemplate.create StandardMesh Willys_Simple_m\r\n"
+    "GeometryTemplate.file vehicles/willys_simple\r\n";
+
+// Driver hidden in the hull; the turret is the gunner's seat, its commander standing in the hatch and leaving
+// over the side unless something is in the way.
+constexpr std::string_view TANK_OBJECTS =
+    "rem *** PanzerIV ***\r\n"
+    "ObjectTemplate.create PlayerControlObject PanzerIV\r\n"
+    "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_Lod\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_DriverSeat\r\n"
+    "ObjectTemplate.setPosition 0.5/1/1.5\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_Hatch\r\n"
+    "ObjectTemplate.setPosition 0/2.5/0\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_Turret\r\n"
+    "ObjectTemplate.setPosition 0/2.2/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation 0/3/-1\r\n"
+    "\tObjectTemplate.hasArmor 1\r\n"
+    "\tObjectTemplate.hitPoints 800\r\n"
+    "\tObjectTemplate.maxHitPoints 800\r\n"
+    "\tObjectTemplate.material 51\r\n"
+    "\tObjectTemplate.speedMod 0.5\r\n"
+    "\tObjectTemplate.angleMod 0.2\r\n"
+    "\tObjectTemplate.criticalDamage 150\r\n"
+    "\tObjectTemplate.hpLostWhileUpsideDown 20\r\n"
+    "\tObjectTemplate.explosionRadius 12\r\n"
+    "\tObjectTemplate.explosionDamage 100\r\n"
+    "\tObjectTemplate.explosionMaterial 205\r\n"
+    "\tObjectTemplate.explosionForce 200000\r\n"
+    "\tObjectTemplate.explosionForceMax 400000\r\n"
+    "\tObjectTemplate.timeToLiveAfterDeath 30\r\n"
+    "ObjectTemplate.create SeatObject PanzerIV_DriverSeat\r\n"
+    "ObjectTemplate.create EntryPoint PanzerIV_Hatch\r\n"
+    "ObjectTemplate.setEntryRadius 3.5\r\n"
+    "\r\n"
+    "ObjectTemplate.create PlayerControlObject PanzerIV_Turret\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_CommanderSeat\r\n"
+    "ObjectTemplate.setPosition 0.4/0.8/-0.5\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_Cannon\r\n"
+    "ObjectTemplate.setPosition 0/0.3/1.2\r\n"
+    "ObjectTemplate.hasRestrictedExit 1\r\n"
+    "ObjectTemplate.setSoldierExitLocation 1.6/0/-0.5 0/0/0\r\n"
+    "ObjectTemplate.create SeatObject PanzerIV_CommanderSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowhalfbodysoldier\r\n"
+    "ObjectTemplate.seatFlags c_seatshowstandingsoldier\r\n"
+    "ObjectTemplate.create FireArms PanzerIV_Cannon\r\n"
+    "ObjectTemplate.addFireArmsPosition 0/0/2.5\r\n"
+    "ObjectTemplate.visibleBarrelTemplate PanzerIV_Barrel\r\n"
+    "ObjectTemplate.setProjectileTemplate PanzerIV_Shell\r\n"
+    "ObjectTemplate.create SimpleObject PanzerIV_Barrel\r\n"
+    "ObjectTemplate.geometry PanzerIV_Barrel_m\r\n"
+    "ObjectTemplate.create Projectile PanzerIV_Shell\r\n"
+    "ObjectTemplate.setMinDamage 80\r\n"
+    "\r\n"
+    "ObjectTemplate.create LodObject PanzerIV_Lod\r\n"
+    "ObjectTemplate.lodSelector PanzerIV_LodSelector\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_Hull\r\n"
+    "ObjectTemplate.create SimpleObject PanzerIV_Hull\r\n"
+    "ObjectTemplate.geometry PanzerIV_Hull_m\r\n"
+    "LodSelectorTemplate.create DistCompareSelector PanzerIV_LodSelector\r\n"
+    "GeometryTemplate.create StandardMesh PanzerIV_Hull_m\r\n"
+    "GeometryTemplate.file Vehicles\\PanzerIV_Hull\r\n"
+    "GeometryTemplate.create StandardMesh PanzerIV_Barrel_m\r\n"
+    "GeometryTemplate.file vehicles/panzeriv_barrel\r\n";
+
+// Skipper and a bow gunner; a radar on the mast; it sinks when destroyed, and only the wreck timings written
+// after the sinking line count.
+constexpr std::string_view BOAT_OBJECTS =
+    "rem *** PT boat ***\r\n"
+    "ObjectTemplate.create PlayerControlObject PTBoat\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCSea\r\n"
+    "ObjectTemplate.addTemplate PTBoat_Hull\r\n"
+    "ObjectTemplate.addTemplate PTBoat_Helm\r\n"
+    "ObjectTemplate.setPosition 0/2/-3\r\n"
+    "ObjectTemplate.addTemplate PTBoat_Bow\r\n"
+    "ObjectTemplate.setPosition 0/1.5/5\r\n"
+    "ObjectTemplate.addTemplate PTBoat_Mast\r\n"
+    "ObjectTemplate.setPosition 0/3/-1\r\n"
+    "ObjectTemplate.addTemplate PTBoat_Float\r\n"
+    "ObjectTemplate.setSoldierExitLocation 2/1/-3\r\n"
+    "ObjectTemplate.exitSpeedMod 0\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 600\r\n"
+    "ObjectTemplate.maxhitpoints 600\r\n"
+    "ObjectTemplate.timeToStartFadeAfterDeath 5\r\n"
+    "ObjectTemplate.speedSinkIntoLandAfterDeath 0.5\r\n"
+    "ObjectTemplate.timeToLiveAfterDeath 45\r\n"
+    "ObjectTemplate.damageFromWater 0\r\n"
+    "ObjectTemplate.create Bundle PTBoat_Helm\r\n"
+    "ObjectTemplate.addTemplate PTBoat_HelmSeat\r\n"
+    "ObjectTemplate.addTemplate PTBoat_HelmEntry\r\n"
+    "ObjectTemplate.setPosition 1.5/-1/0\r\n"
+    "ObjectTemplate.create SeatObject PTBoat_HelmSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowstandingsoldier\r\n"
+    "ObjectTemplate.create EntryPoint PTBoat_HelmEntry\r\n"
+    "ObjectTemplate.setEntryRadius 4\r\n"
+    "ObjectTemplate.create PlayerControlObject PTBoat_Bow\r\n"
+    "ObjectTemplate.addTemplate PTBoat_BowSeat\r\n"
+    "ObjectTemplate.setPosition 0/0/-0.5\r\n"
+    "ObjectTemplate.addTemplate PTBoat_BowEntry\r\n"
+    "ObjectTemplate.setPosition 1.5/-0.5/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation 1.5/0/0\r\n"
+    "ObjectTemplate.create SeatObject PTBoat_BowSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatisoutside\r\n"
+    "ObjectTemplate.seatAnimationUpperBody Ub_MountedGun\r\n"
+    "ObjectTemplate.create EntryPoint PTBoat_BowEntry\r\n"
+    "ObjectTemplate.create Bundle PTBoat_Mast\r\n"
+    "ObjectTemplate.addTemplate PTBoat_Radar\r\n"
+    "ObjectTemplate.setPosition 0/2/0\r\n"
+    "ObjectTemplate.create SonarObject PTBoat_Radar\r\n"
+    "ObjectTemplate.detectionRadius 300\r\n"
+    "ObjectTemplate.enableRadarMode c_true\r\n"
+    "ObjectTemplate.scanForEnemySonars 1\r\n"
+    "ObjectTemplate.create FloatingBundle PTBoat_Float\r\n"
+    "ObjectTemplate.create SimpleObject PTBoat_Hull\r\n"
+    "ObjectTemplate.geometry PTBoat_Hull_m\r\n"
+    "GeometryTemplate.create StandardMesh PTBoat_Hull_m\r\n"
+    "GeometryTemplate.file vehicles/ptboat_hull\r\n";
+
+// One pilot in a closed cockpit, the wings rolled up a little.
+constexpr std::string_view PLANE_OBJECTS =
+    "rem *** Spitfire ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Spitfire\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Body\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Cockpit\r\n"
+    "ObjectTemplate.setPosition 0/1.2/-0.4\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Entry\r\n"
+    "ObjectTemplate.setPosition -1/1/-0.4\r\n"
+    "ObjectTemplate.addTemplate Spitfire_LeftWing\r\n"
+    "ObjectTemplate.setPosition -2.5/0.5/0\r\n"
+    "ObjectTemplate.setRotation 0/0/5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_RightWing\r\n"
+    "ObjectTemplate.setPosition 2.5/0.5/0\r\n"
+    "ObjectTemplate.setRotation 0/0/-5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Engine\r\n"
+    "ObjectTemplate.setPosition 0/1/2.5\r\n"
+    "ObjectTemplate.setSoldierExitLocation 0/3.5/-0.4\r\n"
+    "ObjectTemplate.exitSpeedMod 1\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 150\r\n"
+    "ObjectTemplate.maxhitpoints 150\r\n"
+    "ObjectTemplate.criticalDamage 25\r\n"
+    "ObjectTemplate.hpLostWhileCriticalDamage 4\r\n"
+    "ObjectTemplate.explosionDamage 50\r\n"
+    "ObjectTemplate.explosionRadius 8\r\n"
+    "ObjectTemplate.create SeatObject Spitfire_Cockpit\r\n"
+    "ObjectTemplate.seatFlags c_seatshowheadofsoldier\r\n"
+    "ObjectTemplate.create EntryPoint Spitfire_Entry\r\n"
+    "ObjectTemplate.setEntryRadius 4\r\n"
+    "ObjectTemplate.create Wing Spitfire_LeftWing\r\n"
+    "ObjectTemplate.create Wing Spitfire_RightWing\r\n"
+    "ObjectTemplate.create Engine Spitfire_Engine\r\n"
+    "ObjectTemplate.create SimpleObject Spitfire_Body\r\n"
+    "ObjectTemplate.geometry Spitfire_Body_m\r\n"
+    "GeometryTemplate.create StandardMesh Spitfire_Body_m\r\n"
+    "GeometryTemplate.file vehicles/spitfire_body\r\n";
+
+std::vector<uint8_t> box_mesh_file(const Box& box) {
+  sm::StandardMesh mesh{.version = 10, .bounds_min = box.min, .bounds_max = box.max};
+  mesh.collision.push_back(box_mesh(box.min, box.max));
+  mesh.lods.push_back(box_lod(box.min, box.max, "Vehicles\\Camo"));
+  return sm_bytes(mesh);
+}
+
+}  // namespace
+
+void add_demo_vehicles(ModLayout& mod) {
+  auto& meshes = archive_in(mod, "standardmesh.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
+  const std::pair<const char*, Box> boxes[] = {
+      {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX},
+      {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX},
+      {"standardmesh/vehicles/PanzerIV_Hull.sm", PANZER_HULL_BOX},
+      {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX},
+      {"standardmesh/vehicles/PTBoat_Hull.sm", PTBOAT_HULL_BOX},
+      {"standardmesh/vehicles/Spitfire_Body.sm", SPITFIRE_BODY_BOX},
+  };
+  for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
+
+  auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
+  objects.push_back(script("objects/vehicles/land/Willys/Objects.con", JEEP_OBJECTS));
+  objects.push_back(script("objects/vehicles/land/Willys/Lods.con", JEEP_LODS));
+  objects.push_back(script("objects/vehicles/land/PanzerIV/objects.con", TANK_OBJECTS));
+  objects.push_back(script("objects/Vehicles/Sea/PTBoat/Objects.con", BOAT_OBJECTS));
+  objects.push_back(script("objects/vehicles/Air/Spitfire/objects.con", PLANE_OBJECTS));
+}
+
+}  // namespace gamemaker

@@ -1,0 +1,34 @@
+// The demo game's four playable vehicles, written as the game's own vehicle scripts are: a jeep with a driver
+// and a passenger, a tank whose turret carries the gun and the commander, a patrol boat with a radar, and a
+// fighter plane. Each is a tree of object templates below a PlayerControlObject, with its seats, entry points,
+// exits, level-of-detail objects and armour; the meshes the geometry templates name are the mesh writer's.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "gamemaker/game_folder.h"
+#include "gamemaker/mesh_writer.h"
+
+namespace gamemaker {
+
+inline constexpr std::string_view DEMO_JEEP = "Willys";
+inline constexpr std::string_view DEMO_TANK = "PanzerIV";
+inline constexpr std::string_view DEMO_BOAT = "PTBoat";
+inline constexpr std::string_view DEMO_PLANE = "Spitfire";
+inline constexpr std::array<std::string_view, 4> DEMO_VEHICLES = {DEMO_JEEP, DEMO_TANK, DEMO_BOAT, DEMO_PLANE};
+
+// The vehicles' meshes, each one box in its own frame [m]: its bounds, its collision mesh and its one render
+// level. The jeep's coarse level is the larger, so that a radius that counted it would show.
+inline constexpr Box WILLYS_COMPLEX_BOX{{-0.8f, 0, -1.7f}, {0.8f, 1.6f, 1.8f}};
+inline constexpr Box WILLYS_SIMPLE_BOX{{-1, 0, -2}, {1, 2, 2.5f}};
+inline constexpr Box PANZER_HULL_BOX{{-1.5f, 0, -3}, {1.5f, 2, 3}};
+inline constexpr Box PANZER_BARREL_BOX{{-0.1f, -0.1f, 0}, {0.1f, 0.1f, 3}};
+inline constexpr Box PTBOAT_HULL_BOX{{-2.5f, 0, -11}, {2.5f, 3, 12}};
+inline constexpr Box SPITFIRE_BODY_BOX{{-5.6f, 0, -4.5f}, {5.6f, 2.5f, 4.6f}};
+
+// Adds the four vehicles' object scripts to the mod's objects.rfa, one folder per vehicle, and their meshes to
+// its standardmesh.rfa.
+void add_demo_vehicles(ModLayout& mod);
+
+}  // namespace gamemaker
