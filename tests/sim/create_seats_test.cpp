@@ -1,5 +1,6 @@
 // Seats and sonar from the shape of a vehicle's template tree.
 #include "sim/create/seat_templates.h"
+#include "sim/create/sonar_template.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(Seats, DriverThenNestedSeatsDepthFirst) {
   ASSERT_TRUE(driver.animation);
   EXPECT_EQ(driver.animation->lower_body, "Lb_SitInVehicle");
   EXPECT_EQ(driver.animation->upper_body, "Ub_SitInVehicle");
-  EXPECT_TRUE(driver.animation->flag);
+  EXPECT_TRUE(driver.animation->half_body);
   EXPECT_EQ(driver.exit_speed_mod, 1.0f);
 
   const auto& t1 = seats[1];
@@ -70,8 +71,8 @@ TEST(Seats, DriverThenNestedSeatsDepthFirst) {
   expect_near(t2.seat_position, {0, 3, 0}, "turret 2");
   expect_near(t2.exit_location, {1, 2, 3}, "exit location");
   expect_near(t2.exit_point, {1, 5, 3}, "exit point");
-  ASSERT_TRUE(t2.submerged_point);
-  expect_near(*t2.submerged_point, {1, 5.5f, 3}, "sub position");
+  ASSERT_TRUE(t2.sub_position);
+  expect_near(*t2.sub_position, {1, 5.5f, 3}, "sub position");
   EXPECT_EQ(t2.exit_speed_mod, 0.5f);
 
   EXPECT_EQ(create::vehicle_seats(*tree(reg, "Lone")).size(), 1u);  // a seat without entry or seat object
@@ -100,7 +101,7 @@ TEST(Seats, AnimationFlagsTable) {
     ASSERT_EQ(seats[0].animation.has_value(), c.animation.has_value()) << c.flags;
     if (!c.animation) continue;
     EXPECT_EQ(seats[0].animation->lower_body, c.animation->first) << c.flags;
-    EXPECT_EQ(seats[0].animation->flag, c.animation->second) << c.flags;
+    EXPECT_EQ(seats[0].animation->half_body, c.animation->second) << c.flags;
   }
 }
 
@@ -116,18 +117,18 @@ TEST(Sonar, FirstSonarDepthFirstWithItsValues) {
       "ObjectTemplate.create SonarObject Radar2\nObjectTemplate.scanForEnemySonars 2\n"
       "ObjectTemplate.detectionRadius 80\n"
       "ObjectTemplate.create PlayerControlObject Boat\nObjectTemplate.addTemplate Radar2\n");
-  auto sonar = create::find_sonar(*tree(reg, "Ship"), sim::Frame{});
+  auto sonar = create::find_sonar(*tree(reg, "Ship"), create::Transform{});
   ASSERT_TRUE(sonar);
   EXPECT_EQ(sonar->name, "Radar1");
   expect_near(sonar->position, {3, 0, 0}, "yawed turret's sonar");
   EXPECT_EQ(sonar->detection_radius, 50.0f);
   EXPECT_TRUE(sonar->radar_mode);
   EXPECT_FALSE(sonar->scan_for_enemy_sonars);
-  auto other = create::find_sonar(*tree(reg, "Boat"), sim::Frame{});
+  auto other = create::find_sonar(*tree(reg, "Boat"), create::Transform{});
   ASSERT_TRUE(other);
   EXPECT_EQ(other->detection_radius, 80.0f);
   EXPECT_TRUE(other->scan_for_enemy_sonars);
-  EXPECT_FALSE(create::find_sonar(*tree(reg, "Radar1"), sim::Frame{}));  // the node itself is not searched
+  EXPECT_FALSE(create::find_sonar(*tree(reg, "Radar1"), create::Transform{}));  // the node itself is not searched
 }
 
 }  // namespace

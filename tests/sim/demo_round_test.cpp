@@ -3,10 +3,12 @@
 // sides their control points give them, and what they spawn at the start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gamemaker/demo_game.h"
+#include "gamemaker/scripts_writer.h"
 #include "gamemaker/temp_folder.h"
 #include "sim/level.h"
 #include "sim/round_start.h"
