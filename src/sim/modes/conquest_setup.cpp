@@ -245,10 +245,16 @@ sim::Vec3 transform_point(sim::Vec3 position, sim::Vec3 rotation_deg, sim::Vec3 
 }
 
 std::optional<int64_t> spawn_group_of(const con::Template& tmpl) {
-  auto values = tmpl.get("setgroup");
-  if (!values) values = tmpl.get("group");
-  if (!values || values->empty()) return std::nullopt;
-  return read_i64((*values)[0]);
+  // "setgroup" and "group" are told apart here, so the lines are walked by their exact names.
+  const con::Property* found = nullptr;
+  for (const std::string_view name : {"setgroup", "group"}) {
+    for (const con::Property& p : tmpl.properties) {
+      if (p.name == name) found = &p;
+    }
+    if (found) break;
+  }
+  if (!found || found->values.empty()) return std::nullopt;
+  return read_i64(found->values[0]);
 }
 
 sim::SpawnPoint read_spawn_point(const con::Template& tmpl, sim::Vec3 position, sim::Vec3 rotation_deg) {

@@ -174,8 +174,8 @@ void bleed_tickets(sim::ConquestState& c, float dt, std::span<const Unit> units)
     const int64_t left = c.tickets_left[i];
     const int64_t after = std::max<int64_t>(left - k, 0);
     c.tickets_left[i] = static_cast<int32_t>(std::min(left, after));
-    c.ticket_countdown[i] = static_cast<float>(static_cast<double>(c.ticket_countdown[i]) +
-                                               static_cast<double>(k) * interval);
+    const double next = static_cast<double>(c.ticket_countdown[i]) + static_cast<double>(k) * interval;
+    c.ticket_countdown[i] = static_cast<float>(next < 0 ? interval : next);  // past the saturation: start over
   }
 }
 
