@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/rows.h"
 #include "sim/craft.h"
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {

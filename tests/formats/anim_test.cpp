@@ -245,7 +245,9 @@ TEST(AnimFiles, DemoSoldierSkeletonAndRun) {
   EXPECT_EQ(s->bone_index("bip01 head"), gamemaker::DEMO_HEAD_BONE);
   for (const auto& bone : s->bones) {
     EXPECT_EQ(bone.name.find('\0'), std::string::npos);
-    if (bone.parent) EXPECT_LT(*bone.parent, s->bones.size()) << bone.name;
+    if (bone.parent) {
+      EXPECT_LT(*bone.parent, s->bones.size()) << bone.name;
+    }
   }
   auto a = anim::read_baf(gamemaker::demo_run_bytes());
   ASSERT_TRUE(a) << a.error().text();

@@ -163,7 +163,9 @@ TEST(ControlObjects, FlagsWeaponsAndRadius) {
 
 // A skeleton of the demo soldier's bones, in a folder of the level's files.
 std::vector<std::pair<std::string, base::Bytes>> skeleton_files() {
-  return {{"animations/soldier.ske", gamemaker::demo_skeleton_bytes()}};
+  base::Bytes broken = gamemaker::demo_skeleton_bytes();
+  broken.resize(broken.size() - 1);
+  return {{"animations/soldier.ske", gamemaker::demo_skeleton_bytes()}, {"animations/broken.ske", broken}};
 }
 
 TEST(Soldiers, CollisionBonesTable) {
@@ -200,6 +202,7 @@ TEST(Soldiers, SkeletonFromTheTemplatesFile) {
                 "ObjectTemplate.setSkeletonCollisionBone Bip01_L_Thigh 0.1 0.5 2\n"
                 "ObjectTemplate.setCharacterHeight -0.8\n"
                 "ObjectTemplate.create BFSoldier NoFile\nObjectTemplate.createSkeleton animations/missing.ske\n"
+                "ObjectTemplate.create BFSoldier Broken\nObjectTemplate.createSkeleton animations/broken.ske\n"
                 "ObjectTemplate.create BFSoldier NoSkeleton\n",
                 skeleton_files());
   auto s = create::read_skeleton(o.level(), "Guy");
@@ -215,6 +218,7 @@ TEST(Soldiers, SkeletonFromTheTemplatesFile) {
   // The head's composed rest position adds its ancestors' offsets: 0.95 + 0.1 + 0.2 + 0.3 + 0.12 up.
   EXPECT_NEAR(s->world[gamemaker::DEMO_HEAD_BONE][13], 1.67f, 1e-5f);
   EXPECT_FALSE(create::read_skeleton(o.level(), "NoFile"));
+  EXPECT_FALSE(create::read_skeleton(o.level(), "Broken"));  // a truncated file gives no skeleton
   EXPECT_FALSE(create::read_skeleton(o.level(), "NoSkeleton"));
   auto soldier = create::build_soldier(o.level(), "NoFile");
   ASSERT_TRUE(soldier);  // a missing skeleton file gives a soldier without a skeleton

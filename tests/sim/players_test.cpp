@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "object_level.h"
+#include "sim/geometry.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(Players, ScoreEventsAddTheirPointsAndCountersUntilTheRoundIsDecided) {
 
 TEST_F(Players, RetiringTakesTheSoldierOutOfItsVehicleAndRemovesIt) {
   const sim::ObjectRow soldier = sim_.control_objects.push_back(sim::ControlObject{});
-  sim::ControlObject jeep{.position = {5, 0, 0}};
+  sim::ControlObject jeep{.rotation = sim::IDENTITY3, .position = {5, 0, 0}};
   jeep.seats.push_back(sim::SeatTemplate{.exit_point = {0, 0, 2}});
   jeep.occupants.resize(1);
   const sim::ObjectRow v = sim_.control_objects.push_back(jeep);
@@ -171,6 +172,36 @@ TEST_F(Players, RetiringTakesTheSoldierOutOfItsVehicleAndRemovesIt) {
   EXPECT_FALSE(sim_.control_objects[v].occupants[0]);
   EXPECT_TRUE(sim_.control_objects[soldier].removed);
   EXPECT_EQ(sim_.control_objects[soldier].position, (sim::Vec3{5, 0, 2}));
+}
+
+TEST_F(Players, ASpawnPointNeedsTheAreaItsHeightAndForVehiclesAFreeSeatNearEnough) {
+  level_.mutable_level().world.combat_area = world::CombatArea{.min_x = 0, .min_z = 0, .extent_x = 100, .extent_z = 100};
+  level_.mutable_level().world.water_level = 3;
+  level_.mutable_level().world.sea_floor_level = 0;  // the flat ground lies at 0 m
+  sim::ControlObject jeep{.rotation = sim::IDENTITY3, .position = {50, 0, 60}};
+  jeep.seats.push_back(sim::SeatTemplate{.entry_points = {{.position = {0, 0, 0}, .radius = 1}}});
+  jeep.occupants.resize(1);
+  sim_.control_objects.push_back(jeep);
+  struct Case {
+    std::string what;
+    sim::SpawnPoint point;
+    bool bot;
+    bool want;
+  };
+  const Case cases[] = {
+      {"inside", {.position = {50, 0, 50}}, false, true},
+      {"outside the combat area", {.position = {150, 0, 50}}, false, false},
+      {"on its edge", {.position = {100, 0, 100}}, false, true},
+      {"too low above the water", {.position = {50, 4, 50}, .min_spawn_height = 2}, false, false},
+      {"high enough above the water", {.position = {50, 5, 50}, .min_spawn_height = 2}, false, true},
+      {"a seat 10 m off for a human", {.position = {50, 0, 50}, .enter_on_spawn = true}, false, false},
+      {"a seat 10 m off for a bot", {.position = {50, 0, 50}, .enter_on_spawn = true}, true, true},
+      {"bots only: a human spawns on foot", {.position = {50, 0, 50}, .ai_enter_on_spawn = true}, false, true},
+      {"a seat 4 m off for a human", {.position = {50, 0, 56}, .enter_on_spawn = true}, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(players::spawn_point_usable(sim_, c.point, Side::One, c.bot), c.want) << c.what;
+  }
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(RoundStart, CarriedSpawnPointsFollowTheirVehicleUntilItHasNoHitPoints) {
   sim::update_spawn_points(sim_);
   const sim::SpawnGroup& group = sim_.conquest->spawn_groups.at(3);
   ASSERT_EQ(group.spawn_points.size(), 2u);
-  EXPECT_EQ(group.spawn_points[1].position, (sim::Vec3{1, 52, 3}));
+  EXPECT_EQ(group.spawn_points[0].position, (sim::Vec3{1, 52, 3}));
 
   // Hit points at 0 drop the point even while the destroyed flag is clear; without armour only removal does.
   sim_.control_objects[armoured].armour->hit_points = 0;

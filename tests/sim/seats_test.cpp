@@ -44,9 +44,9 @@ sim::ControlObject vehicle(Vec3 at, std::vector<SeatTemplate> seats, Side team =
   return v;
 }
 
-class Seats : public ::testing::Test {
+class VehicleEntry : public ::testing::Test {
  protected:
-  Seats() {
+  VehicleEntry() {
     meshes_.box_mesh("demo/wall", {-0.5f, 0, -5}, {0.5f, 4, 5});
     level_ = meshes_.level(std::string(SCRIPT) + walls_);
   }
@@ -84,7 +84,7 @@ class Seats : public ::testing::Test {
   std::unique_ptr<sim::Sim> sim_;
 };
 
-TEST_F(Seats, TheSearchRoundsToCentimetresAndBoundsByTheSquareOfItsRadius) {
+TEST_F(VehicleEntry, TheSearchRoundsToCentimetresAndBoundsByTheSquareOfItsRadius) {
   struct Case {
     std::string what;
     std::vector<sim::ControlObject> vehicles;
@@ -128,7 +128,7 @@ TEST_F(Seats, TheSearchRoundsToCentimetresAndBoundsByTheSquareOfItsRadius) {
   }
 }
 
-TEST_F(Seats, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) {
+TEST_F(VehicleEntry, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) {
   const ObjectRow s = soldier({});
   sim::ControlObject jeep = vehicle({0, 0, 10}, {seat_at({}, 3), seat_at({}, 3)});
   jeep.seats[0].seat_position = {0, 1, 0};
@@ -164,7 +164,7 @@ TEST_F(Seats, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) {
   EXPECT_EQ(at(v).team, Side::One);
 }
 
-TEST_F(Seats, ARestrictedExitIsTriedOnTheMirroredSideThenRefused) {
+TEST_F(VehicleEntry, ARestrictedExitIsTriedOnTheMirroredSideThenRefused) {
   struct Case {
     std::vector<float> walls;
     std::optional<Vec3> want;
@@ -188,7 +188,7 @@ TEST_F(Seats, ARestrictedExitIsTriedOnTheMirroredSideThenRefused) {
   }
 }
 
-TEST_F(Seats, AnotherVehicleBlocksARestrictedExit) {
+TEST_F(VehicleEntry, AnotherVehicleBlocksARestrictedExit) {
   walls_at({});
   SeatTemplate seat = seat_at({}, 3);
   seat.restricted_exit = create::Transform{.position = {0, 1, 0}};
@@ -206,7 +206,7 @@ TEST_F(Seats, AnotherVehicleBlocksARestrictedExit) {
   EXPECT_TRUE(entry::exit_clear(sim(), v, seat, {2, 0.5f, 0}));
 }
 
-TEST_F(Seats, TheUseKeyEntersAndLeavesButNotWithinASecondOfTheLastChange) {
+TEST_F(VehicleEntry, TheUseKeyEntersAndLeavesButNotWithinASecondOfTheLastChange) {
   const ObjectRow s = soldier({1, 0, 0});
   const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat_at({}, 3)}));
   sim().time = 10;
@@ -230,7 +230,7 @@ TEST_F(Seats, TheUseKeyEntersAndLeavesButNotWithinASecondOfTheLastChange) {
   EXPECT_FALSE(at(s).in_vehicle);
 }
 
-TEST_F(Seats, ASubPointUnderWaterKeepsTheSoldierSeated) {
+TEST_F(VehicleEntry, ASubPointUnderWaterKeepsTheSoldierSeated) {
   level_->world.water_level = 5;
   const ObjectRow s = soldier({});
   SeatTemplate seat = seat_at({}, 3);
@@ -246,7 +246,7 @@ TEST_F(Seats, ASubPointUnderWaterKeepsTheSoldierSeated) {
   EXPECT_FALSE(at(s).in_vehicle);
 }
 
-TEST_F(Seats, ATakenSeatIsWaitedForFifteenSeconds) {
+TEST_F(VehicleEntry, ATakenSeatIsWaitedForFifteenSeconds) {
   const ObjectRow s = soldier({});
   const ObjectRow other = soldier({});
   const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat_at({}, 3), seat_at({}, 3)}));
@@ -278,7 +278,7 @@ TEST_F(Seats, ATakenSeatIsWaitedForFifteenSeconds) {
   EXPECT_FALSE(at(s).seat_request);
 }
 
-TEST_F(Seats, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDestroysOnExit) {
+TEST_F(VehicleEntry, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDestroysOnExit) {
   const ObjectRow s = soldier({});
   sim::ControlObject gun = vehicle({}, {seat_at({}, 3), seat_at({}, 3)});
   const ObjectRow v = sim().control_objects.push_back(gun);
@@ -301,6 +301,23 @@ TEST_F(Seats, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDestroysOn
   EXPECT_FALSE(entry::eject_to_vehicle(sim(), v, 0, "Bike", {}, sim::IDENTITY3));
   EXPECT_FALSE(entry::eject_to_vehicle(sim(), v, 1, "Wall", {}, sim::IDENTITY3));
   EXPECT_EQ(at(s).in_vehicle, v);
+}
+
+TEST_F(VehicleEntry, TheStepRunsEnginesOfDrivenVehiclesTheKeysAndTheSeatInputs) {
+  const ObjectRow s = soldier({1, 0, 0});
+  sim::ControlObject jeep = vehicle({}, {seat_at({}, 3)});
+  jeep.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Engine});
+  jeep.driver_inputs.assign(56, 0.0f);
+  const ObjectRow v = sim().control_objects.push_back(jeep);
+  sim().time = 5;
+  press(s, entry::INPUT_USE);
+  press(s, 3);
+  entry::step(sim());
+  EXPECT_EQ(at(s).in_vehicle, v);            // the use key seated him ...
+  EXPECT_EQ(at(v).driver_inputs[3], 1.0f);   // ... and his inputs reached the vehicle the same step
+  EXPECT_FALSE(at(v).parts[0].engine_on);    // engines start at the next step
+  entry::step(sim());
+  EXPECT_TRUE(at(v).parts[0].engine_on);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -142,6 +143,25 @@ TEST(TemplateRadius, ChildOffsetsAddToTheirRadii) {
   EXPECT_FLOAT_EQ(radius(r, boxes, "Base"), 6.0f);  // the missing child still counts its offset: 6 + 0
   boxes.boxes["base_m"] = {0, 0, 0, 0, 0, 0};
   EXPECT_FLOAT_EQ(radius(r, boxes, "Base"), 6.0f);
+}
+
+TEST(TemplateRadius, NotANumberNeverBecomesTheRadius) {
+  auto r = run_script(
+      "ObjectTemplate.create Bundle Broken\r\n"
+      "ObjectTemplate.geometry nan_m\r\n"
+      "ObjectTemplate.addTemplate Ball\r\n"
+      "ObjectTemplate.setPosition 0/2/0\r\n"
+      "ObjectTemplate.addTemplate Ball\r\n"
+      "ObjectTemplate.setPosition nan/0/0\r\n"
+      "ObjectTemplate.visibleBarrelTemplate Ball\r\n"
+      "ObjectTemplate.create SimpleObject Ball\r\n"
+      "ObjectTemplate.geometry ball_m\r\n");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Boxes boxes{.boxes = {{"nan_m", {nan, 0, 0, 1, 1, 1}}, {"ball_m", {0, 0, 0, 0, 1, 0}}}};
+  EXPECT_EQ(radius(r, boxes, "Broken"), 3.0f);  // the first ball: 2 m out and 1 m of mesh
+  boxes.boxes["ball_m"] = {0, 0, 0, 0, nan, 0};
+  EXPECT_EQ(radius(r, boxes, "Ball"), 0.0f);
+  EXPECT_EQ(radius(r, boxes, "Broken"), 2.0f);
 }
 
 TEST(TemplateRadius, DeepChainsStopCountingBelowDepthSixteen) {

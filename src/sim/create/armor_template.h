@@ -1,16 +1,13 @@
-// An object's hit points and damage behaviour as its template gives them. The reader never fails: each value
+// Reading an object's hit points and damage behaviour from its template. The reader never fails: each value
 // that is missing or does not read takes its default, and only a missing or "0" hasArmor means "no armour".
-// Times are in seconds, the radius and water level in metres; the rest is taken over as written.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "con-game/templates.h"
 #include "sim/armor.h"
-
 
 namespace create {
 

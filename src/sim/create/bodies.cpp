@@ -6,7 +6,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
-#include "sim/create/object_radius.h"
+#include "sim/create/template_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/object_template.h"
 #include "world/values.h"

@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "sim/create/bodies.h"
-#include "sim/create/object_radius.h"
+#include "sim/create/template_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/object_template.h"
 #include "sim/collision_mesh.h"
@@ -63,8 +63,9 @@ bool read_part_tree(Walk& walk, const TemplateNode& node, const sim::Frame& own,
     const bool projectile = base::ascii_iequals(node.kind, "projectile");
     const bool makes = is_root ? (projectile || mobile_flag || collision) : collision;
     if (makes && mesh && !mesh->collision.empty()) {
-      const bool mobile = is_root ? (projectile || mobile_flag) || (mobile_flag && collision)
-                                  : (mobile_flag && collision);
+      // Mobile parts carry contact points: the root made a part for its kind or its mobile physics, or a child
+      // that has both physics flags.
+      const bool mobile = is_root ? (projectile || mobile_flag) : (mobile_flag && collision);
       const bool spring = base::ascii_iequals(node.kind, "spring");
       sim::MoverPart part;
       part.name = node.name;

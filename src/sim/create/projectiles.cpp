@@ -7,7 +7,7 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
-#include "sim/create/object_radius.h"
+#include "sim/create/template_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/property_value.h"
 #include "sim/create/vehicles.h"
@@ -91,12 +91,9 @@ std::optional<sim::ProjectileTemplate> read_projectile_template(const sim::Level
   }
   number(*tmpl, "explodenearenemydistance", t.explode_near_enemy_distance);
   number(*tmpl, "proximityfuseprimer", t.proximity_fuse_primer);
-  if (auto d = integer(*tmpl, "damagetype")) {
-    t.damage_type = *d >= std::numeric_limits<int32_t>::min() && *d <= std::numeric_limits<int32_t>::max()
-                        ? static_cast<int32_t>(*d)
-                        : 0;
-  } else if (first_trimmed(*tmpl, "damagetype")) {
-    t.damage_type = 0;
+  if (auto d = integer(*tmpl, "damagetype");
+      d && *d >= std::numeric_limits<int32_t>::min() && *d <= std::numeric_limits<int32_t>::max()) {
+    t.damage_type = static_cast<int32_t>(*d);
   }
   number(*tmpl, "radius", t.radius);
   if (auto m = integer(*tmpl, "material2"); m && *m >= 0 && *m <= std::numeric_limits<int32_t>::max()) {

@@ -83,7 +83,8 @@ class RadiusWalk {
     float result = 0;
     if (counts_geometry && boxes_) {
       if (auto geometry = first_arg(tmpl, "geometry")) {
-        if (auto box = boxes_(*geometry)) result = box_radius(*box);
+        // A mesh whose bounds hold not-a-number gives no radius of its own, like any other candidate.
+        if (auto box = boxes_(*geometry)) take_larger(result, box_radius(*box));
       }
     }
 

@@ -7,7 +7,7 @@
 #include "sim/create/bodies.h"
 #include "sim/create/seat_templates.h"
 #include "sim/create/sonar_template.h"
-#include "sim/create/object_radius.h"
+#include "sim/create/template_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/soldiers.h"
 #include "sim/create/template_readers.h"
