@@ -58,6 +58,7 @@ struct Level {
   OnceSlot<std::shared_ptr<const cover::CoverPoints>> cover_;  // cover::world_cover
 
   friend std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level&);
+  friend void testing::preset_static_obstacles(const Level&, std::vector<Obstacle>);
   friend std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level&);
   friend std::shared_ptr<const MaterialTable> material_table(const Level&);
   friend std::shared_ptr<const anim::StateMachines> anim::state_machines(const sim::Level&);

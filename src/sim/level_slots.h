@@ -44,6 +44,12 @@ std::shared_ptr<const MaterialTable> material_table(const Level& level);
 
 }  // namespace sim
 
+namespace sim::testing {
+// Tests of the segment queries fill the slot `static_obstacles` with their own obstacles before anything asks for
+// it; the slot then never runs its builder. The one writer of a slot besides its builder, for tests only.
+void preset_static_obstacles(const Level& level, std::vector<Obstacle> obstacles);
+}  // namespace sim::testing
+
 namespace anim {
 std::shared_ptr<const StateMachines> state_machines(const sim::Level& level);
 }

@@ -127,6 +127,7 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
       std::optional<int64_t> osid = read_i64(object_property(object, "setosid"));
       Spawner s = read_spawner(*tmpl, *position, rotation, spawner_team(registry, object, *tmpl, osid), osid);
       if (auto name = first_value(object_property(object, "setname"))) s.name = std::string(*name);
+      s.team_given = read_u32(object_property(object, "setteam")).has_value();
       // Any team line, readable or not, makes the spawner start at once.
       auto team_line = object_property(object, "setteam");
       if (team_line && !team_line->empty()) s.spawn_delay_at_start = false;

@@ -10,6 +10,7 @@
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/server_settings.h"
+#include "gamemaker/soldier_anims.h"
 #include "gamemaker/vfs_demo.h"
 
 namespace gamemaker {
@@ -22,6 +23,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   ModLayout base_mod;
   add_vfs_demo(base_mod);
   add_base_scripts(base_mod, ObjectScriptCounts{});
+  add_soldier_animations(base_mod);
   add_demo_vehicles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
