@@ -66,9 +66,9 @@ class TickTest : public ::testing::Test {
   void spawn_groups() {
     sim_.conquest.emplace();
     sim_.conquest->tickets_left = {100, 100};
-    SpawnGroup one{.team = Side::One};
+    SpawnGroup one{.team = Side::One, .spawn_point_count = 1};
     one.spawn_points.push_back(SpawnPoint{.position = {0, 0, 0}});
-    SpawnGroup two{.team = Side::Two};
+    SpawnGroup two{.team = Side::Two, .spawn_point_count = 1};
     two.spawn_points.push_back(SpawnPoint{.position = {100, 0, 0}});
     sim_.conquest->spawn_groups.emplace(1, std::move(one));
     sim_.conquest->spawn_groups.emplace(2, std::move(two));
