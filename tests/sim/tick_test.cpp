@@ -21,11 +21,15 @@ using testing::TickTest;
 // Fills every hook with a recorder that writes the phase, the row where there is one, and the time it sees.
 void record_phases(Sim& sim, std::vector<std::string>& log) {
   auto at = [&sim](std::string what) { return what + " t=" + std::to_string(sim.time); };
-  sim.hooks.soldier_tick = [&log, at](Sim&, ObjectRow r, float) { log.push_back(at("soldier " + std::to_string(r.value))); };
+  sim.hooks.soldier_tick = [&log, at](Sim&, ObjectRow r, float) {
+    log.push_back(at("soldier " + std::to_string(r.value)));
+  };
   sim.hooks.settle = [&log](Sim&, ObjectRow r, float) { log.push_back("settle " + std::to_string(r.value)); };
   sim.hooks.contact_step = [&log](Sim&, float) { log.push_back("contact"); };
   sim.hooks.craft_contact_tick = [&log](Sim&, float) { log.push_back("craft"); };
-  sim.hooks.projectile_step = [&log](Sim&, float, bool late) { log.push_back(late ? "projectiles late" : "projectiles"); };
+  sim.hooks.projectile_step = [&log](Sim&, float, bool late) {
+    log.push_back(late ? "projectiles late" : "projectiles");
+  };
   sim.hooks.environment_step = [&log](Sim&, float) { log.push_back("environment"); };
   sim.hooks.destruction_step = [&log](Sim&, float) { log.push_back("destruction"); };
 }

@@ -125,7 +125,9 @@ void take_out_soldier(Sim& sim, ObjectRow soldier) {
     const ObjectRow vehicle = *o.in_vehicle;
     const uint64_t seat = o.seat;
     const ControlObject& v = sim.control_objects[vehicle];
-    if (seat < v.occupants.size() && v.occupants[seat] == soldier) entry::clear_seat(sim.control_objects, vehicle, seat);
+    if (seat < v.occupants.size() && v.occupants[seat] == soldier) {
+      entry::clear_seat(sim.control_objects, vehicle, seat);
+    }
   }
   ControlObject& s = sim.control_objects[soldier];
   s.in_vehicle.reset();
@@ -181,8 +183,7 @@ void take_ticket(Sim& sim, const Player& p) {
   }
 }
 
-void die(Sim& sim, PlayerRow row, float dt) {
-  (void)dt;
+void die(Sim& sim, PlayerRow row) {
   const std::optional<ObjectRow> soldier_row = sim.players[row].soldier;
   const bool has_soldier = soldier_row && sim.control_objects.contains(*soldier_row);
   if (has_soldier && sim.ctf) ctf::drop_flags(sim, row, sim.control_objects[*soldier_row].position);
@@ -222,7 +223,7 @@ void deaths_and_delays(Sim& sim, float dt) {
     if (p.in_play) {
       const bool alive = p.soldier && sim.control_objects.contains(*p.soldier) &&
                          !sim.control_objects[*p.soldier].removed && !is_dead(sim.control_objects[*p.soldier]);
-      if (!alive) die(sim, row, dt);
+      if (!alive) die(sim, row);
     } else if (!p.vacated) {
       sim.players[row].respawn_in = std::max(0.0f, p.respawn_in - dt);
     }

@@ -58,7 +58,8 @@ void engineer(Sim& sim, ObjectRow row) {
       continue;
     }
     const ControlObject& b = sim.control_objects[*best];
-    if (distance2(o.position, e.position) < distance2(b.position, e.position) && o.bounding_radius <= b.bounding_radius) {
+    const bool strictly_nearer = distance2(o.position, e.position) < distance2(b.position, e.position);
+    if (strictly_nearer && o.bounding_radius <= b.bounding_radius) {
       best = ObjectRow(r);
     }
   }
