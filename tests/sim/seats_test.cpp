@@ -184,7 +184,9 @@ TEST_F(VehicleEntry, ARestrictedExitIsTriedOnTheMirroredSideThenRefused) {
     const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat}));
     const auto got = entry::exit_location(sim(), v, 0);
     ASSERT_EQ(got.has_value(), c.want.has_value()) << c.walls.size();
-    if (got) EXPECT_EQ(*got, *c.want) << c.walls.size();
+    if (got) {
+      EXPECT_EQ(*got, *c.want) << c.walls.size();
+    }
   }
 }
 
