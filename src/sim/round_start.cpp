@@ -121,7 +121,7 @@ void spawn_from_spawner(Sim& sim, size_t index, std::vector<ObjectRow>& created,
     created.push_back(*row);
   }
   SpawnerState& s = sim.spawners[index];
-  s.spawned.at(0) = *made;
+  base::row(s.spawned, 0, "spawned") = *made;
   s.last_spawned = *made;
   s.timer = s.respawn_delay;
   s.holding = s.hold_object;
