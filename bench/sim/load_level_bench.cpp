@@ -26,7 +26,7 @@ const std::filesystem::path& demo_game() {
 
 void BM_LoadLevel(benchmark::State& state, const char* mode) {
   std::string game = demo_game().string();
-  auto no_env = [](const char*) { return std::optional<std::string>(); };
+  auto no_env = [](std::string_view) { return std::optional<std::string>(); };
   for (auto _ : state) {
     auto level = sim::load_level(game, gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, mode, no_env);
     if (!level) {

@@ -28,7 +28,7 @@ struct DemoLevel {
     root = std::filesystem::temp_directory_path() / ("corvalisk-bench-world-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     if (!gamemaker::make_demo_game(root)) std::abort();
-    auto opened = con::open_mod(root, gamemaker::DEMO_MOD, [](const char*) { return std::optional<std::string>(); });
+    auto opened = con::open_mod(root, gamemaker::DEMO_MOD, [](std::string_view) { return std::optional<std::string>(); });
     if (!opened) std::abort();
     mod = std::move(*opened);
     game = con::load_game(mod.vfs, gamemaker::DEMO_LEVEL, "conquest");

@@ -1,4 +1,5 @@
-// Errors of the readers of outside input: an I/O error is a kind plus the display text that callers show as is.
+// Errors that a step hands its caller: a kind to branch on plus the display text that callers show as is. Every
+// module's error of that form is this one template over the module's own kinds; I/O errors are the first.
 // Every reader returns these inside a tl::expected; nothing here throws.
 #pragma once
 
@@ -14,12 +15,16 @@ enum class IoKind : uint8_t { NotFound, PermissionDenied, InvalidData, InvalidIn
 
 std::string_view name(IoKind kind);
 
-struct IoError {
-  IoKind kind = IoKind::Other;
+// A failure: what kind of failure, for the callers that branch on it, and its text, complete.
+template <class Kind>
+struct Error {
+  Kind kind{};
   std::string message;  // the display text, complete
 
   const std::string& text() const { return message; }
 };
+
+using IoError = Error<IoKind>;
 
 template <class T>
 using IoResult = tl::expected<T, IoError>;

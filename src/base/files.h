@@ -1,21 +1,17 @@
-// Whole-file reading for the loaders: one open, one read of the file's full length.
+// Whole files for the loaders and writers: one read of a file's full length (the platform layer's read_file),
+// and the write-then-replace used for every file the system writes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <vector>
 
 #include "base/error.h"
+#include "base/platform.h"
 
 namespace base {
 
-using Bytes = std::vector<uint8_t>;
-
-// Reads the whole file; errors are the operating system's.
-IoResult<Bytes> read_file(const std::filesystem::path& path);
-
-// Writes `data` to `path` through "<path>.tmp" and one rename, so a reader never sees half a file.
+// Writes `data` to `path` through "<path>.tmp" and one replace, so a reader never sees half a file.
 IoResult<void> write_file_atomic(const std::filesystem::path& path, std::span<const uint8_t> data);
 
 }  // namespace base

@@ -1,5 +1,6 @@
 // Unicode case data, generated from the Unicode Character Database (version 14.0.0).
 // Sorted by code point so that lookups can binary-search; only code points whose lower case differs are listed.
+// Written by tools/unicode/make_unicode_table.py; change that, not this file.
 #include "base/unicode_internal.h"
 
 namespace base::unicode_table {

@@ -38,20 +38,16 @@ LoadedGame load_game(const vfs::Vfs& vfs, std::optional<std::string_view> level,
 }
 
 LoadedGame load_game(SourceLoader& loader, std::vector<std::string> object_scripts,
-                     std::optional<std::string_view> level, std::string_view mode) {
+                     std::optional<std::string_view> level, std::string_view mode, Limits limits) {
   Interpreter<TemplateRegistry> interpreter(TemplateRegistry{.mode_name = std::string(name(parse_game_mode(mode)))},
-                                            loader);
-  auto run_if_present = [&interpreter](const std::string& path, std::vector<std::string> args = {}) {
-    if (interpreter.exists(path)) interpreter.run_file(path, std::move(args));
-  };
-
-  run_if_present("bf1942/game/materialmanagersettings.con");
+                                            loader, limits);
+  interpreter.run_file_if_present("bf1942/game/materialmanagersettings.con");
   interpreter.run_file("bf1942/game/init.con");
   interpreter.handler().clear_object_templates();
 
   const std::string level_dir = level ? fmt::format("bf1942/levels/{}", *level) : std::string();
   if (level) interpreter.run_file(level_dir + "/init.con");
-  run_if_present("animations/animationstates.con");
+  interpreter.run_file_if_present("animations/animationstates.con");
 
   std::sort(object_scripts.begin(), object_scripts.end());
   object_scripts.erase(std::unique(object_scripts.begin(), object_scripts.end()), object_scripts.end());
@@ -60,13 +56,11 @@ LoadedGame load_game(SourceLoader& loader, std::vector<std::string> object_scrip
   if (level) {
     const std::string mode_text = base::to_lower(mode);
     const std::string mode_script = fmt::format("{}/{}.con", level_dir, mode_text);
-    if (interpreter.exists(mode_script)) {
-      interpreter.run_file(mode_script, {"host"});
-    } else {
+    if (!interpreter.run_file_if_present(mode_script, {"host"})) {
       interpreter.run_file(fmt::format("{}/gametypes/{}.con", level_dir, mode_text), {"host"});
     }
     interpreter.run_file(level_dir + "/staticobjects.con");
-    run_if_present(fmt::format("{}/singleplayer/{}.con", level_dir, mode_text == "conquest" ? "bots" : "skirmish"));
+    interpreter.run_file_if_present(fmt::format("{}/singleplayer/{}.con", level_dir, mode_text == "conquest" ? "bots" : "skirmish"));
   }
 
   return LoadedGame{.registry = std::move(interpreter.handler()), .diagnostics = interpreter.take_diagnostics()};

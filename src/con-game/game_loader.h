@@ -12,6 +12,7 @@
 #include "con-game/game_mode.h"
 #include "con-game/templates.h"
 #include "con-lang/diagnostic.h"
+#include "con-lang/interpreter_core.h"
 #include "con-lang/source_loader.h"
 #include "vfs/vfs.h"
 
@@ -43,8 +44,9 @@ std::vector<std::string> collect_object_scripts(const vfs::Vfs& vfs);
 // fails: missing scripts and script problems become diagnostics.
 LoadedGame load_game(const vfs::Vfs& vfs, std::optional<std::string_view> level, std::string_view mode);
 
-// The same sequence over any loader, with the object scripts given (sorted and made unique here).
+// The same sequence over any loader, with the object scripts given (sorted and made unique here). All the
+// scripts share one interpreter and so one budget (`limits`; tests pass smaller ones).
 LoadedGame load_game(SourceLoader& loader, std::vector<std::string> object_scripts,
-                     std::optional<std::string_view> level, std::string_view mode);
+                     std::optional<std::string_view> level, std::string_view mode, Limits limits = {});
 
 }  // namespace con

@@ -2,7 +2,6 @@
 // in any case. Every lookup lists the folder again; a folder that cannot be listed counts as not found.
 #include "con-game/mod_dirs.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "base/unicode.h"
@@ -24,7 +23,7 @@ std::vector<std::string_view> path_parts(std::string_view relative) {
   return parts;
 }
 
-std::vector<std::filesystem::path> env_list(const EnvLookup& env, const char* name) {
+std::vector<std::filesystem::path> env_list(const base::EnvLookup& env, const char* name) {
   std::vector<std::filesystem::path> out;
   std::optional<std::string> value = env(name);
   if (!value) return out;
@@ -33,14 +32,6 @@ std::vector<std::filesystem::path> env_list(const EnvLookup& env, const char* na
 }
 
 }  // namespace
-
-EnvLookup process_env() {
-  return [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
-}
 
 std::vector<std::string> split_path_list(std::string_view text) {
   std::vector<std::string> out;
@@ -61,9 +52,9 @@ std::vector<std::string> split_path_list(std::string_view text) {
   return out;
 }
 
-std::vector<std::filesystem::path> hd_dir(const EnvLookup& env) { return env_list(env, "CORVALISK_HD"); }
+std::vector<std::filesystem::path> hd_dir(const base::EnvLookup& env) { return env_list(env, "CORVALISK_HD"); }
 
-std::vector<std::filesystem::path> mods_dirs(const EnvLookup& env) {
+std::vector<std::filesystem::path> mods_dirs(const base::EnvLookup& env) {
   std::vector<std::filesystem::path> out = env_list(env, "CORVALISK_MODS_DIRS");
   std::vector<std::filesystem::path> packs = hd_dir(env);
   for (auto pack = packs.rbegin(); pack != packs.rend(); ++pack) {

@@ -4,19 +4,14 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/platform.h"
+
 namespace con {
-
-// Reads one environment variable: its value, or none when it is unset.
-using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
-
-// The process environment.
-EnvLookup process_env();
 
 // A path list in the Windows form: entries separated by ';', a stretch between double quotes may hold ';',
 // the quotes are removed; an empty entry (two separators in a row, or one at the end) stays as an empty path.
@@ -24,11 +19,11 @@ EnvLookup process_env();
 std::vector<std::string> split_path_list(std::string_view text);
 
 // The pack folders of CORVALISK_HD, in order.
-std::vector<std::filesystem::path> hd_dir(const EnvLookup& env);
+std::vector<std::filesystem::path> hd_dir(const base::EnvLookup& env);
 
 // The further mods folders: CORVALISK_MODS_DIRS in order (duplicates stay), then the Mods folder of each pack
 // folder, from the last pack to the first, unless that folder is already listed.
-std::vector<std::filesystem::path> mods_dirs(const EnvLookup& env);
+std::vector<std::filesystem::path> mods_dirs(const base::EnvLookup& env);
 
 // The first entry of `folder`, in listing order, whose name equals `name` without regard to ASCII case.
 // None when nothing matches or the folder cannot be listed. An empty folder path names no folder.

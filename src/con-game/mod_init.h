@@ -11,16 +11,26 @@
 #include <tl/expected.hpp>
 #include <vector>
 
+#include "base/error.h"
 #include "con-game/mod_dirs.h"
 #include "con-lang/command.h"
+#include "con-lang/interpreter_core.h"
 #include "con-lang/source_loader.h"
 #include "vfs/vfs.h"
 
 namespace con {
 
+// Distinct mod paths one chain may name. Real mods name two to four; an init.con that runs itself, or one of
+// hostile length, would otherwise hand the mod loader hundreds of thousands of paths to resolve one by one.
+inline constexpr size_t MAX_MOD_PATHS = 64;
+// The script budget of one mod's init chain. Real init.con files are a few hundred bytes that name their mod
+// paths and run nothing else; a MiB leaves far more than two orders of magnitude of room.
+inline constexpr uint64_t MOD_INIT_BUDGET_BYTES = uint64_t{1} << 20;
+
 // The command handler of the init chain: game.addModPath and the custom game texts; every command is Done.
 struct ModInitHandler {
-  std::vector<std::string> mod_paths{};  // the game.addModPath values, in the order run
+  std::vector<std::string> mod_paths{};  // the game.addModPath values, in the order first named, each text once
+  uint64_t mod_paths_cut = 0;            // distinct values past MAX_MOD_PATHS, left out
   std::optional<std::string> custom_game_name{};
   std::optional<std::string> custom_game_version{};
   std::optional<std::string> custom_game_url{};
@@ -44,12 +54,9 @@ class InitConSource final : public SourceLoader {
 
 enum class ModErrorKind : uint8_t { NoMod, NoInitCon, InitConUnreadable, ModPathNotFound, MountFailed };
 
-struct ModError {
-  ModErrorKind kind = ModErrorKind::NoMod;
-  std::string message;  // the display text, complete
+std::string_view name(ModErrorKind kind);
 
-  const std::string& text() const { return message; }
-};
+using ModError = base::Error<ModErrorKind>;
 
 template <class T>
 using ModResult = tl::expected<T, ModError>;
@@ -64,9 +71,9 @@ struct OpenMod {
 ModResult<ModInit> run_mod_init(const std::filesystem::path& mod_folder);
 
 // Finds the mod "Mods/<mod_name>" under the game folder or the further mods folders, runs its init.con and
-// mounts each mod path it names into one Vfs, with that path's overlay folders from the CORVALISK_HD packs.
+// mounts each mod path it names (each text once, at most MAX_MOD_PATHS of them) into one Vfs, with that path's overlay folders from the CORVALISK_HD packs.
 // A folder that the chain names more than once is mounted once, at its first place.
 ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_view mod_name,
-                            const EnvLookup& env = process_env());
+                            const base::EnvLookup& env = base::process_env());
 
 }  // namespace con

@@ -20,21 +20,22 @@ bool is_command_namespace(std::string_view word) {
   return std::find(std::begin(COMMAND_NAMESPACES), std::end(COMMAND_NAMESPACES), word) != std::end(COMMAND_NAMESPACES);
 }
 
-std::string location_of(const Command& command) { return fmt::format("{}:{}", command.file, command.line); }
+Location location_of(const Command& command) { return Location{.file = std::string(command.file), .line = command.line}; }
 
 HandlerResult create_template(TemplateRegistry& reg, const Command& command, std::string_view kind,
                               std::string_view name) {
   const std::string& ns = command.object;
   std::string key = name_key(ns, name);
-  std::string location = location_of(command);
+  Location location = location_of(command);
   if (reg.templates.contains(TemplateKeyView{ns, key})) {
-    reg.duplicates.push_back(fmt::format("{}.{} at {}", ns, name, location));
+    reg.duplicates.push_back(DuplicateTemplate{.word = ns, .name = std::string(name), .location = std::move(location)});
     reg.active.erase(ns);
     reg.muted.insert(ns);
     return Done{};
   }
   if (ns == OBJECT_TEMPLATE && !is_known_kind(kind)) {
-    reg.unlisted_kinds.push_back(fmt::format("{} {} at {}", kind, name, location));
+    reg.unlisted_kinds.push_back(
+        UnlistedKind{.word = std::string(kind), .name = std::string(name), .location = std::move(location)});
     reg.active.erase(ns);
     reg.muted.insert(ns);
     return Done{};

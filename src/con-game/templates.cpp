@@ -3,6 +3,8 @@
 // probe of the hash map, with a lower-case copy of a name made only when it holds a capital letter.
 #include "con-game/templates.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -31,6 +33,16 @@ bool property_matches(std::string_view stored, std::string_view asked) {
 }
 
 }  // namespace
+
+std::string Location::text() const { return fmt::format("{}:{}", file, line); }
+
+template <RefusedCreate Why>
+std::string CreateNote<Why>::text() const {
+  return fmt::format("{}{}{} at {}", word, Why == RefusedCreate::Duplicate ? "." : " ", name, location.text());
+}
+
+template struct CreateNote<RefusedCreate::Duplicate>;
+template struct CreateNote<RefusedCreate::UnlistedKind>;
 
 size_t TemplateKeyHash::operator()(TemplateKeyView key) const {
   size_t h = std::hash<std::string_view>{}(key.ns);

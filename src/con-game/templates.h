@@ -24,12 +24,22 @@ struct Property {
   std::vector<std::string> values{};  // the command's arguments
 };
 
+// Where a script statement stands: the script's normalised path and the statement's 1-based line.
+struct Location {
+  std::string file{};
+  uint64_t line = 0;
+
+  bool operator==(const Location&) const = default;
+  // "path:line".
+  std::string text() const;
+};
+
 struct Template {
   std::string ns{};                    // the create command's object word, lower case ("objecttemplate")
   std::string kind{};                  // as written; readers compare it without regard to ASCII case
   std::string name{};                  // as written
   std::vector<Property> properties{};  // in the order set; a name may occur many times
-  std::string location{};              // "path:line" of the create statement
+  Location location{};                 // of the create statement
 
   // The values of the last property of that name; a "set" prefix on either side is optional.
   std::optional<std::span<const std::string>> get(std::string_view property) const;
@@ -41,7 +51,7 @@ struct Template {
 struct ScriptObject {
   std::string template_name{};  // Object.create's first argument as written
   std::vector<Property> properties{};
-  std::string location{};  // "path:line" of the Object.create statement
+  Location location{};  // of the Object.create statement
 };
 
 // Key of a stored template: the namespace (lower case) and the name key (the name as written in the
@@ -83,6 +93,33 @@ bool is_case_keeping(std::string_view ns);
 // namespaces, else the name ASCII-lowercased.
 std::string name_key(std::string_view ns, std::string_view name);
 
+// A create that made no template, kept as a note: a create of a key that already exists
+// ("{namespace}.{name} at {location}"), or an objecttemplate create of a kind that is_known_kind rejects
+// ("{kind} {name} at {location}").
+enum class RefusedCreate : uint8_t { Duplicate, UnlistedKind };
+
+template <RefusedCreate Why>
+struct CreateNote {
+  std::string word{};  // Duplicate: the namespace, lower case; UnlistedKind: the kind as written
+  std::string name{};  // as written
+  Location location{};
+
+  bool operator==(const CreateNote&) const = default;
+  std::string text() const;
+};
+
+using DuplicateTemplate = CreateNote<RefusedCreate::Duplicate>;
+using UnlistedKind = CreateNote<RefusedCreate::UnlistedKind>;
+
+// The display texts of a list of notes, in order.
+template <class Note>
+std::vector<std::string> texts(const std::vector<Note>& notes) {
+  std::vector<std::string> out;
+  out.reserve(notes.size());
+  for (const Note& note : notes) out.push_back(note.text());
+  return out;
+}
+
 struct TemplateRegistry {
   std::string mode_name{};  // "GPM_CQ" and the like; answers game.getGamePlayMode while the scripts run
 
@@ -92,8 +129,8 @@ struct TemplateRegistry {
   std::unordered_map<std::string, std::string> active{};  // namespace -> name key of the template being changed
   std::unordered_set<std::string> muted{};                // namespaces whose property commands are dropped silently
   std::unordered_set<std::string> template_namespaces{};  // namespaces in which a template was created
-  std::vector<std::string> duplicates{};                  // "ns.name at path:line" per create of an existing key
-  std::vector<std::string> unlisted_kinds{};  // "kind name at path:line" per objecttemplate of an unknown kind
+  std::vector<DuplicateTemplate> duplicates{};            // per create of an existing key, in script order
+  std::vector<UnlistedKind> unlisted_kinds{};             // per objecttemplate create of an unknown kind, in order
 
   // The template of that namespace (ASCII case ignored) and name (by the namespace's case rule), or null.
   const Template* find(std::string_view ns, std::string_view name) const;

@@ -16,7 +16,7 @@ enum class DiagnosticKind : uint8_t {
   Unbalanced = 4,      // else, elseif, endif or endrem without its opening, or ifs left open
   BadCondition = 5,    // a condition or const that cannot be evaluated, or an undeclared variable in an if
   Unsupported = 6,     // while, endwhile, return
-  TooDeep = 7,         // too many scripts inside one another, or a series that used up its byte budget
+  TooDeep = 7,         // too many scripts inside one another, or a script refused by the spent load budget
 };
 
 std::string_view name(DiagnosticKind kind);

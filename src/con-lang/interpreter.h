@@ -40,14 +40,17 @@ class Interpreter : public InterpreterCore {
       : InterpreterCore(loader, limits), handler_(std::move(handler)) {}
 
   // Starts a series: runs the script at `path` (normalised first) with `args` as v_arg1, v_arg2 … in a new
-  // scope. False, with the diagnostic "entry point not found", when the loader has no such script. Constants
-  // and the handler's state carry over from one series to the next.
+  // scope. False, with the diagnostic "entry point not found", when the loader has no such script. Constants,
+  // the handler's state and the budget carry over from one series to the next; once the budget is spent, a
+  // script that is there is refused with the diagnostic that names the budget (and true is the answer).
   bool run_file(std::string_view path, std::vector<std::string> args = {}) {
-    SeriesStart start = start_series(path, std::move(args));
-    if (start.entry) {
-      execute(*this, start.entry->file, start.entry->bytes, std::move(start.entry->args), true);
-    }
-    return start.found;
+    return run_series(start_series(path, std::move(args), Missing::Reported));
+  }
+
+  // The same for a script that may be missing: then nothing runs and nothing is reported. The script is read
+  // once, not once to see that it is there and again to run it.
+  bool run_file_if_present(std::string_view path, std::vector<std::string> args = {}) {
+    return run_series(start_series(path, std::move(args), Missing::Expected));
   }
 
   // The handler's state, to read during the runs or to take (std::move) afterwards.
@@ -56,6 +59,11 @@ class Interpreter : public InterpreterCore {
 
  private:
   friend void execute<H>(Interpreter<H>&, std::string_view, std::span<const uint8_t>, std::vector<std::string>, bool);
+
+  bool run_series(SeriesStart start) {
+    if (start.entry) execute(*this, start.entry->file, start.entry->bytes, std::move(start.entry->args), true);
+    return start.found;
+  }
 
   H handler_;
 };
@@ -71,7 +79,8 @@ void execute(Interpreter<H>& interpreter, std::string_view file, std::span<const
   typename Self::FileRun run = Self::open_file(file);
   Lexer lexer(text);
   Statement statement;
-  while (lexer.next(statement)) {
+  // A spent budget stops this script and every script around it.
+  while (!interpreter.spent() && lexer.next(statement)) {
     typename Self::Step step = interpreter.step(run, statement);
     if (auto* pending = std::get_if<typename Self::PendingCommand>(&step)) {
       HandlerResult result = interpreter.handler_.handle(std::move(pending->command));

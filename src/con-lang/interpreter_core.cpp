@@ -1,5 +1,5 @@
 // The handler-independent steps of the interpreter: entering and leaving scripts with their argument bindings,
-// the keywords and if blocks, conditions and expansion, the run/include search and the series budget.
+// the keywords and if blocks, conditions and expansion, the run/include search and the load budget.
 // Every problem becomes a diagnostic; nothing here stops a run.
 #include "con-lang/interpreter_core.h"
 
@@ -32,7 +32,7 @@ bool must_be_declared(std::string_view word) {
 }  // namespace
 
 InterpreterCore::InterpreterCore(SourceLoader& loader, Limits limits)
-    : loader_(loader), limits_(limits), budget_left_(limits.series_bytes) {}
+    : loader_(loader), limits_(limits), budget_left_(limits.budget_bytes) {}
 
 bool InterpreterCore::exists(std::string_view path) { return loader_.load(vfs::normalize_path(path)).has_value(); }
 
@@ -63,16 +63,21 @@ std::optional<std::string_view> InterpreterCore::lookup_var(std::string_view nam
   return std::nullopt;
 }
 
-std::vector<std::string> InterpreterCore::expand(std::vector<std::string> words) const {
+std::vector<std::string> InterpreterCore::expand(std::vector<std::string> words, std::string_view file,
+                                                 uint64_t line) {
   for (std::string& word : words) {
     if (!starts_with_variable_prefix(word)) continue;
-    if (auto value = lookup_var(word)) word.assign(*value);
+    auto value = lookup_var(word);
+    if (!value) continue;
+    if (!charge(value->size(), file, line)) break;
+    word.assign(*value);
   }
   return words;
 }
 
 bool InterpreterCore::eval_condition(std::vector<std::string> words, std::string_view file, uint64_t line) {
-  words = expand(std::move(words));
+  words = expand(std::move(words), file, line);
+  if (spent_) return false;
   if (words.size() != 3) {
     report(DiagnosticKind::BadCondition, file, line, internal::join_words(words));
     return false;
@@ -96,30 +101,40 @@ bool InterpreterCore::eval_condition(std::vector<std::string> words, std::string
   return false;
 }
 
-bool InterpreterCore::charge(uint64_t bytes) {
-  uint64_t cost = std::max<uint64_t>(bytes, 1);
-  if (cost > budget_left_) {
+bool InterpreterCore::charge(uint64_t bytes, std::string_view file, uint64_t line) {
+  if (spent_) return false;
+  if (bytes > budget_left_) {
     budget_left_ = 0;
+    spent_ = true;
+    report(DiagnosticKind::TooDeep, file, line, budget_message());
     return false;
   }
-  budget_left_ -= cost;
+  budget_left_ -= bytes;
   return true;
 }
 
-std::string InterpreterCore::budget_message() const { return fmt::format("run budget {} bytes", limits_.series_bytes); }
+std::string InterpreterCore::budget_message() const { return fmt::format("load budget {} bytes", limits_.budget_bytes); }
 
-InterpreterCore::SeriesStart InterpreterCore::start_series(std::string_view path, std::vector<std::string> args) {
-  budget_left_ = limits_.series_bytes;
+uint64_t InterpreterCore::arguments_cost(std::span<const std::string> args) {
+  uint64_t cost = 0;
+  for (const std::string& arg : args) cost += ARGUMENT_COST_BYTES + arg.size();
+  return cost;
+}
+
+InterpreterCore::SeriesStart InterpreterCore::start_series(std::string_view path, std::vector<std::string> args,
+                                                           Missing missing) {
   std::string file = vfs::normalize_path(path);
   std::optional<std::vector<uint8_t>> bytes = loader_.load(file);
   if (!bytes) {
-    report(DiagnosticKind::NotFound, file, 0, "entry point not found");
+    if (missing == Missing::Reported) report(DiagnosticKind::NotFound, file, 0, "entry point not found");
     return {};
   }
-  if (!charge(bytes->size())) {
+  // A spent budget refuses every later script that is there.
+  if (spent_) {
     report(DiagnosticKind::TooDeep, file, 0, budget_message());
     return {.found = true};
   }
+  if (!charge(SCRIPT_ENTRY_COST_BYTES + bytes->size() + arguments_cost(args), file, 0)) return {.found = true};
   return {
       .found = true,
       .entry = Entry{.file = std::move(file), .bytes = std::move(*bytes), .args = std::move(args), .new_scope = true}};
@@ -144,8 +159,11 @@ std::optional<InterpreterCore::Binding> InterpreterCore::enter(std::string_view 
         copied += it->first.size() + it->second.size();
         scope.insert(*it);
       }
-      // The copy is work the series budget must see, or a caller with many arguments could run itself cheaply.
-      if (copied > 0) charge(copied);
+      // The copy is work the budget must see, or a caller with many arguments could run itself cheaply.
+      if (copied > 0 && !charge(copied, file, 0)) {
+        --depth_;
+        return std::nullopt;
+      }
     }
     for (size_t i = 0; i < args.size(); ++i) scope.insert_or_assign(arg_name(i + 1), std::move(args[i]));
     run_stack_.push_back(std::move(scope));
@@ -169,7 +187,8 @@ InterpreterCore::FileRun InterpreterCore::open_file(std::string_view file) {
 }
 
 void InterpreterCore::leave(const FileRun& run, Binding binding) {
-  if (!run.blocks.empty()) {
+  // A script stopped by the spent budget never reached its end, so its open blocks are no fault of its own.
+  if (!run.blocks.empty() && !spent_) {
     report(DiagnosticKind::Unbalanced, run.file, 0, fmt::format("{} if left open", run.blocks.size()));
   }
   if (binding.new_scope) {
@@ -261,9 +280,14 @@ InterpreterCore::Step InterpreterCore::step(FileRun& run, Statement& statement) 
       report(DiagnosticKind::Unsupported, run.file, statement.line, std::string(key));
       return {};
     case Keyword::Var:
-      if (!run_stack_.empty()) {
-        for (const std::string& arg : statement.args) run_stack_.back().try_emplace(base::ascii_lower(arg));
+      if (run_stack_.empty()) return {};
+      // "var v_name = value" declares the name with that value, as written (as const stores its value); real
+      // level scripts give their spawn positions so. Every other form declares each argument with no value.
+      if (statement.args.size() == 3 && statement.args[1] == "=") {
+        run_stack_.back().insert_or_assign(base::ascii_lower(statement.args[0]), std::move(statement.args[2]));
+        return {};
       }
+      for (const std::string& arg : statement.args) run_stack_.back().try_emplace(base::ascii_lower(arg));
       return {};
     case Keyword::Const:
       if (statement.args.size() == 3 && statement.args[1] == "=") {
@@ -296,9 +320,11 @@ InterpreterCore::Step InterpreterCore::step(FileRun& run, Statement& statement) 
     if (arrow + 1 != args.end()) capture = std::move(arrow[1]);
     args.erase(arrow, args.end());
   }
+  std::vector<std::string> expanded = expand(std::move(args), run.file, statement.line);
+  if (spent_ || !charge(COMMAND_COST_BYTES + arguments_cost(expanded), run.file, statement.line)) return {};
   return PendingCommand{.command = Command{.object = std::move(split->object),
                                            .method = std::move(split->method),
-                                           .args = expand(std::move(args)),
+                                           .args = std::move(expanded),
                                            .word = statement.word,
                                            .file = run.file,
                                            .line = statement.line},
@@ -328,7 +354,9 @@ InterpreterCore::Step InterpreterCore::run_or_include(const FileRun& run, Statem
   // The target is taken as written; the further arguments are expanded.
   std::vector<std::string> args(std::make_move_iterator(statement.args.begin() + 1),
                                 std::make_move_iterator(statement.args.end()));
-  std::optional<Entry> entry = entry_at(run, statement, expand(std::move(args)), is_run);
+  std::vector<std::string> expanded = expand(std::move(args), run.file, statement.line);
+  if (spent_) return {};
+  std::optional<Entry> entry = entry_at(run, statement, std::move(expanded), is_run);
   if (!entry) return {};
   return std::move(*entry);
 }
@@ -337,26 +365,20 @@ std::optional<InterpreterCore::Entry> InterpreterCore::entry_at(const FileRun& r
                                                                 std::vector<std::string> args, bool is_run) {
   const std::string& target = statement.args[0];
   std::optional<Entry> found;
-  bool over_budget = false;
+  const uint64_t bound_cost = arguments_cost(args);
   internal::for_each_search_path(run.folder, target, [&](std::string_view path) {
-    // Every path asked costs its length, so that a deep folder cannot make a search the whole series' work.
-    if (!charge(path.size())) {
-      over_budget = true;
-      return false;
-    }
+    // Every path asked costs its length, so that a deep folder cannot make a search cheap work.
+    if (!charge(path.size(), run.file, statement.line)) return false;
     std::string file = vfs::normalize_path(path);
     std::optional<std::vector<uint8_t>> bytes = loader_.load(file);
     if (!bytes) return true;
-    if (!charge(bytes->size())) {
-      over_budget = true;
-      return false;
-    }
+    // The script's bytes, its entry and the arguments bound for it.
+    if (!charge(SCRIPT_ENTRY_COST_BYTES + bytes->size() + bound_cost, run.file, statement.line)) return false;
     found = Entry{.file = std::move(file), .bytes = std::move(*bytes), .args = std::move(args), .new_scope = is_run};
     return false;
   });
-  if (over_budget) {
-    report(DiagnosticKind::TooDeep, run.file, statement.line, budget_message());
-  } else if (!found) {
+  if (spent_) return std::nullopt;
+  if (!found) {
     report(DiagnosticKind::NotFound, run.file, statement.line,
            fmt::format("{} {}", is_run ? "run" : "include", target));
   }

@@ -29,7 +29,7 @@ tl::unexpected<Error> truncated(const base::ReadError& e) {
 std::string Error::text() const {
   switch (kind) {
     case Kind::Truncated: return fmt::format("truncated at {} (+{})", pos, need);
-    case Kind::Header: return fmt::format("header out of range ({})", value);
+    case Kind::Header: return fmt::format("header out of range ({} {})", field, value);
     case Kind::TileCode: return fmt::format("tile code {} names no palette entry", value);
     case Kind::GridTooLarge: return fmt::format("grid of {} cells is larger than {}", value, MAX_GRID_CELLS);
   }
@@ -44,8 +44,20 @@ tl::expected<PathMap, Error> read(std::span<const uint8_t> data) {
   uint32_t c = *r.u32();  // log2 of a tile's side in base units
   uint32_t d = *r.u32();  // log2 of a cell's side in base units
   uint32_t e = *r.u32();  // log2 of bits per cell
-  if (a > 8 || b > 8 || c > 10 || d > c || e > 3) {
-    return tl::unexpected(Error{.kind = Error::Kind::Header, .value = e});
+  // The first field out of range is named with its value; a cell larger than its tile (d > c) names d.
+  const struct {
+    std::string_view name;
+    uint32_t value;
+    uint32_t max;
+  } fields[] = {{"tile_columns_log2", a, 8},
+                {"tile_rows_log2", b, 8},
+                {"tile_side_log2", c, 10},
+                {"cell_side_log2", d, std::min<uint32_t>(c, 10)},
+                {"bits_per_cell_log2", e, 3}};
+  for (const auto& field : fields) {
+    if (field.value > field.max) {
+      return tl::unexpected(Error{.kind = Error::Kind::Header, .value = field.value, .field = field.name});
+    }
   }
   auto f = r.i32();
   if (!f) return truncated(f.error());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -28,7 +29,7 @@ struct PathMap {
 struct Error {
   enum class Kind : uint8_t {
     Truncated,    // the file ends before a field: pos, need
-    Header,       // a header field out of range: value = the header's fifth field (log2 of bits per cell)
+    Header,       // a header field out of range: field = its name, value = its value
     TileCode,     // a tile code that names no palette entry: value = the code
     GridTooLarge  // the header asks for more than MAX_GRID_CELLS cells: value = the cell count
   };
@@ -36,6 +37,7 @@ struct Error {
   uint64_t pos = 0;   // Truncated: where the failed read began
   uint64_t need = 0;  // Truncated: the bytes it needed
   int64_t value = 0;
+  std::string_view field;  // Header: the first field out of range (a static text)
 
   std::string text() const;
 };

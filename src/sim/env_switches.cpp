@@ -2,8 +2,6 @@
 // unset state. Environment values are bytes here; "valid Unicode" means valid UTF-8.
 #include "sim/env_switches.h"
 
-#include <cstdlib>
-
 #include "base/numbers.h"
 #include "base/unicode.h"
 
@@ -54,15 +52,9 @@ std::optional<StreetwiseOverride> key_and_value(const Value& v) {
   return StreetwiseOverride{.key = *key, .value = *value};
 }
 
-Value process_env(std::string_view name) {
-  const char* v = std::getenv(std::string(name).c_str());
-  if (!v) return std::nullopt;
-  return std::string(v);
-}
-
 }  // namespace
 
-EnvSwitches read_env_switches(const EnvLookup& env) {
+EnvSwitches read_env_switches(const base::EnvLookup& env) {
   EnvSwitches s;
   s.contact_order = on_unless_zero(env("CORVALISK_CONTACT_ORDER"));
   s.conquest_spawn_map = on_unless_zero(env("CORVALISK_CONQUEST_SPAWN_MAP"));
@@ -92,7 +84,7 @@ EnvSwitches read_env_switches(const EnvLookup& env) {
   return s;
 }
 
-EnvSwitches read_env_switches() { return read_env_switches(process_env); }
+EnvSwitches read_env_switches() { return read_env_switches(base::process_env()); }
 
 const EnvSwitches& env_switches() {
   // A function-local static is initialised exactly once even when threads race to it; the record is allocated

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/platform.h"
 
 namespace sim {
 
@@ -54,9 +55,6 @@ struct EnvSwitches {
   bool operator==(const EnvSwitches&) const = default;
 };
 
-// Looks a variable up by name: its value's bytes, or none when it is not set.
-using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
-
 // The process-wide record. The first call, from whichever thread, reads the environment under a one-time
 // initialiser; concurrent first callers wait for it, and every call returns the same record. The record is
 // never freed, so threads still running at exit may read it.
@@ -65,6 +63,6 @@ const EnvSwitches& env_switches();
 // A fresh record from the process's environment, variable by variable. Never fails.
 EnvSwitches read_env_switches();
 // The same from a given lookup.
-EnvSwitches read_env_switches(const EnvLookup& lookup);
+EnvSwitches read_env_switches(const base::EnvLookup& lookup);
 
 }  // namespace sim

@@ -16,16 +16,24 @@ std::string level_folder(std::string_view terrain_file) {
   return slash == std::string_view::npos ? std::string() : std::string(terrain_file.substr(0, slash));
 }
 
+std::string_view name(LevelErrorKind kind) {
+  switch (kind) {
+    case LevelErrorKind::Mod: return "Mod";
+    case LevelErrorKind::World: return "World";
+  }
+  return "?";
+}
+
 tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
                                                             std::string_view level, std::string_view mode) {
-  return load_level(game_dir, mod, level, mode, con::process_env());
+  return load_level(game_dir, mod, level, mode, base::process_env());
 }
 
 tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
                                                             std::string_view level, std::string_view mode,
-                                                            const con::EnvLookup& env) {
+                                                            const base::EnvLookup& env) {
   auto opened = con::open_mod(std::filesystem::path(game_dir), mod, env);
-  if (!opened) return tl::unexpected(LevelError{opened.error().text()});
+  if (!opened) return tl::unexpected(LevelError{.kind = LevelErrorKind::Mod, .message = opened.error().text()});
 
   auto out = std::make_unique<Level>();
   out->vfs = std::move(opened->vfs);
@@ -33,7 +41,7 @@ tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view gam
   out->registry = std::move(con::load_game(out->vfs, level, mode).registry);
 
   auto built = world::load(out->vfs, out->registry, level);
-  if (!built) return tl::unexpected(LevelError{built.error().text()});
+  if (!built) return tl::unexpected(LevelError{.kind = LevelErrorKind::World, .message = built.error().text()});
   out->world = std::move(*built);
 
   vfs::alias_level_folders(out->vfs, level_folder(out->world.terrain_file));

@@ -66,11 +66,12 @@ struct Level {
   friend std::shared_ptr<const cover::CoverPoints> cover::world_cover(const sim::Level&);
 };
 
-struct LevelError {
-  std::string message;  // the failing step's text, unchanged
+// The step that failed; the text is that step's, unchanged.
+enum class LevelErrorKind : uint8_t { Mod, World };
 
-  const std::string& text() const { return message; }
-};
+std::string_view name(LevelErrorKind kind);
+
+using LevelError = base::Error<LevelErrorKind>;
 
 // Opens the mod, runs the game's start-up scripts for the level and mode, builds the world and aliases the
 // level's folders. The scripts' diagnostics are dropped; nothing is printed. Fails only with the texts of the mod
@@ -80,7 +81,7 @@ tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view gam
 // The same with the environment's further mods and pack folders taken from `env`.
 tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
                                                             std::string_view level, std::string_view mode,
-                                                            const con::EnvLookup& env);
+                                                            const base::EnvLookup& env);
 
 // The folder of a terrain file: everything before its last '/', or the empty text when it has none.
 std::string level_folder(std::string_view terrain_file);

@@ -4,9 +4,6 @@
 #include "vfs/rfa.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/stat.h>
 
 #include <fmt/format.h>
 
@@ -24,6 +21,26 @@ constexpr size_t SEGMENT_HEADER_BYTES = 12;
 
 std::string shown(const std::filesystem::path& path) { return path.string(); }
 
+// One segment of a compressed entry's table.
+struct Segment {
+  uint32_t index = 0;
+  uint32_t stored = 0;   // bytes of LZO1X data
+  uint32_t decoded = 0;  // bytes they decode to
+  uint64_t start = 0;    // of the LZO1X data within the entry's stored bytes
+};
+
+// The error with the archive's path before its text, so that whoever reads it knows which file is damaged.
+base::IoError named(const std::filesystem::path& path, base::IoError error) {
+  error.message = fmt::format("{}: {}", shown(path), error.message);
+  return error;
+}
+
+// Empty when `decoded` bytes can come from `stored` bytes of LZO1X data; else the refusal's text.
+std::string check_decoded_size(uint64_t stored, uint64_t decoded) {
+  if (decoded <= stored * lzo::MAX_EXPANSION) return {};
+  return fmt::format("decoded size {} is more than {} stored bytes can hold", decoded, stored);
+}
+
 std::string entry_name(std::span<const uint8_t> bytes) {
   std::string name = base::latin1_to_utf8(bytes);
   std::replace(name.begin(), name.end(), '\\', '/');
@@ -32,41 +49,17 @@ std::string entry_name(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-ArchiveFile::~ArchiveFile() { std::fclose(file_); }
-
-base::IoResult<base::Bytes> ArchiveFile::read_at(uint64_t offset, size_t n) {
-  base::Bytes data(n);
-  std::lock_guard hold(lock_);
-  if (offset > static_cast<uint64_t>(INT64_MAX) || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
-    return tl::unexpected(base::os_error(errno ? errno : EINVAL));
-  }
-  size_t got = n == 0 ? 0 : std::fread(data.data(), 1, n, file_);
-  if (got != n) {
-    if (std::ferror(file_)) {
-      int err = errno;
-      std::clearerr(file_);
-      return tl::unexpected(base::os_error(err));
-    }
-    std::clearerr(file_);
-    return base::unexpected_eof();
-  }
-  return data;
-}
-
 base::IoResult<RfaArchive> open(const std::filesystem::path& path) {
-  std::FILE* raw = std::fopen(path.c_str(), "rb");
-  if (!raw) return tl::unexpected(base::os_error(errno));
-  // The archive reads whole entries at once; stdio's buffer would only copy them twice.
-  std::setvbuf(raw, nullptr, _IONBF, 0);
+  // Only a regular file is opened, without blocking: a pipe named like an archive cannot hold the mount.
+  auto file = base::RegularFile::open(path);
+  if (!file) return tl::unexpected(named(path, std::move(file.error())));
   RfaArchive archive;
   archive.path = path;
-  archive.file = std::make_unique<ArchiveFile>(raw);
-  struct stat info {};
-  if (fstat(fileno(raw), &info) != 0) return tl::unexpected(base::os_error(errno));
-  archive.size_bytes = static_cast<uint64_t>(info.st_size);
+  archive.size_bytes = file->size_bytes();
+  archive.file = std::make_unique<base::RegularFile>(std::move(*file));
 
   auto header = archive.file->read_at(0, HEADER_BYTES);
-  if (!header) return tl::unexpected(header.error());
+  if (!header) return tl::unexpected(named(path, std::move(header.error())));
   base::ByteReader head(*header);
   uint32_t table_offset = *head.u32();
   uint32_t flag = *head.u32();
@@ -77,11 +70,10 @@ base::IoResult<RfaArchive> open(const std::filesystem::path& path) {
   archive.compressed = flag == 1;
 
   auto table = archive.file->read_at(table_offset, static_cast<size_t>(archive.size_bytes - table_offset));
-  if (!table) return tl::unexpected(table.error());
+  if (!table) return tl::unexpected(named(path, std::move(table.error())));
   base::ByteReader in(*table);
-  // A damaged directory's texts are the bare words, as the archive reader has always given them; the mount names
-  // the mod path around them.
-  auto truncated = [](std::string_view what) { return base::invalid_data(std::string(what)); };
+  // Every error names the archive, so an admin can find the damaged file among a mod's archives.
+  auto truncated = [&path](std::string_view what) { return base::invalid_data(fmt::format("{}: {}", shown(path), what)); };
   auto count = in.u32();
   if (!count) return truncated("truncated");
   // Reserve no more than the directory could hold, whatever the count says.
@@ -110,8 +102,15 @@ base::IoResult<base::Bytes> read_entry(const RfaArchive& archive, const RfaEntry
     return base::invalid_data(fmt::format("{}: {}: data at {} (+{}) past the end ({} bytes)", shown(archive.path),
                                           entry.name, entry.offset, length, archive.size_bytes));
   }
+  // A decoded size that the stored bytes cannot produce is refused before they are read.
+  if (archive.compressed) {
+    if (auto refused = check_decoded_size(entry.stored_size, entry.decoded_size); !refused.empty()) {
+      return base::invalid_data(fmt::format("{}: {}: {}", shown(archive.path), entry.name, refused));
+    }
+  }
   auto data = archive.file->read_at(entry.offset, static_cast<size_t>(length));
-  if (!data || !archive.compressed) return data;
+  if (!data) return tl::unexpected(named(archive.path, std::move(data.error())));
+  if (!archive.compressed) return data;
   auto decoded = decode_segments(*data, entry.decoded_size);
   if (!decoded) {
     return base::invalid_data(fmt::format("{}: {}: {}", shown(archive.path), entry.name, decoded.error().text()));
@@ -120,30 +119,47 @@ base::IoResult<base::Bytes> read_entry(const RfaArchive& archive, const RfaEntry
 }
 
 base::IoResult<base::Bytes> decode_segments(std::span<const uint8_t> data, size_t expected) {
+  if (auto refused = check_decoded_size(data.size(), expected); !refused.empty()) return base::invalid_data(refused);
   base::ByteReader in(data);
   auto count = in.u32();
   if (!count) return base::invalid_data("truncated");
   const uint64_t table_end = 4 + uint64_t{SEGMENT_HEADER_BYTES} * *count;
-  base::Bytes out;
-  // Segments may share their bytes, so the data bounds only the first reservation; the output grows past it.
-  out.reserve(std::min({expected, MAX_RESERVED_ENTRY_BYTES, data.size() * lzo::MAX_EXPANSION}));
+  if (table_end > data.size()) return base::invalid_data("truncated");
+
+  // The whole table is checked before any room is made for the output: every segment inside the data, no two
+  // segments sharing bytes (or a small entry could name its few bytes again and again), each segment's size one
+  // that LZO1X can produce from its bytes, and the segments together exactly the entry.
+  std::vector<Segment> segments(*count);
+  uint64_t total = 0;
   for (uint32_t i = 0; i < *count; ++i) {
-    auto stored = in.u32();
-    auto decoded = in.u32();
-    auto offset = in.u32();
-    if (!stored || !decoded || !offset) return base::invalid_data("truncated");
-    uint64_t start = table_end + *offset;
-    if (start + *stored > data.size()) return base::invalid_data(fmt::format("segment {} out of bounds", i));
-    // Segments may all point at the same few bytes; stop as soon as the joined output would outgrow the entry,
-    // or a small damaged archive could decode without end.
-    if (out.size() + uint64_t{*decoded} > expected) {
-      return base::invalid_data(fmt::format("decoded {} bytes, expected {}", out.size() + uint64_t{*decoded}, expected));
+    Segment& s = segments[i];
+    s = Segment{.index = i, .stored = *in.u32(), .decoded = *in.u32(), .start = table_end + *in.u32()};
+    if (s.start + s.stored > data.size()) return base::invalid_data(fmt::format("segment {} out of bounds", i));
+    if (auto refused = check_decoded_size(s.stored, s.decoded); !refused.empty()) {
+      return base::invalid_data(fmt::format("segment {}: {}", i, refused));
     }
-    auto done = lzo::decompress_append(data.subspan(static_cast<size_t>(start), *stored), *decoded, out);
-    if (!done) return base::invalid_data(fmt::format("segment {}: {}", i, done.error().text()));
+    total += s.decoded;
   }
-  if (out.size() != expected) {
-    return base::invalid_data(fmt::format("decoded {} bytes, expected {}", out.size(), expected));
+  std::vector<Segment> by_start = segments;
+  std::sort(by_start.begin(), by_start.end(), [](const Segment& a, const Segment& b) {
+    return a.start != b.start ? a.start < b.start : a.index < b.index;
+  });
+  for (size_t k = 1; k < by_start.size(); ++k) {
+    const Segment& a = by_start[k - 1];
+    const Segment& b = by_start[k];
+    if (a.stored > 0 && b.stored > 0 && b.start < a.start + a.stored) {
+      return base::invalid_data(
+          fmt::format("segments {} and {} overlap", std::min(a.index, b.index), std::max(a.index, b.index)));
+    }
+  }
+  if (total != expected) return base::invalid_data(fmt::format("decoded {} bytes, expected {}", total, expected));
+
+  base::Bytes out;
+  out.reserve(std::min(expected, MAX_RESERVED_ENTRY_BYTES));
+  for (const Segment& s : segments) {
+    auto done =
+        lzo::decompress_append(data.subspan(static_cast<size_t>(s.start), s.stored), s.decoded, out);
+    if (!done) return base::invalid_data(fmt::format("segment {}: {}", s.index, done.error().text()));
   }
   return out;
 }

@@ -1,19 +1,17 @@
 // .rfa archives: one file holding a directory of named entries, each stored plainly or as a table of
-// LZO1X-compressed segments. An open archive keeps its file handle for the run; its entries never change, and each
-// read seeks first under the archive's lock, so reads from several threads never interleave.
+// LZO1X-compressed segments. An open archive keeps its file for the run; its entries never change, and each read
+// names its position, so reads from several threads never disturb one another.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
-#include "base/files.h"
+#include "base/platform.h"
 
 namespace rfa {
 
@@ -29,26 +27,10 @@ struct RfaEntry {
   uint32_t offset = 0;        // absolute position of the entry's data in the archive file
 };
 
-// The open file of an archive behind its own lock: one seek and one read at a time.
-class ArchiveFile {
- public:
-  explicit ArchiveFile(std::FILE* file) : file_(file) {}
-  ~ArchiveFile();
-  ArchiveFile(const ArchiveFile&) = delete;
-  ArchiveFile& operator=(const ArchiveFile&) = delete;
-
-  // Reads exactly `n` bytes at `offset`; a short read is the end-of-file error.
-  base::IoResult<base::Bytes> read_at(uint64_t offset, size_t n);
-
- private:
-  std::mutex lock_;
-  std::FILE* file_;
-};
-
 struct RfaArchive {
   std::filesystem::path path;          // as opened; named in error texts
-  std::unique_ptr<ArchiveFile> file;   // the open handle, guarded by its own lock
-  uint64_t size_bytes = 0;             // the file's length when it was opened
+  std::unique_ptr<base::RegularFile> file;  // the open file, read at named positions
+  uint64_t size_bytes = 0;                  // the file's length when it was opened
   bool compressed = false;             // entries are segment tables of LZO1X data
   std::vector<RfaEntry> entries;       // in directory order; the file system refers to them by position
 };
@@ -56,8 +38,7 @@ struct RfaArchive {
 // Opens an archive and reads its directory. A damaged header or directory fails the whole archive.
 base::IoResult<RfaArchive> open(const std::filesystem::path& path);
 
-// Reads one entry whole. Safe to call from several threads on one archive: the lock is held only around the seek
-// and the read, and compressed entries decode outside it.
+// Reads one entry whole. Safe to call from several threads on one archive.
 base::IoResult<base::Bytes> read_entry(const RfaArchive& archive, const RfaEntry& entry);
 
 // Decodes a compressed entry's segment table and segments into `expected` bytes.

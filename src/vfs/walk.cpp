@@ -1,16 +1,17 @@
-// The folder walk of the mount and the component-wise path helpers it shares with the mount. The walk remembers
-// every directory it entered by device and inode: a link back to an ancestor (or to any directory already seen)
-// is not entered again, so the walk always ends.
+// The folder walk of the mount and the component-wise path helpers it shares with the mount. The walk knows the
+// folders on the way down to each folder it lists: a link back to one of them is not entered, so the walk
+// always ends, while a folder that links reach from two places is listed under both.
 #include "vfs/walk.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
 #include <span>
 #include <system_error>
 #include <utility>
 
-#include <sys/stat.h>
+#include <fmt/format.h>
 
+#include "base/platform.h"
 #include "base/unicode.h"
 #include "vfs/vfs_internal.h"
 
@@ -57,31 +58,43 @@ std::string name_text(const std::filesystem::path& name) {
 
 }  // namespace detail
 
-namespace {
-
-using DirId = std::pair<dev_t, ino_t>;
-
-}  // namespace
-
-base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesystem::path& folder) {
+base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesystem::path& folder,
+                                                            uint64_t max_entries) {
+  // A folder to list, with the folders on the way down to it (itself included), so that a link back to one of
+  // them is known as a loop.
+  struct Pending {
+    std::filesystem::path path;
+    std::vector<base::FolderId> chain;
+  };
   std::vector<std::filesystem::path> files;
-  std::vector<std::filesystem::path> stack{folder};
-  std::set<DirId> entered;
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0) entered.insert({info.st_dev, info.st_ino});
+  std::vector<Pending> stack;
+  {
+    Pending start{.path = folder, .chain = {}};
+    if (auto id = base::folder_id(folder)) start.chain.push_back(*id);
+    stack.push_back(std::move(start));
+  }
+  uint64_t entries = 0;
 
   while (!stack.empty()) {
-    std::filesystem::path dir = std::move(stack.back());
+    Pending dir = std::move(stack.back());
     stack.pop_back();
     std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
+    std::filesystem::directory_iterator it(dir.path, ec);
     if (ec) return tl::unexpected(base::os_error(ec.value()));
     for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
       if (ec) return tl::unexpected(base::os_error(ec.value()));
+      if (++entries > max_entries) {
+        return base::io_error(base::IoKind::InvalidData,
+                              fmt::format("{}: more than {} entries below it", folder.string(), max_entries));
+      }
       const std::filesystem::path& path = it->path();
       // Metadata follows links; an entry whose metadata cannot be read (a broken link) counts as a file.
-      if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        if (entered.insert({info.st_dev, info.st_ino}).second) stack.push_back(path);
+      if (auto id = base::folder_id(path)) {
+        // A folder already on the way down is a loop; any other folder is listed, however often links reach it.
+        if (std::find(dir.chain.begin(), dir.chain.end(), *id) != dir.chain.end()) continue;
+        Pending child{.path = path, .chain = dir.chain};
+        child.chain.push_back(*id);
+        stack.push_back(std::move(child));
         continue;
       }
       files.push_back(path);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tl/expected.hpp>
 
@@ -29,12 +30,7 @@ enum class LoadErrorKind : uint8_t {
 
 std::string_view name(LoadErrorKind kind);
 
-struct LoadError {
-  LoadErrorKind kind = LoadErrorKind::NoTerrain;
-  std::string message;  // the display text, complete
-
-  const std::string& text() const { return message; }
-};
+using LoadError = base::Error<LoadErrorKind>;
 
 // Reads one file of the game whole, by the path as the scripts spell it.
 using FileReader = std::function<base::IoResult<base::Bytes>(std::string_view path)>;
@@ -53,7 +49,11 @@ tl::expected<World, LoadError> load_with(const con::TemplateRegistry& registry, 
 // with the smallest location, then name, so the choice repeats.
 const con::Template* terrain_template(const con::TemplateRegistry& registry, std::string_view level);
 
-// The last game.setActiveCombatArea setting when it holds exactly four numbers; none otherwise.
+// The numbers of the terrain template, the object templates, the placed objects and the combat area that are
+// not finite, in that order.
+std::vector<ValueNote> non_finite_values(const con::TemplateRegistry& registry, const con::Template& terrain);
+
+// The last game.setActiveCombatArea setting when it holds exactly four finite numbers; none otherwise.
 std::optional<CombatArea> combat_area(const con::TemplateRegistry& registry);
 
 }  // namespace world

@@ -3,6 +3,7 @@
 #include "world/spawners.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -38,7 +39,9 @@ void read_delays(const con::Template& tmpl, Spawner& s) {
 
 // At least 1, truncated, saturating; a value that is not a number (or not a number at all) gives 1.
 uint64_t read_max_spawned(const con::Template& tmpl) {
-  auto v = read_f64(tmpl.get("maxNrOfObjectSpawned"));
+  // A count, not a place: infinity saturates as it always has.
+  auto text = first_value(tmpl.get("maxNrOfObjectSpawned"));
+  auto v = text ? base::parse_f64(*text) : std::nullopt;
   if (!v || !(*v >= 1)) return 1;
   return base::saturate_cast<uint64_t>(*v);
 }
@@ -79,42 +82,54 @@ Spawner read_spawner(const con::Template& tmpl, const Vec3d& position, const Vec
   return s;
 }
 
-uint32_t spawner_team(const con::TemplateRegistry& registry, const con::ScriptObject& object, const con::Template& tmpl,
+ControlPointTeams control_point_teams(const con::TemplateRegistry& registry) {
+  ControlPointTeams teams;
+  for (const con::ScriptObject& placed : registry.objects) {
+    const con::Template* point = registry.find(OBJECT_TEMPLATES, placed.template_name);
+    if (!point || !base::ascii_iequals(point->kind, "controlpoint")) continue;
+    auto id = read_i64(point->get("objectSpawnerId"));
+    if (!id) continue;
+    // Only the first control point with the id counts, even when it names no team.
+    teams.try_emplace(*id, read_u32(point->get("team")));
+  }
+  return teams;
+}
+
+uint32_t spawner_team(const ControlPointTeams& points, const con::ScriptObject& object, const con::Template& tmpl,
                       std::optional<int64_t> osid) {
   if (auto own = read_u32(object_property(object, "setteam"))) return *own;
   if (osid) {
-    for (const con::ScriptObject& placed : registry.objects) {
-      const con::Template* point = registry.find(OBJECT_TEMPLATES, placed.template_name);
-      if (!point || !base::ascii_iequals(point->kind, "controlpoint")) continue;
-      auto id = read_i64(point->get("objectSpawnerId"));
-      if (!id || *id != *osid) continue;
-      // Only the first control point with the id is asked, even when it names no team.
-      if (auto team = read_u32(point->get("team"))) return *team;
-      break;
-    }
+    auto point = points.find(*osid);
+    if (point != points.end() && point->second) return *point->second;
   }
   return read_u32(tmpl.get("team")).value_or(0);
 }
 
-std::vector<NestedSpawner> nested_spawners(const con::TemplateRegistry& registry, std::string_view name) {
-  std::vector<NestedSpawner> out;
-  for (const NestedTemplate& nested : nested_templates(registry, name, "objectspawner")) {
+CarriedSpawners nested_spawners(const con::TemplateRegistry& registry, std::string_view name) {
+  NestedTemplates nested_list = nested_templates(registry, name, "objectspawner");
+  CarriedSpawners out{.spawners = {}, .nodes_cut = nested_list.nodes_cut};
+  for (const NestedTemplate& nested : nested_list.templates) {
     const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, nested.name);
     if (!tmpl) continue;
     uint32_t team = read_u32(tmpl->get("team")).value_or(0);
-    out.push_back(NestedSpawner{.spawner = read_spawner(*tmpl, Vec3d{}, Vec3d{}, team, std::nullopt),
+    out.spawners.push_back(NestedSpawner{.spawner = read_spawner(*tmpl, Vec3d{}, Vec3d{}, team, std::nullopt),
                                 .transform = nested.transform});
   }
   return out;
 }
 
-std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
-  std::vector<Spawner> out;
+LevelSpawners load_objects(const con::TemplateRegistry& registry) {
+  LevelSpawners level;
+  std::vector<Spawner>& out = level.spawners;
   // Levels place many copies of the same object; its tree is walked once. Keyed by the template's stored name
   // lowered, which is its key in "objecttemplate". Only a lookup aid: the list follows the objects' order.
   std::unordered_map<std::string, std::vector<NestedSpawner>> carried;
+  // Spawners find their control points through this index, built by one pass when the first spawner with an
+  // id needs it, not one scan of the objects per spawner.
+  std::optional<ControlPointTeams> points;
+  // A template's own values are read once, however many spawners are placed from it.
+  std::unordered_map<const con::Template*, Spawner> read_templates;
   for (const con::ScriptObject& object : registry.objects) {
-    if (out.size() >= MAX_LEVEL_SPAWNERS) break;
     const con::Template* tmpl = registry.find(OBJECT_TEMPLATES, object.template_name);
     if (!tmpl) continue;
     auto position = parse_vec3(first_value(object_property(object, "absoluteposition")));
@@ -123,9 +138,22 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
     if (!rotation_text) rotation_text = first_value(object_property(object, "setrotation"));
     Vec3d rotation = parse_vec3(rotation_text).value_or(Vec3d{});
 
+    const bool full = out.size() >= MAX_LEVEL_SPAWNERS;
     if (base::ascii_iequals(tmpl->kind, "objectspawner")) {
+      // Past the cap a spawner is only counted.
+      if (full) {
+        ++level.spawners_cut;
+        continue;
+      }
       std::optional<int64_t> osid = read_i64(object_property(object, "setosid"));
-      Spawner s = read_spawner(*tmpl, *position, rotation, spawner_team(registry, object, *tmpl, osid), osid);
+      if (osid && !points) points = control_point_teams(registry);
+      auto [read, fresh] = read_templates.try_emplace(tmpl);
+      if (fresh) read->second = read_spawner(*tmpl, Vec3d{}, Vec3d{}, 0, std::nullopt);
+      Spawner s = read->second;
+      s.position = *position;
+      s.rotation = rotation;
+      s.team = spawner_team(points ? *points : ControlPointTeams{}, object, *tmpl, osid);
+      s.osid = osid;
       if (auto name = first_value(object_property(object, "setname"))) s.name = std::string(*name);
       // Any team line, readable or not, makes the spawner start at once.
       auto team_line = object_property(object, "setteam");
@@ -135,10 +163,15 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
     }
 
     auto [entry, fresh] = carried.try_emplace(base::ascii_lower(tmpl->name));
-    if (fresh) entry->second = nested_spawners(registry, tmpl->name);
+    if (fresh) {
+      CarriedSpawners found = nested_spawners(registry, tmpl->name);
+      level.tree_nodes_cut += found.nodes_cut;
+      entry->second = std::move(found.spawners);
+    }
+    const size_t room = full ? 0 : MAX_LEVEL_SPAWNERS - out.size();
+    if (entry->second.size() > room) level.spawners_cut += entry->second.size() - room;
     Transform placed = transform_of(*position, rotation);
-    for (const NestedSpawner& nested : entry->second) {
-      if (out.size() >= MAX_LEVEL_SPAWNERS) break;
+    for (const NestedSpawner& nested : std::span(entry->second).first(std::min(room, entry->second.size()))) {
       Placement at = placement_of(matrix_product(placed, nested.transform));
       Spawner s = nested.spawner;
       s.position = at.position;
@@ -147,7 +180,7 @@ std::vector<Spawner> load_objects(const con::TemplateRegistry& registry) {
       out.push_back(std::move(s));
     }
   }
-  return out;
+  return level;
 }
 
 }  // namespace world

@@ -121,30 +121,34 @@ struct Walk {
     return e;
   }
 
+  uint64_t nodes_cut = 0;
+
   bool full() const { return out.size() >= MAX_TREE_NODES; }
 
   // Records the found template `r` at `transform` and walks on below it.
   void visit(const Reached& r, std::optional<uint64_t> parent, const Transform& transform, uint32_t depth) {
-    if (depth > MAX_TREE_DEPTH || full()) return;
+    if (depth > MAX_TREE_DEPTH) return;
+    if (full()) {
+      ++nodes_cut;
+      return;
+    }
     const Expansion& e = expand(*r.tmpl);
     uint64_t i = out.size();
     out.push_back(TemplateNode{.parent = parent, .name = r.name, .kind = e.kind, .transform = transform});
     // Everything below is one level deeper; past the depth limit nothing more is recorded.
     if (depth + 1 > MAX_TREE_DEPTH) return;
+    // Past the node cap each further visit only counts itself, so the loops below run on to count what is cut.
     for (const Reached& child : e.children) {
-      if (full()) return;
       visit(child, i, matrix_product(transform, child.transform), depth + 1);
     }
     if (e.projectile) {
       if (e.positions.empty()) visit(*e.projectile, i, transform, depth + 1);
       for (const Transform& p : e.positions) {
-        if (full()) return;
         visit(*e.projectile, i, matrix_product(transform, p), depth + 1);
       }
     }
     if (e.barrel) {
       for (const Transform& p : e.positions) {
-        if (full()) return;
         visit(*e.barrel, i, matrix_product(transform, p), depth + 1);
       }
     }
@@ -153,25 +157,26 @@ struct Walk {
 
 }  // namespace
 
-void walk_template(const con::TemplateRegistry& registry, std::string_view name, std::optional<uint64_t> parent,
-                   const Transform& transform, uint32_t depth, std::vector<TemplateNode>& out) {
+uint64_t walk_template(const con::TemplateRegistry& registry, std::string_view name, std::optional<uint64_t> parent,
+                       const Transform& transform, uint32_t depth, std::vector<TemplateNode>& out) {
   Walk walk{.registry = registry, .out = out, .expansions = {}};
   if (auto start = walk.reach(std::string(name), IDENTITY)) walk.visit(*start, parent, transform, depth);
+  return walk.nodes_cut;
 }
 
-std::vector<NestedTemplate> nested_templates(const con::TemplateRegistry& registry, std::string_view name,
-                                             std::string_view kind) {
+NestedTemplates nested_templates(const con::TemplateRegistry& registry, std::string_view name,
+                                 std::string_view kind) {
   std::vector<TemplateNode> nodes;
-  walk_template(registry, name, std::nullopt, IDENTITY, 0, nodes);
+  NestedTemplates out;
+  out.nodes_cut = walk_template(registry, name, std::nullopt, IDENTITY, 0, nodes);
   const std::string wanted = base::ascii_lower(kind);
-  std::vector<NestedTemplate> out;
   for (size_t n = 1; n < nodes.size(); ++n) {
-    if (nodes[n].kind == wanted) out.push_back(NestedTemplate{std::move(nodes[n].name), nodes[n].transform});
+    if (nodes[n].kind == wanted) out.templates.push_back(NestedTemplate{std::move(nodes[n].name), nodes[n].transform});
   }
   return out;
 }
 
-std::vector<NestedTemplate> nested_spawn_points(const con::TemplateRegistry& registry, std::string_view name) {
+NestedTemplates nested_spawn_points(const con::TemplateRegistry& registry, std::string_view name) {
   return nested_templates(registry, name, "spawnpoint");
 }
 

@@ -43,6 +43,12 @@ struct NestedTemplate {
   Transform transform = IDENTITY;
 };
 
+// The templates of one kind in a tree, and how many nodes of that tree the node cap kept out of the walk.
+struct NestedTemplates {
+  std::vector<NestedTemplate> templates;
+  uint64_t nodes_cut = 0;
+};
+
 // The children that "addtemplate" adds, in order, each placed by the "setposition"/"position" and
 // "setrotation"/"rotation" lines after it and renamed by "setrandomgeometries".
 std::vector<ChildTemplate> child_templates(const con::Template& tmpl);
@@ -52,17 +58,18 @@ bool is_leaf_kind(std::string_view kind);
 
 // Appends the tree of template `name`, placed at `transform` below entry `parent`, to `out`: the template, then
 // (unless its kind is a leaf kind) each child's tree, then for firearms the visible projectile and barrel
-// templates at each firearms position.
-void walk_template(const con::TemplateRegistry& registry, std::string_view name, std::optional<uint64_t> parent,
+// templates at each firearms position. Answers how many nodes the node cap kept out: one for each template that
+// would have been recorded next at its place, its own tree not counted.
+uint64_t walk_template(const con::TemplateRegistry& registry, std::string_view name, std::optional<uint64_t> parent,
                    const Transform& transform, uint32_t depth, std::vector<TemplateNode>& out);
 
 // The templates of kind `kind` nested in the tree of `name` (the template itself excluded), in walk order, with
 // their transforms relative to it.
-std::vector<NestedTemplate> nested_templates(const con::TemplateRegistry& registry, std::string_view name,
+NestedTemplates nested_templates(const con::TemplateRegistry& registry, std::string_view name,
                                              std::string_view kind);
 
 // The spawn points an object carries.
-std::vector<NestedTemplate> nested_spawn_points(const con::TemplateRegistry& registry, std::string_view name);
+NestedTemplates nested_spawn_points(const con::TemplateRegistry& registry, std::string_view name);
 
 // The objects placed with a readable "absoluteposition", in script order.
 std::vector<StaticObject> static_objects(const con::TemplateRegistry& registry);

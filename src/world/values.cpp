@@ -2,6 +2,8 @@
 // and never fails; trimming is of Unicode white space.
 #include "world/values.h"
 
+#include <cmath>
+
 #include "base/numbers.h"
 #include "base/white_space.h"
 
@@ -70,6 +72,8 @@ std::optional<Vec3d> parse_vec3(std::optional<std::string_view> text) {
     return true;
   });
   if (!all || n != 3) return std::nullopt;
+  // Not-a-number and infinities would reach every computation with the place; such a triple does not read.
+  if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return std::nullopt;
   return Vec3d{v[0], v[1], v[2]};
 }
 
@@ -99,7 +103,24 @@ std::optional<std::string_view> first_value(std::optional<std::span<const std::s
 
 std::optional<double> read_f64(std::optional<std::span<const std::string>> values) {
   auto text = first_value(values);
-  return text ? base::parse_f64(*text) : std::nullopt;
+  if (!text) return std::nullopt;
+  auto number = base::parse_f64(*text);
+  if (!number || !std::isfinite(*number)) return std::nullopt;
+  return number;
+}
+
+bool holds_non_finite(std::string_view text) {
+  // Only "nan", "inf", an exponent or more digits than a double's range reads as a number that is not finite;
+  // the plain numbers of a level's scripts are passed over without being read.
+  constexpr size_t MAX_FINITE_DIGITS = 300;
+  if (text.size() < MAX_FINITE_DIGITS && text.find_first_of("nNiIeE") == std::string_view::npos) return false;
+  bool found = false;
+  for_each_part(text, [&](std::string_view part) {
+    auto number = lenient_f64(part);
+    found = found || (number && !std::isfinite(*number));
+    return !found;
+  });
+  return found;
 }
 
 std::optional<uint32_t> read_u32(std::optional<std::span<const std::string>> values) {

@@ -18,7 +18,8 @@ namespace world {
 // longest leading number (sign, digits, fraction, exponent), so "12.5m" gives 12.5, "3e2x" 300 and "abc" none.
 std::optional<double> lenient_f64(std::string_view text);
 
-// "x/y/z": exactly three '/'-separated parts, each trimmed of white space and read leniently; none for none.
+// "x/y/z": exactly three '/'-separated parts, each trimmed of white space and read leniently; none for none,
+// and none when a part is not finite (nan, inf or beyond the range of a double).
 std::optional<Vec3d> parse_vec3(std::optional<std::string_view> text);
 
 // Any number of '/'-separated parts, read as parse_vec3 reads them; none when a part is not a number (so the
@@ -32,8 +33,12 @@ std::string random_geometry_name(std::string_view child, std::span<const std::st
 // The first value of a property's values, when there is one.
 std::optional<std::string_view> first_value(std::optional<std::span<const std::string>> values);
 
-// The first value in standard decimal notation with nothing around it; none when missing or not a number.
+// The first value in standard decimal notation with nothing around it; none when missing, not a number or not
+// finite.
 std::optional<double> read_f64(std::optional<std::span<const std::string>> values);
+
+// True when a '/'-separated part of `text` reads (leniently) as a number that is not finite.
+bool holds_non_finite(std::string_view text);
 
 // The first value as an unsigned 32-bit decimal (optional '+'); none when missing, unreadable or too large.
 std::optional<uint32_t> read_u32(std::optional<std::span<const std::string>> values);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "base/platform.h"
 #include "world/terrain.h"
 
 namespace world {
@@ -32,10 +33,8 @@ uint8_t material_at(const World& w, double x, double z) {
   // x and z are at least 0 here, so row and column are too; the index saturates instead of wrapping.
   auto row = base::saturate_cast<uint64_t>(z * s);
   auto col = base::saturate_cast<uint64_t>(x * s);
-  uint64_t index;
-  if (__builtin_mul_overflow(row, w.material_size, &index) || __builtin_add_overflow(index, col, &index)) {
-    index = UINT64_MAX;
-  }
+  std::optional<uint64_t> product = base::checked_mul(row, w.material_size);
+  uint64_t index = product ? base::checked_add(*product, col).value_or(UINT64_MAX) : UINT64_MAX;
   // The linear index is clamped, not the column: x = world_size reads the next row's first cell, or the last
   // cell on the last row. The map's length bounds it too, which the loader's size check already implies.
   uint64_t cells = w.material_size > UINT32_MAX ? UINT64_MAX : w.material_size * w.material_size;

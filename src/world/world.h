@@ -9,10 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "con-game/templates.h"
 #include "world/ground.h"
 #include "world/level_objects.h"
 
 namespace world {
+
+// A number the world reads that is not finite (nan, inf, or beyond the range of a double): the field takes the
+// value it has when nothing readable is there (its default, or the object or area left out), and this notes it.
+struct ValueNote {
+  con::Location location;  // of the create of the template or object that holds it; empty for a setting
+  std::string what;        // the template or object name and the property, or the setting's name
+  std::string value;       // as written
+
+  // "{path}:{line}: {what} {value} is not a finite number" (without the location for a setting).
+  std::string text() const;
+};
 
 struct World final : Ground, GroundCast {
   std::string level;            // the level name as passed to world::load
@@ -35,6 +47,9 @@ struct World final : Ground, GroundCast {
   std::vector<StaticObject> static_objects;  // in placement order
   std::vector<Spawner> spawners;             // placed ones and those carried by placed objects, in script order
   std::optional<CombatArea> combat_area;     // none when the level sets none (or not four numbers)
+  std::vector<ValueNote> value_notes;        // numbers read as unreadable for not being finite, in a fixed order
+  uint64_t spawners_cut = 0;                 // spawners past MAX_LEVEL_SPAWNERS, left out of `spawners`
+  uint64_t tree_nodes_cut = 0;               // template-tree nodes the node cap kept out of the spawner walks
 
   HeightNormal height_normal(float x, float z) const override;
   std::optional<TerrainHit> segment_hit(base::Vec3f start, base::Vec3f delta) const override;

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+
+#include <fmt/format.h>
 
 #include "con-game/mod_init.h"
+#include "con-lang/interpreter_core.h"
 #include "gamemaker/demo_game.h"
 #include "gamemaker/scripts_writer.h"
 #include "temp_tree.h"
@@ -71,10 +75,10 @@ class DemoGame : public ::testing::Test {
   OpenMod mod;
 };
 
-// The asks of the start, up to and including the object scripts (with a level).
+// The asks of the start, up to and including the object scripts (with a level). Each script, optional ones too,
+// is asked for once.
 std::vector<std::string> start_asks(bool with_level) {
   std::vector<std::string> asks = {
-      "bf1942/game/materialmanagersettings.con",  // presence test
       "bf1942/game/materialmanagersettings.con", "bf1942/game/init.con",
       "bf1942/game/menu/menuinit.con",  // run by the game's init script
   };
@@ -82,7 +86,6 @@ std::vector<std::string> start_asks(bool with_level) {
     asks.push_back("bf1942/levels/demo_island/init.con");
     asks.push_back("bf1942/levels/demo_island/sky.con");  // run by the level's init script
   }
-  asks.push_back("animations/animationstates.con");
   asks.push_back("animations/animationstates.con");
   asks.insert(asks.end(), OBJECT_SCRIPTS.begin(), OBJECT_SCRIPTS.end());
   return asks;
@@ -105,8 +108,7 @@ TEST_F(DemoGame, ConquestRunsTheScriptsInOrder) {
   Loaded loaded = load("Demo_Island", "Conquest");
   std::vector<std::string> expected = start_asks(true);
   for (std::string s :
-       {"bf1942/levels/demo_island/conquest.con", "bf1942/levels/demo_island/conquest.con",
-        "bf1942/levels/demo_island/staticobjects.con", "bf1942/levels/demo_island/singleplayer/bots.con",
+       {"bf1942/levels/demo_island/conquest.con", "bf1942/levels/demo_island/staticobjects.con",
         "bf1942/levels/demo_island/singleplayer/bots.con"}) {
     expected.push_back(s);
   }
@@ -146,8 +148,8 @@ TEST_F(DemoGame, ObjectiveModeScriptSeesItsMode) {
   Loaded loaded = load("Demo_Island", "ObjectiveMode");
   std::vector<std::string> expected = start_asks(true);
   for (std::string s :
-       {"bf1942/levels/demo_island/objectivemode.con", "bf1942/levels/demo_island/objectivemode.con",
-        "bf1942/levels/demo_island/staticobjects.con", "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
+       {"bf1942/levels/demo_island/objectivemode.con", "bf1942/levels/demo_island/staticobjects.con",
+        "-bf1942/levels/demo_island/singleplayer/skirmish.con"}) {
     expected.push_back(s);
   }
   EXPECT_EQ(loaded.asks, expected);
@@ -165,24 +167,24 @@ TEST_F(DemoGame, ObjectTemplatesAreRemovedAfterTheGamesInitScript) {
   const Template* jeep = reg.find("objecttemplate", "jeep");
   ASSERT_NE(jeep, nullptr);
   EXPECT_EQ(jeep->kind, "PlayerControlObject");
-  EXPECT_EQ(jeep->location, "objects/vehicles/land/jeep/objects.con:2");
+  EXPECT_EQ(jeep->location.text(), "objects/vehicles/land/jeep/objects.con:2");
   EXPECT_EQ(jeep->get("mass").value()[0], "1400");
   // The patch archive's copy of a script is the one that ran.
   EXPECT_EQ(reg.find("objecttemplate", "colt")->get("ammocount").value()[0], "7");
   // A geometry template of the init script keeps its first definition; the object script's create is a duplicate.
   const Template* jeep_m = reg.find("geometrytemplate", "Jeep_m");
   ASSERT_NE(jeep_m, nullptr);
-  EXPECT_EQ(jeep_m->location, "bf1942/game/init.con:6");
+  EXPECT_EQ(jeep_m->location.text(), "bf1942/game/init.con:6");
   EXPECT_EQ(jeep_m->get("file").value()[0], "jeep_lod0");
-  EXPECT_EQ(reg.duplicates,
+  EXPECT_EQ(texts(reg.duplicates),
             (std::vector<std::string>{"geometrytemplate.Jeep_m at objects/vehicles/land/jeep/geometries.con:1"}));
   // The camera made by the init script's placement went with the object templates; the first placement of a
   // known template after that made it again.
   const Template* camera = reg.find("objecttemplate", "ObjectManagerCamera");
   ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(camera->location, "bf1942/levels/demo_island/conquest.con:5");
+  EXPECT_EQ(camera->location.text(), "bf1942/levels/demo_island/conquest.con:5");
   // What else the init script made stays: its placed object, settings and templates of other namespaces.
-  EXPECT_EQ(reg.objects.front().location, "bf1942/game/init.con:12");
+  EXPECT_EQ(reg.objects.front().location.text(), "bf1942/game/init.con:12");
   EXPECT_NE(reg.find("networkableinfo", "vehicleinfo"), nullptr);
   EXPECT_EQ(reg.settings.front().name, "materialmanager.createcell");
   // Object templates of the level, the object scripts and a stray backup copy are all there.
@@ -281,6 +283,58 @@ TEST(GameLoader, ObjectScriptsRunSortedAndOnce) {
     if (a.starts_with("objects/")) objects.push_back(a);
   }
   EXPECT_EQ(objects, (std::vector<std::string>{"objects/a.con", "objects/a/b.con", "objects/b.con"}));
+}
+
+}  // namespace
+}  // namespace con
+
+namespace con {
+namespace {
+
+// Scripts held in memory by normalised path; a path not held answers none.
+struct MemoryScripts final : SourceLoader {
+  std::map<std::string, std::string, std::less<>> files;
+  std::optional<std::vector<uint8_t>> load(std::string_view path) override {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return std::vector<uint8_t>(it->second.begin(), it->second.end());
+  }
+};
+
+TEST(GameLoader, OneBudgetCoversTheWholeLoadWithItsSelfRunningObjectScripts) {
+  // Four small object scripts that place an object and run themselves twice: with a budget per script each
+  // would place millions of objects. The level load has one budget: once spent, the scripts still running stop
+  // and the level's own scripts after them are refused, each with the diagnostic that names the budget.
+  MemoryScripts loader;
+  loader.files["bf1942/game/init.con"] = "ObjectTemplate.create SimpleObject Crate";
+  for (std::string_view name : {"a", "b", "c", "d"}) {
+    loader.files[fmt::format("objects/{}/objects.con", name)] = "Object.create Crate\nrun objects\nrun objects";
+  }
+  loader.files["bf1942/levels/x/init.con"] = "";
+  loader.files["bf1942/levels/x/conquest.con"] = "game.setNumberOfTickets 1 200";
+  loader.files["bf1942/levels/x/staticobjects.con"] = "Object.create Crate";
+  std::vector<std::string> objects;
+  for (const auto& [path, text] : loader.files) {
+    if (path.starts_with("objects/")) objects.push_back(path);
+  }
+  // A sixteenth of the real budget keeps the test quick; the rule is the same at any size.
+  const Limits limits{.budget_bytes = MAX_LOAD_BUDGET_BYTES / 16};
+  LoadedGame game = load_game(loader, objects, "x", "conquest", limits);
+  const std::string budget_text = fmt::format("load budget {} bytes", limits.budget_bytes);
+  std::vector<std::string> refused;
+  for (const Diagnostic& d : game.diagnostics) {
+    if (d.message == budget_text) refused.push_back(fmt::format("{}:{}", d.file, d.line));
+  }
+  // The first refusal is inside the object scripts; then each later script is refused at its entry.
+  ASSERT_FALSE(refused.empty());
+  EXPECT_TRUE(refused.front().starts_with("objects/a/objects.con:")) << refused.front();
+  EXPECT_EQ(std::vector<std::string>(refused.begin() + 1, refused.end()),
+            (std::vector<std::string>{"objects/b/objects.con:0", "objects/c/objects.con:0", "objects/d/objects.con:0",
+                                      "bf1942/levels/x/conquest.con:0", "bf1942/levels/x/staticobjects.con:0"}));
+  // Every object placed cost at least one script entry, so the budget bounds them.
+  EXPECT_GT(game.registry.objects.size(), 1000u);
+  EXPECT_LT(game.registry.objects.size(), limits.budget_bytes / SCRIPT_ENTRY_COST_BYTES);
+  EXPECT_TRUE(game.registry.settings.empty());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(PathList, WindowsFormSplitting) {
 
 TEST(PathList, EnvironmentIsReadAtEveryCall) {
   std::string value = "A";
-  EnvLookup env = [&](const char* name) -> std::optional<std::string> {
+  base::EnvLookup env = [&](std::string_view name) -> std::optional<std::string> {
     if (std::string_view(name) == "CORVALISK_HD") return value;
     return std::nullopt;
   };

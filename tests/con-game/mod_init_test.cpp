@@ -60,15 +60,38 @@ TEST(ModInit, HandlerKeepsPathsAndTheLastCustomTexts) {
 }
 
 TEST(ModInit, InitThatRunsItselfEndsAtTheDepthLimit) {
+  // Each run names its paths again; the loader gets each text once, in the order first named, not hundreds of
+  // thousands of them, and a chain that runs itself twice ends within its budget.
+  struct Case {
+    const char* script;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"game.addModPath Mods/Loop/\nrun init\ngame.addModPath Mods/After/\n", {"Mods/Loop/", "Mods/After/"}},
+      {"game.addModPath Mods/Loop/\nrun init\nrun init\ngame.addModPath Mods/BF1942/\n", {"Mods/Loop/", "Mods/BF1942/"}},
+  };
+  for (const Case& c : cases) {
+    TempTree t;
+    fs::path mod = t.dir("Mods/Loop");
+    t.file("Mods/Loop/init.con", c.script);
+    ModResult<ModInit> init = run_mod_init(mod);
+    ASSERT_TRUE(init) << c.script;
+    EXPECT_EQ(init->mod_paths, c.paths) << c.script;
+    EXPECT_EQ(init->mod_paths_cut, 0u) << c.script;
+  }
+}
+
+TEST(ModInit, DistinctPathsPastTheCapAreCounted) {
   TempTree t;
-  fs::path mod = t.dir("Mods/Loop");
-  t.file("Mods/Loop/init.con", "game.addModPath Mods/Loop/\nrun init\ngame.addModPath Mods/After/\n");
+  fs::path mod = t.dir("Mods/Many");
+  std::string script;
+  for (size_t i = 0; i < MAX_MOD_PATHS + 36; ++i) script += "game.addModPath Mods/P" + std::to_string(i) + "/\n";
+  t.file("Mods/Many/init.con", script);
   ModResult<ModInit> init = run_mod_init(mod);
   ASSERT_TRUE(init);
-  ASSERT_EQ(init->mod_paths.size(), 2u * MAX_RUN_DEPTH);
-  EXPECT_EQ(init->mod_paths.front(), "Mods/Loop/");
-  EXPECT_EQ(init->mod_paths[MAX_RUN_DEPTH - 1], "Mods/Loop/");
-  EXPECT_EQ(init->mod_paths[MAX_RUN_DEPTH], "Mods/After/");
+  ASSERT_EQ(init->mod_paths.size(), MAX_MOD_PATHS);
+  EXPECT_EQ(init->mod_paths.back(), "Mods/P" + std::to_string(MAX_MOD_PATHS - 1) + "/");
+  EXPECT_EQ(init->mod_paths_cut, 36u);
 }
 
 TEST(ModInit, InitConEncodingIsPassedThroughAsLatin1) {
@@ -139,7 +162,7 @@ TEST(OpenMod, EnvironmentModsFoldersAndPackOverlays) {
   t.file("B/MODS/dc_final/b.con");
   std::string mods_dirs_value = "\"" + odd.string() + "\";;" + more.string();
   std::string hd_value = (t.root() / "A").string() + ";" + (t.root() / "B").string() + ";";
-  EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", mods_dirs_value}, {"CORVALISK_HD", hd_value}});
+  base::EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", mods_dirs_value}, {"CORVALISK_HD", hd_value}});
 
   ModResult<OpenMod> opened = open_mod(game, "dc_final", env);
   ASSERT_TRUE(opened) << opened.error().text();
@@ -170,7 +193,7 @@ TEST(OpenMod, NestedAndRepeatedModPathsMountOnce) {
          std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
   ModResult<OpenMod> opened = open_mod(game, "a", fixed_env({}));
   ASSERT_TRUE(opened) << opened.error().text();
-  EXPECT_EQ(opened->mod_paths.size(), 3u * MAX_RUN_DEPTH);
+  EXPECT_EQ(opened->mod_paths, (std::vector<std::string>{"Mods/A/B/", "mods/a/b", "Mods/Base/"}));
   EXPECT_EQ(source_folder(opened->vfs, "nested.con"), (game / "Mods/A/B").generic_string());
   EXPECT_EQ(source_folder(opened->vfs, "base.con"), (game / "Mods/Base").generic_string());
   EXPECT_EQ(source_folder(opened->vfs, "objects/x.con"), "<archive>");
@@ -206,7 +229,7 @@ TEST(OpenMod, FailureTexts) {
       {"Extra", ModErrorKind::ModPathNotFound, "mod path Extra/x not found under " + game_text},
       {"Broken", ModErrorKind::MountFailed, "Mods/Broken/: " + rfa_error.error().text()},
   };
-  EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "extra").string()}});
+  base::EnvLookup env = fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "extra").string()}});
   for (const Case& c : cases) {
     ModResult<OpenMod> opened = open_mod(game, c.mod, env);
     ASSERT_FALSE(opened) << c.mod;
@@ -226,11 +249,18 @@ TEST(OpenMod, ModOnlyInAFurtherModsFolder) {
   fs::path game = t.dir("game");
   t.file("E/more/DC_Final/init.con", "game.addModPath Mods/DC_Final/\n");
   t.file("E/more/DC_Final/dc.con");
-  EnvLookup env =
+  base::EnvLookup env =
       fixed_env({{"CORVALISK_MODS_DIRS", (t.root() / "D").string() + ";" + (t.root() / "E/more").string()}});
-  ModResult<OpenMod> opened = open_mod(game, "DC_Final", env);
+  // The environment's folders are listed once per open, however many paths the chain names.
+  size_t asked = 0;
+  base::EnvLookup counted = [&](std::string_view name) {
+    if (name == "CORVALISK_MODS_DIRS") ++asked;
+    return env(name);
+  };
+  ModResult<OpenMod> opened = open_mod(game, "DC_Final", counted);
   ASSERT_TRUE(opened) << opened.error().text();
   EXPECT_EQ(source_folder(opened->vfs, "dc.con"), (t.root() / "E/more/DC_Final").generic_string());
+  EXPECT_EQ(asked, 1u);
   // Without the variable only the game folder is searched.
   EXPECT_EQ(open_mod(game, "DC_Final", fixed_env({})).error().text(), "no mod DC_Final");
 }

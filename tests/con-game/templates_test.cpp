@@ -103,12 +103,13 @@ TEST(TemplateRegistry, DuplicateCreateKeepsFirstAndMutesUntilActive) {
   expect_done(run("ObjectTemplate.create Bundle BARREL"));
   expect_done(run("ObjectTemplate.setMass 5"));  // muted: dropped without a word
   ASSERT_EQ(run.reg.duplicates.size(), 1u);
-  EXPECT_EQ(run.reg.duplicates[0], "objecttemplate.BARREL at bf1942/objects/test.con:3");
+  EXPECT_EQ(run.reg.duplicates[0].text(), "objecttemplate.BARREL at bf1942/objects/test.con:3");
+  EXPECT_EQ(run.reg.duplicates[0].location, (Location{.file = "bf1942/objects/test.con", .line = 3}));
   const Template* barrel = run.reg.find("objecttemplate", "barrel");
   ASSERT_NE(barrel, nullptr);
   EXPECT_EQ(barrel->kind, "SimpleObject");
   EXPECT_EQ(barrel->name, "Barrel");
-  EXPECT_EQ(barrel->location, "bf1942/objects/test.con:1");
+  EXPECT_EQ(barrel->location.text(), "bf1942/objects/test.con:1");
   EXPECT_EQ(values(barrel->get("mass")), std::vector<std::string>{"1"});
 
   expect_done(run("ObjectTemplate.active barrel"));
@@ -128,7 +129,7 @@ TEST(TemplateRegistry, UnlistedKindsMakeNoTemplate) {
   EXPECT_EQ(run.reg.find("objecttemplate", "bang"), nullptr);
   EXPECT_EQ(run.reg.find("objecttemplate", "foo"), nullptr);
   EXPECT_FALSE(run.reg.find("objecttemplate", "crate")->get("volume").has_value());
-  EXPECT_EQ(run.reg.unlisted_kinds, (std::vector<std::string>{"Sound Bang at bf1942/objects/test.con:2",
+  EXPECT_EQ(texts(run.reg.unlisted_kinds), (std::vector<std::string>{"Sound Bang at bf1942/objects/test.con:2",
                                                               "objecttemplate Foo at bf1942/objects/test.con:4"}));
   EXPECT_EQ(run.reg.find("objecttemplate", "torch")->kind, "Fire");
   EXPECT_EQ(run.reg.find("geometrytemplate", "foo")->kind, "geometrytemplate");
@@ -231,7 +232,7 @@ TEST(TemplateRegistry, PlacedObjectsAndTheCameraTemplate) {
   EXPECT_EQ(run.reg.objects[0].template_name, "Ghost");
   const ScriptObject& tank = run.reg.objects[1];
   EXPECT_EQ(tank.template_name, "tank");
-  EXPECT_EQ(tank.location, "bf1942/objects/test.con:3");
+  EXPECT_EQ(tank.location.text(), "bf1942/objects/test.con:3");
   ASSERT_EQ(tank.properties.size(), 2u);
   EXPECT_EQ(tank.properties[0].name, "absoluteposition");
   EXPECT_EQ(tank.properties[0].values, std::vector<std::string>{"1/2/3"});
@@ -241,7 +242,7 @@ TEST(TemplateRegistry, PlacedObjectsAndTheCameraTemplate) {
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->kind, "Camera");
   EXPECT_EQ(camera->name, "ObjectManagerCamera");
-  EXPECT_EQ(camera->location, "bf1942/objects/test.con:3");  // made once, by the first placement
+  EXPECT_EQ(camera->location.text(), "bf1942/objects/test.con:3");  // made once, by the first placement
   EXPECT_EQ(values(camera->get("networkableinfo")), std::vector<std::string>{"x"});
   EXPECT_FALSE(run.reg.find("objecttemplate", "tank")->get("networkableinfo").has_value());
 
@@ -291,7 +292,7 @@ TEST(Template, GetTakesTheLastSettingWithOptionalSetPrefix) {
                                   {"set", {"bare"}},
                                   {"setup", {"u"}},
                                   {"settings", {"s"}}},
-                   .location = "x.con:1"};
+                   .location = {.file = "x.con", .line = 1}};
   struct Case {
     std::string_view asked;
     std::vector<std::string> get;

@@ -1,5 +1,5 @@
 // Scripts that run and include one another: where run and include look, how arguments and variables pass between
-// scripts, the nesting limit and the series budget, and whole scripts in the mixed shapes that mods give them.
+// scripts, the nesting limit and the load budget, and whole scripts in the mixed shapes that mods give them.
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -144,40 +144,97 @@ TEST(Nesting, BlocksNeverSpanFiles) {
                                   "Unbalanced part.con:0 1 if left open", "Unbalanced main.con:0 1 if left open"}));
 }
 
-TEST(Budget, AScriptThatRunsItselfTwiceEndsWithinTheSeriesBudget) {
+TEST(Budget, AScriptThatRunsItselfTwiceEndsWithinTheBudgetAndLaterSeriesAreRefused) {
   MemorySource source;
   source.add("self.con", "a.x\nrun self\nrun self");
-  Interpreter interpreter(RecordingHandler{}, source, con::Limits{.series_bytes = 4096});
+  Interpreter interpreter(RecordingHandler{}, source, con::Limits{.budget_bytes = 1 << 20});
   EXPECT_TRUE(interpreter.run_file("self.con"));
   EXPECT_EQ(interpreter.depth(), 0u);
+  EXPECT_TRUE(interpreter.spent());
   const size_t first = interpreter.handler().commands.size();
   EXPECT_GT(first, 64u);
-  EXPECT_LT(first, 4096u);
-  const con::Diagnostic budget{
-      .file = "self.con", .message = "run budget 4096 bytes", .line = 2, .kind = con::DiagnosticKind::TooDeep};
-  EXPECT_THAT(interpreter.diagnostics(), ::testing::Contains(budget));
-  // Once spent, no further script is asked for.
+  EXPECT_LT(first, (1u << 20) / con::SCRIPT_ENTRY_COST_BYTES);
+  // Besides the depth limit's, one diagnostic names the budget, where it ran out.
+  const auto& diagnostics = interpreter.diagnostics();
+  EXPECT_EQ(std::count_if(diagnostics.begin(), diagnostics.end(),
+                          [](const con::Diagnostic& d) { return d.message == "load budget 1048576 bytes"; }),
+            1);
+  EXPECT_EQ(diagnostics.back().message, "load budget 1048576 bytes");
+  EXPECT_EQ(diagnostics.back().kind, con::DiagnosticKind::TooDeep);
+  // The budget is the whole interpreter's, not one series': a later series is refused once it is found.
   const size_t asked = source.asked.size();
-  EXPECT_LT(asked, 4096u);
-  // Each series starts with the whole budget again.
-  interpreter.take_diagnostics();
   EXPECT_TRUE(interpreter.run_file("self.con"));
-  EXPECT_EQ(interpreter.handler().commands.size(), 2 * first);
+  EXPECT_EQ(interpreter.handler().commands.size(), first);
+  EXPECT_EQ(source.asked.size(), asked + 1);
+  EXPECT_EQ(con_test::summary(interpreter.diagnostics().back()), "TooDeep self.con:0 load budget 1048576 bytes");
 }
 
 TEST(Budget, AnEntryPointLargerThanTheBudgetDoesNotRun) {
-  Transcript t = run_scripts({{"big.con", "a.x\na.y\n"}}, "big.con", {}, con::Limits{.series_bytes = 4});
+  Transcript t = run_scripts({{"big.con", "a.x\na.y\n"}}, "big.con", {}, con::Limits{.budget_bytes = 4});
   EXPECT_TRUE(t.commands.empty());
-  EXPECT_EQ(t.diagnostics, Lines{"TooDeep big.con:0 run budget 4 bytes"});
+  EXPECT_EQ(t.diagnostics, Lines{"TooDeep big.con:0 load budget 4 bytes"});
 }
 
 TEST(Budget, EveryAskedPathCountsAgainstIt) {
   // Twenty folders deep, a search for a missing script asks 42 paths of about 50 bytes each.
   std::string folder = "f0";
   for (int i = 1; i < 20; ++i) folder += fmt::format("/f{}", i);
-  Transcript t =
-      run_scripts({{folder + "/main.con", "run missing"}}, folder + "/main.con", {}, con::Limits{.series_bytes = 1000});
-  EXPECT_EQ(t.diagnostics, Lines{fmt::format("TooDeep {}/main.con:1 run budget 1000 bytes", folder)});
+  const uint64_t budget = con::SCRIPT_ENTRY_COST_BYTES + 1000;
+  Transcript t = run_scripts({{folder + "/main.con", "run missing"}}, folder + "/main.con", {},
+                             con::Limits{.budget_bytes = budget});
+  EXPECT_EQ(t.diagnostics, Lines{fmt::format("TooDeep {}/main.con:1 load budget {} bytes", folder, budget)});
+}
+
+// Each kind of work is charged: the budget is what the work without the charge under test needs, plus half of
+// that charge, so each row fails when its charge is left out and passes when it is not.
+TEST(Budget, ScriptsExpansionsArgumentsAndCommandsAreCharged) {
+  const std::string big(1000, 'x');
+  const std::string main_text = "run sub " + big;  // the argument is literal: only binding it costs
+  const uint64_t entry = con::SCRIPT_ENTRY_COST_BYTES;
+  struct Case {
+    std::string_view what;
+    Files files;
+    uint64_t uncharged;  // the work without the charge under test
+    uint64_t charge;     // the charge under test
+    Lines commands;      // handed on within the budget
+    std::string refused_at;
+  };
+  const std::string expanding = "const c_a = " + big + "\na.x c_a c_a";
+  const Case cases[] = {
+      {"arguments bound for a sub-script",
+       {{"main.con", main_text}, {"sub.con", "a.in"}},
+       entry + main_text.size() + 7 + entry + 4 + con::COMMAND_COST_BYTES,
+       con::ARGUMENT_COST_BYTES + big.size(),
+       {},
+       "main.con:1"},
+      {"expanded text",
+       {{"main.con", expanding}},
+       entry + expanding.size() + con::COMMAND_COST_BYTES + 2 * (con::ARGUMENT_COST_BYTES + big.size()),
+       2 * big.size(),
+       {},
+       "main.con:2"},
+      {"commands and their arguments (objects placed)",
+       {{"main.con", "a.x\na.y 12345678"}},
+       entry + 16 + con::COMMAND_COST_BYTES,
+       con::COMMAND_COST_BYTES + con::ARGUMENT_COST_BYTES + 8,
+       {"a.x"},
+       "main.con:2"},
+      {"the bytes of every script entered",
+       {{"main.con", "run sub\nrun sub"}, {"sub.con", "rem " + big}},
+       entry + 15 + 2 * 7 + 2 * entry + 4 + big.size(),
+       4 + big.size(),
+       {},
+       "main.con:2"},
+  };
+  for (const Case& c : cases) {
+    const uint64_t budget = c.uncharged + c.charge / 2;
+    Transcript t = run_scripts(c.files, "main.con", {}, con::Limits{.budget_bytes = budget});
+    EXPECT_EQ(t.commands, c.commands) << c.what;
+    EXPECT_EQ(t.diagnostics, Lines{fmt::format("TooDeep {} load budget {} bytes", c.refused_at, budget)}) << c.what;
+    // With the whole charge affordable, the same scripts run to their end.
+    Transcript whole = run_scripts(c.files, "main.con", {}, con::Limits{.budget_bytes = c.uncharged + c.charge});
+    EXPECT_TRUE(whole.diagnostics.empty()) << c.what << ": " << (whole.diagnostics.empty() ? "" : whole.diagnostics[0]);
+  }
 }
 
 TEST(Limits, DiagnosticsBeyondTheirMemoryAreCountedNotKept) {
@@ -215,13 +272,25 @@ TEST(Series, ConstantsAndTheHandlerCarryOverBetweenSeries) {
 TEST(Series, ExistsAsksTheLoaderForTheNormalisedPath) {
   MemorySource source;
   source.add("bf1942/game/init.con", "");
-  Interpreter interpreter(RecordingHandler{}, source, con::Limits{.series_bytes = 1});
+  Interpreter interpreter(RecordingHandler{}, source, con::Limits{.budget_bytes = con::SCRIPT_ENTRY_COST_BYTES});
   EXPECT_TRUE(interpreter.exists("BF1942\\Game\\Init.con"));
   EXPECT_FALSE(interpreter.exists("bf1942/game/other.con"));
   EXPECT_EQ(source.asked, (Lines{"bf1942/game/init.con", "bf1942/game/other.con"}));
   EXPECT_TRUE(interpreter.diagnostics().empty());
-  // An empty script runs (it costs one byte of the budget) and reports nothing.
+  // An empty script runs (it costs its entry) and reports nothing.
   EXPECT_TRUE(interpreter.run_file("bf1942/game/init.con"));
+  EXPECT_TRUE(interpreter.diagnostics().empty());
+}
+
+TEST(Series, AScriptThatMayBeMissingIsAskedForOnceAndItsAbsenceIsNoProblem) {
+  MemorySource source;
+  source.add("here.con", "a.one v_arg1");
+  Interpreter interpreter(RecordingHandler{}, source);
+  EXPECT_TRUE(interpreter.run_file_if_present("Here.con", {"host"}));
+  EXPECT_FALSE(interpreter.run_file_if_present("gone.con"));
+  EXPECT_EQ(source.asked, (Lines{"here.con", "gone.con"}));
+  ASSERT_EQ(interpreter.handler().commands.size(), 1u);
+  EXPECT_EQ(con_test::summary(interpreter.handler().commands[0]), "a.one host");
   EXPECT_TRUE(interpreter.diagnostics().empty());
 }
 

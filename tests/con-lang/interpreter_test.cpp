@@ -141,7 +141,14 @@ TEST(Keywords, WhileAndReturnAreReportedAndTheBodyRunsOnce) {
 }
 
 TEST(Keywords, VarDeclaresEveryArgumentAndKeepsValues) {
-  expect_runs({"", "var v_a = 5\na.show v_a = 5", {"a.show  = 5"}, {}});
+  // Exactly a name, "=" and a value: the name gets the value as written, as level scripts give spawn positions.
+  expect_runs({"", "var v_a = 5\na.show v_a = 5", {"a.show 5 = 5"}, {}});
+  expect_runs({"", "var v_p = 100.5/20.25/300\na.place v_p", {"a.place 100.5/20.25/300"}, {}});
+  expect_runs({"", "const c_x = 1\nvar v_a = c_x\na.show v_a", {"a.show c_x"}, {}});
+  expect_runs({"", "a.get -> v_a\nvar v_a = 7\na.show v_a", {"a.get", "a.show 7"}, {}});
+  // Every other form declares each argument, "=" and the values too, and keeps values already there.
+  expect_runs({"", "var v_a = 5 6\na.show v_a 5 6", {"a.show  5 6"}, {}});
+  expect_runs({"", "var v_a =\na.show v_a", {"a.show "}, {}});
   expect_runs({"", "a.get -> v_a\nvar V_A v_b\na.show v_a v_b v_c", {"a.get", "a.show 5  v_c"}, {}});
   expect_runs({"", "rem x\nbeginrem\nendrem", {}, {}});
   expect_runs({"", "\"rem\" a\n\"beginrem\" b\nc.d", {"c.d"}, {}});

@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-con::EnvLookup no_env() {
-  return [](const char*) { return std::optional<std::string>(); };
+base::EnvLookup no_env() {
+  return [](std::string_view) { return std::optional<std::string>(); };
 }
 
 void write(const fs::path& path, std::string_view text) {

@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "gamemaker/byte_writer.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/rfa_writer.h"
 #include "gamemaker/samples.h"
 #include "gamemaker/temp_folder.h"
+#include "vfs/vfs.h"
 
 namespace {
 
@@ -110,7 +113,7 @@ TEST_F(RfaTest, DamagedHeadersAndDirectoriesFailTheArchive) {
     const char* what;
     Bytes bytes;
     IoKind kind;
-    std::string text;  // after "<path>: " for the flag and offset errors, which name the archive
+    std::string text;  // after "<path>: ": every error names the archive
   } cases[] = {
       {"shorter than the header", Bytes{8, 0, 0, 0, 0}, IoKind::UnexpectedEof, "failed to fill whole buffer"},
       {"compression flag 2", raw_archive(2, {}, {}), IoKind::InvalidData, "compression flag 2"},
@@ -138,13 +141,30 @@ TEST_F(RfaTest, DamagedHeadersAndDirectoriesFailTheArchive) {
     auto archive = rfa::open(path);
     ASSERT_FALSE(archive) << c.what;
     EXPECT_EQ(archive.error().kind, c.kind) << c.what;
-    bool names_archive = c.text.rfind("truncated", 0) != 0 && c.kind == IoKind::InvalidData;
-    std::string want = names_archive ? path.string() + ": " + c.text : c.text;
-    EXPECT_EQ(archive.error().text(), want) << c.what;
+    EXPECT_EQ(archive.error().text(), path.string() + ": " + c.text) << c.what;
   }
   auto missing = rfa::open(temp_.path() / "missing.rfa");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, IoKind::NotFound);
+  EXPECT_TRUE(missing.error().text().starts_with((temp_.path() / "missing.rfa").string() + ": "));
+}
+
+TEST_F(RfaTest, APipeNamedLikeAnArchiveIsRefusedWithoutWaiting) {
+  const fs::path pipe = temp_.path() / "x.rfa";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto archive = rfa::open(pipe);
+  ASSERT_FALSE(archive);
+  EXPECT_EQ(archive.error().kind, IoKind::InvalidInput);
+  EXPECT_EQ(archive.error().text(), pipe.string() + ": not a regular file");
+
+  // In a mod's Archives folder it fails the mount at once, naming the pipe, instead of holding it for ever.
+  const fs::path mod = temp_.path() / "mod";
+  fs::create_directories(mod / "Archives");
+  ASSERT_EQ(::mkfifo((mod / "Archives" / "x.rfa").c_str(), 0600), 0);
+  vfs::Vfs v;
+  auto mounted = vfs::mount(v, mod, {});
+  ASSERT_FALSE(mounted);
+  EXPECT_EQ(mounted.error().text(), (mod / "Archives" / "x.rfa").string() + ": not a regular file");
 }
 
 TEST_F(RfaTest, LastEntryMayLackItsTail) {
@@ -183,6 +203,8 @@ Bytes segment_table(std::vector<std::array<uint32_t, 3>> segments, const Bytes& 
 
 TEST_F(RfaTest, DamagedCompressedEntriesFailWithArchiveAndEntry) {
   const Bytes abcd_block = {0x15, 'a', 'b', 'c', 'd', 0x11, 0x00, 0x00};
+  Bytes two_blocks = abcd_block;
+  two_blocks.insert(two_blocks.end(), abcd_block.begin(), abcd_block.end());
   struct Case {
     const char* what;
     Bytes stored;
@@ -196,11 +218,22 @@ TEST_F(RfaTest, DamagedCompressedEntriesFailWithArchiveAndEntry) {
       {"first segment past the data", segment_table({{8, 4, 1}}, abcd_block), 4, "segment 0 out of bounds"},
       {"first segment longer than the data", segment_table({{9, 4, 0}}, abcd_block), 4, "segment 0 out of bounds"},
       {"bad first segment", segment_table({{3, 4, 0}}, abcd_block), 4, "segment 0: LZO1X: InputOverrun"},
-      {"second segment short", segment_table({{8, 4, 0}, {8, 5, 0}}, abcd_block), 9,
+      {"second segment short", segment_table({{8, 4, 0}, {8, 5, 8}}, two_blocks), 9,
        "segment 1: LZO1X: ShortOutput { got: 4, expected: 5 }"},
-      {"segments decode to less", segment_table({{8, 4, 0}, {8, 4, 0}}, abcd_block), 9, "decoded 8 bytes, expected 9"},
-      {"one block twice", segment_table({{8, 4, 0}, {8, 4, 0}}, abcd_block), 8, ""},
-      {"segments decode to more", segment_table({{8, 4, 0}, {8, 4, 0}}, abcd_block), 7, "decoded 8 bytes, expected 7"},
+      {"segments decode to less", segment_table({{8, 4, 0}, {8, 4, 8}}, two_blocks), 9, "decoded 8 bytes, expected 9"},
+      {"two blocks", segment_table({{8, 4, 8}, {8, 4, 0}}, two_blocks), 8, ""},
+      {"segments decode to more", segment_table({{8, 4, 0}, {8, 4, 8}}, two_blocks), 7, "decoded 8 bytes, expected 7"},
+      // Segments that name the same bytes again would let a small entry decode to any size.
+      {"one block twice", segment_table({{8, 4, 0}, {8, 4, 0}}, abcd_block), 8, "segments 0 and 1 overlap"},
+      {"blocks sharing a byte", segment_table({{8, 4, 8}, {8, 4, 1}}, two_blocks), 8, "segments 0 and 1 overlap"},
+      {"a block inside another", segment_table({{8, 4, 0}, {8, 4, 8}, {2, 1, 3}}, two_blocks), 9,
+       "segments 0 and 2 overlap"},
+      // An entry's size is refused when its stored bytes could never decode to it, before they are read.
+      {"an entry larger than its bytes can hold", segment_table({{8, 4, 0}}, abcd_block), 1u << 30,
+       "decoded size 1073741824 is more than 24 stored bytes can hold"},
+      // No LZO1X block decodes to more than 256 bytes for each of its bytes.
+      {"a segment larger than its bytes can hold", segment_table({{8, 8 * 256 + 1, 0}}, abcd_block), 8 * 256 + 1,
+       "segment 0: decoded size 2049 is more than 8 stored bytes can hold"},
   };
   for (const Case& c : cases) {
     fs::path path = write("c.rfa", compressed_archive(c.stored, c.decoded));
@@ -222,13 +255,13 @@ TEST_F(RfaTest, DamagedCompressedEntriesFailWithArchiveAndEntry) {
   }
 }
 
-TEST_F(RfaTest, ManySegmentsOverOneBlockStopAtTheEntrysSize) {
+TEST_F(RfaTest, ManySegmentsOverOneBlockAreRefusedBeforeDecoding) {
   // A small damaged entry whose segment table names one block a hundred thousand times must not decode them all.
   const Bytes abcd_block = {0x15, 'a', 'b', 'c', 'd', 0x11, 0x00, 0x00};
   std::vector<std::array<uint32_t, 3>> segments(100000, {8, 4, 0});
-  auto decoded = rfa::decode_segments(segment_table(segments, abcd_block), 8);
+  auto decoded = rfa::decode_segments(segment_table(segments, abcd_block), 400000);
   ASSERT_FALSE(decoded);
-  EXPECT_EQ(decoded.error().text(), "decoded 12 bytes, expected 8");
+  EXPECT_EQ(decoded.error().text(), "segments 0 and 1 overlap");
 }
 
 TEST_F(RfaTest, EntryDataPastTheEndFailsBeforeReserving) {

@@ -1,6 +1,8 @@
 // The folder walk: its order, links followed once, loops that end, broken links, unreadable folders.
 #include "vfs/walk.h"
 
+#include <fmt/format.h>
+
 #include "vfs_fixture.h"
 
 namespace vfs_test {
@@ -39,7 +41,7 @@ TEST_F(WalkTest, LinksBackToAncestorsAreNotEnteredAgain) {
   EXPECT_EQ(vfs::paths(v), (std::vector<std::string>{"sub/inner.con", "top.con"}));
 }
 
-TEST_F(WalkTest, LinkedFoldersElsewhereAreFollowedOnce) {
+TEST_F(WalkTest, AFolderLinkedIntoTwoPlacesIsListedUnderBoth) {
   fs::path mod = folder("mod"), shared = folder("shared");
   loose(shared, "s.con", "");
   loose(mod, "m.con", "");
@@ -47,10 +49,47 @@ TEST_F(WalkTest, LinkedFoldersElsewhereAreFollowedOnce) {
   fs::create_directory_symlink(shared, mod / "linked_again");
   auto files = vfs::walk_dir(mod);
   ASSERT_TRUE(files);
-  auto got = relative(*files, mod);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[1], "m.con");
-  EXPECT_TRUE(got[0] == "linked/s.con" || got[0] == "linked_again/s.con") << got[0];
+  EXPECT_EQ(relative(*files, mod), (std::vector<std::string>{"linked/s.con", "linked_again/s.con", "m.con"}));
+}
+
+TEST_F(WalkTest, ASharedTextureFolderIsAliasedForEachLevelThatLinksIt) {
+  // Two levels link one texture folder; whichever the walk meets first, each level finds its textures.
+  fs::path mod = folder("mod"), shared = folder("shared_textures");
+  loose(shared, "grass.dds", "g");
+  for (const char* level : {"bf1942/levels/alpha", "bf1942/levels/beta"}) {
+    loose(mod, std::string(level) + "/init.con", "");
+    fs::create_directory_symlink(shared, mod / level / "texture");
+  }
+  for (const char* level : {"bf1942/levels/alpha", "bf1942/levels/beta"}) {
+    vfs::Vfs v;
+    mount(v, mod);
+    EXPECT_EQ(vfs::alias_level_folders(v, level), 1u) << level;
+    auto grass = vfs::read(v, "texture/grass.dds");
+    ASSERT_TRUE(grass) << level;
+    EXPECT_EQ(*grass, (base::Bytes{'g'})) << level;
+  }
+}
+
+TEST_F(WalkTest, AWebOfLinksEndsAtTheEntryCap) {
+  // Two links at each of twelve levels reach the bottom folder 4,096 ways: the walk stops at its cap with an
+  // error that names the folder walked, not after listing every path.
+  fs::path root = folder("web");
+  const int levels = 12;
+  for (int i = 0; i <= levels; ++i) fs::create_directories(root / fmt::format("d{}", i));
+  loose(root, fmt::format("d{}/bottom.con", levels), "");
+  for (int i = 0; i < levels; ++i) {
+    for (const char* name : {"a", "b"}) {
+      fs::create_directory_symlink(root / fmt::format("d{}", i + 1), root / fmt::format("d{}", i) / name);
+    }
+  }
+  auto files = vfs::walk_dir(root / "d0", 1000);
+  ASSERT_FALSE(files);
+  EXPECT_EQ(files.error().kind, base::IoKind::InvalidData);
+  EXPECT_EQ(files.error().text(), (root / "d0").string() + ": more than 1000 entries below it");
+  // Below the cap the same web lists every path.
+  auto small = vfs::walk_dir(root / fmt::format("d{}", levels - 3), 1000);
+  ASSERT_TRUE(small) << small.error().text();
+  EXPECT_EQ(small->size(), 8u);
 }
 
 TEST_F(WalkTest, BrokenLinksAreFilesAndMissingFoldersFail) {

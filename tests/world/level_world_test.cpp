@@ -37,8 +37,8 @@ struct DemoGame {
   con::LoadedGame game;
 };
 
-con::EnvLookup no_env() {
-  return [](const char*) { return std::optional<std::string>(); };
+base::EnvLookup no_env() {
+  return [](std::string_view) { return std::optional<std::string>(); };
 }
 
 class DemoLevelWorld : public ::testing::Test {
@@ -125,7 +125,7 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
   for (const auto& n : nodes) names.push_back(n.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Farmhouse", "Farmhouse_Walls", "Farmhouse_Roof", "Farmhouse_Chimney",
                                              "Farmhouse_Tree1"}));
-  EXPECT_EQ(world::nested_spawn_points(registry(), "Axis_Depot_Compound").size(), 1u);
+  EXPECT_EQ(world::nested_spawn_points(registry(), "Axis_Depot_Compound").templates.size(), 1u);
 }
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {

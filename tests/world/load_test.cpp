@@ -165,7 +165,8 @@ TEST(Load, EachFailureHasItsText) {
 }
 
 TEST(Load, WorldSmallerThanItsSamplesIsRefused) {
-  // A world size below the sample count makes the wrapped sampler's cell 0 and its heights not-a-number.
+  // A world size below the sample count makes the wrapped sampler's cell 0 and its heights not-a-number. A size
+  // that is not finite does not read at all: the world takes the default size (and notes it).
   struct Case {
     const char* size;
     uint64_t res;
@@ -173,7 +174,7 @@ TEST(Load, WorldSmallerThanItsSamplesIsRefused) {
   };
   const Case cases[] = {
       {"16", 16, true},  {"15.9", 16, false}, {"1", 1, true},     {"0", 1, false},   {"-64", 4, false},
-      {"inf", 4, false}, {"-inf", 4, false},  {"nan", 4, false},  {"64", 64, true},  {"63", 64, false},
+      {"inf", 4, true},  {"-inf", 4, true},   {"nan", 4, true},   {"64", 64, true},  {"63", 64, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -185,6 +186,8 @@ TEST(Load, WorldSmallerThanItsSamplesIsRefused) {
       ASSERT_TRUE(w) << w.error().text();
       auto h = w->height_normal(-3, -5);  // through the wrapped sampler
       EXPECT_TRUE(std::isfinite(h.height_m));
+      EXPECT_TRUE(std::isfinite(w->world_size));
+      EXPECT_EQ(w->value_notes.size(), std::isfinite(std::stod(c.size)) ? 0u : 1u);
       continue;
     }
     ASSERT_FALSE(w);
@@ -274,6 +277,81 @@ TEST(Load, PlacedObjectsBecomeStaticObjectsAndSpawners) {
   ASSERT_EQ(w->spawners.size(), 1u);
   EXPECT_EQ(w->spawners[0].team, 1u);
   EXPECT_EQ(w->spawners[0].position, (world::Vec3d{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// Not-a-number and infinities ("nan", "inf", "1e999") where a place, rotation, size, level, delay, distance or
+// radius is read: the field reads as unreadable (its default, the object or area left out, the line not counted)
+// and the world notes each one.
+TEST(Load, NonFiniteNumbersReadAsUnreadableWithANote) {
+  Level level;
+  level.feed.run(std::string(TERRAIN) +
+                 "GeometryTemplate.waterLevel nan\n"
+                 "GeometryTemplate.yScale inf\n"
+                 "GeometryTemplate.seaFloorLevel -INF\n"
+                 "GeometryTemplate.worldSize 1e999\n"
+                 "ObjectTemplate.create ObjectSpawner Trucks\n"
+                 "ObjectTemplate.setObjectTemplate 1 Truck\n"
+                 "ObjectTemplate.minSpawnDelay 10\n"
+                 "ObjectTemplate.maxSpawnDelay nan\n"
+                 "ObjectTemplate.distance inf\n"
+                 "ObjectTemplate.radius NaN\n"
+                 "ObjectTemplate.spawnOffset 0/nan/0\n"
+                 "ObjectTemplate.create Bundle Camp\n"
+                 "ObjectTemplate.addTemplate Trucks\n"
+                 "ObjectTemplate.setPosition 1/inf/1\n"
+                 "Object.create Trucks\n"
+                 "Object.absolutePosition 1/2/3\n"
+                 "Object.rotation nan/0/0\n"
+                 "Object.create Trucks\n"
+                 "Object.absolutePosition inf/2/3\n"
+                 "Object.create Camp\n"
+                 "Object.absolutePosition 5/5/5\n"
+                 "game.setActiveCombatArea 0 0 nan 100\n");
+  auto w = level.load();
+  ASSERT_TRUE(w) << w.error().text();
+  EXPECT_EQ(w->water_level, 0);
+  EXPECT_EQ(w->y_scale, 1);
+  EXPECT_EQ(w->sea_floor_level, 5);
+  EXPECT_EQ(w->world_size, 2048);
+  EXPECT_FALSE(w->combat_area);
+  // The object placed at infinity is left out; the others keep their place, the rotation its default.
+  ASSERT_EQ(w->static_objects.size(), 2u);
+  ASSERT_EQ(w->spawners.size(), 2u);
+  const world::Spawner& placed = w->spawners[0];
+  EXPECT_EQ(placed.position, (world::Vec3d{1, 2, 3}));
+  EXPECT_EQ(placed.rotation, (world::Vec3d{0, 0, 0}));
+  EXPECT_EQ(placed.min_spawn_delay, 10);
+  EXPECT_EQ(placed.max_spawn_delay, world::Spawner{}.max_spawn_delay);
+  EXPECT_EQ(placed.distance, world::Spawner{}.distance);
+  EXPECT_EQ(placed.radius, world::Spawner{}.radius);
+  EXPECT_EQ(placed.spawn_offset, (world::Vec3d{0, 0, 0}));
+  // The carried spawner's place in its tree does not read either: it stands where the camp stands.
+  EXPECT_EQ(w->spawners[1].position, (world::Vec3d{5, 5, 5}));
+  for (const auto& s : w->spawners) {
+    EXPECT_TRUE(std::isfinite(s.position.x) && std::isfinite(s.position.y) && std::isfinite(s.position.z));
+  }
+
+  std::vector<std::string> notes;
+  for (const world::ValueNote& note : w->value_notes) notes.push_back(note.text());
+  const std::string at = "bf1942/levels/test/init.con:";
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       at + "1: Terrain waterlevel nan is not a finite number",
+                       at + "1: Terrain yscale inf is not a finite number",
+                       at + "1: Terrain seafloorlevel -INF is not a finite number",
+                       at + "1: Terrain worldsize 1e999 is not a finite number",
+                       at + "7: Trucks maxspawndelay nan is not a finite number",
+                       at + "7: Trucks distance inf is not a finite number",
+                       at + "7: Trucks radius NaN is not a finite number",
+                       at + "7: Trucks spawnoffset 0/nan/0 is not a finite number",
+                       at + "14: Camp setposition 1/inf/1 is not a finite number",
+                       at + "17: Trucks rotation nan/0/0 is not a finite number",
+                       at + "20: Trucks absoluteposition inf/2/3 is not a finite number",
+                       "game.setactivecombatarea nan is not a finite number",
+                   }));
 }
 
 }  // namespace

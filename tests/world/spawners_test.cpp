@@ -146,7 +146,7 @@ Spawner placed_spawner(std::string_view spawner_lines) {
       "Object.create Tanks\n"
       "Object.absolutePosition 10/20/30\n");
   feed.run(spawner_lines);
-  auto spawners = world::load_objects(feed.registry);
+  auto spawners = world::load_objects(feed.registry).spawners;
   EXPECT_EQ(spawners.size(), 1u);
   return spawners.empty() ? Spawner{} : spawners.front();
 }
@@ -219,7 +219,7 @@ TEST(Spawners, ObjectsCarrySpawnersInTheirTrees) {
       "Object.setPosition 1/1/1\n"
       "Object.create Nothing\n"
       "Object.absolutePosition 1/1/1\n");
-  auto spawners = world::load_objects(feed.registry);
+  auto spawners = world::load_objects(feed.registry).spawners;
   ASSERT_EQ(spawners.size(), 1u);
   const Spawner& s = spawners[0];
   EXPECT_EQ(s.template_name, "Trucks");
@@ -234,11 +234,11 @@ TEST(Spawners, ObjectsCarrySpawnersInTheirTrees) {
   EXPECT_NEAR(s.position.z, 95, 1e-9);
   EXPECT_NEAR(s.rotation.x, 90, 1e-9);
 
-  auto nested = world::nested_spawners(feed.registry, "Depot");
+  auto nested = world::nested_spawners(feed.registry, "Depot").spawners;
   ASSERT_EQ(nested.size(), 1u);
   EXPECT_EQ(nested[0].spawner.position, (Vec3d{}));
   EXPECT_EQ(world::placement_of(nested[0].transform).position, (Vec3d{5, 0, 10}));
-  EXPECT_TRUE(world::nested_spawners(feed.registry, "Trucks").empty());
+  EXPECT_TRUE(world::nested_spawners(feed.registry, "Trucks").spawners.empty());
 }
 
 TEST(Spawners, LevelListFollowsTheScriptOrder) {
@@ -254,13 +254,36 @@ TEST(Spawners, LevelListFollowsTheScriptOrder) {
       "Object.create A\nObject.absolutePosition 3/0/0\n"
       "Object.create Carrier\nObject.absolutePosition 4/0/0\n");
   std::vector<Vec3d> at;
-  for (const Spawner& s : world::load_objects(feed.registry)) at.push_back(s.position);
+  for (const Spawner& s : world::load_objects(feed.registry).spawners) at.push_back(s.position);
   EXPECT_EQ(at, (std::vector<Vec3d>{{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}}));
 }
 
 }  // namespace
 
 namespace {
+
+TEST(Spawners, ManySpawnersFindTheirControlPointsInOnePass) {
+  // 20,000 placed spawners whose ids no control point has, and one that has its point: each takes the team of
+  // its point, else of its template, in time linear in the spawners.
+  ScriptFeed feed;
+  feed.run(
+      "ObjectTemplate.create ObjectSpawner Trucks\nObjectTemplate.setTeam 2\n"
+      "ObjectTemplate.create ControlPoint Point\nObjectTemplate.setObjectSpawnerId 7\nObjectTemplate.setTeam 1\n"
+      "Object.create Point\nObject.absolutePosition 0/0/0\n");
+  // Placed directly: what the object lines would make, without running 60,000 of them.
+  auto placed = [](std::string_view x, std::string_view osid) {
+    return con::ScriptObject{.template_name = "Trucks",
+                             .properties = {{.name = "absoluteposition", .values = {std::string(x) + "/0/0"}},
+                                            {.name = "setosid", .values = {std::string(osid)}}}};
+  };
+  for (int i = 0; i < 20000; ++i) feed.registry.objects.push_back(placed("1", "99"));
+  feed.registry.objects.push_back(placed("2", "7"));
+  auto spawners = world::load_objects(feed.registry).spawners;
+  ASSERT_EQ(spawners.size(), 20001u);
+  EXPECT_EQ(spawners.front().team, 2u);
+  EXPECT_EQ(spawners[19999].team, 2u);
+  EXPECT_EQ(spawners.back().team, 1u);
+}
 
 TEST(Spawners, CarriersPlacedOverAndOverStopAtTheLevelCap) {
   // A carrier of 4,096 spawners placed 40 times would give 163,840 spawners; the level keeps the first
@@ -271,10 +294,14 @@ TEST(Spawners, CarriersPlacedOverAndOverStopAtTheLevelCap) {
   for (int i = 0; i < 40; ++i) script += "Object.create Depot\nObject.absolutePosition " + std::to_string(i) + "/0/0\n";
   ScriptFeed feed;
   feed.run(script);
-  auto spawners = world::load_objects(feed.registry);
+  world::LevelSpawners level = world::load_objects(feed.registry);
+  const auto& spawners = level.spawners;
   ASSERT_EQ(spawners.size(), world::MAX_LEVEL_SPAWNERS);
   EXPECT_EQ(spawners.front().position.x, 0);
   EXPECT_EQ(spawners.back().position.x, 15) << "16 whole carriers fit";
+  // What the cap cut is counted, not dropped without a trace.
+  EXPECT_EQ(level.spawners_cut, 40u * 4096 - world::MAX_LEVEL_SPAWNERS);
+  EXPECT_EQ(level.tree_nodes_cut, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "script_feed.h"
+#include "world/spawners.h"
 #include "world/template_tree.h"
 
 namespace {
@@ -135,6 +136,30 @@ TEST(TemplateTree, LongTemplatesAddingThemselvesStillWalkToTheCap) {
   EXPECT_EQ(binary[17].parent, 15u);
 }
 
+TEST(TemplateTree, NodesPastTheCapAreCountedOncePerPlaceNotPerSubtree) {
+  // 256 groups of 257 leaves: 1 + 256 × 258 nodes. The root and 254 whole groups take 65,533 places, the 255th
+  // group and two of its leaves the last three; its other 255 leaves and the 256th group (one place, whatever it
+  // holds) are cut.
+  ScriptFeed feed;
+  std::string script = "ObjectTemplate.create Bundle Leaf\nObjectTemplate.create Bundle Group\n";
+  for (int i = 0; i < 257; ++i) script += "ObjectTemplate.addTemplate Leaf\n";
+  script += "ObjectTemplate.create Bundle Root\n";
+  for (int i = 0; i < 256; ++i) script += "ObjectTemplate.addTemplate Group\n";
+  script += "ObjectTemplate.create ObjectSpawner Spawner\nObjectTemplate.create Bundle Carrier\n"
+            "ObjectTemplate.addTemplate Root\nObjectTemplate.addTemplate Spawner\n"
+            "Object.create Carrier\nObject.absolutePosition 0/0/0\nObject.create Carrier\nObject.absolutePosition 1/0/0\n";
+  feed.run(script);
+  std::vector<TemplateNode> nodes;
+  EXPECT_EQ(world::walk_template(feed.registry, "Root", std::nullopt, world::IDENTITY, 0, nodes), 256u);
+  EXPECT_EQ(nodes.size(), world::MAX_TREE_NODES);
+  EXPECT_EQ(world::nested_templates(feed.registry, "Root", "Bundle").nodes_cut, 256u);
+  // Below the carrier everything moves one place on: one more leaf is cut, and the spawner after the root too.
+  // The carrier's tree is walked once for both placements and its cut counted once.
+  world::LevelSpawners level = world::load_objects(feed.registry);
+  EXPECT_TRUE(level.spawners.empty());
+  EXPECT_EQ(level.tree_nodes_cut, 256u + 1 + 1);
+}
+
 TEST(TemplateTree, LeafKindsAreRecordedButNotEntered) {
   ScriptFeed feed;
   feed.run(
@@ -216,14 +241,14 @@ TEST(TemplateTree, NestedTemplatesOfAKindLeaveOutTheStart) {
       "ObjectTemplate.create Bundle Tower\n"
       "ObjectTemplate.addTemplate Point\n"
       "ObjectTemplate.setPosition 0/5/0\n");
-  auto points = world::nested_spawn_points(feed.registry, "Outpost");
+  auto points = world::nested_spawn_points(feed.registry, "Outpost").templates;
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].name, "Point");
   expect_at(points[0].transform, {3, 0, 0});
   expect_at(points[1].transform, {0, 15, 0});
-  EXPECT_EQ(world::nested_templates(feed.registry, "Outpost", "SPAWNPOINT").size(), 2u);
-  EXPECT_TRUE(world::nested_spawn_points(feed.registry, "Point").empty());
-  EXPECT_TRUE(world::nested_spawn_points(feed.registry, "Nowhere").empty());
+  EXPECT_EQ(world::nested_templates(feed.registry, "Outpost", "SPAWNPOINT").templates.size(), 2u);
+  EXPECT_TRUE(world::nested_spawn_points(feed.registry, "Point").templates.empty());
+  EXPECT_TRUE(world::nested_spawn_points(feed.registry, "Nowhere").templates.empty());
 }
 
 TEST(TemplateTree, StaticObjectsNeedTheirLastAbsolutePosition) {

@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (entry.find('"') != std::string::npos) std::abort();  // quotes never reach an entry
   }
   con::InitConSource source(std::vector<uint8_t>(data, data + size));
+  // The budget the mod loader gives an init chain.
   con::Interpreter<con::ModInitHandler> interpreter(con::ModInitHandler{}, source,
-                                                    con::Limits{.series_bytes = 1 << 18});
+                                                    con::Limits{.budget_bytes = con::MOD_INIT_BUDGET_BYTES});
   interpreter.run_file("init.con");
   return 0;
 }

@@ -24,9 +24,8 @@ class TwoScripts final : public con::SourceLoader {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TwoScripts loader(data, size);
-  // A small budget: a script that runs itself twice would otherwise make millions of runs within the default.
-  con::Interpreter<con::TemplateRegistry> interpreter(con::TemplateRegistry{.mode_name = "GPM_CQ"}, loader,
-                                                      con::Limits{.series_bytes = 1 << 18});
+  // The default budget, as a level load has it: it must bound every input's time and memory.
+  con::Interpreter<con::TemplateRegistry> interpreter(con::TemplateRegistry{.mode_name = "GPM_CQ"}, loader);
   interpreter.run_file("bf1942/game/init.con");
   interpreter.handler().clear_object_templates();
   interpreter.run_file("objects/a.con");

@@ -30,10 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rest.remove_prefix(cut + 3);
   }
 
-  // Small limits keep each input quick; the limits' logic is the same at any size.
+  // The default budget, as a level load has it: it must bound every input's time and memory.
   con::Interpreter<con_test::RecordingHandler> interpreter(
-      con_test::RecordingHandler{.values = {{"get", "5"}, {"path", "lib/sub"}}}, source,
-      con::Limits{.series_bytes = 1 << 14, .diagnostic_bytes = 1 << 16});
+      con_test::RecordingHandler{.values = {{"get", "5"}, {"path", "lib/sub"}}}, source);
   check(interpreter.run_file("main.con", {"host"}));
   check(interpreter.depth() == 0);
   interpreter.run_file("A\\B\\Deep.con");

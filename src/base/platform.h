@@ -1,0 +1,88 @@
+// The one seam to the operating system: whole-file reads, regular files opened for positioned reads, a folder's
+// identity, replacing a file, the process environment and overflow-checked arithmetic. Declarations only; each
+// operating system has one source file behind them (platform_posix.cpp today), and no other file of the system
+// includes an operating system's headers.
+#pragma once
+
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace base {
+
+using Bytes = std::vector<uint8_t>;
+
+// A regular file opened for reading. The open never blocks: a pipe, device or socket standing where a file should
+// be is refused ("not a regular file") instead of holding the caller, and a folder gives the operating system's
+// error for reading one. Reads name their position, so several threads may read one file at once.
+class RegularFile {
+ public:
+  static IoResult<RegularFile> open(const std::filesystem::path& path);
+
+  RegularFile(RegularFile&& other) noexcept;
+  RegularFile& operator=(RegularFile&& other) noexcept;
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+  ~RegularFile();
+
+  uint64_t size_bytes() const { return size_bytes_; }  // the length when it was opened
+
+  // Reads exactly `n` bytes at `offset`; fewer (the file ended) is the end-of-file error.
+  IoResult<Bytes> read_at(uint64_t offset, size_t n) const;
+  // Reads up to `n` bytes at `offset`: fewer only where the file ends.
+  IoResult<Bytes> read_up_to(uint64_t offset, size_t n) const;
+
+ private:
+  RegularFile(intptr_t handle, uint64_t size_bytes) : handle_(handle), size_bytes_(size_bytes) {}
+
+  intptr_t handle_ = -1;  // the operating system's handle; -1 when moved from
+  uint64_t size_bytes_ = 0;
+};
+
+// Reads a regular file whole: its length when opened, or what it still held when it shrank meanwhile.
+IoResult<Bytes> read_file(const std::filesystem::path& path);
+
+// Puts `from` in the place of `to` in one step, replacing what was there.
+IoResult<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// What tells one folder from another however it is reached (through links or not).
+struct FolderId {
+  uint64_t device = 0;
+  uint64_t node = 0;
+
+  auto operator<=>(const FolderId&) const = default;
+};
+
+// The identity of the folder at `path`, links followed; none when it is not a folder or cannot be looked at.
+std::optional<FolderId> folder_id(const std::filesystem::path& path);
+
+// Reads one environment variable: its value's bytes, or none when it is not set.
+using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// The process environment, read anew at every lookup.
+EnvLookup process_env();
+
+// a + b and a × b, or none when the result does not fit the type. Written in plain C++ (one comparison, or one
+// division for a product), so every compiler and system gives the same answers.
+template <std::unsigned_integral T>
+constexpr std::optional<T> checked_add(T a, T b) {
+  if (b > std::numeric_limits<T>::max() - a) return std::nullopt;
+  return static_cast<T>(a + b);
+}
+
+template <std::unsigned_integral T>
+constexpr std::optional<T> checked_mul(T a, T b) {
+  if (a != 0 && b > std::numeric_limits<T>::max() / a) return std::nullopt;
+  return static_cast<T>(a * b);
+}
+
+}  // namespace base

@@ -1,0 +1,104 @@
+// The POSIX side of the platform layer: the only file of the system that includes the operating system's
+// headers. Files are opened with O_NONBLOCK so that a pipe cannot hold the open, and read with pread so that a
+// read never moves a shared file position.
+#include "base/platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace base {
+
+namespace {
+
+int fd_of(intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+IoResult<RegularFile> RegularFile::open(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return tl::unexpected(os_error(errno));
+  RegularFile file(fd, 0);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return tl::unexpected(os_error(errno));
+  // A folder is refused the way the operating system refuses reading one; a pipe or device has no size and
+  // could keep a loader waiting for ever.
+  if (S_ISDIR(info.st_mode)) return tl::unexpected(os_error(EISDIR));
+  if (!S_ISREG(info.st_mode)) return io_error(IoKind::InvalidInput, "not a regular file");
+  file.size_bytes_ = static_cast<uint64_t>(info.st_size);
+  return file;
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), size_bytes_(other.size_bytes_) {}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ >= 0) ::close(fd_of(handle_));
+    handle_ = std::exchange(other.handle_, -1);
+    size_bytes_ = other.size_bytes_;
+  }
+  return *this;
+}
+
+RegularFile::~RegularFile() {
+  if (handle_ >= 0) ::close(fd_of(handle_));
+}
+
+IoResult<Bytes> RegularFile::read_up_to(uint64_t offset, size_t n) const {
+  if (offset > static_cast<uint64_t>(INT64_MAX) || n > static_cast<uint64_t>(INT64_MAX) - offset) {
+    return tl::unexpected(os_error(EINVAL));
+  }
+  Bytes data(n);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd_of(handle_), data.data() + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return tl::unexpected(os_error(errno));
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  data.resize(got);
+  return data;
+}
+
+IoResult<Bytes> RegularFile::read_at(uint64_t offset, size_t n) const {
+  auto data = read_up_to(offset, n);
+  if (data && data->size() != n) return unexpected_eof();
+  return data;
+}
+
+IoResult<Bytes> read_file(const std::filesystem::path& path) {
+  auto file = RegularFile::open(path);
+  if (!file) return tl::unexpected(std::move(file.error()));
+  // The file shrank while we read it: what was there is what we have.
+  return file->read_up_to(0, static_cast<size_t>(file->size_bytes()));
+}
+
+IoResult<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return tl::unexpected(os_error(errno));
+  return {};
+}
+
+std::optional<FolderId> folder_id(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderId{.device = static_cast<uint64_t>(info.st_dev), .node = static_cast<uint64_t>(info.st_ino)};
+}
+
+EnvLookup process_env() {
+  return [](std::string_view name) -> std::optional<std::string> {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+}  // namespace base
