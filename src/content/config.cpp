@@ -14,14 +14,14 @@ namespace config {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> dir(const con::EnvLookup& env) {
+std::optional<fs::path> dir(const base::EnvLookup& env) {
   if (auto v = env("XDG_CONFIG_HOME")) return fs::path(*v) / "corvalisk";
   if (auto v = env("APPDATA")) return fs::path(*v) / "corvalisk";
   if (auto v = env("HOME")) return fs::path(*v) / ".config" / "corvalisk";
   return std::nullopt;
 }
 
-std::optional<fs::path> path(const con::EnvLookup& env) {
+std::optional<fs::path> path(const base::EnvLookup& env) {
   if (auto v = env("CORVALISK_CONTENT"); v && base::is_valid_utf8(*v)) return fs::path(*v);
   if (auto d = dir(env)) return *d / "content.cfg";
   return std::nullopt;

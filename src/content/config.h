@@ -38,10 +38,10 @@ struct Config {
 inline constexpr std::string_view HEADER = "# corvalisk: content";
 
 // $XDG_CONFIG_HOME, else $APPDATA, else $HOME/.config, joined with "corvalisk"; none when all three are unset.
-std::optional<std::filesystem::path> dir(const con::EnvLookup& env = con::process_env());
+std::optional<std::filesystem::path> dir(const base::EnvLookup& env = base::process_env());
 
 // $CORVALISK_CONTENT when set and valid UTF-8 (the file itself), else dir()/content.cfg.
-std::optional<std::filesystem::path> path(const con::EnvLookup& env = con::process_env());
+std::optional<std::filesystem::path> path(const base::EnvLookup& env = base::process_env());
 
 // Reads the text of content.cfg; never fails: lines it cannot use are skipped.
 Config read(std::string_view text);

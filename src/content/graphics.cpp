@@ -241,7 +241,7 @@ ResolvedGraphics resolve(Edition edition, const GraphicsSettings& settings) {
   return out;
 }
 
-ResolvedGraphics effective(Edition edition, const GraphicsSettings& settings, const con::EnvLookup& env) {
+ResolvedGraphics effective(Edition edition, const GraphicsSettings& settings, const base::EnvLookup& env) {
   GraphicsSettings copy = settings;
   for (const KeyInfo& k : KEY_TABLE) {
     std::string var = "CORVALISK_";

@@ -80,7 +80,7 @@ ResolvedGraphics resolve(Edition edition, const GraphicsSettings& settings);
 
 // resolve() after the overrides of CORVALISK_<KEY> variables (invalid values ignored); `settings` is not changed.
 ResolvedGraphics effective(Edition edition, const GraphicsSettings& settings,
-                           const con::EnvLookup& env = con::process_env());
+                           const base::EnvLookup& env = base::process_env());
 
 std::string describe(const ResolvedGraphics& resolved);
 

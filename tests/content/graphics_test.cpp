@@ -162,8 +162,8 @@ TEST(Graphics, EnvironmentOverridesShowButAreNotStored) {
                                             {"CORVALISK_MAX_TEXTURE", " 1024 "},
                                             {"CORVALISK_AA", "\xff"},
                                             {"CORVALISK_bloom", "1"}};
-  auto lookup = [&](const char* name) -> std::optional<std::string> {
-    auto it = env.find(name);
+  auto lookup = [&](std::string_view name) -> std::optional<std::string> {
+    auto it = env.find(std::string(name));
     return it == env.end() ? std::nullopt : std::optional(it->second);
   };
   auto r = graphics::effective(graphics::Edition::Original, s, lookup);

@@ -60,20 +60,12 @@ TEST(PathMap, HeaderAndTileErrors) {
   for (const auto& c : std::vector<Case>{
            {"19 bytes", std::vector<uint8_t>(19), Kind::Truncated, 0, "truncated at 0 (+20)"},
            {"no palette size", le({0, 0, 3, 0, 0}), Kind::Truncated, 0, "truncated at 20 (+4)"},
-<<<<<<< HEAD
-           {"e = 4", le({0, 0, 3, 0, 4, 0}), Kind::Header, 4, "header out of range (4)"},
-           {"d > c, carries e", le({0, 0, 3, 4, 2, 0}), Kind::Header, 2, "header out of range (2)"},
-           {"a = 9", le({9, 0, 3, 0, 1}), Kind::Header, 1, "header out of range (1)"},
-           {"b = 9", le({0, 9, 3, 0, 1}), Kind::Header, 1, "header out of range (1)"},
-           {"c = 11", le({0, 0, 11, 0, 0}), Kind::Header, 0, "header out of range (0)"},
-=======
            // The error names the field out of range and its value, not the fifth field's.
            {"e = 4", le({0, 0, 3, 0, 4, 0}), Kind::Header, 4, "header out of range (bits_per_cell_log2 4)"},
            {"d > c", le({0, 0, 3, 4, 2, 0}), Kind::Header, 4, "header out of range (cell_side_log2 4)"},
            {"a = 9", le({9, 0, 3, 0, 1}), Kind::Header, 9, "header out of range (tile_columns_log2 9)"},
            {"b = 9", le({0, 9, 3, 0, 1}), Kind::Header, 9, "header out of range (tile_rows_log2 9)"},
            {"c = 11", le({0, 0, 11, 0, 0}), Kind::Header, 11, "header out of range (tile_side_log2 11)"},
->>>>>>> i10b
            {"tile code = palette size", le({0, 0, 3, 0, 0, 1, 0xFFFFFFFF, 1}), Kind::TileCode, 1,
             "tile code 1 names no palette entry"},
            {"negative palette size is empty", le({0, 0, 3, 0, 0, 0xFFFFFFFE, 0}), Kind::TileCode, 0,

@@ -164,7 +164,7 @@ std::shared_ptr<const std::vector<sim::Obstacle>> physics_from_template(const si
   return level.carried_obstacles.get_or_compute(base::ascii_lower(name), [&] {
     ObstacleBuild build;
     std::vector<sim::Obstacle> list;
-    for (const world::NestedTemplate& part : world::nested_templates(level.registry, name, "obstacle")) {
+    for (const world::NestedTemplate& part : world::nested_templates(level.registry, name, "obstacle").templates) {
       add_obstacles(level, part.name, part.transform, {1, 1, 1}, 0, build, list);
     }
     return std::shared_ptr<const std::vector<sim::Obstacle>>(
