@@ -21,7 +21,7 @@ namespace sim::testing {
 
 inline std::unique_ptr<Level> load_demo_level(const gamemaker::TempFolder& game) {
   auto level = load_level(game.path().string(), gamemaker::DEMO_MOD, gamemaker::DEMO_LEVEL, "conquest",
-                          [](const char*) { return std::optional<std::string>(); });
+                          [](std::string_view) { return std::optional<std::string>(); });
   EXPECT_TRUE(level) << level.error().text();
   return level ? std::move(*level) : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "formats/pathmap.h"
 #include "gamemaker/level_ground.h"
+#include "gamemaker/temp_folder.h"
 #include "gamemaker/terrain_writer.h"
 #include "terrain_fixture.h"
 #include "world/terrain.h"
@@ -44,8 +45,8 @@ TEST(GroundFiles, HeightsOutsideTheSampleRangeAreClamped) {
 }
 
 TEST(GroundFiles, DemoLevelFolderReadsBack) {
-  auto folder = std::filesystem::path(testing::TempDir()) / "ground_files_test" / "Demo_Level";
-  std::filesystem::remove_all(folder);
+  gamemaker::TempFolder scratch;  // its own folder, so parallel test processes never share it
+  auto folder = scratch.path() / "Demo_Level";
   gamemaker::DemoTerrain demo;
   ASSERT_TRUE(gamemaker::write_level_ground(folder, demo));
 
