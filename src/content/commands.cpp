@@ -155,6 +155,10 @@ Outcome cmd_pack_add(Run& run, std::string_view arg, const std::string* given_na
   auto dir = resolve_folder(arg);
   if (!dir) return fail(dir.error());
   if (!con::resolve_path_nocase(*dir, "Mods")) return fail(fmt::format("{}: not a pack (no Mods/ inside)", dir->string()));
+  // A folder registered under another name stays one pack: two would lie over each other.
+  for (const config::PackRef& p : run.config.packs) {
+    if (same_path(p.folder, *dir)) return fail(fmt::format("pack {}: {}", p.name, dir->string()));
+  }
   std::string name = given_name ? *given_name : default_pack_name(*dir);
   for (const config::PackRef& p : run.config.packs) {
     if (base::ascii_iequals(p.name, name)) return fail(fmt::format("a pack named {} is there already", name));
@@ -273,17 +277,6 @@ tl::expected<fs::path, std::string> resolve_folder(std::string_view text) {
   std::error_code ec;
   if (!fs::is_directory(fs::status(p, ec))) return fail(fmt::format("{}: not a folder", p.string()));
   return p;
-}
-
-bool same_path(const fs::path& a, const fs::path& b) {
-  auto parts = [](const fs::path& p) {
-    std::vector<fs::path> out;
-    for (const fs::path& part : p) {
-      if (!part.empty()) out.push_back(part);
-    }
-    return out;
-  };
-  return a.is_absolute() == b.is_absolute() && parts(a) == parts(b);
 }
 
 int main(const Words& args) { return main(args, platform::owns_console()); }

@@ -1,6 +1,5 @@
 // What start-up and the commands ask of install discovery, the content folders and packs, the mods listing and
-// the status report. next_layer_stub.cpp answers for them until they are built: no install is discovered, there
-// are no content folders, and the status report shows the configuration, the install and the graphics line.
+// the status report; next_layer.cpp answers them from discovery.h, packs.h, mods.h and status.h.
 #pragma once
 
 #include <filesystem>

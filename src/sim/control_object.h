@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/armor.h"
+#include "sim/body.h"
+#include "sim/craft.h"
 #include "sim/requests.h"
 #include "sim/rows.h"
 #include "sim/seats.h"
@@ -34,10 +37,29 @@ struct ContactSource {
   uint64_t part = 0;
 };
 
+// Who destroyed an object, as the objectives and the snapshots read it. It sits beside the armour's last attacker
+// and follows from it: an object without armour is NoDamage from its creation on; an object with armour starts at
+// None and becomes Row, naming the armour's last attacker, when the damage that destroys it has an attacker.
+enum class KillerKind : uint8_t { None = 0, Row = 1, NoDamage = 2 };
+std::string_view name(KillerKind kind);
+
+struct Killer {
+  KillerKind kind = KillerKind::None;
+  ObjectRow row;  // the destroyer, for Row
+  friend bool operator==(const Killer&, const Killer&) = default;
+};
+
+// A weapon mounted on a part of a vehicle's physics.
+struct MountedWeapon {
+  uint64_t part = 0;     // index into the vehicle's craft parts
+  std::string firearm;   // the firearm template the part names
+};
+
 // Hit points and the damage rules' state; an object without it can be neither damaged nor destroyed.
 struct Armour {
   std::optional<ObjectRow> last_attacker;       // source row of the last damage
   std::vector<ContactSource> recent_contacts;   // oldest first, at most 15
+  ArmorTemplate values;                          // the template's armour values
   float hit_points = 0;
   float max_hit_points = 0;
   float last_contact_value = -1.0f;  // contact value of the previous tick
@@ -83,13 +105,16 @@ struct ControlObject {
   // Identity.
   std::string template_name;
   ObjectRow own_row;      // the object's own row, written when it enters the table
-  int32_t serial = 0;     // creation number from the Sim's object_counter
+  // Creation number from the Sim's object_counter, counting from 1. Wide enough for every value of the signed
+  // counter and of the unsigned serial the snapshots send.
+  int64_t serial = 0;
   uint8_t generation = 0; // reuses of the row, wrapping from 255 to 0
   Side team = Side::None;
   bool removed = false;   // out of the game (a gone soldier, a wreck)
   std::optional<double> removed_since;  // when the tick first saw `removed` set
 
   std::optional<Armour> armour;
+  Killer killer;  // NoDamage exactly when there is no armour
 
   // Body.
   Mat3 rotation{};
@@ -101,6 +126,14 @@ struct ControlObject {
   float water_depth = 0;     // written by the contact pass
   int32_t rest_counter = 0;  // above 0 the body moves; waking sets 100
   float bounding_radius = 0;
+  // The rest of the rigid body as the body builder makes it.
+  std::optional<BodyBox> body_box;  // the geometry's box in the body's frame
+  float drag = 0;
+  float mass = 1.0f;
+  Vec3 inertia{1, 1, 1};  // inertia modifier
+  std::vector<MoverPart> mover_parts;  // the parts that touch the ground, the water and each other
+  std::vector<CraftPart> parts;        // the vehicle physics' moving parts
+  float water_level = 0;               // the level's water level, as the vehicle physics reads it
   std::vector<float> driver_inputs;             // the vehicle's inputs from seat 0, by PlayerInput index
   std::vector<std::vector<float>> seat_inputs;  // entry i - 1 holds the inputs from seat i
   std::array<bool, 2> no_settle{};  // the tick settles the body only when both are clear; the first marks objects
@@ -120,6 +153,7 @@ struct ControlObject {
   std::optional<SeatRef> switch_on_exit;  // entered instead of the ground when the soldier leaves
   bool dont_clear_team_on_exit = false;   // "dontclearteamonexit"
   bool destroy_on_exit = false;           // "destroyonexit"
+  std::vector<MountedWeapon> mounted_weapons;  // in part order
   std::vector<ObjectRequest> object_requests;
   std::optional<SonarTemplate> sonar;
   std::optional<SubmarineData> submarine;
@@ -134,5 +168,10 @@ struct ControlObject {
 
   std::optional<SoldierAnim> soldier_anim;  // present exactly for soldiers
 };
+
+// The angular velocity of the body: the first three values of `motion_rest`.
+inline Vec3 angular_velocity(const ControlObject& object) {
+  return {object.motion_rest[0], object.motion_rest[1], object.motion_rest[2]};
+}
 
 }  // namespace sim

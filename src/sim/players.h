@@ -1,6 +1,10 @@
 // One row of the Sim's player table: a human client or a bot. Rows are appended and never removed while the
 // server runs, so a player row number stays valid for the whole run; a departed human's row is marked vacated and
 // may be taken over by the next joining human, a bot's row never is.
+//
+// One record for every reader: the network side's `active` is `!vacated`, its `state` is whether `soldier` is
+// present and its alive byte is `in_play` (each given by the function of that name below, never stored twice);
+// the round statistics are the counters that clear_round_stats zeroes.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +37,21 @@ struct Player {
   bool vacated = false;  // the human who held this row has left; the row is free for the next joining human
   bool hold = false;     // set by the network server; a player on hold is not brought back by the spawn pass
 };
+
+// The player's client is still here (a bot is always active until retired).
+inline bool active(const Player& p) { return !p.vacated; }
+// Whether the player has had a soldier: 0 none yet, 1 one (alive or dead).
+inline uint8_t state(const Player& p) { return p.soldier ? 1 : 0; }
+// The alive byte: the player's soldier is alive in the world.
+inline uint8_t alive(const Player& p) { return p.in_play ? 1 : 0; }
+
+// Zeroes the round statistics: score, kills, deaths, team kills and captures.
+inline void clear_round_stats(Player& p) {
+  p.score = 0;
+  p.kills = 0;
+  p.deaths = 0;
+  p.team_kills = 0;
+  p.captures = 0;
+}
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/craft.h"
 #include "sim/rows.h"
 #include "sim/vectors.h"
 
@@ -76,6 +77,10 @@ struct Projectile {
   float life = 0;  // seconds the projectile lives
   ProjectileState state = ProjectileState::Live;
   bool end_explosion = false;
+  // A projectile not flown as a point flies on its template's body; a rocket-driven point projectile carries its
+  // engines in a separate body that collides with nothing.
+  std::optional<MoverBody> body;
+  std::optional<MoverBody> engine_body;
 };
 
 // The charges (mines, explosive packs) one soldier has placed with one firearm, as a ring of projectile rows.

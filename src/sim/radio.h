@@ -17,6 +17,8 @@ struct RadioMessage {
   std::string name;  // such as "LOCAL_COVER_ME"
   uint64_t number = 0;  // the message's number within its scope
   RadioScope scope = RadioScope::Team;
+
+  friend bool operator==(const RadioMessage&, const RadioMessage&) = default;
 };
 
 struct RadioEntry {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/rows.h"
 #include "sim/create/tree_transform.h"
+#include "sim/rows.h"
 #include "sim/vectors.h"
 
 namespace sim {

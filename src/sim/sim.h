@@ -22,6 +22,7 @@
 #include "sim/projectile.h"
 #include "sim/radio.h"
 #include "sim/rows.h"
+#include "sim/settings.h"
 #include "sim/spawner_state.h"
 #include "sim/supply_depot.h"
 
@@ -80,7 +81,7 @@ struct Sim {
   std::vector<ProjectileShapes> projectile_pairs;  // emptied at round end
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
-  int32_t object_counter = 0;                // the last serial given to a control object
+  int64_t object_counter = 0;                // the last serial given to a control object
 
   // History logs, trimmed by trim_history in this order.
   BasedLog<DamageEntry> damage_log;
@@ -102,7 +103,7 @@ struct Sim {
   SpawnWaves waves;
   int32_t spawn_pass_in = 0;      // ticks until the next spawn pass
   float start_countdown = 0;      // seconds of the start delay left; the round runs when it reaches 0
-  int32_t humans_needed = 0;      // humans still missing to reach min_humans
+  uint32_t humans_needed = 0;     // humans still missing to reach min_humans
   bool round_running = false;
   std::optional<ConquestState> conquest;
   std::optional<CtfState> ctf;
@@ -111,16 +112,16 @@ struct Sim {
   // Teams and settings.
   std::array<float, 2> team_weights{1.0f, 1.0f};  // target shares of teams 1 and 2
   uint64_t bot_target = 0;                        // players kept up with bots; 0: no bot management
-  // Points per score event: "death", "kill", "tk", "capture", "attack", "defence", "objective", "objectivetk".
-  std::array<int32_t, 8> score_values{-1, 3, -3, 20, 5, 5, 5, -15};
   float tk_penalty_s = 1.0f;  // wave periods added to a respawn delay per punished team kill
   float tk_limit = 5.0f;      // punished team kills after which a human killer is removed
-  // Damage factors between team mates, 0 to 1: soldiers, vehicles, soldiers by splash, vehicles by splash.
-  std::array<float, 4> friendly_fire{1.0f, 1.0f, 1.0f, 1.0f};
-  std::array<float, 2> kickback{0.0f, 0.0f};  // damage reflected to the attacker: direct, by splash
-  bool allow_nose_cam = true;
+  // The one copy of the settings: friendly fire, kickback and the nose camera (the server's start-up sets them),
+  // and the points per score event (each round start reads them from the mode's score script). The replica
+  // copies both whole.
+  ServerSettings server_settings;
+  ScoreManagerSettings score_settings;
   float start_delay = 0;   // seconds each round waits before it runs
-  int32_t min_humans = 0;  // humans whose arrival restarts the round afresh; 0: none
+  uint32_t min_humans = 0;  // humans whose arrival restarts the round afresh; 0: none
+  uint32_t rounds_played = 0;  // rounds ended so far
 
   // World, time and bots.
   const Level& level;  // fixed for the Sim's life; read-only

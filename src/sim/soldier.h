@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/requests.h"
+#include "sim/skeleton.h"
 #include "sim/rows.h"
 
 namespace sim {
@@ -31,6 +32,8 @@ struct SoldierAnim {
 
   double clock = 0;     // soldier clock: simulation seconds while the round runs, else 0
   float aim_skill = 0;  // 1.0 for a human; a bot's is drawn at the spawn
+
+  std::optional<Skeleton> skeleton;  // for bone hits; none when the template names no readable skeleton file
 
   // Values from the soldier template (defaults where the template does not set them).
   float parachute_drag = 1.0f;   // "setparachutedrag": drag while the parachute is open

@@ -1,6 +1,13 @@
 // The live state of one object spawner of the level: what it spawns for which team, where, when next, and the
 // objects it made. The Sim's spawner list is emptied by each round restart and rebuilt by the round start, in
 // reverse order of the level's spawners.
+//
+// One record for the round start, the spawner step and the conquest rules. Where they name a field apart, this
+// record keeps one name: `control_point` is the spawner id ("objectSpawnerId") that binds it to a control point,
+// `template_name` the current template, `team_templates` the "setobjecttemplate" list, `spawned` the object
+// slots, `position` the spawn position, `spawner_position` the spawner's own, `angles` its rotation, `timer` the
+// spawn timer, `respawn_delay` the maximum spawn delay, `lost_distance` its "distance" and `active` its enabled
+// flag. A timer of -1 spawns at the next step; a team change restarts a timer that is not -1.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +26,17 @@ struct TeamTemplate {
   std::string template_name;
 };
 
+// A change of side of the spawners bound to one control point.
+struct SpawnerSwitch {
+  int64_t spawner_id = 0;  // the control point's object spawner id
+  Side team = Side::None;
+  bool active = false;
+};
+
 struct SpawnerState {
-  std::optional<uint64_t> control_point;  // key of the control point whose owner decides the team
+  std::optional<int64_t> control_point;  // the spawner id: key of the control point whose owner decides the team
+  std::optional<std::string> name;       // the placed spawner's "setname"
+  bool team_given = false;               // the placed spawner gave its side with "setteam"
   std::optional<ObjectRef> last_spawned;
   std::string template_name;  // spawned now; empty: nothing
   std::vector<TeamTemplate> team_templates;
@@ -41,6 +57,8 @@ struct SpawnerState {
   bool hold_object = false;  // "holdObject"
   bool holding = false;      // takes `hold_object` after every spawn
   bool team_on_vehicle = false;  // "teamOnVehicle": the spawned vehicle takes the spawner's team
+  float radius = 5.0f;           // metres
+  Vec3 spawn_offset{};           // "spawnOffset", not turned by the rotation
 };
 
 }  // namespace sim

@@ -42,3 +42,16 @@ std::string_view name(RoundOver state) {
 }
 
 }  // namespace sim
+
+namespace sim {
+
+std::string_view name(KillerKind kind) {
+  switch (kind) {
+    case KillerKind::None: return "none";
+    case KillerKind::Row: return "row";
+    case KillerKind::NoDamage: return "no damage";
+  }
+  return "unknown";
+}
+
+}  // namespace sim

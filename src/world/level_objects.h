@@ -40,6 +40,7 @@ struct Spawner {
   std::optional<std::string> parent_template;  // for a nested spawner: the template of the object carrying it
   std::optional<int64_t> osid;                 // the placed spawner's object spawner id ("setosid")
   uint32_t team = 0;                           // 0: none
+  bool team_given = false;                     // the placed spawner set its team with its own "setteam"
   Vec3d position;                              // absolute [m]
   Vec3d rotation;                              // yaw, pitch, roll [deg]
   std::vector<TeamTemplate> object_templates;  // in the order set

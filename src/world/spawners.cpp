@@ -155,6 +155,7 @@ LevelSpawners load_objects(const con::TemplateRegistry& registry) {
       s.team = spawner_team(points ? *points : ControlPointTeams{}, object, *tmpl, osid);
       s.osid = osid;
       if (auto name = first_value(object_property(object, "setname"))) s.name = std::string(*name);
+      s.team_given = read_u32(object_property(object, "setteam")).has_value();
       // Any team line, readable or not, makes the spawner start at once.
       auto team_line = object_property(object, "setteam");
       if (team_line && !team_line->empty()) s.spawn_delay_at_start = false;

@@ -82,15 +82,16 @@ TEST(SimCreate, ScalarFieldsTakeTheirStartValues) {
       {"bot_target", double(s.bot_target), 0},
       {"tk_penalty_s", s.tk_penalty_s, 1.0},
       {"tk_limit", s.tk_limit, 5.0},
-      {"friendly_fire[0] soldiers", s.friendly_fire[0], 1.0},
-      {"friendly_fire[1] vehicles", s.friendly_fire[1], 1.0},
-      {"friendly_fire[2] soldiers by splash", s.friendly_fire[2], 1.0},
-      {"friendly_fire[3] vehicles by splash", s.friendly_fire[3], 1.0},
-      {"kickback[0] direct", s.kickback[0], 0},
-      {"kickback[1] by splash", s.kickback[1], 0},
-      {"allow_nose_cam", double(s.allow_nose_cam), 1},
+      {"soldier_friendly_fire", s.server_settings.soldier_friendly_fire, 1.0},
+      {"vehicle_friendly_fire", s.server_settings.vehicle_friendly_fire, 1.0},
+      {"soldier_friendly_fire_on_splash", s.server_settings.soldier_friendly_fire_on_splash, 1.0},
+      {"vehicle_friendly_fire_on_splash", s.server_settings.vehicle_friendly_fire_on_splash, 1.0},
+      {"kickback", s.server_settings.kickback, 0},
+      {"kickback_on_splash", s.server_settings.kickback_on_splash, 0},
+      {"allow_nose_cam", double(s.server_settings.allow_nose_cam), 1},
       {"start_delay", s.start_delay, 0},
       {"min_humans", double(s.min_humans), 0},
+      {"rounds_played", double(s.rounds_played), 0},
       {"dt", s.dt, 0.25},
       {"time", s.time, 0},
       {"tick", double(s.tick), 0},
@@ -105,9 +106,11 @@ TEST(SimCreate, ScalarFieldsTakeTheirStartValues) {
 TEST(SimCreate, ScoreValuesAreTheDefaultsInKeyOrder) {
   sim::Level level;
   const sim::Sim s = sim::Sim::create(level, 1.0 / 30.0);
-  // death, kill, tk, capture, attack, defence, objective, objectivetk
+  const sim::ScoreManagerSettings& v = s.score_settings;
+  const std::array<int32_t, 8> actual = {v.death,  v.kill,    v.team_kill, v.capture,
+                                         v.attack, v.defence, v.objective, v.objective_team_kill};
   const std::array<int32_t, 8> expected = {-1, 3, -3, 20, 5, 5, 5, -15};
-  EXPECT_EQ(s.score_values, expected);
+  EXPECT_EQ(actual, expected);
 }
 
 TEST(SimCreate, SpawnWaveRecordIsInPlace) {

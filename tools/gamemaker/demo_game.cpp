@@ -7,9 +7,11 @@
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/level_meshes.h"
+#include "gamemaker/level_modes.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/server_settings.h"
+#include "gamemaker/soldier_anims.h"
 #include "gamemaker/vfs_demo.h"
 
 namespace gamemaker {
@@ -22,9 +24,11 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   ModLayout base_mod;
   add_vfs_demo(base_mod);
   add_base_scripts(base_mod, ObjectScriptCounts{});
+  add_soldier_animations(base_mod);
   add_demo_vehicles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_level_modes(base_mod, DEMO_LEVEL);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 

@@ -125,6 +125,18 @@ void add_game_scripts(ModLayout& base) {
                                                           "rem menu settings\r\n"
                                                           "renderer.setFogColor 120 130 140\r\n"
                                                           "console.setShowFPS 0\r\n");
+  // The score scripts of the modes: conquest (and every other mode), team deathmatch and capture the flag.
+  file_in(game, "bf1942/game/ScoreManagerSettings.con") = script("bf1942/game/ScoreManagerSettings.con",
+                                                                 "rem points per event\r\n"
+                                                                 "ScoreManager.kill 2\r\n"
+                                                                 "ScoreManager.death 0\r\n"
+                                                                 "scoremanager.Capture 10\r\n");
+  file_in(game, "bf1942/game/ScoreManagerSettingsTDM.con") = script("bf1942/game/ScoreManagerSettingsTDM.con",
+                                                                    "ScoreManager.kill 1\r\n"
+                                                                    "ScoreManager.tk -5\r\n");
+  file_in(game, "bf1942/game/ScoreManagerSettingsCTF.con") = script("bf1942/game/ScoreManagerSettingsCTF.con",
+                                                                    "ScoreManager.capture 50\r\n"
+                                                                    "ScoreManager.Kill 1 \r\n");
   file_in(game, "bf1942/game/MaterialManagerSettings.con") = script("bf1942/game/MaterialManagerSettings.con",
                                                                     "MaterialManager.createCell 0 0\r\n"
                                                                     "MaterialManager.setDamageMod 1\r\n"
@@ -186,6 +198,14 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
                                             "ObjectTemplate.create ControlPoint {0}_Cpoint_Village\r\n"
                                             "ObjectTemplate.create FlagBase {0}_FlagBase\r\n"
                                             "ObjectTemplate.create DestroyTargetObjectiveTemplate {0}_Radar\r\n"
+                                            "game.setRandomNames 0\r\n"
+                                            "game.addFirstNameOnTeam 1 Hans\r\n"
+                                            "game.addFirstNameOnTeam +1  Fritz \r\n"
+                                            "game.addSecondNameOnTeam 1 Weber\r\n"
+                                            "game.addSecondNameOnTeam 1 Braun\r\n"
+                                            "game.addFirstNameOnTeam 2 Joe\r\n"
+                                            "game.addFirstNameOnTeam 2x Nobody\r\n"
+                                            "game.addSecondNameOnTeam 2 Miller\r\n"
                                             "run Sky\r\n",
                                             level)));
   files.push_back(script(dir + "/Sky.con",
@@ -217,6 +237,7 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
   files.push_back(script(dir + "/ObjectiveMode.con", fmt::format("game.getGamePlayMode -> v_mode\r\n"
                                                                  "if v_mode == GPM_OBJECTIVEMODE\r\n"
                                                                  "  ObjectiveManager.setTimeLimit 1200\r\n"
+                                                                 "  ObjectiveManager.setDefender 2\r\n"
                                                                  "  Object.create {0}_Radar\r\n"
                                                                  "  Object.absolutePosition 1500/60/600\r\n"
                                                                  "  Object.setTeam 2\r\n"

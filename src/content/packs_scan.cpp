@@ -1,0 +1,76 @@
+// The scan of the content folders at every start. It only appends and removes: a pack already listed keeps its
+// name, place and on flag, so a pack turned off stays off, and a second start with nothing new changes nothing.
+#include "content/packs.h"
+
+#include <algorithm>
+
+#include "content/path_compare.h"
+
+namespace packs {
+
+PackScan discover(config::Config& config, const std::vector<std::filesystem::path>& content_dirs) {
+  PackScan scan;
+
+  // Gone packs: only those in a content folder; a pack added by hand stays whatever became of its folder.
+  std::erase_if(config.packs, [&](const config::PackRef& pack) {
+    if (!in_content_folder(pack.folder, content_dirs) || content::is_folder(pack.folder)) return false;
+    scan.packs_gone.push_back(pack.name);
+    return true;
+  });
+
+  std::vector<FolderKind> answers;
+  for (const auto& dir : content_dirs) {
+    for (const auto& sub : subfolders(dir)) {
+      if (std::optional<FolderKind> kind = classify(sub, config.install)) answers.push_back(std::move(*kind));
+    }
+  }
+
+  // A folder that content.cfg cannot hold is reported and left alone, never written.
+  auto keep_writable = [&](const std::filesystem::path& folder) {
+    if (config::writable_text(content::path_text(folder))) return true;
+    bool reported = false;
+    for (const auto& s : scan.skipped) reported = reported || content::same_path(s.folder, folder);
+    if (!reported) scan.skipped.push_back(Skipped{.folder = folder});
+    return false;
+  };
+
+  struct NewPack {
+    PackKey key;
+    std::filesystem::path folder;
+  };
+  std::vector<NewPack> new_packs;
+  for (const auto& answer : answers) {
+    if (answer.kind != Kind::Pack) continue;
+    bool listed = false;
+    for (const auto& pack : config.packs) listed = listed || content::same_path(pack.folder, answer.folder);
+    for (const auto& pack : new_packs) listed = listed || content::same_path(pack.folder, answer.folder);
+    if (listed || !keep_writable(answer.folder)) continue;
+    new_packs.push_back(NewPack{.key = sort_key(answer.folder), .folder = answer.folder});
+  }
+  std::stable_sort(new_packs.begin(), new_packs.end(),
+                   [](const NewPack& a, const NewPack& b) { return pack_before(a.key, b.key); });
+  for (auto& pack : new_packs) {
+    std::string name = unique_name(config, default_name(pack.folder));
+    scan.packs_found.push_back(name);
+    config.packs.push_back(config::PackRef{.name = std::move(name), .folder = std::move(pack.folder), .on = true});
+  }
+
+  for (const auto& answer : answers) {
+    std::filesystem::path folder;
+    if (answer.kind == Kind::Pack) continue;
+    if (answer.kind == Kind::Mod) {
+      if (!answer.folder.has_parent_path()) continue;
+      folder = answer.folder.parent_path();
+    } else {
+      folder = answer.folder;
+    }
+    bool listed = false;
+    for (const auto& dir : config.mods_dirs) listed = listed || content::same_path(dir, folder);
+    if (listed || !keep_writable(folder)) continue;
+    config.mods_dirs.push_back(folder);
+    scan.mods_found.push_back(std::move(folder));
+  }
+  return scan;
+}
+
+}  // namespace packs

@@ -1,0 +1,85 @@
+// Building a vehicle object. Every missing piece (mesh, armour, weapons, submarine data) leaves its field empty or
+// at its default; only a missing object template gives no object.
+#include "sim/create/vehicles.h"
+
+#include "base/white_space.h"
+#include "sim/create/armor_reader.h"
+#include "sim/create/bodies.h"
+#include "sim/create/seat_templates.h"
+#include "sim/create/sonar_template.h"
+#include "sim/create/template_radius.h"
+#include "sim/create/obstacle_templates.h"
+#include "sim/create/soldiers.h"
+#include "sim/create/template_readers.h"
+#include "world/values.h"
+
+namespace create {
+namespace {
+
+// Seven numbers of "submarinedata" in their order; values that are no number are skipped before counting.
+std::optional<sim::SubmarineData> read_submarine(const con::Template& tmpl) {
+  auto values = tmpl.get("submarinedata");
+  if (!values) return std::nullopt;
+  std::vector<float> n = float_list(*values);
+  if (n.size() < 7) return std::nullopt;
+  return sim::SubmarineData{.air_use = n[0],
+                            .air_refill = n[1],
+                            .suffocation_damage = n[2],
+                            .fourth_value = n[3],
+                            .refill_depth = n[4],
+                            .crush_depth = n[5],
+                            .crush_damage = n[6],
+                            .air = 1.0f};
+}
+
+}  // namespace
+
+std::optional<sim::ControlObject> build_control_object(const sim::Level& level, std::string_view name) {
+  if (is_soldier_template(level, name)) return build_soldier(level, name);
+  auto vehicle = craft_from_template(level, name);
+  if (!vehicle) return std::nullopt;
+
+  sim::ControlObject out;
+  out.template_name = std::string(name);
+  const sim::BodyState& body = vehicle->body;
+  out.rotation = body.orientation;
+  out.gravity_scale = body.gravity_scale;
+  out.rest_counter = body.rest_counter;
+  out.body_box = body.box;
+  out.drag = body.drag;
+  out.mass = body.mass;
+  out.inertia = body.inertia;
+  out.water_level = vehicle->craft.water_level;
+  out.driver_inputs.assign(vehicle->craft.inputs.begin(), vehicle->craft.inputs.end());
+  for (const auto& group : vehicle->craft.group_inputs) out.seat_inputs.emplace_back(group.begin(), group.end());
+  out.parts = std::move(vehicle->craft.parts);
+
+  // A firearms part names its firearm template; a part whose template does not exist mounts nothing.
+  for (uint64_t i = 0; i < out.parts.size(); ++i) {
+    const sim::CraftPart& part = out.parts[i];
+    if (part.kind != sim::CraftPartKind::Firearms) continue;
+    if (!level.registry.find("objecttemplate", part.name)) continue;
+    out.mounted_weapons.push_back(sim::MountedWeapon{.part = i, .firearm = part.name});
+  }
+
+  out.mover_parts = physics_parts(level, name);
+  out.bounding_radius = object_radius(level, name);
+
+  const con::Template* tmpl = level.registry.find("objecttemplate", name);
+  // Objects without mobile physics are never settled by the tick.
+  out.no_settle[0] = !world::read_flag(tmpl->get("hasmobilephysics"));
+  if (auto armor = read_armor(*tmpl)) {
+    out.armour = new_armour(*armor);
+  } else {
+    out.killer.kind = sim::KillerKind::NoDamage;
+  }
+  out.submarine = read_submarine(*tmpl);
+  out.dont_clear_team_on_exit = world::read_flag(tmpl->get("dontclearteamonexit"));
+  out.destroy_on_exit = world::read_flag(tmpl->get("destroyonexit"));
+  out.sonar = find_sonar(vehicle->record, Transform{});
+  out.seats = vehicle_seats(vehicle->record);
+  out.occupants.assign(out.seats.size(), std::nullopt);
+  return out;
+}
+
+}  // namespace create

@@ -1,0 +1,20 @@
+// The one way damage reaches a control object: an amount (negative heals) and a cause code. An object without
+// armour takes none. The weapons and damage code owns the full rules (kickback, friendly fire, death and
+// destruction); until it arrives this applies the amount to the hit points, logs it with the Sim's current damage
+// source and marks the object destroyed when its hit points fall to 0.001 or less.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/sim.h"
+
+namespace damage {
+
+// Cause codes the simulation core uses.
+inline constexpr uint8_t CAUSE_SUBMARINE = 6;            // crush depth and suffocation
+inline constexpr uint8_t CAUSE_LOST_VEHICLE = 9;         // abandoned spawner vehicle
+inline constexpr uint8_t CAUSE_CERTAIN_DESTRUCTION = 13;
+
+void damage_soldier(sim::Sim& sim, sim::ObjectRow row, float amount, uint8_t cause);
+
+}  // namespace damage

@@ -1,0 +1,158 @@
+// Seat search, entering, changing and clearing seats, and placing seated soldiers. The search walks rows, seats
+// and entry points in order and keeps the first of equally near seats, so the same world always gives the same
+// seat.
+#include "sim/entry/entry.h"
+
+#include <cmath>
+
+#include "con-game/templates.h"
+#include "sim/frames.h"
+#include "sim/level.h"
+
+namespace entry {
+namespace {
+
+// Distance rounded to centimetres, halves away from zero.
+float rounded_distance(Vec3 a, Vec3 b) {
+  const Vec3 d = a - b;
+  const float length = std::sqrt(base::dot(d, d));
+  return std::round(length * 100.0f) / 100.0f;
+}
+
+bool can_take_seats(const sim::ControlObject& o, sim::Side team) {
+  if (o.removed || o.in_vehicle) return false;
+  if (o.armour && o.armour->destroyed) return false;
+  return o.team == sim::Side::None || o.team == team;
+}
+
+// The first value of "setforwardmod" as a 32-bit float; none when missing or unreadable.
+std::optional<float> forward_mod(const sim::Level& level, std::string_view template_name) {
+  const con::Template* tmpl = level.registry.find("objecttemplate", template_name);
+  if (!tmpl) return std::nullopt;
+  auto values = tmpl->get("setforwardmod");
+  if (!values || values->empty()) return std::nullopt;
+  std::string text((*values)[0]);
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  char* end = nullptr;
+  const float value = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool pressed(const sim::SoldierAnim& anim, uint64_t index) {
+  if (index >= 64 || !((anim.input_mask >> index) & 1u)) return false;
+  return index < anim.inputs.size() && anim.inputs[static_cast<size_t>(index)] > 0.5f;
+}
+
+std::optional<SeatRef> nearest_free_seat(const base::Table<sim::ControlObject, sim::ControlObjectTag>& objects,
+                                         Vec3 point, sim::Side team, float radius, bool use_point_radius) {
+  std::optional<SeatRef> best;
+  float best_d = 0;
+  for (uint64_t r = 0; r < objects.size(); ++r) {
+    const sim::ControlObject& o = objects[ObjectRow(r)];
+    if (!can_take_seats(o, team)) continue;
+    for (uint64_t k = 0; k < o.seats.size(); ++k) {
+      if (base::row(o.occupants, k, "occupants")) continue;
+      for (const sim::SeatEntryPoint& e : o.seats[static_cast<size_t>(k)].entry_points) {
+        const Vec3 world = o.position + sim::multiply(o.rotation, e.position);
+        const float d = rounded_distance(world, point);
+        const float limit = use_point_radius ? e.radius : radius;
+        if (!(d <= radius * radius && d < limit)) continue;
+        if (!best || d < best_d) {
+          best = SeatRef{.vehicle = ObjectRow(r), .seat = k};
+          best_d = d;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+std::optional<SeatRef> seat_in_reach(const sim::Sim& sim, ObjectRow soldier) {
+  const sim::ControlObject& s = sim.control_objects[soldier];
+  return nearest_free_seat(sim.control_objects, s.position, s.team, USE_SEARCH_RADIUS_M, true);
+}
+
+void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t seat) {
+  {
+    sim::ControlObject& s = sim.control_objects[soldier];
+    s.in_vehicle = vehicle;
+    s.seat = seat;
+    s.seat_changed_at = sim.time;
+    s.seat_request.reset();
+  }
+  const sim::Side team = sim.control_objects[soldier].team;
+  sim::ControlObject& v = sim.control_objects[vehicle];
+  const std::optional<float> forward = forward_mod(sim.level, v.template_name);
+  base::row(v.occupants, seat, "occupants") = soldier;
+  v.team = team;
+  if (forward && *forward > 0) v.velocity = Vec3{v.rotation[6], v.rotation[7], v.rotation[8]} * *forward;
+  if (v.rest_counter == 0) v.rest_counter = 100;
+  if (seat == 0) {
+    v.driver = soldier;
+    for (sim::MoverPart& p : v.mover_parts) {
+      if (p.flags & 8) p.flags = 10;
+    }
+    for (sim::CraftPart& p : v.parts) {
+      if (p.kind == sim::CraftPartKind::Engine) p.engine_out = false;
+    }
+  }
+  // The seated pose of the animation is set by the soldier's animation code once it exists; the seat's two state
+  // names are kept on the seat for it.
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) place_in_seat(sim, ObjectRow(r));
+}
+
+void clear_seat(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, ObjectRow vehicle, uint64_t seat) {
+  sim::ControlObject& v = objects[vehicle];
+  base::row(v.occupants, seat, "occupants").reset();
+  if (!v.dont_clear_team_on_exit) {
+    bool all_free = true;
+    for (const auto& o : v.occupants) all_free = all_free && !o;
+    if (all_free) v.team = sim::Side::None;
+  }
+  if (seat == 0) {
+    v.driver.reset();
+    for (sim::CraftPart& p : v.parts) {
+      if (p.kind == sim::CraftPartKind::Engine) p.engine_on = false;
+    }
+    for (float& value : v.driver_inputs) value = 0;
+    for (sim::MoverPart& p : v.mover_parts) {
+      if (p.flags & 8) p.flags = 8;
+    }
+  } else if (seat - 1 < v.seat_inputs.size()) {
+    for (float& value : v.seat_inputs[static_cast<size_t>(seat - 1)]) value = 0;
+  }
+}
+
+void change_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t seat, bool may_request) {
+  const sim::ControlObject& v = sim.control_objects[vehicle];
+  sim::ControlObject& s = sim.control_objects[soldier];
+  if (seat >= v.seats.size() || seat == s.seat) {
+    s.seat_request.reset();
+    return;
+  }
+  if (!base::row(v.occupants, seat, "occupants")) {
+    clear_seat(sim.control_objects, vehicle, s.seat);
+    enter_seat(sim, soldier, vehicle, seat);
+  } else if (may_request) {
+    s.seat_request = sim::SeatRequest{.seat = seat, .time = sim.time};
+  }
+}
+
+void place_in_seat(sim::Sim& sim, ObjectRow row) {
+  const sim::ControlObject& s = sim.control_objects[row];
+  if (!s.in_vehicle) return;
+  const sim::ControlObject& v = sim.control_objects[*s.in_vehicle];
+  if (s.seat >= v.seats.size()) return;
+  const Vec3 position = v.position + sim::multiply(v.rotation, v.seats[static_cast<size_t>(s.seat)].seat_position);
+  const Mat3 rotation = v.rotation;
+  sim::ControlObject& placed = sim.control_objects[row];
+  placed.position = position;
+  placed.rotation = rotation;
+}
+
+}  // namespace entry

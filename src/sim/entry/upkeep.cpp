@@ -1,0 +1,114 @@
+// What a vehicle gets from its seats every tick (the occupants' inputs), the tick's seat step, and the upkeep
+// that runs twice a second: abandoned spawner vehicles decay, submarines use and regain air and feel their crush
+// depth. Damage amounts scale with the time gathered since the last check, so the rate of checks does not matter.
+#include <algorithm>
+#include <cmath>
+
+#include "sim/damage.h"
+#include "sim/entry/entry.h"
+
+namespace entry {
+namespace {
+
+bool attended(const sim::Sim& sim, const sim::ControlObject& r) {
+  const float radius2 = r.bounding_radius * r.bounding_radius;
+  for (const sim::ControlObject& o : sim.control_objects) {
+    if (o.removed || o.in_vehicle || !o.soldier_anim || !o.soldier_anim->player_controlled) continue;
+    const sim::Vec3 d = o.position - r.position;
+    if (base::dot(d, d) < radius2) return true;
+  }
+  for (const auto& occupant : r.occupants) {
+    if (occupant) return true;
+  }
+  const sim::Vec3 d = r.position - r.spawner_position;
+  return std::sqrt(base::dot(d, d)) <= r.lost_distance;
+}
+
+}  // namespace
+
+std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehicle) {
+  std::vector<std::optional<SeatInputs>> snapshots;
+  for (const auto& occupant : sim.control_objects[vehicle].occupants) {
+    if (!occupant) {
+      snapshots.emplace_back();
+      continue;
+    }
+    const sim::ControlObject& s = sim.control_objects[*occupant];
+    if (!s.soldier_anim) {
+      snapshots.emplace_back();
+      continue;
+    }
+    snapshots.push_back(SeatInputs{.inputs = s.soldier_anim->inputs,
+                                   .input_mask = s.soldier_anim->input_mask,
+                                   .spread_seed = s.soldier_anim->spread_seed});
+  }
+  sim::ControlObject& v = sim.control_objects[vehicle];
+  for (size_t i = 0; i < snapshots.size(); ++i) {
+    if (!snapshots[i]) continue;
+    std::vector<float>* target = nullptr;
+    if (i == 0) {
+      target = &v.driver_inputs;
+    } else if (i - 1 < v.seat_inputs.size()) {
+      target = &v.seat_inputs[i - 1];
+    } else {
+      continue;
+    }
+    const SeatInputs& from = *snapshots[i];
+    for (size_t j = 0; j < target->size(); ++j) {
+      const bool given = j < sim::INPUT_SLOTS && ((from.input_mask >> j) & 1u);
+      (*target)[j] = given ? base::row(from.inputs, j, "inputs") : 0.0f;
+    }
+  }
+  return snapshots;
+}
+
+void step(sim::Sim& sim) {
+  for (sim::ControlObject& o : sim.control_objects) {
+    if (!o.driver) continue;
+    for (sim::CraftPart& p : o.parts) {
+      if (p.kind == sim::CraftPartKind::Engine) p.engine_on = true;
+    }
+  }
+  const uint64_t rows = sim.control_objects.size();
+  for (uint64_t j = 0; j < rows; ++j) handle_input(sim, ObjectRow(j));
+  for (uint64_t k = 0; k < sim.control_objects.size(); ++k) seat_inputs(sim, ObjectRow(k));
+}
+
+void vehicle_upkeep(sim::Sim& sim, float dt) {
+  for (uint64_t row = 0; row < sim.control_objects.size(); ++row) {
+    const ObjectRow r(row);
+    {
+      sim::ControlObject& o = sim.control_objects[r];
+      if (o.removed || o.in_vehicle || (!o.spawner_link && !o.submarine)) continue;
+      o.upkeep_timer += dt;
+      if (o.upkeep_timer < UPKEEP_PERIOD_S) continue;
+    }
+    const float e = sim.control_objects[r].upkeep_timer;
+    sim.control_objects[r].upkeep_timer = 0;
+    if (sim.control_objects[r].spawner_link) {
+      if (attended(sim, sim.control_objects[r])) {
+        sim.control_objects[r].lost_countdown = sim.control_objects[r].time_to_live;
+      } else if (sim.control_objects[r].lost_countdown != 0) {
+        sim.control_objects[r].lost_countdown = std::max(sim.control_objects[r].lost_countdown - e, 0.0f);
+      } else {
+        damage::damage_soldier(sim, r, sim.control_objects[r].damage_when_lost * e, damage::CAUSE_LOST_VEHICLE);
+      }
+    }
+    if (!sim.control_objects[r].submarine) continue;
+    const sim::SubmarineData sub = *sim.control_objects[r].submarine;
+    const float depth = sim.control_objects[r].water_depth;
+    if (sub.crush_depth > 0 && depth > sub.crush_depth) {
+      damage::damage_soldier(sim, r, sub.crush_damage * e, damage::CAUSE_SUBMARINE);
+    }
+    const float a = depth <= sub.refill_depth ? std::min(sub.air + sub.air_refill * e, 1.0f) : sub.air - sub.air_use * e;
+    sim.control_objects[r].submarine->air = std::max(a, 0.0f);
+    if (a < 0) {
+      const std::vector<std::optional<ObjectRow>> crew = sim.control_objects[r].occupants;
+      for (const auto& occupant : crew) {
+        if (occupant) damage::damage_soldier(sim, *occupant, sub.suffocation_damage * e, damage::CAUSE_SUBMARINE);
+      }
+    }
+  }
+}
+
+}  // namespace entry

@@ -1,0 +1,99 @@
+// Bot names from the level's name commands. Candidates are tried in a fixed order (random pairs, then the paired
+// pass, then numbered names), each draw taken from the Sim's random state, so the same level and history give
+// the same names. A name is free when no row that is not vacated holds it, ASCII case ignored.
+#include <string>
+#include <vector>
+
+#include "base/unicode.h"
+#include "base/white_space.h"
+#include "sim/players/player_rules.h"
+#include "sim/level.h"
+
+namespace players {
+namespace {
+
+constexpr int NAME_TRIES = 20;
+
+bool is_free(const sim::Sim& sim, std::string_view candidate) {
+  for (const sim::Player& p : sim.players) {
+    if (!p.vacated && base::ascii_iequals(p.name, candidate)) return false;
+  }
+  return true;
+}
+
+// The first free text of `stem` followed by 1, 2, 3 ... (or `stem` itself first when `bare_first`).
+std::string numbered(const sim::Sim& sim, const std::string& stem, bool bare_first, uint64_t first_number) {
+  if (bare_first && is_free(sim, stem)) return stem;
+  for (uint64_t n = first_number;; ++n) {
+    std::string candidate = stem + std::to_string(n);
+    if (is_free(sim, candidate)) return candidate;
+  }
+}
+
+std::optional<uint32_t> read_team(std::string_view text) {
+  std::string_view t = base::trim_white_space(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+std::optional<std::string> name_on_team(const con::Property& command, Side team) {
+  if (command.values.size() < 2) return std::nullopt;
+  const std::optional<uint32_t> read = read_team(command.values[0]);
+  if (!read || static_cast<int64_t>(*read) != static_cast<int64_t>(team)) return std::nullopt;
+  const std::string_view name = base::trim_white_space(command.values[1]);
+  if (name.empty()) return std::nullopt;
+  return std::string(name);
+}
+
+std::string bot_name(sim::Sim& sim, Side team) {
+  bool random_pairs = false;
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  for (const con::Property& command : sim.level.registry.settings) {
+    const std::string name = base::ascii_lower(command.name);
+    if (name == "game.randomnames" || name == "game.setrandomnames") {
+      random_pairs = true;
+    } else if (name == "game.addfirstnameonteam") {
+      if (auto n = name_on_team(command, team)) first.push_back(std::move(*n));
+    } else if (name == "game.addsecondnameonteam") {
+      if (auto n = name_on_team(command, team)) second.push_back(std::move(*n));
+    }
+  }
+  if ((team != Side::One && team != Side::Two) || first.empty() || second.empty()) {
+    return numbered(sim, "Player", true, 2);
+  }
+  const uint32_t f = static_cast<uint32_t>(first.size());
+  const uint32_t s = static_cast<uint32_t>(second.size());
+  const uint32_t paired = f < s ? f : s;
+  std::string candidate;
+  for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
+    uint32_t i = 0;
+    uint32_t j = 0;
+    if (random_pairs) {
+      i = sim::random(sim) % f;
+      j = sim::random(sim) % s;
+    } else {
+      i = j = sim::random(sim) % paired;
+    }
+    candidate = first[i] + " " + second[j];
+    if (is_free(sim, candidate)) return candidate;
+  }
+  if (!random_pairs) {
+    for (uint32_t i = 0; i < paired; ++i) {
+      std::string pair = first[i] + " " + second[i];
+      if (is_free(sim, pair)) return pair;
+    }
+  }
+  return numbered(sim, candidate, false, 1);
+}
+
+}  // namespace players
