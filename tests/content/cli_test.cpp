@@ -2,8 +2,10 @@
 // standard output, standard error, exit code and the bytes of content.cfg after the run. Where a command ends
 // in the status report, the lines before it are compared exactly and the report is recognised by its first line.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <iostream>
@@ -53,7 +55,11 @@ class Cli : public ::testing::Test {
 
   const fs::path& root() const { return folder_.path(); }
   fs::path cfg() const { return root() / "cfg/content.cfg"; }
-  std::string t(std::string_view text) const { return replace_all(std::string(text), "{T}", root().string()); }
+  // "{T}/x" is spelled as root() / "x" is, so that it reads as the program prints a path it was handed (on
+  // Windows the joint is a backslash).
+  std::string t(std::string_view text) const {
+    return replace_all(replace_all(std::string(text), "{T}/", (root() / "").string()), "{T}", root().string());
+  }
 
   content::testing::ProgramRun run(const std::vector<std::string>& args,
                                    std::optional<std::map<std::string, std::string>> env = std::nullopt) {
@@ -321,8 +327,10 @@ TEST_F(Cli, ConfigPathComesFromTheEnvironment) {
        t("{T}/corvalisk/content.cfg")},
       {"CORVALISK_CONTENT names the file", {{"CORVALISK_CONTENT", "my.cfg"}, {"HOME", t("{T}/home")}},
        t("{T}/my.cfg")},
+#ifndef _WIN32  // a Windows environment is UTF-16 text: it cannot hold bytes that are not UTF-8
       {"CORVALISK_CONTENT not UTF-8 is passed over", {{"CORVALISK_CONTENT", "a\xff"}, {"HOME", t("{T}/home")}},
        t("{T}/home/.config/corvalisk/content.cfg")},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,6 +428,9 @@ TEST_F(Cli, AnOpenedProgramEndsWithItsNoteAndWaitsForEnter) {
       "Mods go in the game's Mods folder and graphics packs in a `content` folder next to corvalisk.exe;\n"
       "both are found on their own. To play, open corvalisk.exe.\n"
       "\nPress Enter to close.\n";
+#ifdef _WIN32
+  GTEST_SKIP() << "runs the command layer in a forked child with its own standard streams; Windows has no fork";
+#else
   for (bool fails : {false, true}) {
     fs::path out = root() / "scratch/opened.out", err = root() / "scratch/opened.err", in = root() / "scratch/in";
     std::ofstream(in) << "\nleft over\n";
@@ -453,6 +464,7 @@ TEST_F(Cli, AnOpenedProgramEndsWithItsNoteAndWaitsForEnter) {
       EXPECT_EQ(printed.substr(printed.size() - note.size()), note);
     }
   }
+#endif
 }
 
 }  // namespace
