@@ -51,23 +51,6 @@ void read_score_settings(Sim& sim) {
   sim.score_settings = parse_score_settings(base::utf8_lossy(*bytes));
 }
 
-void set_tickets(ConquestState& c, std::vector<SpawnerSwitch>& changes) {
-  for (size_t t = 0; t < 2; ++t) {
-    c.tickets_left[t] = start_tickets(c.tickets[t], c.ticket_player_count, c.ticket_ratio);
-    c.ticket_countdown[t] =
-        60.0f / (c.ticket_loss_per_min[t] * static_cast<float>(c.ticket_player_count) * 0.0625f);
-  }
-  for (ControlPointState& point : c.control_points) {
-    point.lose_timer = point.time_to_lose_control;
-    point.get_timer = point.time_to_get_control;
-    point.owner = point.team;
-    point.capturing_team = Side::None;
-    point.active = false;
-    point.state = PointState::Lost;
-    conquest::set_point_state(point, changes);
-  }
-}
-
 void make_map_objects(Sim& sim, std::vector<ObjectRow>& created) {
   for (const PlacedVehicle& v : placed_vehicles(sim.level)) {
     const Vec3 position{static_cast<float>(v.position.x), static_cast<float>(v.position.y),
@@ -205,8 +188,7 @@ std::vector<ObjectRow> start_round(Sim& sim) {
   read_score_settings(sim);
   if (conquest.time_to_next_wave) sim.waves.length = *conquest.time_to_next_wave;
 
-  std::vector<SpawnerSwitch> changes;
-  set_tickets(conquest, changes);
+  const std::vector<SpawnerSwitch> changes = conquest::reset(conquest);
   if (mode == "GPM_TDM" || mode == "GPM_CTF") conquest.tickets_active = false;
   if (sim.objective) {
     if (const auto d = base::side_index(sim.objective->defender)) {

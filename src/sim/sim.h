@@ -25,6 +25,7 @@
 #include "sim/settings.h"
 #include "sim/spawner_state.h"
 #include "sim/supply_depot.h"
+#include "sim/tick/hooks.h"
 
 namespace sim {
 
@@ -132,6 +133,7 @@ struct Sim {
   std::map<Side, std::unique_ptr<ControllerFactory>> factories;        // by side
   std::map<PlayerRow, std::unique_ptr<BotController>> controllers;     // by player row
   bool depots_built = false;  // the level's fixed supply depots have been made
+  TickHooks hooks;  // the movement, physics and weapons phases of the tick; each does nothing until set
 
  private:
   Sim(const Level& level, double dt);

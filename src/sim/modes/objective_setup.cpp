@@ -1,15 +1,19 @@
-// The defending side from the last "objectivemanager.setdefender" command (an unsigned 32-bit decimal with an
-// optional '+'; anything else leaves no defender). The objectives themselves join with the objective rules.
+// Objectives from the "objectivemanager." commands: each registered spawner name leads to a placed ObjectSpawner
+// object (by its "setname"), whose first usable "setobjecttemplate" names the objective's template; its kind
+// decides the objective. Names that lead nowhere give no objective; missing numbers take their defaults.
 #include "sim/modes/objective_setup.h"
+
+#include <cstdlib>
 
 #include "base/unicode.h"
 #include "base/white_space.h"
+#include "world/template_tree.h"
 
 namespace objective {
 namespace {
 
-std::optional<uint32_t> read_u32(std::string_view text) {
-  std::string_view t = text;
+// An unsigned 32-bit decimal: an optional '+' and digits only, without overflow.
+std::optional<uint32_t> read_u32(std::string_view t) {
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   if (t.empty()) return std::nullopt;
   uint64_t v = 0;
@@ -21,14 +25,98 @@ std::optional<uint32_t> read_u32(std::string_view text) {
   return static_cast<uint32_t>(v);
 }
 
+std::optional<float> read_f32(std::string_view text) {
+  const std::string t(base::trim_white_space(text));
+  if (t.empty()) return std::nullopt;
+  char* end = nullptr;
+  const float v = std::strtof(t.c_str(), &end);
+  if (end != t.c_str() + t.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string_view> first(const con::Template& tmpl, std::string_view property) {
+  const auto values = tmpl.get(property);
+  if (!values || values->empty()) return std::nullopt;
+  return (*values)[0];
+}
+
+sim::Side side_of(std::optional<std::string_view> text) {
+  const auto v = text ? read_u32(base::trim_white_space(*text)) : std::nullopt;
+  return static_cast<sim::Side>(v.value_or(0));
+}
+
+const con::ScriptObject* placed_named(const con::TemplateRegistry& registry, std::string_view name) {
+  for (const con::ScriptObject& object : registry.objects) {
+    const auto values = world::object_property(object, "setname");
+    if (values && !values->empty() && base::ascii_iequals((*values)[0], name)) return &object;
+  }
+  return nullptr;
+}
+
+const con::Template* objective_template(const con::TemplateRegistry& registry, const con::Template& spawner) {
+  for (const auto& values : spawner.get_all("setobjecttemplate")) {
+    if (values.size() < 2) continue;
+    if (const con::Template* tmpl = registry.find("objecttemplate", values[1])) return tmpl;
+  }
+  return nullptr;
+}
+
+std::optional<sim::Objective> make_objective(const con::TemplateRegistry& registry, const std::string& spawner) {
+  const con::ScriptObject* object = placed_named(registry, spawner);
+  if (!object) return std::nullopt;
+  const con::Template* spawner_tmpl = registry.find("objecttemplate", object->template_name);
+  if (!spawner_tmpl || !base::ascii_iequals(spawner_tmpl->kind, "objectspawner")) return std::nullopt;
+  const con::Template* tmpl = objective_template(registry, *spawner_tmpl);
+  if (!tmpl) return std::nullopt;
+
+  sim::Objective o{.spawner = spawner, .template_name = tmpl->name};
+  const std::string kind = base::ascii_lower(tmpl->kind);
+  if (kind == "destroytargetobjective") {
+    o.kind = sim::DestroyTarget{.target = std::string(first(*tmpl, "settargetname").value_or(""))};
+  } else if (kind == "timerobjective") {
+    const auto limit = first(*tmpl, "timelimit");
+    o.kind = sim::TimerObjective{.time_limit = (limit ? read_f32(*limit) : std::nullopt).value_or(0.0f)};
+  } else if (kind == "andcompositeobjective") {
+    o.kind = sim::AndComposite{.members = composite_children(*tmpl)};
+  } else {
+    return std::nullopt;
+  }
+  auto team = tmpl->get("setteam");
+  if (!team) team = tmpl->get("team");
+  o.team = side_of(team && !team->empty() ? std::optional<std::string_view>((*team)[0]) : std::nullopt);
+  const auto delay = first(*tmpl, "setobjectivedelay");
+  o.delay = (delay ? read_f32(*delay) : std::nullopt).value_or(0.0f);
+  return o;
+}
+
 }  // namespace
+
+std::vector<std::string> composite_children(const con::Template& tmpl) {
+  std::vector<std::string> names;
+  for (const auto& values : tmpl.get_all("addobjectivespawnertocomposite")) {
+    if (!values.empty()) names.emplace_back(values[0]);
+  }
+  return names;
+}
 
 std::optional<sim::ObjectiveState> setup(const con::TemplateRegistry& registry) {
   sim::ObjectiveState state;
+  std::vector<std::string> spawners;
   for (const con::Property& command : registry.settings) {
-    if (base::ascii_lower(command.name) != "objectivemanager.setdefender") continue;
-    const auto v = command.values.empty() ? std::nullopt : read_u32(base::trim_white_space(command.values[0]));
-    state.defender = static_cast<sim::Side>(v.value_or(0));
+    const std::string name = base::ascii_lower(command.name);
+    const auto& a = command.values;
+    if (name == "objectivemanager.registerobjectspawner") {
+      spawners.push_back(a.empty() ? std::string() : a[0]);
+    } else if (name == "objectivemanager.setdefender") {
+      state.defender = side_of(a.empty() ? std::nullopt : std::optional<std::string_view>(a[0]));
+    } else if (name == "objectivemanager.setrootobjectspawner") {
+      state.roots.push_back(sim::ObjectiveRoot{
+          .side = side_of(a.empty() ? std::nullopt : std::optional<std::string_view>(a[0])),
+          .spawner = a.size() >= 2 ? a[1] : std::string()});
+    }
+  }
+  for (const std::string& spawner : spawners) {
+    if (auto o = make_objective(registry, spawner)) state.objectives.push_back(std::move(*o));
   }
   return state;
 }

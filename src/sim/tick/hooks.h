@@ -1,0 +1,33 @@
+// The seams through which the tick reaches the subsystems that step bodies, weapons and projectiles: one struct of
+// phase hooks that the Sim holds. Each hook defaults to doing nothing, so a tick runs (rounds, players, spawning,
+// damage bookkeeping) before movement, physics and weapons exist; those subsystems fill their hooks when they
+// are built, and tests fill them with fakes that record the order of the phases.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "sim/requests.h"
+#include "sim/rows.h"
+
+namespace sim {
+
+struct Sim;
+
+struct TickHooks {
+  // Movement, physics and animation.
+  std::function<void(Sim&, ObjectRow, float dt)> soldier_tick;   // one unseated row and what sits in it
+  std::function<void(Sim&, ObjectRow, float dt)> settle;         // damping and rest of one row's body
+  std::function<void(Sim&, float dt)> contact_step;              // contacts of every row's mover parts
+  std::function<void(Sim&, float dt)> craft_contact_tick;        // the vehicles' contact step
+  // Weapons and damage.
+  std::function<void(Sim&, float dt, bool late)> projectile_step;
+  std::function<void(Sim&, float dt)> environment_step;  // falling, drowning and the like
+  std::function<void(Sim&, float dt)> destruction_step;  // destruction of objects and their respawn
+  // A projectile of the named template placed by the transform; none when the template makes none.
+  std::function<std::optional<ProjectileRow>(Sim&, std::string_view name, const ShotTransform&)> spawn_projectile;
+  std::function<void(Sim&, ProjectileRow)> explode;  // the explosion of a detonated charge, with its damage
+};
+
+}  // namespace sim

@@ -1,0 +1,227 @@
+// The order of one tick's phases and the small phases that have no file of their own: the stamps, the clocks, the
+// object step, the queued damages, the minimum-players gate and the round rules. The movement, physics and
+// weapons phases are reached through the Sim's hooks.
+#include "sim/tick/tick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "sim/damage.h"
+#include "sim/entry/entry.h"
+#include "sim/modes/conquest_tick.h"
+#include "sim/modes/ctf_setup.h"
+#include "sim/modes/objective_setup.h"
+#include "sim/players/player_rules.h"
+#include "sim/round_end.h"
+#include "sim/round_start.h"
+
+namespace sim {
+namespace {
+
+// Where the rigid-body state keeps the angular velocity and the torque gathered for the next step.
+constexpr size_t MOTION_ANGULAR_VELOCITY = 0;
+constexpr size_t MOTION_TORQUE = 6;
+
+bool has_driven_part(const ControlObject& o) {
+  return std::any_of(o.mover_parts.begin(), o.mover_parts.end(), [](const MoverPart& p) { return (p.flags & 2) != 0; });
+}
+
+bool is_dead(const ControlObject& o) { return o.armour && o.armour->destroyed; }
+
+void stamp_removals(Sim& sim) {
+  for (ControlObject& o : sim.control_objects) {
+    if (!o.removed) {
+      o.removed_since.reset();
+    } else if (!o.removed_since) {
+      o.removed_since = sim.time;
+    }
+  }
+}
+
+void stamp_ended_projectiles(Sim& sim) {
+  for (uint64_t i = 0; i < sim.projectiles.size(); ++i) {
+    Projectile& p = sim.projectiles[ProjectileRow(i)];
+    if (p.state == ProjectileState::Live || p.end_time) continue;
+    p.end_time = sim.time;
+    sim.ended_projectiles.push_back(ProjectileRow(i));
+  }
+}
+
+// Entering and leaving vehicles, the end of left-vehicle records, and the step of every unseated row.
+void object_step(Sim& sim, float dt, bool clear_left) {
+  entry::step(sim);
+  if (clear_left) {
+    for (ControlObject& o : sim.control_objects) {
+      if (o.left_vehicle && (sim.time - o.left_at) + sim.dt >= LEFT_VEHICLE_KEEP_S) o.left_vehicle.reset();
+    }
+  }
+  if (!sim.hooks.soldier_tick) return;
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    const ControlObject& o = sim.control_objects[ObjectRow(r)];
+    if (o.removed || o.in_vehicle) continue;
+    sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
+  }
+}
+
+void settle_bodies(Sim& sim, float dt) {
+  if (!sim.hooks.settle) return;
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    ControlObject& o = sim.control_objects[ObjectRow(r)];
+    if (o.removed || o.in_vehicle || o.no_settle[0] || o.no_settle[1]) continue;
+    if (!has_driven_part(o)) {
+      sim.hooks.settle(sim, ObjectRow(r), dt);
+      continue;
+    }
+    // A driven body keeps its rest counter: the driver, not the damping, decides whether it sleeps.
+    for (size_t i = 0; i < 3; ++i) {
+      o.motion_rest[MOTION_ANGULAR_VELOCITY + i] = 0;
+      o.motion_rest[MOTION_TORQUE + i] = 0;
+    }
+    const int32_t rest = o.rest_counter;
+    sim.hooks.settle(sim, ObjectRow(r), dt);
+    sim.control_objects[ObjectRow(r)].rest_counter = rest;
+  }
+}
+
+// {side, position} of every row that can take control points this tick.
+std::vector<conquest::Unit> capture_units(const Sim& sim) {
+  std::vector<conquest::Unit> units;
+  for (const ControlObject& o : sim.control_objects) {
+    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o)) continue;
+    units.push_back(conquest::Unit{.team = o.team, .position = o.position});
+  }
+  return units;
+}
+
+// Every player in play of the capturing side standing within the point's radius gets the attack credit.
+void credit_captures(Sim& sim, size_t first_event) {
+  const ConquestState& c = *sim.conquest;
+  std::vector<CaptureEvent> events(c.events.begin() + static_cast<std::ptrdiff_t>(first_event), c.events.end());
+  for (const CaptureEvent& e : events) {
+    if (e.kind != CaptureKind::Captured || sim.conquest->round_over) continue;
+    if (e.point >= sim.conquest->control_points.size()) continue;
+    const ControlPointState& point = sim.conquest->control_points[e.point];
+    for (uint64_t r = 0; r < sim.players.size(); ++r) {
+      const Player& p = sim.players[PlayerRow(r)];
+      if (!p.in_play || !p.soldier || p.team != e.team || !side_index(p.team)) continue;
+      if (!sim.control_objects.contains(*p.soldier)) continue;
+      const Vec3 d = sim.control_objects[*p.soldier].position - point.position;
+      if (std::sqrt(dot(d, d)) > point.radius) continue;
+      players::score_event(sim, PlayerRow(r), players::ScoreEvent::Attack);
+    }
+  }
+}
+
+int32_t share_of_tickets(float other_share, int32_t saved) {
+  double v = (1.0 - static_cast<double>(other_share)) * static_cast<double>(saved);
+  if (std::isnan(v)) return 0;
+  v = std::clamp(v, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                 static_cast<double>(std::numeric_limits<int32_t>::max()));
+  return std::max(0, static_cast<int32_t>(std::trunc(v)));
+}
+
+// The objective shares shown as tickets: each side's tickets fall as the other side's objective advances.
+void objective_tickets(Sim& sim) {
+  ConquestState& c = *sim.conquest;
+  const float share_two = objective::team_share(sim, Side::Two);
+  const float share_one = objective::team_share(sim, Side::One);
+  const std::array<int32_t, 2> saved = c.tickets_left;
+  c.pinned_tickets = saved;
+  c.tickets_left[0] = share_of_tickets(share_two, saved[0]);
+  c.tickets_left[1] = share_of_tickets(share_one, saved[1]);
+}
+
+void mode_rules(Sim& sim, float dt) {
+  update_spawn_points(sim);
+  const std::vector<conquest::Unit> units = capture_units(sim);
+  ConquestState& c = *sim.conquest;
+  if (c.pinned_tickets) {
+    for (size_t i = 0; i < 2; ++i) c.tickets_left[i] = std::max(0, (*c.pinned_tickets)[i]);
+  }
+  const size_t first_event = c.events.size();
+  const std::vector<SpawnerSwitch> changes = conquest::tick(c, sim.tick, dt, units);
+  apply_spawner_teams(sim, changes);
+  credit_captures(sim, first_event);
+  if (sim.ctf) ctf::step(sim, dt);
+  objective::tick(sim, dt);
+  if (sim.objective) objective_tickets(sim);
+}
+
+void round_rules(Sim& sim, float dt) {
+  if (sim.start_countdown > 0) {
+    sim.start_countdown = std::max(0.0f, sim.start_countdown - dt);
+    if (sim.start_countdown == 0) {
+      sim.round_running = true;
+      sim.round_started_at = sim.time;
+    }
+    if (sim.hooks.environment_step) sim.hooks.environment_step(sim, dt);
+    return;
+  }
+  if (sim.conquest && sim.round_over == RoundOver::Running) mode_rules(sim, dt);
+  if (sim.hooks.environment_step) sim.hooks.environment_step(sim, dt);
+  if (sim.round_over == RoundOver::Running) {
+    players_phase(sim);
+    decide_round(sim);
+  } else {
+    count_down_restart(sim, dt);
+  }
+}
+
+}  // namespace
+
+void apply_queued_damage(Sim& sim) {
+  const std::vector<QueuedDamage> queued = std::exchange(sim.queued_damage, {});
+  for (const QueuedDamage& d : queued) {
+    sim.damage_source = d.source;
+    damage::damage_soldier(sim, d.target, d.amount, d.cause);
+    sim.damage_source.reset();
+  }
+}
+
+void minimum_players_gate(Sim& sim) {
+  if (sim.min_humans == 0) return;
+  uint32_t humans = 0;
+  for (const Player& p : sim.players) humans += !p.is_bot && !p.vacated ? 1 : 0;
+  sim.humans_needed = humans >= sim.min_humans ? 0 : sim.min_humans - humans;
+  if (humans < sim.min_humans) return;
+  sim.min_humans = 0;
+  if (sim.start_countdown <= 0) restart_fresh(sim);
+}
+
+void tick(Sim& sim, bool step_objects_late) {
+  const float dt = static_cast<float>(sim.dt);
+  stamp_removals(sim);
+  stamp_ended_projectiles(sim);
+  if (!sim.factories.empty()) bot_phase(sim);
+  for (ControlObject& o : sim.control_objects) {
+    if (o.soldier_anim) o.soldier_anim->clock = sim.round_running ? sim.time : 0.0;
+  }
+  sim.time += sim.dt;
+  sim.tick += 1;
+
+  // The level's obstacle grid and material table are built by their first reader, the object step among them.
+  if (!step_objects_late) object_step(sim, dt, true);
+  settle_bodies(sim, dt);
+  if (sim.hooks.contact_step) sim.hooks.contact_step(sim, dt);
+  if (sim.hooks.craft_contact_tick) sim.hooks.craft_contact_tick(sim, dt);
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) entry::place_in_seat(sim, ObjectRow(r));
+  if (step_objects_late) object_step(sim, dt, false);
+  if (sim.hooks.projectile_step) sim.hooks.projectile_step(sim, dt, step_objects_late);
+
+  support_actions(sim);
+  depot_phase(sim);
+  object_requests(sim);
+  apply_queued_damage(sim);
+  minimum_players_gate(sim);
+  round_rules(sim, dt);
+
+  if (sim.round_over == RoundOver::Running) {
+    if (sim.hooks.destruction_step) sim.hooks.destruction_step(sim, dt);
+    entry::vehicle_upkeep(sim, dt);
+  }
+}
+
+}  // namespace sim
