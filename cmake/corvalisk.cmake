@@ -19,6 +19,15 @@ function(corvalisk_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;THREADS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Helpers shared by tests of several modules: "support/...".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(CMAKE_CROSSCOMPILING)
+    # Cross-built programs run under an emulator (Wine) that starts slowly: each program runs once with all its
+    # tests, instead of once per test. scripts/test leaves tests out by name through GTEST_FILTER.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    return()
+  endif()
   if(NOT T_THREADS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
     return()

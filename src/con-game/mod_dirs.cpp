@@ -75,7 +75,8 @@ std::optional<std::filesystem::path> find_child_nocase(const std::filesystem::pa
   if (ec) return std::nullopt;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    const std::string raw = it->path().filename().native();
+    // The name's bytes as the system keeps them (UTF-8 from Windows' UTF-16), read leniently.
+    const std::u8string raw = it->path().filename().u8string();
     std::string text = base::utf8_lossy(std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
     if (base::ascii_iequals(text, name)) return it->path();
   }

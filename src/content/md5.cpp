@@ -1,37 +1,12 @@
-// MD5 through OpenSSL's EVP interface; files are read through one 1 MiB buffer
-// with the C library's streams.
+// The digest helpers over `Md5` (md5_openssl.cpp with libcrypto, md5_cng.cpp with the Windows CNG): hexadecimal
+// text, the digest of bytes, and the digest of a file read through one 1 MiB buffer with positioned reads.
 #include "content/md5.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include <algorithm>
 
-#include <openssl/evp.h>
+#include "base/platform.h"
 
 namespace fingerprint {
-
-struct Md5::State {
-  EVP_MD_CTX* ctx = nullptr;
-};
-
-Md5::Md5() : state_(std::make_unique<State>()) {
-  state_->ctx = EVP_MD_CTX_new();
-  if (!state_->ctx || EVP_DigestInit_ex(state_->ctx, EVP_md5(), nullptr) != 1) std::abort();
-}
-
-Md5::~Md5() { EVP_MD_CTX_free(state_->ctx); }
-
-void Md5::update(std::span<const uint8_t> bytes) {
-  if (!bytes.empty()) EVP_DigestUpdate(state_->ctx, bytes.data(), bytes.size());
-}
-
-Digest Md5::finish() {
-  Digest out{};
-  unsigned int len = 0;
-  EVP_DigestFinal_ex(state_->ctx, out.data(), &len);
-  return out;
-}
 
 std::string hex(const Digest& digest) {
   static constexpr char DIGITS[] = "0123456789abcdef";
@@ -51,21 +26,17 @@ Digest md5_of(std::span<const uint8_t> bytes) {
 }
 
 base::IoResult<Digest> md5_file(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return tl::unexpected(base::os_error(errno));
-  std::vector<uint8_t> buffer(READ_PIECE_BYTES);
+  auto file = base::RegularFile::open(path);
+  if (!file) return tl::unexpected(std::move(file.error()));
   Md5 md5;
-  for (;;) {
-    size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
-    if (n > 0) md5.update(std::span<const uint8_t>(buffer.data(), n));
-    if (n < buffer.size()) break;
+  // Read until a read gives nothing, so a file that grew since it was opened is digested whole.
+  for (uint64_t at = 0;;) {
+    auto piece = file->read_up_to(at, READ_PIECE_BYTES);
+    if (!piece) return tl::unexpected(std::move(piece.error()));
+    if (piece->empty()) break;
+    md5.update(*piece);
+    at += piece->size();
   }
-  if (std::ferror(file)) {
-    int err = errno;
-    std::fclose(file);
-    return tl::unexpected(base::os_error(err != 0 ? err : EIO));
-  }
-  std::fclose(file);
   return md5.finish();
 }
 

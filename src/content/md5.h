@@ -1,5 +1,5 @@
-// MD5 digests (RFC 1321) through OpenSSL's libcrypto, fed piece by piece, and the digest of a whole file read in
-// 1 MiB pieces into one buffer, so no file is ever held whole.
+// MD5 digests (RFC 1321) through OpenSSL's libcrypto, or the Windows CNG where libcrypto is missing, fed piece by
+// piece, and the digest of a whole file read in 1 MiB pieces, so no file is ever held whole.
 #pragma once
 
 #include <array>

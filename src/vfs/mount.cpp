@@ -70,7 +70,8 @@ std::optional<fs::path> find_archives_folder(const fs::path& folder) {
 }
 
 bool has_rfa_extension(const fs::path& file) {
-  std::string name = file.filename().native();
+  const std::u8string bytes = file.filename().u8string();
+  const std::string name(bytes.begin(), bytes.end());
   size_t dot = name.rfind('.');
   return dot != std::string::npos && dot > 0 && base::ascii_iequals(std::string_view(name).substr(dot + 1), "rfa");
 }

@@ -22,7 +22,9 @@ namespace detail {
 std::vector<std::string> path_components(const std::filesystem::path& path) {
   std::vector<std::string> parts;
   for (const auto& part : path) {
-    const std::string& text = part.native();
+    // UTF-8 bytes on every system: POSIX names as they are, Windows' UTF-16 names converted.
+    const std::u8string bytes = part.u8string();
+    const std::string text(bytes.begin(), bytes.end());
     if (text.empty()) continue;
     if (text == "." && !parts.empty()) continue;
     parts.push_back(text);
@@ -52,7 +54,7 @@ std::string relative_text(const std::filesystem::path& path, const std::filesyst
 }
 
 std::string name_text(const std::filesystem::path& name) {
-  const std::string& raw = name.native();
+  const std::u8string raw = name.u8string();
   return base::utf8_lossy(std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
 }
 

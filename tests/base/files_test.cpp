@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+#include "support/test_os.h"
 
 namespace {
 
@@ -14,8 +19,7 @@ namespace fs = std::filesystem;
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("corvalisk-files-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = test_os::new_scratch_folder("corvalisk-files-");
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
@@ -40,8 +44,20 @@ TEST_F(FilesTest, MissingFileAndFolderAreErrorsNotHugeReads) {
 }
 
 TEST_F(FilesTest, APipeWhereAFileShouldBeIsRefusedWithoutWaiting) {
-  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-  auto piped = base::read_file(dir / "pipe");
+#ifdef _WIN32
+  // Windows keeps pipes in their own namespace; one with a waiting server is what a reader could hang on.
+  fs::path pipe = L"\\\\.\\pipe\\corvalisk-files-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                                   nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+#else
+  fs::path pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+#endif
+  auto piped = base::read_file(pipe);
+#ifdef _WIN32
+  CloseHandle(server);
+#endif
   ASSERT_FALSE(piped);
   EXPECT_EQ(piped.error().text(), "not a regular file");
 }

@@ -2,8 +2,10 @@
 // standard output, standard error, exit code and the bytes of content.cfg after the run. Where a command ends
 // in the status report, the lines before it are compared exactly and the report is recognised by its first line.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <iostream>
@@ -420,6 +422,9 @@ TEST_F(Cli, AnOpenedProgramEndsWithItsNoteAndWaitsForEnter) {
       "Mods go in the game's Mods folder and graphics packs in a `content` folder next to corvalisk.exe;\n"
       "both are found on their own. To play, open corvalisk.exe.\n"
       "\nPress Enter to close.\n";
+#ifdef _WIN32
+  GTEST_SKIP() << "runs the command layer in a forked child with its own standard streams; Windows has no fork";
+#else
   for (bool fails : {false, true}) {
     fs::path out = root() / "scratch/opened.out", err = root() / "scratch/opened.err", in = root() / "scratch/in";
     std::ofstream(in) << "\nleft over\n";
@@ -452,7 +457,7 @@ TEST_F(Cli, AnOpenedProgramEndsWithItsNoteAndWaitsForEnter) {
       EXPECT_EQ(printed.substr(0, 8), "config: ");
       EXPECT_EQ(printed.substr(printed.size() - note.size()), note);
     }
-  }
+  }#endif
 }
 
 }  // namespace

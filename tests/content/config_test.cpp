@@ -3,9 +3,11 @@
 #include "content/config.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <map>
@@ -168,6 +170,21 @@ TEST(ConfigSave, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
   Config big;
   for (int i = 0; i < 2000; ++i) big.mods_dirs.push_back("/mods/" + std::to_string(i));
 
+#ifdef _WIN32
+  // No fork here: the state a writer killed at this moment would leave is looked at from inside the save. The
+  // new text is complete in its temporary file beside the target, and the target is still the old file, whole.
+  bool looked = false;
+  ASSERT_TRUE(config::save(big, file, [&](const fs::path& temporary) {
+                looked = true;
+                EXPECT_EQ(temporary.parent_path(), file.parent_path());
+                EXPECT_EQ(content::testing::slurp(temporary), config::write(big));
+                EXPECT_EQ(content::testing::slurp(file), old_text);
+                EXPECT_EQ(config::load(file)->install, fs::path("/old"));
+              }).has_value());
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(config::load(file), big);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << old_text;
+#else
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -180,6 +197,7 @@ TEST(ConfigSave, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
   EXPECT_EQ(content::testing::slurp(file), old_text);
+#endif
   EXPECT_EQ(config::load(file)->install, fs::path("/old"));
   // The next save goes through and replaces the file whole.
   ASSERT_TRUE(config::save(big, file).has_value());
@@ -187,6 +205,9 @@ TEST(ConfigSave, AWriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
 }
 
 TEST(ConfigSave, ALinkStaysALinkAndPermissionsStay) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files carry no POSIX permission bits, and making a link needs a privilege there";
+#endif
   gamemaker::TempFolder tmp;
   fs::create_directories(tmp.path() / "dotfiles");
   fs::path real = tmp.path() / "dotfiles/content.cfg", link = tmp.path() / "content.cfg";

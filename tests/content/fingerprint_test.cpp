@@ -4,7 +4,11 @@
 #include "content/fingerprint.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -253,10 +257,19 @@ TEST_F(FakeInstall, UnrecordedRowsAreUnknownNeverTheSame) {
 }
 
 TEST_F(FakeInstall, UnreadableFileOfTheRightSizeIsDifferent) {
+#ifdef _WIN32
+  // Another program holding the file open without sharing makes it unreadable to us.
+  HANDLE held = CreateFileW(file("XPack2", "init.con").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  auto checks = fingerprint::check_all(root(), tables());
+  CloseHandle(held);
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   fs::permissions(file("XPack2", "init.con"), fs::perms::none);
   auto checks = fingerprint::check_all(root(), tables());
   fs::permissions(file("XPack2", "init.con"), fs::perms::owner_all);
+#endif
   EXPECT_EQ(checks[2].different, std::vector<std::string>{"init.con"});
 }
 

@@ -1,10 +1,15 @@
-// Runs the built corvalisk-content program as a child process with a fixed environment, in a given working
-// folder, and collects its standard output, standard error and exit code.
+// Runs a built program (corvalisk-content, corvalisk-fingerprints) as a child process with a fixed environment,
+// in a given working folder, and collects its standard output, standard error and exit code. POSIX forks and
+// execs; Windows starts it with CreateProcessW and the same redirections.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +40,68 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
                               const std::filesystem::path& scratch, const std::string& input = "") {
   std::filesystem::path out_path = scratch / "stdout", err_path = scratch / "stderr", in_path = scratch / "stdin";
   std::ofstream(in_path, std::ios::binary) << input;
+#ifdef _WIN32
+  auto wide = [](const std::string& text) { return std::filesystem::path(text).wstring(); };
+  // Quoted as the child's C runtime splits its command line again.
+  auto quoted = [](const std::wstring& arg) {
+    std::wstring q = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+      if (c == L'\\') {
+        ++backslashes;
+        continue;
+      }
+      q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+      backslashes = 0;
+      q += c;
+    }
+    q.append(backslashes * 2, L'\\');
+    return q + L"\"";
+  };
+  std::wstring exe = std::filesystem::path(program).wstring();
+  if (std::filesystem::path(exe).extension().empty()) exe += L".exe";
+  std::wstring line = quoted(exe);
+  for (const std::string& a : args) line += L" " + quoted(wide(a));
+  // The environment is the given one, plus the system folder's variables that Windows itself needs to start a
+  // program, when the caller did not set them.
+  std::map<std::string, std::string> all = env;
+  for (const char* name : {"SystemRoot", "windir"}) {
+    wchar_t value[1024];
+    DWORD n = GetEnvironmentVariableW(wide(name).c_str(), value, 1024);
+    if (n > 0 && n < 1024 && !all.contains(name)) all[name] = std::filesystem::path(std::wstring(value, n)).string();
+  }
+  std::wstring block;
+  for (const auto& [k, v] : all) block += wide(k) + L"=" + wide(v) + L'\0';
+  block += L'\0';
+  SECURITY_ATTRIBUTES inherit{.nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr,
+                              .bInheritHandle = TRUE};
+  auto open = [&](const std::filesystem::path& p, bool write) {
+    return CreateFileW(p.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE in = open(in_path, false), out = open(out_path, true), err = open(err_path, true);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  std::wstring folder = cwd.wstring();
+  BOOL started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                block.data(), folder.c_str(), &startup, &process);
+  for (HANDLE h : {in, out, err}) {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  ProgramRun run;
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) run.exit_code = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+#else
   std::vector<std::string> env_texts;
   for (const auto& [k, v] : env) env_texts.push_back(k + "=" + v);
   pid_t pid = ::fork();
@@ -59,6 +126,7 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   run.out = slurp(out_path);
   run.err = slurp(err_path);
   return run;

@@ -10,12 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_os.h"
+
 namespace {
 
 TEST(EnvSwitchesOnce, RacingFirstReadersShareOneRecordThatNeverChanges) {
-  ASSERT_EQ(setenv("CORVALISK_BOTS_ME", "+42", 1), 0);
-  ASSERT_EQ(setenv("CORVALISK_NAVGEN", "0", 1), 0);
-  ASSERT_EQ(unsetenv("CORVALISK_BOTS_TRACE"), 0);
+  ASSERT_TRUE(test_os::set_env("CORVALISK_BOTS_ME", "+42"));
+  ASSERT_TRUE(test_os::set_env("CORVALISK_NAVGEN", "0"));
+  ASSERT_TRUE(test_os::unset_env("CORVALISK_BOTS_TRACE"));
 
   constexpr int THREADS = 32;
   std::latch start(THREADS);
@@ -35,9 +37,9 @@ TEST(EnvSwitchesOnce, RacingFirstReadersShareOneRecordThatNeverChanges) {
   EXPECT_FALSE(seen[0]->bots_trace);
 
   // The environment after the first read is not looked at again.
-  ASSERT_EQ(setenv("CORVALISK_BOTS_ME", "7", 1), 0);
-  ASSERT_EQ(setenv("CORVALISK_BOTS_TRACE", "", 1), 0);
-  ASSERT_EQ(unsetenv("CORVALISK_NAVGEN"), 0);
+  ASSERT_TRUE(test_os::set_env("CORVALISK_BOTS_ME", "7"));
+  ASSERT_TRUE(test_os::set_env("CORVALISK_BOTS_TRACE", ""));
+  ASSERT_TRUE(test_os::unset_env("CORVALISK_NAVGEN"));
   const sim::EnvSwitches& later = sim::env_switches();
   EXPECT_EQ(&later, seen[0]);
   EXPECT_EQ(later.bots_me, 42u);

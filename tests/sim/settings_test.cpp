@@ -13,6 +13,7 @@
 #include "gamemaker/game_folder.h"
 #include "gamemaker/server_settings.h"
 #include "sim/settings_lines.h"
+#include "support/test_os.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ namespace fs = std::filesystem;
 class GameFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "corvalisk-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
+    root_ = test_os::new_scratch_folder("corvalisk-settings-");
   }
   void TearDown() override {
     std::error_code ec;

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include "gamemaker/byte_writer.h"
 #include "gamemaker/game_folder.h"
@@ -150,6 +154,19 @@ TEST_F(RfaTest, DamagedHeadersAndDirectoriesFailTheArchive) {
 }
 
 TEST_F(RfaTest, APipeNamedLikeAnArchiveIsRefusedWithoutWaiting) {
+#ifdef _WIN32
+  // Windows keeps pipes in their own namespace, so no mod folder can hold one; a pipe with a waiting server is
+  // what an open could hang on.
+  const fs::path pipe = L"\\\\.\\pipe\\corvalisk-rfa-" + std::to_wstring(GetCurrentProcessId()) + L".rfa";
+  HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                                   nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  auto archive = rfa::open(pipe);
+  CloseHandle(server);
+  ASSERT_FALSE(archive);
+  EXPECT_EQ(archive.error().kind, IoKind::InvalidInput);
+  EXPECT_EQ(archive.error().text(), pipe.string() + ": not a regular file");
+#else
   const fs::path pipe = temp_.path() / "x.rfa";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   auto archive = rfa::open(pipe);
@@ -165,6 +182,7 @@ TEST_F(RfaTest, APipeNamedLikeAnArchiveIsRefusedWithoutWaiting) {
   auto mounted = vfs::mount(v, mod, {});
   ASSERT_FALSE(mounted);
   EXPECT_EQ(mounted.error().text(), (mod / "Archives" / "x.rfa").string() + ": not a regular file");
+#endif
 }
 
 TEST_F(RfaTest, LastEntryMayLackItsTail) {

@@ -25,8 +25,13 @@ struct RfaOptions {
   bool reverse_segments = false;    // lay each entry's segments out last first; the table stays in order
 };
 
-// One LZO1X block of `data` made by the reference compressor (lzo1x_1 or lzo1x_999).
+// One LZO1X block of `data` made by the reference compressor (lzo1x_1 or lzo1x_999). Where the reference library
+// is not available (the Windows build) it is `lzo_literal_block`, whatever the level.
 base::Bytes lzo_compress(std::span<const uint8_t> data, RfaCompression level);
+
+// One LZO1X block that holds `data` as a single run of literals and the end marker: what a compressor writes
+// that found no match. Every LZO1X decoder reads it.
+base::Bytes lzo_literal_block(std::span<const uint8_t> data);
 
 // A compressed entry: the segment count, the table (stored length, decoded length, offset after the table) and
 // the segments. Empty data has no segments.

@@ -1,0 +1,17 @@
+# Cross-compiles the programs and tests for 64-bit Windows with Debian's mingw-w64 compiler (the POSIX thread
+# model, so std::thread and std::mutex work). Test programs run under Wine: ctest starts each one through
+# CMAKE_CROSSCOMPILING_EMULATOR.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+find_program(CORVALISK_WINE NAMES wine64 wine)
+if(CORVALISK_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVALISK_WINE})
+endif()

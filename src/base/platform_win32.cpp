@@ -1,0 +1,432 @@
+// The Win32 side of the platform layer (platform.h and system.h): the only file of base that includes the Windows
+// headers. Paths reach every call as UTF-16; texts from the system come back as UTF-8. Files are opened with
+// sharing for readers, writers and deleters alike, and read at explicit offsets, so readers never share a position.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <mstcpip.h>
+#include <mswsock.h>
+#include <windows.h>
+
+#include <bcrypt.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "base/platform.h"
+#include "base/system.h"
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace base {
+
+namespace {
+
+std::wstring widen(std::string_view text) {
+  if (text.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The system's error `code` (a Win32 or Winsock error): its own text, then " (os error N)", as os_error does for
+// errno values.
+IoError win_error(DWORD code) {
+  IoKind kind = IoKind::Other;
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
+      code == ERROR_BAD_NETPATH || code == ERROR_DIRECTORY) {
+    kind = IoKind::NotFound;
+  }
+  if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) kind = IoKind::PermissionDenied;
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = n > 0 ? narrow(std::wstring_view(text, n)) : fmt::format("error {}", code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                              message.back() == '.')) {
+    message.pop_back();
+  }
+  return IoError{.kind = kind, .message = fmt::format("{} (os error {})", message, code)};
+}
+
+IoError last_error() { return win_error(GetLastError()); }
+
+HANDLE handle_of(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+struct Handle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE && h != nullptr) CloseHandle(h);
+  }
+};
+
+// Opens `path` for reading its data or, with `folder`, its metadata; links and junctions are followed.
+HANDLE open_for_reading(const std::filesystem::path& path, bool folder) {
+  return CreateFileW(path.c_str(), folder ? FILE_READ_ATTRIBUTES : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+// ---- Files
+
+IoResult<RegularFile> RegularFile::open(const std::filesystem::path& path) {
+  HANDLE h = open_for_reading(path, false);
+  if (h == INVALID_HANDLE_VALUE) return tl::unexpected(last_error());
+  RegularFile file(reinterpret_cast<intptr_t>(h), 0);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return tl::unexpected(last_error());
+  // A folder is refused as reading one is refused on POSIX; a pipe, console or device is no regular file.
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return tl::unexpected(os_error(EISDIR));
+  if (GetFileType(h) != FILE_TYPE_DISK) return io_error(IoKind::InvalidInput, "not a regular file");
+  file.size_bytes_ = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return file;
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), size_bytes_(other.size_bytes_) {}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != -1) CloseHandle(handle_of(handle_));
+    handle_ = std::exchange(other.handle_, -1);
+    size_bytes_ = other.size_bytes_;
+  }
+  return *this;
+}
+
+RegularFile::~RegularFile() {
+  if (handle_ != -1) CloseHandle(handle_of(handle_));
+}
+
+IoResult<Bytes> RegularFile::read_up_to(uint64_t offset, size_t n) const {
+  if (offset > static_cast<uint64_t>(INT64_MAX) || n > static_cast<uint64_t>(INT64_MAX) - offset) {
+    return tl::unexpected(os_error(EINVAL));
+  }
+  constexpr size_t MAX_PIECE = 1u << 30;  // ReadFile counts in 32 bits
+  Bytes data(n);
+  size_t got = 0;
+  while (got < n) {
+    uint64_t at = offset + got;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD read = 0;
+    DWORD want = static_cast<DWORD>(std::min(n - got, MAX_PIECE));
+    if (!ReadFile(handle_of(handle_), data.data() + got, want, &read, &where)) {
+      DWORD code = GetLastError();
+      if (code == ERROR_HANDLE_EOF) break;
+      return tl::unexpected(win_error(code));
+    }
+    if (read == 0) break;
+    got += read;
+  }
+  data.resize(got);
+  return data;
+}
+
+IoResult<Bytes> RegularFile::read_at(uint64_t offset, size_t n) const {
+  auto data = read_up_to(offset, n);
+  if (data && data->size() != n) return unexpected_eof();
+  return data;
+}
+
+IoResult<Bytes> read_file(const std::filesystem::path& path) {
+  auto file = RegularFile::open(path);
+  if (!file) return tl::unexpected(std::move(file.error()));
+  return file->read_up_to(0, static_cast<size_t>(file->size_bytes()));
+}
+
+IoResult<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return tl::unexpected(last_error());
+  }
+  return {};
+}
+
+std::optional<FolderId> folder_id(const std::filesystem::path& path) {
+  Handle folder{open_for_reading(path, true)};
+  if (folder.h == INVALID_HANDLE_VALUE) return std::nullopt;
+  // The volume's serial number and the folder's file ID tell folders apart however they are reached.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(folder.h, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return FolderId{.device = info.dwVolumeSerialNumber,
+                  .node = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+EnvLookup process_env() {
+  return [](std::string_view name) -> std::optional<std::string> {
+    std::wstring wide_name = widen(name);
+    std::wstring value(256, L'\0');
+    for (;;) {
+      SetLastError(ERROR_SUCCESS);
+      DWORD n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+      if (n == 0) {
+        // Zero is both "not set" and "set to nothing"; the last error tells them apart.
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::string();
+      }
+      if (n < value.size()) {
+        value.resize(n);
+        return narrow(value);
+      }
+      value.resize(n);  // n counts the terminating zero when the buffer was too small
+    }
+  };
+}
+
+// ---- Console
+
+std::optional<uint32_t> console_process_count() {
+  DWORD list[2] = {};
+  DWORD n = GetConsoleProcessList(list, 2);
+  if (n == 0) return std::nullopt;
+  return static_cast<uint32_t>(n);
+}
+
+bool owns_console() { return console_process_count() == 1u; }
+
+void use_utf8_console() { SetConsoleOutputCP(CP_UTF8); }
+
+// ---- Time
+
+double monotonic_seconds() {
+  static const double ticks_per_second = [] {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(frequency.QuadPart);
+  }();
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / ticks_per_second;
+}
+
+void sleep_seconds(double seconds) {
+  if (!(seconds > 0)) return;
+  // A high-resolution waitable timer wakes within a fraction of a millisecond where the system has one; Sleep
+  // alone rounds up to the scheduler's tick (often 15.6 ms), far too coarse for a 5 ms wait.
+  Handle timer{CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS)};
+  if (timer.h == nullptr) timer.h = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  if (timer.h == nullptr) {
+    Sleep(static_cast<DWORD>(std::min(seconds * 1000.0 + 0.999, 4.0e9)));
+    return;
+  }
+  LARGE_INTEGER due{};
+  due.QuadPart = -static_cast<LONGLONG>(std::min(seconds, 1.0e9) * 1e7);  // relative, in 100 ns units
+  if (due.QuadPart == 0) due.QuadPart = -1;
+  if (SetWaitableTimer(timer.h, &due, 0, nullptr, nullptr, FALSE)) {
+    WaitForSingleObject(timer.h, INFINITE);
+  } else {
+    Sleep(static_cast<DWORD>(std::min(seconds * 1000.0 + 0.999, 4.0e9)));
+  }
+}
+
+// ---- Random
+
+IoResult<void> os_random(std::span<uint8_t> out) {
+  while (!out.empty()) {
+    ULONG n = static_cast<ULONG>(std::min<size_t>(out.size(), 1u << 30));
+    NTSTATUS status = BCryptGenRandom(nullptr, out.data(), n, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    if (!BCRYPT_SUCCESS(status)) {
+      return io_error(IoKind::Other, fmt::format("the system's random source failed (status 0x{:08x})",
+                                                 static_cast<uint32_t>(status)));
+    }
+    out = out.subspan(n);
+  }
+  return {};
+}
+
+// ---- UDP
+
+namespace {
+
+SOCKET socket_of(intptr_t handle) { return static_cast<SOCKET>(handle); }
+
+IoError step_error(std::string_view step, int code) {
+  IoError e = win_error(static_cast<DWORD>(code));
+  e.message = fmt::format("{}: {}", step, e.message);
+  return e;
+}
+
+// Winsock is started once per process and left running until it ends.
+IoResult<void> start_winsock() {
+  static int started = [] {
+    WSADATA data{};
+    return WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  if (started != 0) return tl::unexpected(step_error("WSAStartup", started));
+  return {};
+}
+
+SocketAddress from_native(const sockaddr_storage& native) {
+  SocketAddress out;
+  if (native.ss_family == AF_INET6) {
+    sockaddr_in6 v6{};
+    std::memcpy(&v6, &native, sizeof v6);
+    out.family = AddressFamily::V6;
+    std::memcpy(out.ip.data(), &v6.sin6_addr, 16);
+    out.port = ntohs(v6.sin6_port);
+    out.flow_info = ntohl(v6.sin6_flowinfo);
+    out.scope_id = v6.sin6_scope_id;
+  } else {
+    sockaddr_in v4{};
+    std::memcpy(&v4, &native, sizeof v4);
+    out.family = AddressFamily::V4;
+    std::memcpy(out.ip.data(), &v4.sin_addr, 4);
+    out.port = ntohs(v4.sin_port);
+  }
+  return out;
+}
+
+int to_native(const SocketAddress& address, sockaddr_storage& native) {
+  native = {};
+  if (address.family == AddressFamily::V6) {
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    std::memcpy(&v6.sin6_addr, address.ip.data(), 16);
+    v6.sin6_port = htons(address.port);
+    v6.sin6_flowinfo = htonl(address.flow_info);
+    v6.sin6_scope_id = address.scope_id;
+    std::memcpy(&native, &v6, sizeof v6);
+    return sizeof v6;
+  }
+  sockaddr_in v4{};
+  v4.sin_family = AF_INET;
+  std::memcpy(&v4.sin_addr, address.ip.data(), 4);
+  v4.sin_port = htons(address.port);
+  std::memcpy(&native, &v4, sizeof v4);
+  return sizeof v4;
+}
+
+}  // namespace
+
+std::string text(const SocketAddress& address) {
+  char buf[INET6_ADDRSTRLEN] = {};
+  if (address.family == AddressFamily::V6) {
+    inet_ntop(AF_INET6, address.ip.data(), buf, sizeof buf);
+    return fmt::format("[{}]:{}", buf, address.port);
+  }
+  inet_ntop(AF_INET, address.ip.data(), buf, sizeof buf);
+  return fmt::format("{}:{}", buf, address.port);
+}
+
+IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
+  if (auto started = start_winsock(); !started) return tl::unexpected(std::move(started.error()));
+  ADDRINFOW hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_DGRAM;
+  hints.ai_protocol = IPPROTO_UDP;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  ADDRINFOW* found = nullptr;
+  std::wstring host = widen(address);
+  std::wstring service = std::to_wstring(port);
+  if (int rc = GetAddrInfoW(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
+    IoError e = step_error(fmt::format("resolve {}", address), rc);
+    e.kind = IoKind::NotFound;
+    return tl::unexpected(std::move(e));
+  }
+  IoError last = step_error("bind", WSAEADDRNOTAVAIL);
+  for (ADDRINFOW* at = found; at != nullptr; at = at->ai_next) {
+    SOCKET s = ::socket(at->ai_family, at->ai_socktype, at->ai_protocol);
+    if (s == INVALID_SOCKET) {
+      last = step_error("socket", WSAGetLastError());
+      continue;
+    }
+    auto fail = [&](std::string_view step) {
+      last = step_error(step, WSAGetLastError());
+      closesocket(s);
+    };
+    // Another program must not take the port from under us (Windows lets a second bind share it otherwise).
+    BOOL exclusive = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+    if (::bind(s, at->ai_addr, static_cast<int>(at->ai_addrlen)) != 0) {
+      fail("bind");
+      continue;
+    }
+    u_long non_blocking = 1;
+    if (ioctlsocket(s, FIONBIO, &non_blocking) != 0) {
+      fail("non-blocking mode");
+      continue;
+    }
+    // Without this a datagram sent to a closed port makes a later receive fail with a connection reset.
+    BOOL report_resets = FALSE;
+    DWORD returned = 0;
+    WSAIoctl(s, SIO_UDP_CONNRESET, &report_resets, sizeof report_resets, nullptr, 0, &returned, nullptr, nullptr);
+    sockaddr_storage bound{};
+    int length = sizeof bound;
+    if (getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+      fail("getsockname");
+      continue;
+    }
+    FreeAddrInfoW(found);
+    return UdpSocket(static_cast<intptr_t>(s), from_native(bound).port);
+  }
+  FreeAddrInfoW(found);
+  return tl::unexpected(std::move(last));
+}
+
+UdpSocket::UdpSocket(UdpSocket&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), local_port_(other.local_port_) {}
+
+UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != -1) closesocket(socket_of(handle_));
+    handle_ = std::exchange(other.handle_, -1);
+    local_port_ = other.local_port_;
+  }
+  return *this;
+}
+
+UdpSocket::~UdpSocket() {
+  if (handle_ != -1) closesocket(socket_of(handle_));
+}
+
+IoResult<std::optional<Received>> UdpSocket::receive(std::span<uint8_t> buffer) {
+  int capacity = static_cast<int>(std::min<size_t>(buffer.size(), INT32_MAX));
+  for (;;) {
+    sockaddr_storage from{};
+    int length = sizeof from;
+    int n = recvfrom(socket_of(handle_), reinterpret_cast<char*>(buffer.data()), capacity, 0,
+                     reinterpret_cast<sockaddr*>(&from), &length);
+    if (n >= 0) return Received{.size_bytes = static_cast<size_t>(n), .from = from_native(from)};
+    int code = WSAGetLastError();
+    if (code == WSAEWOULDBLOCK) return std::nullopt;
+    // Cut to the buffer, as POSIX cuts it.
+    if (code == WSAEMSGSIZE) {
+      return Received{.size_bytes = static_cast<size_t>(capacity), .from = from_native(from)};
+    }
+    // The report of an earlier datagram that found no listener is not a datagram.
+    if (code == WSAECONNRESET || code == WSAENETRESET) continue;
+    return tl::unexpected(step_error("receive", code));
+  }
+}
+
+IoResult<void> UdpSocket::send_to(std::span<const uint8_t> payload, const SocketAddress& to) {
+  sockaddr_storage native{};
+  int length = to_native(to, native);
+  int n = sendto(socket_of(handle_), reinterpret_cast<const char*>(payload.data()),
+                 static_cast<int>(payload.size()), 0, reinterpret_cast<sockaddr*>(&native), length);
+  if (n == SOCKET_ERROR) return tl::unexpected(step_error("send", WSAGetLastError()));
+  return {};
+}
+
+}  // namespace base
