@@ -457,7 +457,8 @@ TEST_F(Cli, AnOpenedProgramEndsWithItsNoteAndWaitsForEnter) {
       EXPECT_EQ(printed.substr(0, 8), "config: ");
       EXPECT_EQ(printed.substr(printed.size() - note.size()), note);
     }
-  }#endif
+  }
+#endif
 }
 
 }  // namespace

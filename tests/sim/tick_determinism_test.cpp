@@ -97,7 +97,7 @@ class TickDeterminism : public ::testing::Test {
     game_ = new gamemaker::TempFolder();
     ASSERT_TRUE(gamemaker::make_demo_game(game_->path()));
     auto loaded = sim::load_level(game_->path().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL,
-                                  "conquest", [](const char*) { return std::optional<std::string>(); });
+                                  "conquest", [](std::string_view) { return std::optional<std::string>(); });
     ASSERT_TRUE(loaded) << loaded.error().text();
     level_ = loaded->release();
   }

@@ -209,7 +209,7 @@ void read_carried_spawn_points(const con::TemplateRegistry& registry, sim::Conqu
   for (const con::ScriptObject& object : registry.objects) {
     const con::Template* tmpl = registry.find("objecttemplate", object.template_name);
     if (!tmpl || is_kind(tmpl, "spawnpoint") || is_kind(tmpl, "playercontrolobject")) continue;
-    const std::vector<world::NestedTemplate> points = world::nested_spawn_points(registry, object.template_name);
+    const std::vector<world::NestedTemplate> points = world::nested_spawn_points(registry, object.template_name).templates;
     if (points.empty()) continue;
     const auto position = object_vector(object, "absoluteposition");
     if (!position) continue;
