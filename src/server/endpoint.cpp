@@ -24,12 +24,12 @@ uint64_t steps_due(double elapsed_s) {
 
 }  // namespace
 
-base::IoResult<UdpServer> UdpServer::create(std::string_view address, uint16_t port, std::string mod,
-                                            std::string level, std::string mode) {
+tl::expected<UdpServer, std::string> UdpServer::create(std::string_view address, uint16_t port, std::string mod,
+                                                       std::string level, std::string mode, const KeySource& keys) {
   auto socket = base::UdpSocket::bind(address, port);
-  if (!socket) return tl::unexpected(socket.error());
+  if (!socket) return tl::unexpected("bind: " + socket.error().text());
   std::array<uint8_t, 16> key_bytes{};
-  if (auto drawn = base::os_random(key_bytes); !drawn) return tl::unexpected(drawn.error());
+  if (auto drawn = keys(key_bytes); !drawn) return tl::unexpected("ticket keys: " + drawn.error().text());
   UdpServer server{.mod = std::move(mod), .level = std::move(level), .mode = std::move(mode),
                    .recv_buffer = std::vector<uint8_t>(base::MAX_UDP_PAYLOAD_BYTES), .socket = std::move(*socket)};
   std::memcpy(server.ticket_keys.data(), key_bytes.data(), key_bytes.size());

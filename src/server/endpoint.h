@@ -47,10 +47,13 @@ struct UdpServer {
   size_t max_clients = DEFAULT_MAX_CLIENTS;
   Clock clock;
 
-  // Binds `address`:`port`, draws the ticket keys. Fails when the port cannot be bound or the system's random
-  // source fails: there is never a fixed or zero key.
-  static base::IoResult<UdpServer> create(std::string_view address, uint16_t port, std::string mod, std::string level,
-                                          std::string mode);
+  // Binds `address`:`port` and draws the ticket keys from `keys` (the system's random source). Fails with the
+  // stop's whole message: "bind: {error}", or "ticket keys: {error}" when the random source fails, so there is
+  // never a fixed or zero key.
+  using KeySource = std::function<base::IoResult<void>(std::span<uint8_t>)>;
+  static tl::expected<UdpServer, std::string> create(std::string_view address, uint16_t port, std::string mod,
+                                                     std::string level, std::string mode,
+                                                     const KeySource& keys = base::os_random);
 };
 
 // SipHash-1-3 of the peer's address under the run's keys, lowest bit set (never 0).

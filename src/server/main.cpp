@@ -104,7 +104,7 @@ int run(const std::vector<std::string>& args) {
 
   auto endpoint = udp::UdpServer::create("0.0.0.0", static_cast<uint16_t>(port->value_or(server::DEFAULT_PORT)),
                                          args[1], args[2], mode);
-  if (!endpoint) return stop(fmt::format("bind: {}", endpoint.error().text()));
+  if (!endpoint) return stop(endpoint.error());
   endpoint->welcome_lines = server::welcome_lines(args);
   auto max_players = number("--max-players");
   if (!max_players) return stop(max_players.error().message);
