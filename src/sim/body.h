@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/contact.h"
 #include "sim/geometry.h"
 #include "sim/vectors.h"
 
@@ -100,6 +101,8 @@ struct MoverPart {
   std::optional<SpringAnchor> spring;
   uint8_t flags = 0;           // 8: the driver's part; 2: driven
   bool engine_on = false;
+  bool main_body = false;          // the object's main body part: its velocity counts against what it hits
+  std::vector<Contact> contacts;   // this tick's, left by the contact pass
 };
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 
 #include "sim/armor.h"
 #include "sim/body.h"
+#include "sim/contact.h"
 #include "sim/craft.h"
 #include "sim/requests.h"
 #include "sim/rows.h"
@@ -24,18 +25,6 @@ namespace sim {
 
 // The `own_row` of a body that never enters the table (a projectile's body).
 inline constexpr ObjectRow DETACHED_ROW{~uint64_t{0}};
-
-// What a contact touched.
-enum class ContactKind : uint64_t { Ground = 0, Obstacle = 1, OtherRow = 2 };
-std::string_view name(ContactKind kind);
-
-// A contact source already counted against an object's hit points: what was touched, the other row (a
-// control-object row for OtherRow) and the other part.
-struct ContactSource {
-  ContactKind kind = ContactKind::Ground;
-  uint64_t row = 0;
-  uint64_t part = 0;
-};
 
 // Who destroyed an object, as the objectives and the snapshots read it. It sits beside the armour's last attacker
 // and follows from it: an object without armour is NoDamage from its creation on; an object with armour starts at
@@ -136,6 +125,7 @@ struct ControlObject {
   float water_level = 0;               // the level's water level, as the vehicle physics reads it
   std::vector<float> driver_inputs;             // the vehicle's inputs from seat 0, by PlayerInput index
   std::vector<std::vector<float>> seat_inputs;  // entry i - 1 holds the inputs from seat i
+  float collision_factor = 1.0f;  // scales the collision damage this object deals to others
   std::array<bool, 2> no_settle{};  // the tick settles the body only when both are clear; the first marks objects
                                     // without mobile physics
 

@@ -39,7 +39,7 @@ void restart_round(Sim& sim) {
 }
 
 bool decide_round(Sim& sim) {
-  if (!sim.conquest) return false;
+  if (!sim.conquest || sim.round_over == RoundOver::Over) return false;  // an ended round ends once
   ConquestState& c = *sim.conquest;
   Side winner = Side::None;
   if (!c.round_over) {

@@ -119,11 +119,7 @@ TEST_F(DemoGame, ConquestRunsTheScriptsInOrder) {
   EXPECT_EQ(reg.mode_name, "GPM_CQ");
   EXPECT_EQ(placed(reg),
             (std::vector<std::string>{"IntroCamera", "Demo_Island_Cpoint_Base1", "Demo_Island_Cpoint_Base2",
-                                      "Demo_Island_Cpoint_Village", "Demo_Island_Spawn_Base1",
-                                      "Demo_Island_Spawn_Base1", "Demo_Island_Spawn_Base1", "Demo_Island_Spawn_Base2",
-                                      "Demo_Island_Spawn_Base2", "Demo_Island_Spawn_Base2",
-                                      "Demo_Island_Spawn_Village", "Demo_Island_Spawn_Village", "Barrel", "Crate",
-                                      "Bunker"}));
+                                      "Demo_Island_Cpoint_Village", "Barrel", "Crate", "Bunker"}));
   // The level's constant reached the mode script, which ran with v_arg1 = host.
   auto tickets = std::find_if(reg.settings.begin(), reg.settings.end(),
                               [](const Property& p) { return p.name == "game.setnumberoftickets"; });

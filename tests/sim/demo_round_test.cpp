@@ -60,7 +60,7 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
       {"conquest", false, false, 2, 10, -3, {400, 400}, 3, 5, 4},
       {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 2, 2},
       {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 2, 2},
-      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 2, 2},
+      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 6, 3},  // with the radar station and objectives
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -89,6 +89,8 @@ TEST_F(RoundEnd, EndPauseTenSecondsAndRestartFresh) {
   ASSERT_FALSE(sim_.conquest->events.empty());
   sim_.conquest->tickets_left[0] = 0;
   ASSERT_TRUE(sim::decide_round(sim_));
+  EXPECT_FALSE(sim::decide_round(sim_));  // ended once, counted once
+  EXPECT_EQ(sim_.rounds_played, 1u);
   EXPECT_EQ(sim_.conquest->winner, Side::Two);
   EXPECT_TRUE(sim_.control_objects[tank].removed);
   EXPECT_FALSE(sim_.players[p].in_play);

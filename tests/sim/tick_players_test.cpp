@@ -215,6 +215,18 @@ TEST_F(TickTest, OnePlayerSpawnsPerPassEveryThirdTick) {
   EXPECT_EQ(sim_.control_objects[*sim_.players[b].soldier].team, Side::Two);
 }
 
+TEST_F(TickTest, ASidesSoldierTemplateReplacesThePlayersOnlyWhenItNamesASoldier) {
+  spawn_groups();
+  sim_.conquest->team_skins = {std::string("USSoldier"), std::string("Wehrmacht")};
+  const PlayerRow one = players::add_player(sim_, Side::One, false);
+  const PlayerRow two = players::add_player(sim_, Side::Two, false);
+  run(4);
+  ASSERT_TRUE(sim_.players[one].in_play);
+  ASSERT_TRUE(sim_.players[two].in_play) << "a skin that names no soldier does not keep a side from spawning";
+  EXPECT_EQ(sim_.control_objects[*sim_.players[one].soldier].template_name, "USSoldier");
+  EXPECT_EQ(sim_.control_objects[*sim_.players[two].soldier].template_name, "USSoldier");
+}
+
 TEST_F(TickTest, APlayerWithoutAUsableGroupWaits) {
   spawn_groups();
   sim_.conquest->spawn_groups.at(1).only_for_ai = true;  // closed to humans

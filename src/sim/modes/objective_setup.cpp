@@ -70,7 +70,9 @@ std::optional<sim::Objective> make_objective(const con::TemplateRegistry& regist
   if (!tmpl) return std::nullopt;
 
   sim::Objective o{.spawner = spawner, .template_name = tmpl->name};
-  const std::string kind = base::ascii_lower(tmpl->kind);
+  // Levels create these templates with or without the word "Template" at the end of the kind.
+  std::string kind = base::ascii_lower(tmpl->kind);
+  if (kind.ends_with("template")) kind.resize(kind.size() - 8);
   if (kind == "destroytargetobjective") {
     o.kind = sim::DestroyTarget{.target = std::string(first(*tmpl, "settargetname").value_or(""))};
   } else if (kind == "timerobjective") {

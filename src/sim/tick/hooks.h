@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "sim/contact.h"
 #include "sim/requests.h"
 #include "sim/rows.h"
 
@@ -27,7 +28,10 @@ struct TickHooks {
   std::function<void(Sim&, float dt)> destruction_step;  // destruction of objects and their respawn
   // A projectile of the named template placed by the transform; none when the template makes none.
   std::function<std::optional<ProjectileRow>(Sim&, std::string_view name, const ShotTransform&)> spawn_projectile;
-  std::function<void(Sim&, ProjectileRow)> explode;  // the explosion of a detonated charge, with its damage
+  std::function<void(Sim&, ProjectileRow)> explode;
+  // The collision damage of one contact of a living row, by the ground's rule for a ground contact and by the rule
+  // of obstacles and rows otherwise; none when the contact does not hurt.
+  std::function<std::optional<float>(Sim&, ObjectRow, const Contact&, const CollisionQuery&)> collision_hurt;  // the explosion of a detonated charge, with its damage
 };
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 
 #include "sim/bot_view.h"
 #include "sim/create/object_factory.h"
+#include "sim/create/soldiers.h"
 #include "sim/entry/entry.h"
 #include "sim/frames.h"
 #include "sim/players/player_rules.h"
@@ -141,7 +142,10 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
   std::string soldier_template = sim.players[row].soldier_template;
   std::optional<std::string> kit_name;
   if (const std::optional<size_t> i = side_index(sim.players[row].team)) {
-    if (sim.conquest->team_skins[*i]) soldier_template = *sim.conquest->team_skins[*i];
+    // A side's soldier template from the scripts, when it names one; a name that makes no soldier would keep the
+    // whole side from ever spawning, so the player's own template stands in for it.
+    const std::optional<std::string>& skin = sim.conquest->team_skins[*i];
+    if (skin && create::is_soldier_template(sim.level, *skin)) soldier_template = *skin;
     const auto& kits = sim.conquest->kits[*i];
     if (sim.players[row].kit < kits.size()) kit_name = kits[sim.players[row].kit];
   }

@@ -18,6 +18,7 @@ void tick(Sim& sim, bool step_objects_late = false);
 
 // The phases the tick runs that belong to the tick itself, each in its own file.
 void bot_phase(Sim& sim);
+void collision_damage(Sim& sim);
 void players_phase(Sim& sim);
 void depot_phase(Sim& sim);
 void apply_queued_damage(Sim& sim);
@@ -29,6 +30,14 @@ void object_requests(Sim& sim);
 // A bot's input value as a client's axis arrives: twelve bits over -16..16, rounded to hundredths, for the axes
 // (indices 0 to 5); other inputs keep their value.
 float quantize_bot_input(uint64_t index, float value);
+
+// Whether `source` is new among the armour's recent contact sources (at most 15, the oldest dropped): a new one is
+// added and hurts; a known one does not hurt again.
+bool note_contact(Armour& armour, const ContactSource& source);
+
+// The player soldier answerable for a row: a soldier played by a player himself; a vehicle's driver when a player
+// drives it, else a player soldier who left it less than 2 s ago.
+std::optional<ObjectRow> answerable(const Sim& sim, ObjectRow row);
 
 // Values a soldier's death and spawn use.
 inline constexpr float OUT_OF_AREA_GRACE_S = 10.0f;   // seconds outside before the damage starts

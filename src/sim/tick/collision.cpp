@@ -1,0 +1,151 @@
+// Collision damage in the tick: the contacts the contact pass left on every part become damages. Material 99
+// destroys, a touch that hurts by itself hurts once per source, material 37 never hurts, and a source hurts a row
+// only once while it stays among the row's recent contacts. Damage by a row is blamed on the player answerable
+// for it, and scaled by the friendly-fire factors between team-mates.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "sim/damage.h"
+#include "sim/entry/entry.h"
+#include "sim/tick/tick.h"
+
+namespace sim {
+namespace {
+
+inline constexpr uint32_t MATERIAL_CERTAIN_DEATH = 99;
+inline constexpr uint32_t MATERIAL_HARMLESS = 37;
+inline constexpr uint8_t CAUSE_COLLISION = 2;
+inline constexpr size_t RECENT_CONTACTS = 15;
+inline constexpr double EXIT_ANSWERABLE_S = 2.0;  // a driver answers for his vehicle this long after leaving it
+inline constexpr uint64_t NO_ROW = ~uint64_t{0};
+
+struct Pending {
+  ObjectRow target;
+  float amount = 0;
+  uint8_t cause = 0;
+  bool blamed = false;
+  ObjectRow source;
+};
+
+bool has_driven_part(const ControlObject& o) {
+  return std::any_of(o.mover_parts.begin(), o.mover_parts.end(), [](const MoverPart& p) { return (p.flags & 2) != 0; });
+}
+
+float kit_factor(const ControlObject& o) {
+  if (!o.soldier_anim) return 1.0f;
+  return o.soldier_anim->kit_factor_zero ? 0.0f : 1.0f;
+}
+
+Vec3 other_velocity(const Sim& sim, const Contact& c) {
+  const ControlObject& other = sim.control_objects[ObjectRow(c.other_row)];
+  if (c.other_part >= other.mover_parts.size() || !other.mover_parts[c.other_part].main_body) return {};
+  return other.velocity;
+}
+
+float along(Vec3 v, Vec3 n) { return std::fabs(dot(v, n)) / std::sqrt(dot(n, n)); }
+
+}  // namespace
+
+bool note_contact(Armour& armour, const ContactSource& source) {
+  for (const ContactSource& s : armour.recent_contacts) {
+    if (s.kind == source.kind && s.row == source.row && s.part == source.part) return false;
+  }
+  if (armour.recent_contacts.size() >= RECENT_CONTACTS) armour.recent_contacts.erase(armour.recent_contacts.begin());
+  armour.recent_contacts.push_back(source);
+  return true;
+}
+
+std::optional<ObjectRow> answerable(const Sim& sim, ObjectRow row) {
+  const ControlObject& o = sim.control_objects[row];
+  const auto played = [&sim](ObjectRow r) {
+    const ControlObject& s = sim.control_objects[r];
+    return s.soldier_anim && s.soldier_anim->player_controlled;
+  };
+  if (o.soldier_anim) return played(row) ? std::optional(row) : std::nullopt;
+  if (!o.occupants.empty() && o.occupants[0] && played(*o.occupants[0])) return o.occupants[0];
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    const ControlObject& s = sim.control_objects[ObjectRow(r)];
+    if (s.left_vehicle == row && sim.time - s.left_at < EXIT_ANSWERABLE_S && played(ObjectRow(r))) return ObjectRow(r);
+  }
+  return std::nullopt;
+}
+
+void collision_damage(Sim& sim) {
+  std::vector<Pending> pending;
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    const ObjectRow row(r);
+    if (sim.control_objects[row].removed || !sim.control_objects[row].armour) continue;
+    std::vector<Contact> contacts;
+    for (const MoverPart& p : sim.control_objects[row].mover_parts) {
+      contacts.insert(contacts.end(), p.contacts.begin(), p.contacts.end());
+    }
+    const bool driven = has_driven_part(sim.control_objects[row]);
+    for (const Contact& c : contacts) {
+      ControlObject& o = sim.control_objects[row];
+      Armour& a = *o.armour;
+      const ContactSource source{.kind = c.kind, .row = c.other_row, .part = c.other_part};
+      if (c.other_material == MATERIAL_CERTAIN_DEATH) {
+        pending.push_back(
+            {.target = row, .amount = entry::CERTAIN_DESTRUCTION, .cause = damage::CAUSE_CERTAIN_DESTRUCTION});
+        break;
+      }
+      if (c.flags & CONTACT_HURTS) {
+        if (note_contact(a, source)) {
+          pending.push_back({.target = row, .amount = c.touch_damage, .cause = CAUSE_COLLISION});
+        }
+        continue;
+      }
+      if (c.material == MATERIAL_HARMLESS || c.other_material == MATERIAL_HARMLESS) continue;
+      const bool with_row = c.kind == ContactKind::OtherRow;
+      if (with_row && (c.other_row == r || c.other_row == NO_ROW)) continue;
+      const bool other_in_range = with_row && sim.control_objects.contains(ObjectRow(c.other_row));
+      CollisionQuery query;
+      if (other_in_range && sim.control_objects[ObjectRow(c.other_row)].armour) {
+        query.other_factor = sim.control_objects[ObjectRow(c.other_row)].collision_factor;
+      }
+      if (driven) query.record = CollisionRecord{.last_value = a.last_contact_value, .value = c.contact_value,
+                                                 .kit_factor = kit_factor(o)};
+      a.collided_this_tick = true;
+      const bool fresh = note_contact(a, source);
+      a.last_contact_value = c.contact_value;
+      if (a.destroyed) {
+        a.collided_while_dead = true;
+        continue;
+      }
+      if (!fresh || !sim.hooks.collision_hurt) continue;
+      Pending hurt{.target = row, .cause = CAUSE_COLLISION};
+      const Vec3 n = c.relative_velocity;
+      if (c.kind == ContactKind::Obstacle) query.speed = std::sqrt(dot(n, n));
+      if (with_row && other_in_range) {
+        const Vec3 theirs = other_velocity(sim, c);
+        if (driven && dot(n, n) > 0) query.speed = along(theirs, n) + std::max(0.0f, along(o.velocity, n) - 8.0f);
+        if (const std::optional<ObjectRow> blame = answerable(sim, ObjectRow(c.other_row))) {
+          const Side their_team = sim.control_objects[*blame].team;
+          hurt.source = *blame;
+          hurt.blamed = their_team != o.team || dot(n, n) == 0 || along(theirs, n) >= along(o.velocity, n);
+        }
+      }
+      const std::optional<float> amount = sim.hooks.collision_hurt(sim, row, c, query);
+      if (!amount) continue;
+      hurt.amount = *amount;
+      pending.push_back(hurt);
+    }
+  }
+  for (Pending& p : pending) {
+    sim.damage_source = p.blamed ? std::optional(p.source) : std::nullopt;
+    if (p.blamed && sim.control_objects.contains(p.source)) {
+      const Side source_team = sim.control_objects[p.source].team;
+      const ControlObject& target = sim.control_objects[p.target];
+      if (side_index(source_team) && source_team == target.team) {
+        p.amount *= target.soldier_anim ? sim.server_settings.soldier_friendly_fire
+                                        : sim.server_settings.vehicle_friendly_fire;
+      }
+    }
+    damage::damage_soldier(sim, p.target, p.amount, p.cause);
+    sim.damage_source.reset();
+  }
+}
+
+}  // namespace sim

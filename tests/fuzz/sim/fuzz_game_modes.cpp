@@ -1,0 +1,65 @@
+// Runs arbitrary bytes as a level's mode script and sets up conquest, capture the flag and objective mode from
+// what it made, then steps the conquest rules a few ticks with units on every control point. None may crash or
+// hang; tickets never rise by bleeding and never fall below 0 from above it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "con-game/interpreters.h"
+#include "sim/modes/conquest_setup.h"
+#include "sim/modes/conquest_tick.h"
+#include "sim/modes/ctf_setup.h"
+#include "sim/modes/objective_setup.h"
+
+namespace {
+
+constexpr std::string_view PATH = "bf1942/levels/fuzz/conquest.con";
+
+class OneScript : public con::SourceLoader {
+ public:
+  OneScript(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
+  std::optional<std::vector<uint8_t>> load(std::string_view path) override {
+    if (path != PATH) return std::nullopt;
+    return bytes_;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "fuzz_game_modes: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 64 * 1024) return 0;  // a level's mode scripts are a few kilobytes
+  OneScript source(data, size);
+  con::Interpreter<con::TemplateRegistry> interpreter(con::TemplateRegistry{.mode_name = "GPM_CQ"}, source);
+  interpreter.run_file(PATH);
+  const con::TemplateRegistry& registry = interpreter.handler();
+
+  sim::ConquestState state = conquest::setup(registry);
+  (void)ctf::setup(registry);
+  (void)objective::setup(registry);
+
+  std::vector<conquest::Unit> units;
+  for (const sim::ControlPointState& p : state.control_points) {
+    units.push_back({sim::Side::One, p.position});
+    if (units.size() >= 64) break;
+  }
+  for (uint64_t t = 1; t <= 8; ++t) {
+    const std::array<int32_t, 2> before = state.tickets_left;
+    conquest::tick(state, t, 1.0f / 30, units);
+    for (size_t i = 0; i < 2; ++i) {
+      if (state.tickets_left[i] > before[i]) fail("tickets rose");
+      if (before[i] >= 0 && state.tickets_left[i] < 0) fail("tickets below zero");
+    }
+  }
+  return 0;
+}

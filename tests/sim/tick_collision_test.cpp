@@ -1,0 +1,124 @@
+// Collision damage in the tick, with contacts put on the parts as the contact pass leaves them and a damage rule
+// that answers 10 for every contact asked about: certain death on material 99, touches that hurt by themselves,
+// harmless material 37, each source once, and the blame and friendly-fire scaling of a rammed team-mate.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sim/tick/tick.h"
+#include "tick_fixture.h"
+
+namespace sim {
+namespace {
+
+using testing::TickTest;
+
+class CollisionTick : public TickTest {
+ protected:
+  CollisionTick() {
+    sim_.hooks.collision_hurt = [this](Sim&, ObjectRow, const Contact&, const CollisionQuery& q) {
+      queries.push_back(q);
+      return std::optional<float>(10.0f);
+    };
+  }
+  // Puts `contacts` on the row's first part (made when it has none) for the coming tick.
+  void touch(ObjectRow row, std::vector<Contact> contacts) {
+    ControlObject& o = sim_.control_objects[row];
+    if (o.mover_parts.empty()) o.mover_parts.emplace_back();
+    o.mover_parts[0].contacts = std::move(contacts);
+  }
+  float hit_points(ObjectRow row) { return sim_.control_objects[row].armour->hit_points; }
+
+  std::vector<CollisionQuery> queries;
+};
+
+TEST_F(CollisionTick, ContactsHurtByTheirMaterialsFlagsAndSources) {
+  struct Case {
+    const char* what;
+    std::vector<Contact> contacts;
+    float expected_hp;
+  };
+  const Contact ground{.kind = ContactKind::Ground};
+  const Case cases[] = {
+      {"the ground", {ground}, 90},
+      {"the same source twice", {ground, ground}, 90},
+      {"two obstacles", {Contact{.kind = ContactKind::Obstacle, .other_part = 1},
+                         Contact{.kind = ContactKind::Obstacle, .other_part = 2}}, 80},
+      {"material 37 on this side", {Contact{.material = 37}}, 100},
+      {"material 37 on the other", {Contact{.other_material = 37}}, 100},
+      {"a touch that hurts by itself", {Contact{.flags = CONTACT_HURTS, .touch_damage = 4, .other_material = 37}}, 96},
+      {"material 99 before anything else", {ground, Contact{.kind = ContactKind::Obstacle, .other_material = 99}}, -1},
+      {"a contact with itself", {Contact{.kind = ContactKind::OtherRow, .other_row = 0}}, 100},
+  };
+  for (const Case& c : cases) {
+    sim_.control_objects.clear();
+    const ObjectRow row = soldier_at({}, Side::One);
+    touch(row, c.contacts);
+    tick(sim_);
+    if (c.expected_hp < 0) {
+      EXPECT_TRUE(sim_.control_objects[row].armour->destroyed) << c.what;
+      EXPECT_EQ(sim_.damage_log.entries.back().cause, 13) << c.what;
+    } else {
+      EXPECT_FLOAT_EQ(hit_points(row), c.expected_hp) << c.what;
+    }
+  }
+}
+
+TEST_F(CollisionTick, ASourceHurtsOnceWhileItIsAmongTheRecentFifteen) {
+  const ObjectRow row = soldier_at({}, Side::One);
+  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_part = 0}});
+  tick(sim_);
+  tick(sim_);
+  EXPECT_FLOAT_EQ(hit_points(row), 90) << "the contact stays: it hurt once";
+  std::vector<Contact> fifteen;
+  for (uint64_t i = 1; i <= 15; ++i) fifteen.push_back(Contact{.kind = ContactKind::Obstacle, .other_part = i});
+  sim_.control_objects[row].armour->hit_points = 1000;
+  touch(row, fifteen);
+  tick(sim_);
+  EXPECT_EQ(sim_.control_objects[row].armour->recent_contacts.size(), 15u);
+  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_part = 0}});
+  tick(sim_);
+  EXPECT_FLOAT_EQ(hit_points(row), 1000 - 160) << "pushed out by fifteen others, the first source hurts again";
+}
+
+TEST_F(CollisionTick, ARammingTeamMateIsBlamedAndScaledByFriendlyFire) {
+  struct Case {
+    float factor;
+    float expected;
+  };
+  for (const Case& c : {Case{0.5f, 95}, Case{0.0f, 100}}) {
+    sim_.control_objects.clear();
+    sim_.damage_log.entries.clear();
+    sim_.server_settings.soldier_friendly_fire = c.factor;
+    const ObjectRow victim = soldier_at({}, Side::One);
+    const ObjectRow driver = soldier_at({}, Side::One);
+    sim_.control_objects[driver].soldier_anim->player_controlled = true;
+    ControlObject jeep{.team = Side::One, .velocity = {10, 0, 0}};
+    jeep.mover_parts.push_back(MoverPart{.main_body = true});
+    jeep.occupants = {driver};
+    const ObjectRow j = sim_.control_objects.push_back(std::move(jeep));
+    sim_.control_objects[driver].in_vehicle = j;
+    touch(victim, {Contact{.kind = ContactKind::OtherRow, .other_row = j.value, .relative_velocity = {10, 0, 0}}});
+    tick(sim_);
+    EXPECT_FLOAT_EQ(hit_points(victim), c.expected) << c.factor;
+    ASSERT_FALSE(sim_.damage_log.entries.empty());
+    EXPECT_EQ(sim_.damage_log.entries.back().source, driver);
+  }
+}
+
+TEST_F(CollisionTick, ADriverWhoJustLeftStillAnswersForHisVehicle) {
+  const ObjectRow driver = soldier_at({}, Side::Two);
+  sim_.control_objects[driver].soldier_anim->player_controlled = true;
+  const ObjectRow jeep = sim_.control_objects.push_back(ControlObject{.team = Side::Two});
+  sim_.control_objects[driver].left_vehicle = jeep;
+  sim_.control_objects[driver].left_at = sim_.time;
+  EXPECT_EQ(answerable(sim_, jeep), driver);
+  sim_.time += 2.0;
+  EXPECT_FALSE(answerable(sim_, jeep));
+  const ObjectRow bot = soldier_at({}, Side::Two);
+  EXPECT_FALSE(answerable(sim_, bot)) << "a soldier nobody plays";
+  EXPECT_EQ(answerable(sim_, driver), driver);
+}
+
+}  // namespace
+}  // namespace sim
