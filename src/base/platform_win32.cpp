@@ -8,9 +8,14 @@
 #include <windows.h>
 
 #include <bcrypt.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -91,11 +96,11 @@ IoResult<RegularFile> RegularFile::open(const std::filesystem::path& path) {
   HANDLE h = open_for_reading(path, false);
   if (h == INVALID_HANDLE_VALUE) return tl::unexpected(last_error());
   RegularFile file(reinterpret_cast<intptr_t>(h), 0);
+  // A pipe, console or device is no regular file; a folder is refused as reading one is refused on POSIX.
+  if (GetFileType(h) != FILE_TYPE_DISK) return io_error(IoKind::InvalidInput, "not a regular file");
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info)) return tl::unexpected(last_error());
-  // A folder is refused as reading one is refused on POSIX; a pipe, console or device is no regular file.
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return tl::unexpected(os_error(EISDIR));
-  if (GetFileType(h) != FILE_TYPE_DISK) return io_error(IoKind::InvalidInput, "not a regular file");
   file.size_bytes_ = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   return file;
 }
@@ -205,7 +210,23 @@ std::optional<uint32_t> console_process_count() {
 
 bool owns_console() { return console_process_count() == 1u; }
 
-void use_utf8_console() { SetConsoleOutputCP(CP_UTF8); }
+void use_utf8_console() {
+  SetConsoleOutputCP(CP_UTF8);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> program_args(int, char**) {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  if (words == nullptr) return out;
+  for (int i = 1; i < count; ++i) out.push_back(narrow(words[i]));
+  LocalFree(words);
+  return out;
+}
 
 // ---- Time
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -25,8 +26,13 @@ std::optional<uint32_t> console_process_count();
 // True when exactly one process, this one, is attached to the console.
 bool owns_console();
 
-// Makes the console show the UTF-8 we write as UTF-8 (Windows); nothing to do elsewhere.
+// Standard output and error carry exactly the bytes we write: on Windows the console shows them as UTF-8 and a
+// line feed stays a line feed (no carriage return is added), as on POSIX, where there is nothing to do.
 void use_utf8_console();
+
+// The program's arguments without its name, as UTF-8 texts: on Windows read from the UTF-16 command line (the
+// `argv` of main is in the ANSI code page there, which loses every character outside it).
+std::vector<std::string> program_args(int argc, char** argv);
 
 // ---- Time
 

@@ -25,6 +25,11 @@ bool owns_console() { return console_process_count() == 1u; }
 
 void use_utf8_console() {}
 
+std::vector<std::string> program_args(int argc, char** argv) {
+  if (argc <= 1) return {};
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 double monotonic_seconds() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);

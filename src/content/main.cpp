@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "base/system.h"
 #include "content/content.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  base::use_utf8_console();
+  std::vector<std::string> args = base::program_args(argc, argv);
   return content::main(args);
 }

@@ -4,7 +4,6 @@
 #include "content/registry_query.h"
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>

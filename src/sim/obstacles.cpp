@@ -6,7 +6,7 @@
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "sim/create/obstacle_templates.h"
-#include "sim/create/placements.h"
+#include "sim/create/placement.h"
 #include "sim/create/template_readers.h"
 #include "sim/geometry.h"
 #include "sim/level.h"

@@ -1,9 +1,10 @@
 // One-time slots and locked caches of the level's derived data. A slot is filled once, by its first reader on
 // whatever thread asks; concurrent first readers wait for that build and every reader sees the same value. A cache
 // only grows; each has its own mutex, and no code holds two cache locks at once. Both are const to their readers:
-// the once flag, the lock and the map are mutable inside.
+// the ready flag, the locks and the map are mutable inside.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,14 +22,22 @@ class OnceSlot {
 
   // The slot's value, built by `build` on the first call. Concurrent first callers wait for that one build; a
   // build that throws leaves the slot empty for the next caller.
+  // A mutex and a flag rather than std::call_once: where call_once rests on pthread_once (mingw-w64's winpthreads,
+  // ThreadSanitizer), a build that throws never gives the once back and every later caller waits for ever.
   template <class Build>
   const T& get(Build&& build) const {
-    std::call_once(once_, [&] { value_.emplace(std::forward<Build>(build)()); });
+    if (ready_.load(std::memory_order_acquire)) return *value_;
+    std::lock_guard lock(build_mutex_);
+    if (!ready_.load(std::memory_order_relaxed)) {
+      value_.emplace(std::forward<Build>(build)());
+      ready_.store(true, std::memory_order_release);
+    }
     return *value_;
   }
 
  private:
-  mutable std::once_flag once_;
+  mutable std::mutex build_mutex_;      // held by the one build
+  mutable std::atomic<bool> ready_{false};  // set once value_ holds the built value
   mutable std::optional<T> value_;
 };
 

@@ -57,6 +57,17 @@ TEST_F(PlatformFiles, AFolderHasOneIdentityThroughLinksAndAFileHasNone) {
   EXPECT_FALSE(base::folder_id(dir / "missing"));
 }
 
+TEST_F(PlatformFiles, AFolderHasOneIdentityHoweverItsPathIsSpelled) {
+  fs::create_directories(dir / "a" / "b");
+  auto id = base::folder_id(dir / "a");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(base::folder_id(dir / "a" / "b" / ".."), id);
+  EXPECT_EQ(base::folder_id(dir / "." / "a" / "."), id);
+  EXPECT_NE(base::folder_id(dir / "a" / "b"), id);
+  if (!fs::exists(dir / "A")) return;  // a file system that tells names apart by case
+  EXPECT_EQ(base::folder_id(dir / "A"), id);
+}
+
 TEST_F(PlatformFiles, PositionedReadsEndWhereTheFileEnds) {
   ASSERT_TRUE(base::write_file_atomic(dir / "f", std::vector<uint8_t>{1, 2, 3, 4, 5}));
   auto file = base::RegularFile::open(dir / "f");

@@ -155,7 +155,9 @@ TEST(Console, OwnedOnlyWhenThisProcessIsAloneOnIt) {
   // (POSIX) there is no answer at all.
   std::optional<uint32_t> count = base::console_process_count();
 #ifdef _WIN32
-  if (count) EXPECT_NE(*count, 0u);
+  if (count) {
+    EXPECT_NE(*count, 0u);
+  }
 #else
   EXPECT_FALSE(count.has_value());
 #endif

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "support/test_os.h"
 #include "con-game/mod_init.h"
 #include "con-lang/interpreter_core.h"
 #include "gamemaker/demo_game.h"
@@ -231,6 +232,7 @@ TEST(GameLoader, WholeDemoGameLoadsEveryModeCleanly) {
 
 TEST(GameLoader, NamesThatDifferOnlyInCaseLoadTheFirstInSortedOrder) {
   TempTree t;
+  if (!test_os::names_differ_by_case(t.root())) GTEST_SKIP() << "this file system does not tell names apart by case";
   t.file("game/Mods/m/init.con", "game.addModPath Mods/m/\n");
   t.file("game/Mods/m/bf1942/levels/L/GameTypes/CTF.con", "game.setWinner CTF\n");
   t.file("game/Mods/m/bf1942/levels/L/GameTypes/Ctf.con", "game.setWinner Ctf\n");

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "support/test_os.h"
 #include "base/error.h"
 #include "con-lang/interpreter_core.h"
 #include "gamemaker/rfa_writer.h"
@@ -122,6 +123,7 @@ TEST(OpenMod, MixedCaseInstallMountsTheChainInOrder) {
 
 TEST(OpenMod, ModFoldersThatDifferOnlyInCaseTakeTheFirstListed) {
   TempTree t;
+  if (!test_os::names_differ_by_case(t.root())) GTEST_SKIP() << "this file system does not tell names apart by case";
   fs::path game = t.dir("game");
   t.file("game/Mods/BF1942/init.con", "game.addModPath Mods/BF1942/upper\n");
   t.file("game/Mods/BF1942/upper/u.con");
@@ -210,7 +212,7 @@ TEST(OpenMod, FailureTexts) {
   t.file("game/Mods/Extra/init.con", "game.addModPath Extra/x\n");
   t.file("extra/Extra/x/file.con");
   t.file("game/Mods/Broken/init.con", "game.addModPath Mods/Broken/\n");
-  fs::path bad = t.file("game/Mods/Broken/Archives/objects.rfa", "not an archive");
+  fs::path bad = t.file("game/Mods/Broken/Archives/objects.rfa", "not an archive");  // in the system's own form
   t.file("game/Mods/Empty/init.con", "rem nothing\n");
 
   auto rfa_error = rfa::open(bad);

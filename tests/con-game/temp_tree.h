@@ -18,14 +18,17 @@ class TempTree {
  public:
   const std::filesystem::path& root() const { return folder_.path(); }
 
+  // Relative paths are UTF-8 text on every system (a plain char path would be read in Windows' ANSI code page).
+  static std::filesystem::path utf8(std::string_view text) { return std::u8string(text.begin(), text.end()); }
+
   std::filesystem::path dir(std::string_view relative) const {
-    auto p = root() / relative;
+    auto p = (root() / utf8(relative)).make_preferred();
     std::filesystem::create_directories(p);
     return p;
   }
 
   std::filesystem::path file(std::string_view relative, std::string_view content = "") const {
-    auto p = root() / relative;
+    auto p = (root() / utf8(relative)).make_preferred();
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
     return p;

@@ -55,7 +55,11 @@ class Cli : public ::testing::Test {
 
   const fs::path& root() const { return folder_.path(); }
   fs::path cfg() const { return root() / "cfg/content.cfg"; }
-  std::string t(std::string_view text) const { return replace_all(std::string(text), "{T}", root().string()); }
+  // "{T}/x" is spelled as root() / "x" is, so that it reads as the program prints a path it was handed (on
+  // Windows the joint is a backslash).
+  std::string t(std::string_view text) const {
+    return replace_all(replace_all(std::string(text), "{T}/", (root() / "").string()), "{T}", root().string());
+  }
 
   content::testing::ProgramRun run(const std::vector<std::string>& args,
                                    std::optional<std::map<std::string, std::string>> env = std::nullopt) {
@@ -323,8 +327,10 @@ TEST_F(Cli, ConfigPathComesFromTheEnvironment) {
        t("{T}/corvalisk/content.cfg")},
       {"CORVALISK_CONTENT names the file", {{"CORVALISK_CONTENT", "my.cfg"}, {"HOME", t("{T}/home")}},
        t("{T}/my.cfg")},
+#ifndef _WIN32  // a Windows environment is UTF-16 text: it cannot hold bytes that are not UTF-8
       {"CORVALISK_CONTENT not UTF-8 is passed over", {{"CORVALISK_CONTENT", "a\xff"}, {"HOME", t("{T}/home")}},
        t("{T}/home/.config/corvalisk/content.cfg")},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

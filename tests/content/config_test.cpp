@@ -150,7 +150,7 @@ TEST(ConfigSave, ErrorsNameThePath) {
 TEST(ConfigSave, RefusesAConfigurationThatWouldBreakItsLines) {
   gamemaker::TempFolder tmp;
   fs::path file = tmp.path() / "content.cfg";
-  std::ofstream(file) << "graphics=enhanced\n";
+  std::ofstream(file, std::ios::binary) << "graphics=enhanced\n";
   for (Config c : {Config{.install = fs::path("/g\ninstall=/evil")},
                    Config{.mods_dirs = {"/m\r"}},
                    Config{.packs = {PackRef{.name = "a|b", .folder = "/p"}}},

@@ -41,7 +41,10 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
   std::filesystem::path out_path = scratch / "stdout", err_path = scratch / "stderr", in_path = scratch / "stdin";
   std::ofstream(in_path, std::ios::binary) << input;
 #ifdef _WIN32
-  auto wide = [](const std::string& text) { return std::filesystem::path(text).wstring(); };
+  // Our texts are UTF-8; a plain char path would be read in the ANSI code page.
+  auto wide = [](const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
+  };
   // Quoted as the child's C runtime splits its command line again.
   auto quoted = [](const std::wstring& arg) {
     std::wstring q = L"\"";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "object_level.h"
+#include "sim/create/part_words.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST(Parts, GripTable) {
                                          {"255", 255},
                                          {"-1", std::nullopt},
                                          {"", std::nullopt}}) {
-    EXPECT_EQ(create::parse_grip(c.value), c.grip) << c.value;
+    EXPECT_EQ(create::grip_flags(c.value), c.grip) << c.value;
   }
 }
 

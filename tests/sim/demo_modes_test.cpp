@@ -31,7 +31,7 @@ class DemoModes : public ::testing::Test {
 
   static std::unique_ptr<sim::Level> load(std::string_view mode) {
     auto loaded = sim::load_level(game_->path().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, mode,
-                                  [](const char*) { return std::optional<std::string>(); });
+                                  [](std::string_view) { return std::optional<std::string>(); });
     EXPECT_TRUE(loaded) << loaded.error().text();
     return loaded ? std::move(*loaded) : nullptr;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace sim {
 namespace {
@@ -63,7 +64,7 @@ TEST(MatrixToQuaternion, PacksAsTheGameSendsIt) {
   // The column-stored rotation by θ about n packs as (−n·sin(θ/2), cos(θ/2)).
   auto q = unpack_quaternion(matrix_to_quaternion(axis_angle_matrix(IDENTITY3, {1, 0, 0}, 60)));
   EXPECT_EQ(q[0], static_cast<int16_t>(std::lround(-0.5 * 32767)));
-  EXPECT_EQ(q[3], static_cast<int16_t>(std::lround(std::cos(M_PI / 6) * 32767)));
+  EXPECT_EQ(q[3], static_cast<int16_t>(std::lround(std::cos(std::numbers::pi / 6) * 32767)));
 }
 
 TEST(AimBasis, ForwardIsColumnTwo) {

@@ -9,7 +9,7 @@
 
 #include "obstacle_level.h"
 #include "sim/create/obstacle_templates.h"
-#include "sim/create/placements.h"
+#include "sim/create/placement.h"
 #include "sim/geometry.h"
 
 namespace sim {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -41,6 +42,15 @@ inline std::filesystem::path new_scratch_folder(const std::string& prefix) {
                               (prefix + std::to_string(source()) + "-" + std::to_string(source()));
     if (std::filesystem::create_directory(p)) return p;
   }
+}
+
+// True when the file system of `folder` tells names apart by letter case (POSIX systems usually; Windows does not).
+inline bool names_differ_by_case(const std::filesystem::path& folder) {
+  std::filesystem::path probe = folder / "corvalisk-case-probe";
+  { std::ofstream(probe) << ""; }
+  bool differ = !std::filesystem::exists(folder / "CORVALISK-CASE-PROBE");
+  std::filesystem::remove(probe);
+  return differ;
 }
 
 }  // namespace test_os

@@ -22,7 +22,8 @@ base::IoResult<void> write_file(const std::filesystem::path& path, std::span<con
 
 base::IoResult<void> write_loose(const std::filesystem::path& mod_folder, std::string_view rel,
                                  std::span<const uint8_t> data) {
-  return write_file(mod_folder / std::string(rel), data);
+  // The relative path is UTF-8 text, as mod files name themselves, on every system.
+  return write_file(mod_folder / std::filesystem::path(std::u8string(rel.begin(), rel.end())), data);
 }
 
 base::IoResult<void> write_archive(const std::filesystem::path& mod_folder, std::string_view rel,

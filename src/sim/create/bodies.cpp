@@ -47,31 +47,6 @@ std::optional<sim::BodyState> body_physics(const sim::Level& level, std::string_
   return body;
 }
 
-std::optional<uint8_t> parse_grip(std::string_view value) {
-  static constexpr std::array<std::pair<std::string_view, uint8_t>, 8> NAMES = {{
-      {"c_pgfnogrip", 0},
-      {"c_pgfcontactgrip", 1},
-      {"c_pgfrollgrip", 2},
-      {"c_pgfenginegrip", 4},
-      {"c_pgfrollgripwhenoccupied", 8},
-      {"c_pgfdummygrip", 32},
-      {"c_pgfenginedummygrip", 36},
-      {"c_pgfstaticfriction", 128},
-  }};
-  for (auto [n, code] : NAMES) {
-    if (base::ascii_iequals(value, n)) return code;
-  }
-  return base::parse_int<uint8_t>(value);
-}
-
-bool is_moving_part_kind(std::string_view kind) {
-  for (std::string_view k : {"wing", "engine", "camera", "firearms", "landinggear", "floatingbundle",
-                             "rotationalbundle"}) {
-    if (base::ascii_iequals(kind, k)) return true;
-  }
-  return false;
-}
-
 sim::Vec3 geometry_scale(std::optional<std::string_view> value) {
   if (!value) return {1, 1, 1};
   std::vector<float> numbers;

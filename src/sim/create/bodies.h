@@ -28,13 +28,7 @@ std::optional<sim::BodyState> body_physics(const sim::Level& level, std::string_
 std::vector<sim::MoverPart> physics_parts(const sim::Level& level, std::string_view name);
 std::vector<sim::MoverPart> physics_parts(const sim::Level& level, std::string_view name, bool contact_order);
 
-// The grip code of a "grip" value: the c_PGF names (ASCII case ignored, untrimmed) or a decimal 0 to 255 with
-// an optional '+'; none for anything else.
-std::optional<uint8_t> parse_grip(std::string_view value);
-
-// True for the kinds whose nodes move against their parent: wing, engine, camera, firearms, landinggear,
-// floatingbundle and rotationalbundle (ASCII case ignored).
-bool is_moving_part_kind(std::string_view kind);
+// The grip words and the kinds that make parts of their own are in part_words.h.
 
 // The scale of a geometry template's "scale" value: three numbers all above 0, or one number above 0 on all
 // three axes; (1, 1, 1) otherwise.

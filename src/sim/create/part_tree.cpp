@@ -10,6 +10,7 @@
 #include "sim/create/template_radius.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/object_template.h"
+#include "sim/create/part_words.h"
 #include "sim/collision_mesh.h"
 #include "sim/env_switches.h"
 #include "sim/frames.h"
@@ -43,7 +44,7 @@ bool read_part_tree(Walk& walk, const TemplateNode& node, const sim::Frame& own,
                     bool is_root, bool under_engine, std::optional<sim::MovingPartRef> moving,
                     std::vector<sim::MoverPart>& out) {
   // A moving part opens its own frame for itself and everything below it.
-  if (!is_root && is_moving_part_kind(node.kind)) {
+  if (!is_root && is_part_kind(node.kind)) {
     moving = sim::MovingPartRef{.index = walk.counters.moving_parts++, .frame = {}};
   }
 
@@ -73,7 +74,7 @@ bool read_part_tree(Walk& walk, const TemplateNode& node, const sim::Frame& own,
       part.is_soldier = base::ascii_iequals(node.kind, "soldier");
       part.is_projectile = projectile;
       part.under_engine = under_engine;
-      if (auto g = world::first_value(tmpl->get("grip"))) part.grip = parse_grip(*g).value_or(1);
+      if (auto g = world::first_value(tmpl->get("grip"))) part.grip = grip_flags(*g).value_or(1);
       const con::Template* geometry_tmpl = walk.level.registry.find("geometrytemplate", *geometry);
       part.scale = geometry_scale(geometry_tmpl ? world::first_value(geometry_tmpl->get("scale")) : std::nullopt);
       part.serial = ++walk.counters.parts;

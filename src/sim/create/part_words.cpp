@@ -42,9 +42,9 @@ std::optional<uint8_t> grip_flags(std::string_view text) {
   return base::parse_int<uint8_t>(text);
 }
 
-bool is_part_kind(const con::Template& tmpl) {
+bool is_part_kind(std::string_view kind) {
   return std::any_of(PART_KINDS.begin(), PART_KINDS.end(),
-                     [&](std::string_view kind) { return base::ascii_iequals(tmpl.kind, kind); });
+                     [&](std::string_view k) { return base::ascii_iequals(kind, k); });
 }
 
 }  // namespace create

@@ -16,6 +16,7 @@ std::optional<uint8_t> grip_flags(std::string_view text);
 
 // True for the kinds that make a physics part of their own: Wing, Engine, Camera, FireArms, LandingGear,
 // FloatingBundle and RotationalBundle (ASCII case ignored).
-bool is_part_kind(const con::Template& tmpl);
+bool is_part_kind(std::string_view kind);
+inline bool is_part_kind(const con::Template& tmpl) { return is_part_kind(tmpl.kind); }
 
 }  // namespace create

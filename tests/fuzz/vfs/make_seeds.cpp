@@ -15,7 +15,7 @@ using gamemaker::RfaCompression;
 
 bool write(const std::filesystem::path& path, const base::Bytes& data) {
   if (gamemaker::write_file(path, data)) return true;
-  std::fprintf(stderr, "vfs_fuzz_seeds: cannot write %s\n", path.c_str());
+  std::fprintf(stderr, "vfs_fuzz_seeds: cannot write %s\n", path.string().c_str());
   return false;
 }
 
