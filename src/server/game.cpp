@@ -1,0 +1,127 @@
+// The server game's step and its client slots: admission's slot and name, a client's removal, and the step that
+// feeds the held inputs and radio into the Sim, ticks it once and builds the snapshots. A slot's `player` always
+// names a row of the player table: rows are never removed.
+#include "server/game.h"
+
+#include "base/unicode.h"
+#include "sim/entry/entry.h"
+#include "sim/players/player_rules.h"
+#include "sim/radio/radio_log.h"
+#include "sim/replica/capture.h"
+#include "sim/round_start.h"
+#include "sim/tick/tick.h"
+
+namespace server {
+
+namespace {
+
+inline constexpr uint64_t BOT_KITS = 5;  // bots' kits cycle 0, 0, 1, 1, ... 4, 4
+
+void feed_inputs(ServerGame& game) {
+  const uint64_t due = game.sim.tick + 1;
+  for (ClientSlot& slot : game.clients) {
+    if (slot.free) continue;
+    auto end = slot.future_inputs.upper_bound(due);
+    if (end != slot.future_inputs.begin()) {
+      auto newest = std::prev(end);
+      slot.inputs = std::move(newest->second);
+      slot.inputs_step = newest->first;
+      slot.future_inputs.erase(slot.future_inputs.begin(), end);
+    }
+    std::vector<sim::ControlInput> inputs;
+    inputs.reserve(slot.inputs.size());
+    for (const InputValue& in : slot.inputs) inputs.push_back(sim::ControlInput{.input = in.index, .value = in.value});
+    replica::apply_inputs(game.sim, slot.player, inputs);
+  }
+}
+
+void pass_radio(ServerGame& game) {
+  for (ClientSlot& slot : game.clients) {
+    if (slot.free) continue;
+    auto queued = std::move(slot.radio);
+    slot.radio.clear();
+    for (auto [menu, item] : queued) {
+      if (slot.player < game.sim.players.size()) radio::send(game.sim, sim::PlayerRow(slot.player), menu, item);
+      slot.radio_seq += 1;
+    }
+  }
+}
+
+bool name_taken(const ServerGame& game, uint64_t own_row, std::string_view candidate) {
+  for (uint64_t row = 0; row < game.sim.players.size(); ++row) {
+    if (row == own_row) continue;
+    const sim::Player& other = game.sim.players[sim::PlayerRow(row)];
+    if (!other.vacated && other.name.size() == candidate.size() && base::ascii_iequals(other.name, candidate)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+sim::Sim new_game(const sim::Level& level, size_t bots) {
+  sim::Sim sim = sim::Sim::create(level, STEP_S);
+  sim.round_running = true;
+  sim::start_round(sim);
+  for (size_t i = 0; i < bots; ++i) {
+    const sim::PlayerRow row = players::add_player(sim, Side::None, true);
+    sim.players[row].kit = (i / 2) % BOT_KITS;
+  }
+  sim.bot_target = bots;
+  return sim;
+}
+
+std::vector<std::pair<uint64_t, std::vector<uint8_t>>> step(ServerGame& game) {
+  feed_inputs(game);
+  sim::tick(game.sim, false);
+  if (game.sim.tick % TRIM_EVERY_TICKS == 0) sim::trim_history(game.sim, TRIM_KEEP_ENTRIES);
+  pass_radio(game);
+  const replica::Replica current = replica::capture(game.sim);
+  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> out;
+  if (game.snapshot_interval >= 2 && current.tick % game.snapshot_interval != 0) return out;
+  for (size_t slot = 0; slot < game.clients.size(); ++slot) {
+    if (game.clients[slot].free) continue;
+    out.emplace_back(slot, client_snapshot(game, slot, current));
+  }
+  return out;
+}
+
+size_t add_client(ServerGame& game, uint64_t player) {
+  for (size_t i = 0; i < game.clients.size(); ++i) {
+    if (game.clients[i].free) {
+      game.clients[i] = ClientSlot{.player = player};
+      return i;
+    }
+  }
+  game.clients.push_back(ClientSlot{.player = player});
+  return game.clients.size() - 1;
+}
+
+void remove_player(ServerGame& game, size_t slot_index) {
+  if (slot_index >= game.clients.size() || game.clients[slot_index].free) return;
+  ClientSlot& slot = game.clients[slot_index];
+  slot.free = true;
+  slot.baselines.clear();
+  slot.future_inputs.clear();
+  if (slot.player >= game.sim.players.size()) return;
+  sim::Player& player = game.sim.players[sim::PlayerRow(slot.player)];
+  player.vacated = true;
+  player.in_play = false;
+  const std::optional<sim::ObjectRow> soldier = player.soldier;
+  player.soldier.reset();
+  if (!soldier || !game.sim.control_objects.contains(*soldier)) return;
+  if (auto vehicle = game.sim.control_objects[*soldier].in_vehicle) entry::exit_vehicle(game.sim, *soldier, *vehicle);
+  game.sim.control_objects[*soldier].removed = true;
+}
+
+void unique_name(ServerGame& game, size_t slot_index, std::string_view requested) {
+  const uint64_t row = game.clients.at(slot_index).player;
+  std::string base = sanitize(requested, MAX_NAME_CHARS);
+  if (base.empty()) base = "Player";
+  std::string candidate = base;
+  for (uint64_t n = 2; name_taken(game, row, candidate); ++n) candidate = base + std::to_string(n);
+  if (row < game.sim.players.size()) game.sim.players[sim::PlayerRow(row)].name = std::move(candidate);
+}
+
+}  // namespace server

@@ -1,0 +1,73 @@
+// corvalisk-testclient <port> [--clients N] [--seconds S]: N clients join the server on 127.0.0.1, walk forward
+// while they acknowledge snapshots for S seconds, leave, and print what each saw. Exit code 1 when one was not
+// admitted or saw no snapshot.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fmt/core.h"
+#include "server/options.h"
+#include "testclient/client.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs("usage: corvalisk-testclient <port> [--clients N] [--seconds S]\n", stderr);
+    return 2;
+  }
+  auto number = [&](std::string_view option, std::string_view value) {
+    auto n = server::parse_number(option, value);
+    if (!n) {
+      std::fputs((n.error().message + "\n").c_str(), stderr);
+      std::exit(2);
+    }
+    return *n;
+  };
+  const auto port = static_cast<uint16_t>(number("port", args[0]));
+  const uint64_t count = number("--clients", server::option_value(args, "--clients").value_or("4"));
+  const uint64_t seconds = number("--seconds", server::option_value(args, "--seconds").value_or("3"));
+  std::vector<testclient::Client> clients;
+  int failures = 0;
+  for (uint64_t i = 0; i < count && i < 256; ++i) {
+    auto c = testclient::Client::open(port);
+    if (!c) {
+      std::fputs(("socket: " + c.error().text() + "\n").c_str(), stderr);
+      return 1;
+    }
+    auto welcome = c->join(server::HelloPacket{.team = static_cast<uint32_t>(i % 3), .kit = static_cast<uint32_t>(i),
+                                               .name = fmt::format("Tester{}", i)});
+    if (!welcome) {
+      std::printf("client %llu: not admitted\n", static_cast<unsigned long long>(i));
+      ++failures;
+      continue;
+    }
+    std::printf("client %llu: welcome to %s %s (%s) as player %u\n", static_cast<unsigned long long>(i),
+                welcome->mod.c_str(), welcome->level.c_str(), welcome->mode.c_str(), welcome->player);
+    clients.push_back(std::move(*c));
+  }
+  const double until = base::monotonic_seconds() + static_cast<double>(seconds);
+  while (base::monotonic_seconds() < until) {
+    for (auto& c : clients) {
+      c.poll();
+      const uint64_t tick = c.latest ? c.latest->tick + 1 : 0;
+      c.send_inputs(tick, {{.index = 0, .value = 1.0f}, {.index = 2, .value = 0.25f}});
+    }
+    base::sleep_seconds(1.0 / 30.0);
+  }
+  for (size_t i = 0; i < clients.size(); ++i) {
+    auto& c = clients[i];
+    c.poll();
+    c.leave();
+    const auto& s = c.seen;
+    const size_t objects = c.latest ? c.latest->objects.size() : 0;
+    const size_t players = c.latest ? c.latest->players.size() : 0;
+    std::printf("client %zu: %llu snapshots, %llu B (largest %zu B), up to tick %llu: %zu objects, %zu players; "
+                "%llu undecodable, %llu without baseline\n",
+                i, static_cast<unsigned long long>(s.snapshots), static_cast<unsigned long long>(s.bytes),
+                s.largest_bytes, static_cast<unsigned long long>(c.latest ? c.latest->tick : 0), objects, players,
+                static_cast<unsigned long long>(s.undecodable), static_cast<unsigned long long>(s.without_baseline));
+    if (s.snapshots == 0) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
