@@ -1,7 +1,7 @@
 // The one seam to the operating system: whole-file reads, regular files opened for positioned reads, a folder's
-// identity, replacing a file, the process environment and overflow-checked arithmetic. Declarations only; each
-// operating system has one source file behind them (platform_posix.cpp today), and no other file of the system
-// includes an operating system's headers.
+// identity, replacing a file, paths to and from UTF-8 text, the process environment and overflow-checked
+// arithmetic. Declarations only; each operating system has one source file behind them (platform_posix.cpp,
+// platform_win32.cpp), and no other file of the system includes an operating system's headers.
 #pragma once
 
 #include <compare>
@@ -47,6 +47,13 @@ class RegularFile {
   intptr_t handle_ = -1;  // the operating system's handle; -1 when moved from
   uint64_t size_bytes_ = 0;
 };
+
+// A path from UTF-8 text (a line of content.cfg, an environment value, an argument, a folder a script names), and
+// a path's UTF-8 text, to print or save. On POSIX a path is bytes and both keep them as they are; on Windows both go
+// through UTF-16, since a plain std::string is read in the ANSI code page there, which garbles every character
+// outside it. Bytes that are not UTF-8 become U+FFFD on Windows.
+std::filesystem::path path_from_utf8(std::string_view text);
+std::string utf8_from_path(const std::filesystem::path& path);
 
 // Reads a regular file whole: its length when opened, or what it still held when it shrank meanwhile.
 IoResult<Bytes> read_file(const std::filesystem::path& path);

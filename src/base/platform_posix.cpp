@@ -20,6 +20,10 @@ int fd_of(intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
+std::filesystem::path path_from_utf8(std::string_view text) { return std::filesystem::path(text); }
+
+std::string utf8_from_path(const std::filesystem::path& path) { return path.native(); }
+
 IoResult<RegularFile> RegularFile::open(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return tl::unexpected(os_error(errno));

@@ -24,6 +24,8 @@
 
 #include "base/platform.h"
 #include "base/system.h"
+#include "base/win32.h"
+#include "base/socket_address_internal.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -31,7 +33,7 @@
 
 namespace base {
 
-namespace {
+namespace win32 {
 
 std::wstring widen(std::string_view text) {
   if (text.empty()) return {};
@@ -49,9 +51,7 @@ std::string narrow(std::wstring_view text) {
   return out;
 }
 
-// The system's error `code` (a Win32 or Winsock error): its own text, then " (os error N)", as os_error does for
-// errno values.
-IoError win_error(DWORD code) {
+IoError error(unsigned long code) {
   IoKind kind = IoKind::Other;
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
       code == ERROR_BAD_NETPATH || code == ERROR_DIRECTORY) {
@@ -69,6 +69,15 @@ IoError win_error(DWORD code) {
   }
   return IoError{.kind = kind, .message = fmt::format("{} (os error {})", message, code)};
 }
+
+}  // namespace win32
+
+namespace {
+
+using win32::narrow;
+using win32::widen;
+
+IoError win_error(DWORD code) { return win32::error(code); }
 
 IoError last_error() { return win_error(GetLastError()); }
 
@@ -91,6 +100,10 @@ HANDLE open_for_reading(const std::filesystem::path& path, bool folder) {
 }  // namespace
 
 // ---- Files
+
+std::filesystem::path path_from_utf8(std::string_view text) { return std::filesystem::path(widen(text)); }
+
+std::string utf8_from_path(const std::filesystem::path& path) { return narrow(path.native()); }
 
 IoResult<RegularFile> RegularFile::open(const std::filesystem::path& path) {
   HANDLE h = open_for_reading(path, false);
@@ -298,57 +311,9 @@ IoResult<void> start_winsock() {
   return {};
 }
 
-SocketAddress from_native(const sockaddr_storage& native) {
-  SocketAddress out;
-  if (native.ss_family == AF_INET6) {
-    sockaddr_in6 v6{};
-    std::memcpy(&v6, &native, sizeof v6);
-    out.family = AddressFamily::V6;
-    std::memcpy(out.ip.data(), &v6.sin6_addr, 16);
-    out.port = ntohs(v6.sin6_port);
-    out.flow_info = ntohl(v6.sin6_flowinfo);
-    out.scope_id = v6.sin6_scope_id;
-  } else {
-    sockaddr_in v4{};
-    std::memcpy(&v4, &native, sizeof v4);
-    out.family = AddressFamily::V4;
-    std::memcpy(out.ip.data(), &v4.sin_addr, 4);
-    out.port = ntohs(v4.sin_port);
-  }
-  return out;
-}
-
-int to_native(const SocketAddress& address, sockaddr_storage& native) {
-  native = {};
-  if (address.family == AddressFamily::V6) {
-    sockaddr_in6 v6{};
-    v6.sin6_family = AF_INET6;
-    std::memcpy(&v6.sin6_addr, address.ip.data(), 16);
-    v6.sin6_port = htons(address.port);
-    v6.sin6_flowinfo = htonl(address.flow_info);
-    v6.sin6_scope_id = address.scope_id;
-    std::memcpy(&native, &v6, sizeof v6);
-    return sizeof v6;
-  }
-  sockaddr_in v4{};
-  v4.sin_family = AF_INET;
-  std::memcpy(&v4.sin_addr, address.ip.data(), 4);
-  v4.sin_port = htons(address.port);
-  std::memcpy(&native, &v4, sizeof v4);
-  return sizeof v4;
-}
-
 }  // namespace
 
-std::string text(const SocketAddress& address) {
-  char buf[INET6_ADDRSTRLEN] = {};
-  if (address.family == AddressFamily::V6) {
-    inet_ntop(AF_INET6, address.ip.data(), buf, sizeof buf);
-    return fmt::format("[{}]:{}", buf, address.port);
-  }
-  inet_ntop(AF_INET, address.ip.data(), buf, sizeof buf);
-  return fmt::format("{}:{}", buf, address.port);
-}
+std::string text(const SocketAddress& address) { return socket_address::text(address); }
 
 IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
   if (auto started = start_winsock(); !started) return tl::unexpected(std::move(started.error()));
@@ -399,7 +364,7 @@ IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
       continue;
     }
     FreeAddrInfoW(found);
-    return UdpSocket(static_cast<intptr_t>(s), from_native(bound).port);
+    return UdpSocket(static_cast<intptr_t>(s), socket_address::from_native(bound).port);
   }
   FreeAddrInfoW(found);
   return tl::unexpected(std::move(last));
@@ -428,12 +393,12 @@ IoResult<std::optional<Received>> UdpSocket::receive(std::span<uint8_t> buffer) 
     int length = sizeof from;
     int n = recvfrom(socket_of(handle_), reinterpret_cast<char*>(buffer.data()), capacity, 0,
                      reinterpret_cast<sockaddr*>(&from), &length);
-    if (n >= 0) return Received{.size_bytes = static_cast<size_t>(n), .from = from_native(from)};
+    if (n >= 0) return Received{.size_bytes = static_cast<size_t>(n), .from = socket_address::from_native(from)};
     int code = WSAGetLastError();
     if (code == WSAEWOULDBLOCK) return std::nullopt;
     // Cut to the buffer, as POSIX cuts it.
     if (code == WSAEMSGSIZE) {
-      return Received{.size_bytes = static_cast<size_t>(capacity), .from = from_native(from)};
+      return Received{.size_bytes = static_cast<size_t>(capacity), .from = socket_address::from_native(from)};
     }
     // The report of an earlier datagram that found no listener is not a datagram.
     if (code == WSAECONNRESET || code == WSAENETRESET) continue;
@@ -443,7 +408,7 @@ IoResult<std::optional<Received>> UdpSocket::receive(std::span<uint8_t> buffer) 
 
 IoResult<void> UdpSocket::send_to(std::span<const uint8_t> payload, const SocketAddress& to) {
   sockaddr_storage native{};
-  int length = to_native(to, native);
+  int length = socket_address::to_native(to, native);
   int n = sendto(socket_of(handle_), reinterpret_cast<const char*>(payload.data()),
                  static_cast<int>(payload.size()), 0, reinterpret_cast<sockaddr*>(&native), length);
   if (n == SOCKET_ERROR) return tl::unexpected(step_error("send", WSAGetLastError()));

@@ -17,6 +17,8 @@
 
 #include <fmt/format.h>
 
+#include "base/socket_address_internal.h"
+
 namespace base {
 
 std::optional<uint32_t> console_process_count() { return std::nullopt; }
@@ -62,46 +64,6 @@ namespace {
 
 int fd_of(intptr_t handle) { return static_cast<int>(handle); }
 
-SocketAddress from_native(const sockaddr_storage& native) {
-  SocketAddress out;
-  if (native.ss_family == AF_INET6) {
-    sockaddr_in6 v6{};
-    std::memcpy(&v6, &native, sizeof v6);
-    out.family = AddressFamily::V6;
-    std::memcpy(out.ip.data(), &v6.sin6_addr, 16);
-    out.port = ntohs(v6.sin6_port);
-    out.flow_info = ntohl(v6.sin6_flowinfo);
-    out.scope_id = v6.sin6_scope_id;
-  } else {
-    sockaddr_in v4{};
-    std::memcpy(&v4, &native, sizeof v4);
-    out.family = AddressFamily::V4;
-    std::memcpy(out.ip.data(), &v4.sin_addr, 4);
-    out.port = ntohs(v4.sin_port);
-  }
-  return out;
-}
-
-socklen_t to_native(const SocketAddress& address, sockaddr_storage& native) {
-  native = {};
-  if (address.family == AddressFamily::V6) {
-    sockaddr_in6 v6{};
-    v6.sin6_family = AF_INET6;
-    std::memcpy(&v6.sin6_addr, address.ip.data(), 16);
-    v6.sin6_port = htons(address.port);
-    v6.sin6_flowinfo = htonl(address.flow_info);
-    v6.sin6_scope_id = address.scope_id;
-    std::memcpy(&native, &v6, sizeof v6);
-    return sizeof v6;
-  }
-  sockaddr_in v4{};
-  v4.sin_family = AF_INET;
-  std::memcpy(&v4.sin_addr, address.ip.data(), 4);
-  v4.sin_port = htons(address.port);
-  std::memcpy(&native, &v4, sizeof v4);
-  return sizeof v4;
-}
-
 IoError step_error(std::string_view step, int err) {
   IoError e = os_error(err);
   e.message = fmt::format("{}: {}", step, e.message);
@@ -110,15 +72,7 @@ IoError step_error(std::string_view step, int err) {
 
 }  // namespace
 
-std::string text(const SocketAddress& address) {
-  char buf[INET6_ADDRSTRLEN] = {};
-  if (address.family == AddressFamily::V6) {
-    ::inet_ntop(AF_INET6, address.ip.data(), buf, sizeof buf);
-    return fmt::format("[{}]:{}", buf, address.port);
-  }
-  ::inet_ntop(AF_INET, address.ip.data(), buf, sizeof buf);
-  return fmt::format("{}:{}", buf, address.port);
-}
+std::string text(const SocketAddress& address) { return socket_address::text(address); }
 
 IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
   addrinfo hints{};
@@ -152,7 +106,7 @@ IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
       continue;
     }
     ::freeaddrinfo(found);
-    return UdpSocket(fd, from_native(bound).port);
+    return UdpSocket(fd, socket_address::from_native(bound).port);
   }
   ::freeaddrinfo(found);
   return tl::unexpected(std::move(last));
@@ -180,7 +134,7 @@ IoResult<std::optional<Received>> UdpSocket::receive(std::span<uint8_t> buffer) 
     socklen_t length = sizeof from;
     ssize_t n = ::recvfrom(fd_of(handle_), buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from),
                            &length);
-    if (n >= 0) return Received{.size_bytes = static_cast<size_t>(n), .from = from_native(from)};
+    if (n >= 0) return Received{.size_bytes = static_cast<size_t>(n), .from = socket_address::from_native(from)};
     if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
     // A signal, or the report of an earlier datagram that found no listener: neither is a datagram.
     if (errno == EINTR || errno == ECONNREFUSED) continue;
@@ -190,7 +144,7 @@ IoResult<std::optional<Received>> UdpSocket::receive(std::span<uint8_t> buffer) 
 
 IoResult<void> UdpSocket::send_to(std::span<const uint8_t> payload, const SocketAddress& to) {
   sockaddr_storage native{};
-  socklen_t length = to_native(to, native);
+  socklen_t length = static_cast<socklen_t>(socket_address::to_native(to, native));
   for (;;) {
     ssize_t n = ::sendto(fd_of(handle_), payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&native),
                          length);

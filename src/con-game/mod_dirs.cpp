@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/unicode.h"
 
 namespace con {
@@ -27,7 +28,7 @@ std::vector<std::filesystem::path> env_list(const base::EnvLookup& env, const ch
   std::vector<std::filesystem::path> out;
   std::optional<std::string> value = env(name);
   if (!value) return out;
-  for (std::string& entry : split_path_list(*value)) out.emplace_back(std::move(entry));
+  for (std::string& entry : split_path_list(*value)) out.push_back(base::path_from_utf8(entry));
   return out;
 }
 
@@ -76,7 +77,7 @@ std::optional<std::filesystem::path> find_child_nocase(const std::filesystem::pa
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     // The name's bytes as the system keeps them (UTF-8 from Windows' UTF-16), read leniently.
-    const std::u8string raw = it->path().filename().u8string();
+    const std::string raw = base::utf8_from_path(it->path().filename());
     std::string text = base::utf8_lossy(std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
     if (base::ascii_iequals(text, name)) return it->path();
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/platform.h"
 #include "base/files.h"
 #include "con-lang/interpreter.h"
 
@@ -92,7 +93,7 @@ ModResult<OpenMod> open_mod(const std::filesystem::path& game_dir, std::string_v
     std::optional<std::filesystem::path> folder = resolve_mod_dir(game_dir, mods_folders, mod_path);
     if (!folder) {
       return tl::unexpected(mod_error(ModErrorKind::ModPathNotFound,
-                                      fmt::format("mod path {} not found under {}", mod_path, game_dir.string())));
+                                      fmt::format("mod path {} not found under {}", mod_path, base::utf8_from_path(game_dir))));
     }
     if (std::find(mounted.begin(), mounted.end(), *folder) != mounted.end()) continue;
     std::vector<std::filesystem::path> overlays;

@@ -10,12 +10,14 @@
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
 #include "base/unicode.h"
 #include "con-game/mod_dirs.h"
 #include "content/config.h"
 #include "content/graphics.h"
 #include "content/next_layer.h"
 #include "content/output.h"
+#include "content/path_compare.h"
 #include "content/platform.h"
 
 namespace content {
@@ -43,7 +45,7 @@ Outcome save(Run& run) {
   if (run.backup_pending) {
     auto kept = config::keep_backup(run.config_path);
     if (!kept) return fail(kept.error());
-    print_error_line(fmt::format("{}: could not be read ({}); kept as {}", run.config_path.string(),
+    print_error_line(fmt::format("{}: could not be read ({}); kept as {}", path_text(run.config_path),
                                  run.unreadable_reason, kept->string()));
     run.backup_pending = false;
   }
@@ -105,7 +107,7 @@ Outcome cmd_install(Run& run, std::string_view arg) {
   auto dir = resolve_folder(arg);
   if (!dir) return fail(dir.error());
   if (!con::resolve_path_nocase(*dir, "Mods/bf1942/init.con")) {
-    return fail(fmt::format("{}: no Mods/bf1942/init.con", dir->string()));
+    return fail(fmt::format("{}: no Mods/bf1942/init.con", path_text(*dir)));
   }
   run.config.install = *dir;
   return changed(run);
@@ -143,7 +145,7 @@ Outcome cmd_mods_dir_add(Run& run, std::string_view arg) {
 
 Outcome cmd_mods_dir_rm(Run& run, std::string_view arg) {
   auto& dirs = run.config.mods_dirs;
-  fs::path typed(arg);
+  fs::path typed = base::path_from_utf8(arg);
   auto resolved = resolve_folder(arg);
   size_t before = dirs.size();
   std::erase_if(dirs, [&](const fs::path& d) { return same_path(d, typed) || (resolved && same_path(d, *resolved)); });
@@ -154,16 +156,16 @@ Outcome cmd_mods_dir_rm(Run& run, std::string_view arg) {
 Outcome cmd_pack_add(Run& run, std::string_view arg, const std::string* given_name) {
   auto dir = resolve_folder(arg);
   if (!dir) return fail(dir.error());
-  if (!con::resolve_path_nocase(*dir, "Mods")) return fail(fmt::format("{}: not a pack (no Mods/ inside)", dir->string()));
+  if (!con::resolve_path_nocase(*dir, "Mods")) return fail(fmt::format("{}: not a pack (no Mods/ inside)", path_text(*dir)));
   // A folder registered under another name stays one pack: two would lie over each other.
   for (const config::PackRef& p : run.config.packs) {
-    if (same_path(p.folder, *dir)) return fail(fmt::format("pack {}: {}", p.name, dir->string()));
+    if (same_path(p.folder, *dir)) return fail(fmt::format("pack {}: {}", p.name, path_text(*dir)));
   }
   std::string name = given_name ? *given_name : default_pack_name(*dir);
   for (const config::PackRef& p : run.config.packs) {
     if (base::ascii_iequals(p.name, name)) return fail(fmt::format("a pack named {} is there already", name));
   }
-  print_line(fmt::format("{}: {}", name, dir->string()));
+  print_line(fmt::format("{}: {}", name, path_text(*dir)));
   run.config.packs.push_back(config::PackRef{.name = name, .folder = *dir, .on = true});
   return changed(run);
 }
@@ -236,7 +238,7 @@ Outcome run_command(const Words& words) {
   run.content_dirs = content_dirs();
   StartScan scan = scan_content(run.config, run.content_dirs);
   for (const std::string& name : scan.packs_found) print_line(fmt::format("found pack {} (on)", name));
-  for (const fs::path& dir : scan.mods_found) print_line(fmt::format("found mods in {}", dir.string()));
+  for (const fs::path& dir : scan.mods_found) print_line(fmt::format("found mods in {}", path_text(dir)));
   for (const std::string& name : scan.packs_gone) print_line(fmt::format("pack {}: its folder has gone", name));
   if (!scan.packs_found.empty() || !scan.mods_found.empty() || !scan.packs_gone.empty()) {
     if (auto saved = save(run); !saved) return saved;
@@ -267,7 +269,7 @@ const std::string& usage() {
 }
 
 tl::expected<fs::path, std::string> resolve_folder(std::string_view text) {
-  fs::path p(text);
+  fs::path p = base::path_from_utf8(text);
   if (p.is_relative()) {
     std::error_code ec;
     fs::path cwd = fs::current_path(ec);
@@ -275,7 +277,7 @@ tl::expected<fs::path, std::string> resolve_folder(std::string_view text) {
     p = cwd / p;
   }
   std::error_code ec;
-  if (!fs::is_directory(fs::status(p, ec))) return fail(fmt::format("{}: not a folder", p.string()));
+  if (!fs::is_directory(fs::status(p, ec))) return fail(fmt::format("{}: not a folder", path_text(p)));
   return p;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
 #include "base/files.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
@@ -15,14 +16,14 @@ namespace config {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> dir(const base::EnvLookup& env) {
-  if (auto v = env("XDG_CONFIG_HOME")) return fs::path(*v) / "corvalisk";
-  if (auto v = env("APPDATA")) return fs::path(*v) / "corvalisk";
-  if (auto v = env("HOME")) return fs::path(*v) / ".config" / "corvalisk";
+  if (auto v = env("XDG_CONFIG_HOME")) return base::path_from_utf8(*v) / "corvalisk";
+  if (auto v = env("APPDATA")) return base::path_from_utf8(*v) / "corvalisk";
+  if (auto v = env("HOME")) return base::path_from_utf8(*v) / ".config" / "corvalisk";
   return std::nullopt;
 }
 
 std::optional<fs::path> path(const base::EnvLookup& env) {
-  if (auto v = env("CORVALISK_CONTENT"); v && base::is_valid_utf8(*v)) return fs::path(*v);
+  if (auto v = env("CORVALISK_CONTENT"); v && base::is_valid_utf8(*v)) return base::path_from_utf8(*v);
   if (auto d = dir(env)) return *d / "content.cfg";
   return std::nullopt;
 }
@@ -46,7 +47,7 @@ void read_pack(Config& config, std::string_view value) {
   for (const PackRef& p : config.packs) {
     if (base::ascii_iequals(p.name, name)) return;  // the first line of a name wins
   }
-  config.packs.push_back(PackRef{.name = std::string(name), .folder = fs::path(folder), .on = on});
+  config.packs.push_back(PackRef{.name = std::string(name), .folder = base::path_from_utf8(folder), .on = on});
 }
 
 }  // namespace
@@ -65,9 +66,9 @@ Config read(std::string_view text) {
     std::string_view key = base::trim_white_space(line.substr(0, eq));
     std::string_view value = base::trim_white_space(line.substr(eq + 1));
     if (key == "install" && !value.empty()) {
-      config.install = fs::path(value);
+      config.install = base::path_from_utf8(value);
     } else if (key == "mods_dir" && !value.empty()) {
-      config.mods_dirs.emplace_back(value);
+      config.mods_dirs.push_back(base::path_from_utf8(value));
     } else if (key == "graphics") {
       if (auto e = graphics::parse_edition(value)) config.edition = *e;
     } else if (key == "pack") {
@@ -83,10 +84,10 @@ std::string write(const Config& config) {
   std::string out;
   out += HEADER;
   out += '\n';
-  if (config.install) out += fmt::format("install={}\n", config.install->string());
-  for (const fs::path& d : config.mods_dirs) out += fmt::format("mods_dir={}\n", d.string());
+  if (config.install) out += fmt::format("install={}\n", base::utf8_from_path(*config.install));
+  for (const fs::path& d : config.mods_dirs) out += fmt::format("mods_dir={}\n", base::utf8_from_path(d));
   for (const PackRef& p : config.packs) {
-    out += fmt::format("pack={}|{}|{}\n", p.name, p.folder.string(), p.on ? "on" : "off");
+    out += fmt::format("pack={}|{}|{}\n", p.name, base::utf8_from_path(p.folder), p.on ? "on" : "off");
   }
   out += fmt::format("graphics={}\n", graphics::name(config.edition));
   for (const auto& [key, value] : graphics::write(config.graphics)) out += fmt::format("{}={}\n", key, value);
@@ -99,13 +100,13 @@ namespace {
 
 // The first name or folder of the configuration that would break its line, if any.
 std::optional<std::string> unwritable(const Config& config) {
-  if (config.install && !writable_text(config.install->string())) return config.install->string();
+  if (config.install && !writable_text(base::utf8_from_path(*config.install))) return base::utf8_from_path(*config.install);
   for (const fs::path& d : config.mods_dirs) {
-    if (!writable_text(d.string())) return d.string();
+    if (!writable_text(base::utf8_from_path(d))) return base::utf8_from_path(d);
   }
   for (const PackRef& p : config.packs) {
     if (!writable_text(p.name)) return p.name;
-    if (!writable_text(p.folder.string())) return p.folder.string();
+    if (!writable_text(base::utf8_from_path(p.folder))) return base::utf8_from_path(p.folder);
   }
   return std::nullopt;
 }
@@ -136,16 +137,16 @@ tl::expected<void, std::string> save(const Config& config, const fs::path& path,
                                      const content::platform::BeforeRename& before_rename) {
   if (auto bad = unwritable(config)) {
     return tl::unexpected(
-        fmt::format("{}: a line break or \"|\" in \"{}\" cannot be kept in it", path.string(), *bad));
+        fmt::format("{}: a line break or \"|\" in \"{}\" cannot be kept in it", base::utf8_from_path(path), *bad));
   }
   fs::path parent = path.parent_path();
   if (!parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);
-    if (ec) return tl::unexpected(fmt::format("{}: {}", parent.string(), base::os_error(ec.value()).text()));
+    if (ec) return tl::unexpected(fmt::format("{}: {}", base::utf8_from_path(parent), base::os_error(ec.value()).text()));
   }
   if (auto done = content::platform::replace_file(path, write(config), before_rename); !done) {
-    return tl::unexpected(fmt::format("{}: {}", path.string(), done.error().text()));
+    return tl::unexpected(fmt::format("{}: {}", base::utf8_from_path(path), done.error().text()));
   }
   return {};
 }
@@ -155,7 +156,7 @@ tl::expected<fs::path, std::string> keep_backup(const fs::path& path) {
   backup += ".bak";
   std::error_code ec;
   fs::rename(path, backup, ec);
-  if (ec) return tl::unexpected(fmt::format("{}: {}", backup.string(), base::os_error(ec.value()).text()));
+  if (ec) return tl::unexpected(fmt::format("{}: {}", base::utf8_from_path(backup), base::os_error(ec.value()).text()));
   return backup;
 }
 

@@ -2,6 +2,7 @@
 // folders of every drive, data/game), kept when they hold Mods/bf1942/init.con, each folder once.
 #include "content/discovery.h"
 
+#include "base/platform.h"
 #include "base/files.h"
 #include "content/path_compare.h"
 #include "content/platform.h"
@@ -28,15 +29,15 @@ DiscoveryHost process_host() {
   return DiscoveryHost{
       .env = base::process_env(),
       .reg_query = [](std::string_view key) { return content::platform::reg_query(key, REGISTRY_VALUE); },
-      .drive_exists =
-          [roots = content::platform::drive_roots()](const std::filesystem::path& root) {
-            const std::string letter = content::path_components(root).front();
-            for (const auto& known : roots) {
-              std::vector<std::string> parts = content::path_components(known);
-              if (!parts.empty() && parts.front() == letter) return true;
-            }
-            return false;
-          },
+      .drive_root = [roots = content::platform::drive_roots()](char letter) -> std::optional<std::filesystem::path> {
+        const std::string root{letter, ':', '/'};
+        const std::string drive = content::path_components(root).front();
+        for (const auto& known : roots) {
+          std::vector<std::string> parts = content::path_components(known);
+          if (!parts.empty() && parts.front() == drive) return std::filesystem::path(root);
+        }
+        return std::nullopt;
+      },
 #ifdef _WIN32
       .search_wine = false,
 #else
@@ -51,9 +52,9 @@ std::vector<std::filesystem::path> wine_prefixes(const DiscoveryHost& host) {
   std::optional<std::string> prefix = host.env ? host.env("WINEPREFIX") : std::nullopt;
   std::optional<std::string> home = host.env ? host.env("HOME") : std::nullopt;
   if (!host.search_wine) return out;
-  if (set_and_not_empty(prefix)) out.emplace_back(*prefix);
+  if (set_and_not_empty(prefix)) out.push_back(base::path_from_utf8(*prefix));
   if (set_and_not_empty(home)) {
-    std::filesystem::path wine = std::filesystem::path(*home) / ".wine";
+    std::filesystem::path wine = base::path_from_utf8(*home) / ".wine";
     bool listed = false;
     for (const auto& p : out) listed = listed || same_candidate(p, wine);
     if (!listed) out.push_back(std::move(wine));
@@ -63,10 +64,9 @@ std::vector<std::filesystem::path> wine_prefixes(const DiscoveryHost& host) {
 
 std::vector<std::filesystem::path> program_files(const DiscoveryHost& host) {
   std::vector<std::filesystem::path> out;
-  if (!host.drive_exists) return out;
+  if (!host.drive_root) return out;
   for (char letter = 'C'; letter <= 'Z'; ++letter) {
-    std::filesystem::path root = std::string{letter, ':', '/'};
-    if (host.drive_exists(root)) append_program_files(out, root);
+    if (std::optional<std::filesystem::path> root = host.drive_root(letter)) append_program_files(out, *root);
   }
   return out;
 }
@@ -86,7 +86,7 @@ std::vector<std::filesystem::path> candidates(const DiscoveryHost& host) {
       std::optional<std::string> output = host.reg_query(std::string(base_key) + std::string(REGISTRY_KEY_TAIL));
       if (!output) continue;
       if (std::optional<std::string> value = reg_output_value(*output)) {
-        out.emplace_back(*value);
+        out.push_back(base::path_from_utf8(*value));
         break;
       }
     }

@@ -37,8 +37,9 @@ struct DiscoveryHost {
   base::EnvLookup env{};  // HOME and WINEPREFIX
   // The standard output of `reg query <key> /v GAMEDIR`, or none when the program could not be run.
   std::function<std::optional<std::string>(std::string_view key)> reg_query{};
-  // Whether a drive root ("C:/") exists.
-  std::function<bool(const std::filesystem::path& root)> drive_exists{};
+  // The root of drive `letter` ('C' to 'Z'; "C:/" on the system's own host) when that drive exists, else none.
+  // Tests hand in folders of their own, so that nothing lands in the system's real program folders.
+  std::function<std::optional<std::filesystem::path>(char letter)> drive_root{};
   bool search_wine = true;  // false on Windows: no Wine prefix is searched there
 };
 

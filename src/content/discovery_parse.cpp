@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "base/platform.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
 
@@ -71,7 +72,9 @@ std::filesystem::path wine_value_folder(const std::filesystem::path& prefix, std
   // A value that starts with a separator stays inside drive_c instead of replacing the whole path.
   size_t first = relative.find_first_not_of('/');
   relative.erase(0, first == std::string::npos ? relative.size() : first);
-  return prefix / "drive_c" / relative;
+  // One path made from the text as a whole: joined part by part, a part such as "a:" would be taken for a drive on
+  // Windows and replace everything before it.
+  return prefix / base::path_from_utf8("drive_c/" + relative);
 }
 
 std::optional<std::string> reg_output_value(std::string_view bytes) {

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/unicode.h"
 #include "content/catalog.h"
 #include "content/path_compare.h"
@@ -23,9 +24,9 @@ std::optional<size_t> catalog_position(const catalog::Entry* entry) {
 
 // The per-user content folder's base: LOCALAPPDATA, else XDG_DATA_HOME, else HOME/.local/share.
 std::optional<std::filesystem::path> user_data_dir(const base::EnvLookup& env) {
-  if (auto local = env("LOCALAPPDATA")) return std::filesystem::path(*local);
-  if (auto xdg = env("XDG_DATA_HOME")) return std::filesystem::path(*xdg);
-  if (auto home = env("HOME")) return std::filesystem::path(*home) / ".local" / "share";
+  if (auto local = env("LOCALAPPDATA")) return base::path_from_utf8(*local);
+  if (auto xdg = env("XDG_DATA_HOME")) return base::path_from_utf8(*xdg);
+  if (auto home = env("HOME")) return base::path_from_utf8(*home) / ".local" / "share";
   return std::nullopt;
 }
 

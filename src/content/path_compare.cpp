@@ -5,30 +5,14 @@
 #include <span>
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/unicode.h"
 
 namespace content {
 
 std::string path_text(const std::filesystem::path& path) {
-#ifdef _WIN32
-  // The wide form is UTF-16; an unpaired surrogate has no UTF-8 form, so it is replaced.
-  std::string out;
-  const std::wstring& wide = path.native();
-  for (size_t i = 0; i < wide.size(); ++i) {
-    char32_t c = static_cast<char32_t>(wide[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = base::REPLACEMENT_CHAR;
-    }
-    base::append_utf8(out, c);
-  }
-  return out;
-#else
-  const std::string& raw = path.native();
+  const std::string raw = base::utf8_from_path(path);
   return base::utf8_lossy(std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
-#endif
 }
 
 std::vector<std::string> path_components(const std::filesystem::path& path, bool keep_leading_dot) {

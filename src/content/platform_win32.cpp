@@ -12,42 +12,15 @@
 
 #include "base/platform.h"
 #include "base/system.h"
+#include "base/win32.h"
 
 namespace content::platform {
 
 namespace {
 
-std::wstring widen(std::string_view text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(std::max(n, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
+using base::win32::widen;
 
-std::string narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-base::IoError win_error(DWORD code) {
-  base::IoKind kind = base::IoKind::Other;
-  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) kind = base::IoKind::NotFound;
-  if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION) kind = base::IoKind::PermissionDenied;
-  wchar_t* text = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = n > 0 ? narrow(std::wstring_view(text, n)) : fmt::format("error {}", code);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                              message.back() == '.')) {
-    message.pop_back();
-  }
-  return base::IoError{.kind = kind, .message = fmt::format("{} (os error {})", message, code)};
-}
+base::IoError win_error(DWORD code) { return base::win32::error(code); }
 
 base::IoError last_error() { return win_error(GetLastError()); }
 

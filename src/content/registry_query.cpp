@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <thread>
+
+#include "base/win32.h"
 #endif
 
 namespace content::platform {
@@ -16,13 +18,7 @@ namespace content::platform {
 
 namespace {
 
-std::wstring widen(std::string_view text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
+using base::win32::widen;
 
 // Reads a pipe to its end; keeps at most REG_OUTPUT_MAX_BYTES and drops the rest so the child never blocks.
 void drain(HANDLE pipe, std::string* out) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "content/output.h"
+#include "content/path_compare.h"
 
 namespace content {
 
@@ -27,7 +28,7 @@ void list_paths(std::vector<std::string>& out, std::string_view label, const std
 std::vector<std::string> verify_report(const std::filesystem::path& install,
                                        const std::vector<fingerprint::TableCheck>& checks) {
   std::vector<std::string> out;
-  out.push_back(install.string());
+  out.push_back(content::path_text(install));
   bool any_off = false;
   bool any_unknown = false;
   for (const fingerprint::TableCheck& c : checks) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "base/platform.h"
+
 #include "con-game/game_loader.h"
 #include "con-game/game_mode.h"
 #include "con-game/mod_init.h"
@@ -32,7 +34,7 @@ tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view gam
 tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view game_dir, std::string_view mod,
                                                             std::string_view level, std::string_view mode,
                                                             const base::EnvLookup& env) {
-  auto opened = con::open_mod(std::filesystem::path(game_dir), mod, env);
+  auto opened = con::open_mod(base::path_from_utf8(game_dir), mod, env);
   if (!opened) return tl::unexpected(LevelError{.kind = LevelErrorKind::Mod, .message = opened.error().text()});
 
   auto out = std::make_unique<Level>();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/files.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
@@ -70,7 +71,7 @@ std::optional<std::string> find_server_settings(const std::filesystem::path& gam
     // Installs spell their folders in any letter case (BF1942 beside bf1942), as the mod chain allows for.
     std::string relative = "Mods/" + std::string(candidate) + "/" + std::string(SERVER_SETTINGS_FILE);
     std::filesystem::path path = con::resolve_path_nocase(game_dir, relative)
-                                     .value_or(game_dir / "Mods" / std::filesystem::path(candidate) / SERVER_SETTINGS_FILE);
+                                     .value_or(game_dir / "Mods" / base::path_from_utf8(candidate) / SERVER_SETTINGS_FILE);
     if (auto text = read_text_file(path)) return text;
   }
   return std::nullopt;

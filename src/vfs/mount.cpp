@@ -8,6 +8,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "base/platform.h"
 #include "base/rows.h"
 #include "base/unicode.h"
 #include "vfs/vfs.h"
@@ -70,8 +71,7 @@ std::optional<fs::path> find_archives_folder(const fs::path& folder) {
 }
 
 bool has_rfa_extension(const fs::path& file) {
-  const std::u8string bytes = file.filename().u8string();
-  const std::string name(bytes.begin(), bytes.end());
+  const std::string name = base::utf8_from_path(file.filename());
   size_t dot = name.rfind('.');
   return dot != std::string::npos && dot > 0 && base::ascii_iequals(std::string_view(name).substr(dot + 1), "rfa");
 }

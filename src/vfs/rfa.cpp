@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
 #include "base/byte_reader.h"
 #include "base/unicode.h"
 #include "vfs/lzo.h"
@@ -19,7 +20,7 @@ constexpr size_t HEADER_BYTES = 8;
 constexpr size_t ENTRY_TAIL_BYTES = 12;  // after each entry's data offset; never read
 constexpr size_t SEGMENT_HEADER_BYTES = 12;
 
-std::string shown(const std::filesystem::path& path) { return path.string(); }
+std::string shown(const std::filesystem::path& path) { return base::utf8_from_path(path); }
 
 // One segment of a compressed entry's table.
 struct Segment {

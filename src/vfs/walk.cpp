@@ -23,8 +23,7 @@ std::vector<std::string> path_components(const std::filesystem::path& path) {
   std::vector<std::string> parts;
   for (const auto& part : path) {
     // UTF-8 bytes on every system: POSIX names as they are, Windows' UTF-16 names converted.
-    const std::u8string bytes = part.u8string();
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string text = base::utf8_from_path(part);
     if (text.empty()) continue;
     if (text == "." && !parts.empty()) continue;
     parts.push_back(text);
@@ -54,7 +53,7 @@ std::string relative_text(const std::filesystem::path& path, const std::filesyst
 }
 
 std::string name_text(const std::filesystem::path& name) {
-  const std::u8string raw = name.u8string();
+  const std::string raw = base::utf8_from_path(name);
   return base::utf8_lossy(std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
 }
 
@@ -87,7 +86,7 @@ base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesyste
       if (ec) return tl::unexpected(base::os_error(ec.value()));
       if (++entries > max_entries) {
         return base::io_error(base::IoKind::InvalidData,
-                              fmt::format("{}: more than {} entries below it", folder.string(), max_entries));
+                              fmt::format("{}: more than {} entries below it", base::utf8_from_path(folder), max_entries));
       }
       const std::filesystem::path& path = it->path();
       // Metadata follows links; an entry whose metadata cannot be read (a broken link) counts as a file.

@@ -1,12 +1,14 @@
 // The platform layer: overflow-checked arithmetic at the edges of the type, a folder's identity through a link,
-// and positioned reads that end where the file ends.
+// positioned reads that end where the file ends, and paths made from UTF-8 text and printed back as UTF-8.
 #include "base/platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 
@@ -82,6 +84,23 @@ TEST_F(PlatformFiles, PositionedReadsEndWhereTheFileEnds) {
   auto folder = base::RegularFile::open(dir / "a");
   ASSERT_FALSE(folder);
   EXPECT_NE(folder.error().text().find("os error"), std::string::npos);
+}
+
+// Names outside ASCII (and outside any one ANSI code page) reach the disk as written and come back the same, on
+// every system: the folder made from text is the one a listing finds, and its printed text is the text again.
+TEST_F(PlatformFiles, PathsFromUtf8TextReachTheDiskAsWritten) {
+  // "Spiële Игры 日本 🎮": Latin, Cyrillic, CJK and a character outside the Basic Multilingual Plane.
+  const std::string name = "Spi\xC3\xABle \xD0\x98\xD0\xB3\xD1\x80\xD1\x8B \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE";
+  const fs::path folder = base::path_from_utf8(base::utf8_from_path(dir) + "/" + name);
+  ASSERT_TRUE(fs::create_directory(folder));
+  ASSERT_TRUE(base::write_file_atomic(folder / "init.con", std::vector<uint8_t>{'x'}));
+  std::vector<std::string> listed;
+  for (const auto& entry : fs::directory_iterator(dir)) listed.push_back(base::utf8_from_path(entry.path().filename()));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{name, "a"}));
+  EXPECT_EQ(base::read_file(base::path_from_utf8(base::utf8_from_path(folder) + "/init.con")), base::Bytes{'x'});
+  EXPECT_EQ(base::utf8_from_path(base::path_from_utf8(name)), name);
+  EXPECT_EQ(base::utf8_from_path(base::path_from_utf8("")), "");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
 #include "content/content.h"
 #include "gamemaker/temp_folder.h"
 #include "run_program.h"
@@ -303,6 +304,23 @@ TEST_F(Cli, EveryRowGivesItsOutputExitCodeAndFile) {
     std::optional<std::string> after = row.after ? std::optional<std::string>(t(*row.after)) : std::nullopt;
     EXPECT_EQ(cfg_bytes(), after);
   }
+}
+
+// A folder named outside ASCII goes from the command line into content.cfg as UTF-8, and from content.cfg back to
+// the disk and into the report, on every system (Windows reads a plain char path in its ANSI code page).
+TEST_F(Cli, AFolderNamedOutsideAsciiKeepsItsNameEverywhere) {
+  const std::string name = "Spi\xC3\xABle \xD0\x98\xD0\xB3\xD1\x80\xD1\x8B \xE6\x97\xA5\xE6\x9C\xAC";  // "Spiële Игры 日本"
+  const fs::path game = base::path_from_utf8(t("{T}/") + name);
+  fs::create_directories(game / "Mods/bf1942");
+  std::ofstream(game / "Mods/bf1942/init.con") << "game.addModPath Mods/bf1942/\r\n";
+  auto r = run({"install", "{T}/" + name});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(cfg_bytes(), t(HEADER + "install={T}/" + name + "\ngraphics=original\n"));
+  auto listed = run({"list"});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_NE(listed.out.find(t("install: {T}/" + name + "\n")), std::string::npos) << listed.out;
+  // The base mod was read from the install on the disk.
+  EXPECT_NE(listed.out.find("Battlefield 1942 (version not in the catalog)"), std::string::npos) << listed.out;
 }
 
 TEST_F(Cli, UsageTextNamesEveryCommandAndTheKeys) {

@@ -104,8 +104,18 @@ TEST(Install, MarkerInAnyLetterCase) {
   EXPECT_FALSE(is_install(""));
 }
 
+// Drive `letter` of a fake host, a folder in the working folder: "C:/" here, where "C:" is a plain name; on Windows,
+// where "C:/" is the real drive, "drive-C/".
+std::string fake_drive(char letter) {
+#ifdef _WIN32
+  return std::string("drive-") + letter + "/";
+#else
+  return std::string{letter, ':', '/'};
+#endif
+}
+
 // A host over a scratch tree: WINEPREFIX and HOME as given, canned `reg` outputs per key, drives that exist
-// as folders named "C:" ... in the working folder.
+// as fake_drive folders in the working folder.
 struct FakeHost {
   std::map<std::string, std::string> env;
   std::map<std::string, std::optional<std::string>> reg;  // key -> output (none: reg cannot start)
@@ -120,9 +130,9 @@ struct FakeHost {
           auto it = reg.find(std::string(key));
           return it == reg.end() ? std::nullopt : it->second;
         },
-        .drive_exists = [this](const fs::path& root) {
-          std::string text = root.string();
-          return text.size() == 3 && std::find(drives.begin(), drives.end(), text[0]) != drives.end();
+        .drive_root = [this](char letter) -> std::optional<fs::path> {
+          if (std::find(drives.begin(), drives.end(), letter) == drives.end()) return std::nullopt;
+          return fs::path(fake_drive(letter));
         },
         .search_wine = true,
     };
@@ -154,8 +164,8 @@ TEST(FindInstall, CandidateOrderAcrossEverySource) {
   t.install("prefix/drive_c/Games/Battlefield 1942");
   t.install("home/.wine/drive_c/Program Files/Origin Games/Battlefield 1942");
   const fs::path by_registry = t.install("registry/BF1942");
-  t.install("E:/Program Files (x86)/EA GAMES/Battlefield 1942");
-  t.install("C:/Program Files/EA GAMES/Battlefield 1942");
+  t.install(fake_drive('E') + "Program Files (x86)/EA GAMES/Battlefield 1942");
+  t.install(fake_drive('C') + "Program Files/EA GAMES/Battlefield 1942");
   t.install("data/game");
   FakeHost fake{.env = {{"HOME", (t.root() / "home").string()}, {"WINEPREFIX", prefix.string()}},
                 .reg = {{WOW_KEY, reg_line(by_registry)}},
@@ -164,8 +174,8 @@ TEST(FindInstall, CandidateOrderAcrossEverySource) {
       prefix / "drive_c/Games/Battlefield 1942",
       t.root() / "home/.wine/drive_c/Program Files/Origin Games/Battlefield 1942",
       by_registry,
-      "C:/Program Files/EA GAMES/Battlefield 1942",
-      "E:/Program Files (x86)/EA GAMES/Battlefield 1942",
+      fake_drive('C') + "Program Files/EA GAMES/Battlefield 1942",
+      fake_drive('E') + "Program Files (x86)/EA GAMES/Battlefield 1942",
       "data/game",
   };
   std::vector<fs::path> found = find_install(fake.host());
@@ -199,12 +209,13 @@ TEST(FindInstall, RegistryFallsBackToThePlainKey) {
 TEST(FindInstall, EqualCandidatesKeptOnceAtTheFirstPlace) {
   TempTree t;
   WorkingFolder here(t.root());
-  t.install("C:/Program Files/EA GAMES/Battlefield 1942");
+  t.install(fake_drive('C') + "Program Files/EA GAMES/Battlefield 1942");
   // The registry spells the same folder with doubled separators and a "." component.
-  FakeHost fake{.reg = {{WOW_KEY, reg_line("C:/Program Files//EA GAMES/./Battlefield 1942/")}}, .drives = {'C'}};
+  const std::string spelled = fake_drive('C') + "Program Files//EA GAMES/./Battlefield 1942/";
+  FakeHost fake{.reg = {{WOW_KEY, reg_line(spelled)}}, .drives = {'C'}};
   std::vector<fs::path> found = find_install(fake.host());
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0], "C:/Program Files//EA GAMES/./Battlefield 1942/");
+  EXPECT_EQ(found[0], spelled);
   EXPECT_EQ(choose_install(std::nullopt, found), found[0]);
 }
 

@@ -1,5 +1,6 @@
 // Scratch trees for the content manager's tests: a temporary folder with helpers that lay out installs, mods
-// and packs, a fixed environment, and a guard that runs a test inside a folder and returns afterwards.
+// and packs (relative names are UTF-8 text), a fixed environment, and a guard that runs a test inside a folder and
+// returns afterwards.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/platform.h"
 #include "con-game/mod_dirs.h"
 #include "gamemaker/temp_folder.h"
 
@@ -19,13 +21,13 @@ class TempTree {
   const std::filesystem::path& root() const { return folder_.path(); }
 
   std::filesystem::path dir(std::string_view relative) const {
-    auto p = root() / relative;
+    auto p = root() / base::path_from_utf8(relative);
     std::filesystem::create_directories(p);
     return p;
   }
 
   std::filesystem::path file(std::string_view relative, std::string_view content = "") const {
-    auto p = root() / relative;
+    auto p = root() / base::path_from_utf8(relative);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << content;
     return p;
@@ -34,7 +36,7 @@ class TempTree {
   // <relative>/Mods/bf1942/init.con, the marker of a game install.
   std::filesystem::path install(std::string_view relative) const {
     file(std::string(relative) + "/Mods/bf1942/init.con", "game.addModPath Mods/bf1942/\r\n");
-    return root() / relative;
+    return root() / base::path_from_utf8(relative);
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "base/platform.h"
 #include "content/catalog.h"
 #include "fixture.h"
 #include "run_program.h"
@@ -23,15 +24,23 @@ struct Machine {
   fs::path home = t.dir("home");
   fs::path content = t.dir("content");
   fs::path work = t.dir("work");
-  fs::path cfg = home / ".config/corvalisk/content.cfg";
-  std::map<std::string, std::string> env{{"HOME", home.string()}, {"CORVALISK_CONTENT_DIRS", content.string()}};
+  fs::path cfg = home / ".config" / "corvalisk" / "content.cfg";
+  std::map<std::string, std::string> env{{"HOME", base::utf8_from_path(home)}, {"CORVALISK_CONTENT_DIRS", base::utf8_from_path(content)}};
 
   fs::path scratch = t.dir("scratch");
 
   Ran run(std::vector<std::string> args) const {
     return testing::run_program(CONTENT_PROGRAM, args, env, work, scratch);
   }
-  std::string r(std::string_view rel) const { return (t.root() / rel).string(); }
+  // A path below the root as the program prints it: each "/" of `rel` the system's own separator.
+  std::string r(std::string_view rel) const {
+    fs::path p = t.root();
+    for (size_t start = 0, end = 0; end != std::string_view::npos; start = end + 1) {
+      end = rel.find('/', start);
+      p /= base::path_from_utf8(rel.substr(start, end == std::string_view::npos ? end : end - start));
+    }
+    return base::utf8_from_path(p);
+  }
 };
 
 const std::string USAGE_HEAD = "corvalisk-content: usage: list | missing | verify | install <dir> | add <dir> | ";
@@ -117,7 +126,7 @@ TEST(CliFolders, FirstRunFindsTheInstallAndSavesItOnlyWithAChange) {
   Ran list = m.run({});
   EXPECT_EQ(list.exit_code, 0);
   EXPECT_EQ(list.err, "");
-  EXPECT_TRUE(list.out.starts_with("config: " + m.cfg.string() + " (none yet)\ninstall: data/game\n")) << list.out;
+  EXPECT_TRUE(list.out.starts_with("config: " + base::utf8_from_path(m.cfg) + " (none yet)\ninstall: data/game\n")) << list.out;
   EXPECT_TRUE(list.out.ends_with("\n\n(the install was found, not saved: corvalisk saves it when it starts, or "
                                  "corvalisk-content install <dir>)\n"))
       << list.out;
@@ -135,7 +144,13 @@ TEST(CliFolders, ScanPrintsOnceAndASecondStartLeavesTheFileAlone) {
   m.t.install("game");
   m.t.file("content/Skies/Mods/bf1942/Archives/bf1942/levels/El_Alamein_006.rfa");
   m.t.file("content/NewMod/init.con");
+#ifndef _WIN32  // Windows file names cannot hold "|"
   m.t.file("content/bad|name/Mods/bf1942/x.con");
+  const std::string skipped = m.r("content/bad|name") +
+                              ": skipped: content.cfg cannot hold a folder with a line break or \"|\"\n";
+#else
+  const std::string skipped;
+#endif
   ASSERT_EQ(m.run({"install", m.r("game")}).exit_code, 0);
   // The install run already scanned: start again from a file without the scan's results.
   fs::remove(m.cfg);
@@ -145,8 +160,7 @@ TEST(CliFolders, ScanPrintsOnceAndASecondStartLeavesTheFileAlone) {
   Ran first = m.run({"list"});
   EXPECT_EQ(first.exit_code, 0);
   EXPECT_TRUE(first.out.starts_with("found pack hd-skybox (on)\nfound mods in " + m.r("content") + "\n")) << first.out;
-  EXPECT_EQ(first.err, m.r("content/bad|name") +
-                           ": skipped: content.cfg cannot hold a folder with a line break or \"|\"\n");
+  EXPECT_EQ(first.err, skipped);
   const std::string saved = slurp(m.cfg);
   EXPECT_EQ(saved, "# corvalisk: content\ninstall=" + m.r("game") + "\nmods_dir=" + m.r("content") +
                        "\npack=hd-skybox|" + m.r("content/Skies") + "|on\ngraphics=original\n");

@@ -164,6 +164,9 @@ TEST(Scan, NewNamesAreMadeUniqueAgainstEachOther) {
 }
 
 TEST(Scan, FoldersContentCfgCannotHoldAreLeftOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold \"|\" or a line break, so no such folder can be found there";
+#endif
   ScanTree s;
   s.t.file("content/bad|pack/Mods/bf1942/x.con");
   s.t.file("content/line\nbreak/Mods/bf1942/x.con");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/platform.h"
 #include "fixture.h"
 
 namespace content {
@@ -20,23 +21,34 @@ constexpr std::string_view ORIGINAL =
     "lightmaps on, object shadows on, envmap on, fixed light on, grass 0, clouds 0, decals off, heat off, relief 0, "
     "aerial 0)\n";
 
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 // The report with the scratch tree's root written as <root>.
 std::string report(const TempTree& t, const config::Config& config, const std::vector<fs::path>& content_dirs) {
-  std::string text = status_text(config, t.root() / "cfg/content.cfg", content_dirs);
-  const std::string root = t.root().string();
-  for (size_t at = text.find(root); at != std::string::npos; at = text.find(root, at)) text.replace(at, root.size(), "<root>");
-  return text;
+  return replace_all(status_text(config, t.root() / "cfg/content.cfg", content_dirs), base::utf8_from_path(t.root()),
+                     "<root>");
+}
+
+// An expected report as this system prints it: a folder below the root is joined to it with the system's own
+// separator ("/" here, "\" on Windows), the rest of the path as the test wrote it.
+std::string printed(std::string_view text) {
+  return replace_all(std::string(text), "<root>/", base::utf8_from_path(fs::path("<root>") / ""));
 }
 
 TEST(Status, NoConfigAndNoInstallIsTwoLines) {
   TempTree t;
   EXPECT_EQ(report(t, config::Config{}, {t.dir("content")}),
-            "config: <root>/cfg/content.cfg (none yet)\n"
-            "install: none (corvalisk-content install <dir>)\n");
+            printed("config: <root>/cfg/content.cfg (none yet)\n"
+                    "install: none (corvalisk-content install <dir>)\n"));
   t.file("cfg/content.cfg", "# corvalisk: content\n");
   EXPECT_EQ(report(t, config::Config{}, {}),
-            "config: <root>/cfg/content.cfg\n"
-            "install: none (corvalisk-content install <dir>)\n");
+            printed("config: <root>/cfg/content.cfg\n"
+                    "install: none (corvalisk-content install <dir>)\n"));
 }
 
 struct ReportTree {
@@ -87,26 +99,26 @@ TEST(Status, MainReport) {
       "\n"
       "packs (the later over the earlier):\n";
   EXPECT_EQ(report(r.t, r.config, r.content_dirs),
-            head +
+            printed(head +
                 "  graphicsplus   ?       graphicsplus \u2192 bf1942                HD Remaster: graphicsplus (version not "
                 "in the catalog)  [mods_dir]  ! needs hd-base\n" +
                 tail +
                 "  [off] hd-base      HD Remaster: textures and meshes (over bf1942, XPack1)  <root>/hd\n"
                 "  [on ] gone         unknown   <root>/gonepack  (NOT THERE)\n"
                 "\n" +
-                std::string(ORIGINAL) + "9 more in the catalog: corvalisk-content missing\n");
+                std::string(ORIGINAL) + "9 more in the catalog: corvalisk-content missing\n"));
 
   // The pack that provides hd-base switched on: the note goes, and the pack is one of the present ids.
   r.config.packs[0].on = true;
   EXPECT_EQ(report(r.t, r.config, r.content_dirs),
-            head +
+            printed(head +
                 "  graphicsplus   ?       graphicsplus \u2192 bf1942                HD Remaster: graphicsplus (version not "
                 "in the catalog)  [mods_dir]\n" +
                 tail +
                 "  [on ] hd-base      HD Remaster: textures and meshes (over bf1942, XPack1)  <root>/hd\n"
                 "  [on ] gone         unknown   <root>/gonepack  (NOT THERE)\n"
                 "\n" +
-                std::string(ORIGINAL) + "9 more in the catalog: corvalisk-content missing\n");
+                std::string(ORIGINAL) + "9 more in the catalog: corvalisk-content missing\n"));
 }
 
 TEST(Status, NoPacksAndNothingMissing) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/files.h"
 
 namespace gamemaker {
@@ -23,7 +24,7 @@ base::IoResult<void> write_file(const std::filesystem::path& path, std::span<con
 base::IoResult<void> write_loose(const std::filesystem::path& mod_folder, std::string_view rel,
                                  std::span<const uint8_t> data) {
   // The relative path is UTF-8 text, as mod files name themselves, on every system.
-  return write_file(mod_folder / std::filesystem::path(std::u8string(rel.begin(), rel.end())), data);
+  return write_file(mod_folder / base::path_from_utf8(rel), data);
 }
 
 base::IoResult<void> write_archive(const std::filesystem::path& mod_folder, std::string_view rel,

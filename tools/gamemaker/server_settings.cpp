@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "base/platform.h"
 #include "base/files.h"
 
 namespace gamemaker {
@@ -26,7 +27,7 @@ const std::string_view DEMO_SERVER_SETTINGS =
 
 base::IoResult<void> write_server_settings(const std::filesystem::path& root, std::string_view mod,
                                            std::string_view text) {
-  std::filesystem::path file = root / "Mods" / std::filesystem::path(mod) / "Settings" / "ServerSettings.con";
+  std::filesystem::path file = root / "Mods" / base::path_from_utf8(mod) / "Settings" / "ServerSettings.con";
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
 #include "base/rows.h"
 
 namespace gamemaker {
@@ -30,9 +31,9 @@ TempFolder::TempFolder() {
       path_ = candidate;
       return;
     }
-    if (ec) base::fail(fmt::format("cannot make a temporary folder in {}: {}", root.string(), ec.message()));
+    if (ec) base::fail(fmt::format("cannot make a temporary folder in {}: {}", base::utf8_from_path(root), ec.message()));
   }
-  base::fail(fmt::format("cannot make a temporary folder in {}: every name tried was taken", root.string()));
+  base::fail(fmt::format("cannot make a temporary folder in {}: every name tried was taken", base::utf8_from_path(root)));
 }
 
 TempFolder::~TempFolder() {
