@@ -229,6 +229,9 @@ void use_utf8_console() {
   std::fflush(stderr);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // Standard error written to a file or a pipe is buffered by this C runtime, so a server's log lines would
+  // surface only when it ends; as on POSIX, every line goes out when it is written.
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 std::vector<std::string> program_args(int, char**) {

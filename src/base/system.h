@@ -26,8 +26,9 @@ std::optional<uint32_t> console_process_count();
 // True when exactly one process, this one, is attached to the console.
 bool owns_console();
 
-// Standard output and error carry exactly the bytes we write: on Windows the console shows them as UTF-8 and a
-// line feed stays a line feed (no carriage return is added), as on POSIX, where there is nothing to do.
+// Standard output and error carry exactly the bytes we write: on Windows the console shows them as UTF-8, a line
+// feed stays a line feed (no carriage return is added) and standard error is unbuffered even when it goes to a
+// file or a pipe, as on POSIX, where there is nothing to do.
 void use_utf8_console();
 
 // The program's arguments without its name, as UTF-8 texts: on Windows read from the UTF-16 command line (the
