@@ -4,20 +4,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
+#include "base/system.h"
 #include "con-game/mod_dirs.h"
 #include "content/fingerprint.h"
 #include "content/md5.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::vector<std::string> args = base::program_args(argc, argv);
+  if (args.size() != 1) {
     std::fputs("usage: corvalisk-fingerprints <install>\n", stderr);
     return 2;
   }
   namespace fs = std::filesystem;
-  fs::path install = argv[1];
+  const fs::path install = base::path_from_utf8(args[0]);
   int absent = 0;
   std::string out = "[";
   const auto& tables = fingerprint::tables();

@@ -1,16 +1,21 @@
 // corvalisk-makegame <folder>: writes the synthetic demo game into <folder>.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
+#include "base/system.h"
 #include "gamemaker/demo_game.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::vector<std::string> args = base::program_args(argc, argv);
+  if (args.size() != 1) {
     std::fputs("usage: corvalisk-makegame <folder>\n", stderr);
     return 2;
   }
-  auto made = gamemaker::make_demo_game(argv[1]);
+  auto made = gamemaker::make_demo_game(base::path_from_utf8(args[0]));
   if (!made) {
     std::fputs(fmt::format("corvalisk-makegame: {}\n", made.error().text()).c_str(), stderr);
     return 1;
