@@ -263,6 +263,17 @@ TEST(ProcessHost, RegistryAndDrivesAddNothingWithoutThem) {
   EXPECT_EQ(host.reg_query(std::string(REGISTRY_BASES[0]) + std::string(REGISTRY_KEY_TAIL)), std::nullopt);
   EXPECT_TRUE(program_files(host).empty());
 }
+#else
+// Here no Wine prefix is searched, and the drives are the system's own: C: is there, as its root "C:/".
+TEST(ProcessHost, DrivesAreTheSystemsOwnAndNoWinePrefixIsSearched) {
+  DiscoveryHost host = process_host();
+  EXPECT_FALSE(host.search_wine);
+  EXPECT_TRUE(wine_prefixes(host).empty());
+  EXPECT_EQ(host.drive_root('C'), std::optional<fs::path>("C:/"));
+  const std::vector<fs::path> folders = program_files(host);
+  ASSERT_GE(folders.size(), PROGRAM_FILES.size());
+  EXPECT_EQ(folders[0], fs::path("C:/") / PROGRAM_FILES[0]);
+}
 #endif
 
 }  // namespace
