@@ -41,7 +41,7 @@ struct Level {
   LockedCache<std::optional<MeshBox>> mesh_boxes;  // by template name, exact; computed under its lock
   LockedCache<float> radii;                        // by template name, exact
   LockedCache<damage::DamageEstimate, damage::EstimateKey> damage_estimates;
-  LockedCache<std::shared_ptr<const std::vector<Obstacle>>> carried_obstacles;  // by template name, lower case
+  LockedCache<std::shared_ptr<const CarriedObstacles>> carried_obstacles;  // by template name, lower case
 
  private:
   OnceSlot<std::shared_ptr<const MaterialTable>> materials_;        // sim::material_table

@@ -12,6 +12,7 @@
 namespace sim {
 struct Level;
 struct Obstacle;       // sim: obstacles from templates
+struct CarriedObstacles;  // sim: the obstacles a template carries in its parts
 struct MaterialTable;  // sim: the material table from the registry's materialmanager settings
 }  // namespace sim
 namespace obstacle {
