@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/numbers.h"
 #include "base/white_space.h"
 
 namespace script_numbers {
@@ -29,16 +30,7 @@ std::optional<float> read_f32(std::string_view text) {
 }
 
 std::optional<uint32_t> read_u32(std::string_view text) {
-  std::string_view t = base::trim_white_space(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  uint64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<uint32_t>(v);
+  return base::parse_int<uint32_t>(base::trim_white_space(text));
 }
 
 std::optional<std::string_view> first(const con::Template& tmpl, std::string_view property) {
