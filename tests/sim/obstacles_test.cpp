@@ -11,6 +11,7 @@
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/placement.h"
 #include "sim/geometry.h"
+#include "sim/level_obstacles.h"
 
 namespace sim {
 namespace {
@@ -330,6 +331,9 @@ Object.absolutePosition 0/0/0
   StaticObstacleBuild build = build_static_obstacles(*lvl);
   EXPECT_EQ(build.obstacles.size(), create::MAX_OBJECT_VISITS);
   EXPECT_GT(build.templates_cut, 0u);
+  // The Level's slot keeps the count beside the list.
+  EXPECT_EQ(static_obstacle_build(*lvl)->templates_cut, build.templates_cut);
+  EXPECT_EQ(static_obstacles(*lvl)->size(), build.obstacles.size());
 }
 
 }  // namespace
