@@ -1,12 +1,11 @@
 // The fixed-width form shared by the datagram records, as three Io's over which a record's one field list runs: a
 // Reader, a Writer and a Sizer. A record's fields are listed once, in a function `fields(io, record)`; reading,
 // writing and the exact size before writing all come from that list. The Reader is sticky: after the first failure
-// every read is a no-op and the first error, labelled with its field, is the result. A list count is checked
-// against the bytes left (at the size of a default element, its smallest encoding) before anything is reserved,
-// and the reservation itself is capped.
+// every read is a no-op and the first error, labelled with its field, is the result. Options and lists are walked
+// by base/field_io.h: a list count is checked against the bytes left (at the size of a default element, its
+// smallest encoding) before anything is reserved, and the reservation itself is capped.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,12 +16,13 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "base/field_io.h"
 #include "server/datagrams.h"
 
 namespace server::fixed {
 
 // Counts the bytes a record takes in the fixed-width form.
-class Sizer {
+class Sizer : public base::field_io::Emit<Sizer> {
  public:
   size_t size() const { return size_; }
 
@@ -36,31 +36,23 @@ class Sizer {
   void code(std::string_view, E) {
     size_ += 1;
   }
-  template <class T, class Fields>
-  void option(std::string_view, const std::optional<T>& value, Fields fields) {
-    size_ += 1;
-    if (value) fields(*this, *value);
-  }
-  template <class T, class Fields>
-  void list(std::string_view, const std::vector<T>& items, Fields fields) {
-    size_ += 8;
-    for (const T& item : items) fields(*this, item);
-  }
 
  private:
+  friend class base::field_io::Emit<Sizer>;
+  void put_tag(bool) { size_ += 1; }
+  void put_count(uint64_t) { size_ += 8; }
+
   size_t size_ = 0;
 };
 
 // The exact size of `record` under `fields`.
 template <class T, class Fields>
 size_t size_of(const T& record, Fields fields) {
-  Sizer sizer;
-  fields(sizer, record);
-  return sizer.size();
+  return base::field_io::size_of<Sizer>(record, fields);
 }
 
 // Appends a record to a byte writer: little-endian scalars, 0/1 bools and option tags, u64 lengths and counts.
-class Writer {
+class Writer : public base::field_io::Emit<Writer> {
  public:
   explicit Writer(base::ByteWriter& out) : out_(out) {}
 
@@ -77,18 +69,12 @@ class Writer {
   void code(std::string_view, E value) {
     out_.u8(static_cast<uint8_t>(value));
   }
-  template <class T, class Fields>
-  void option(std::string_view, const std::optional<T>& value, Fields fields) {
-    out_.u8(value ? 1 : 0);
-    if (value) fields(*this, *value);
-  }
-  template <class T, class Fields>
-  void list(std::string_view, const std::vector<T>& items, Fields fields) {
-    out_.u64(items.size());
-    for (const T& item : items) fields(*this, item);
-  }
 
  private:
+  friend class base::field_io::Emit<Writer>;
+  void put_tag(bool present) { out_.u8(present ? 1 : 0); }
+  void put_count(uint64_t n) { out_.u64(n); }
+
   base::ByteWriter& out_;
 };
 
@@ -100,7 +86,7 @@ void write(base::ByteWriter& out, const T& record, Fields fields) {
 }
 
 // Reads a record field by field; wire data is checked with `if`, never assumed.
-class Reader {
+class Reader : public base::field_io::Read<Reader, Sizer> {
  public:
   explicit Reader(std::span<const uint8_t> data) : in_(data) {}
 
@@ -136,27 +122,13 @@ class Reader {
     }
     value = static_cast<E>(b);
   }
-  // An option: its tag byte (0 or 1, nothing else), then the value when the tag is 1.
-  template <class T, class Fields>
-  void option(std::string_view field, std::optional<T>& value, Fields fields) {
-    bool present = false;
-    tag(field, present);
-    if (error_ || !present) return;
-    fields(*this, value.emplace());
-  }
-  // A list: its u64 count, refused at once when that many default elements could not follow, then each element,
-  // stopping at the first failure.
-  template <class T, class Fields>
-  void list(std::string_view field, std::vector<T>& items, Fields fields) {
-    uint64_t n = 0;
-    count(field, size_of(T{}, fields), n);
-    if (error_) return;
-    items.clear();
-    items.reserve(static_cast<size_t>(std::min<uint64_t>(n, MAX_LIST_RESERVE_BYTES / sizeof(T))));
-    for (uint64_t i = 0; i < n && !error_; ++i) fields(*this, items.emplace_back());
-  }
+  // option(): its tag byte (0 or 1, nothing else), then the value when the tag is 1. list(): its u64 count, then
+  // each element (base/field_io.h).
 
  private:
+  friend class base::field_io::Read<Reader, Sizer>;
+  static constexpr size_t MAX_RESERVE_BYTES = MAX_LIST_RESERVE_BYTES;
+
   template <class T>
   void take(std::string_view field, const base::ReadResult<T>& read, T& v) {
     if (!read) return fail(end_of_input(field, read.error()));

@@ -34,14 +34,14 @@ struct Level {
 
  private:
   // One-time slots, each reached only through the accessor beside it (declared in level_slots.h).
-  OnceSlot<std::shared_ptr<const std::vector<Obstacle>>> static_obstacles_;  // sim::static_obstacles
-  OnceSlot<std::shared_ptr<const obstacle::ObstacleSet>> obstacle_grid_;     // sim::obstacle_grid
+  OnceSlot<std::shared_ptr<const StaticObstacleBuild>> static_obstacles_;  // sim::static_obstacle_build
+  OnceSlot<std::shared_ptr<const obstacle::ObstacleSet>> obstacle_grid_;  // sim::obstacle_grid
 
  public:
   LockedCache<std::optional<MeshBox>> mesh_boxes;  // by template name, exact; computed under its lock
   LockedCache<float> radii;                        // by template name, exact
   LockedCache<damage::DamageEstimate, damage::EstimateKey> damage_estimates;
-  LockedCache<std::shared_ptr<const std::vector<Obstacle>>> carried_obstacles;  // by template name, lower case
+  LockedCache<std::shared_ptr<const CarriedObstacles>> carried_obstacles;  // by template name, lower case
 
  private:
   OnceSlot<std::shared_ptr<const MaterialTable>> materials_;        // sim::material_table
@@ -57,7 +57,7 @@ struct Level {
   OnceSlot<std::shared_ptr<const navmesh::NavMesh>> navmesh_;  // navmesh::world_navmesh
   OnceSlot<std::shared_ptr<const cover::CoverPoints>> cover_;  // cover::world_cover
 
-  friend std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level&);
+  friend std::shared_ptr<const StaticObstacleBuild> static_obstacle_build(const Level&);
   friend std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level&);
   friend std::shared_ptr<const MaterialTable> material_table(const Level&);
   friend std::shared_ptr<const anim::StateMachines> anim::state_machines(const sim::Level&);

@@ -5,9 +5,14 @@
 
 namespace sim {
 
-std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level& level) {
+std::shared_ptr<const StaticObstacleBuild> static_obstacle_build(const Level& level) {
   return level.static_obstacles_.get(
-      [&] { return std::make_shared<const std::vector<Obstacle>>(build_static_obstacles(level).obstacles); });
+      [&] { return std::make_shared<const StaticObstacleBuild>(build_static_obstacles(level)); });
+}
+
+std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level& level) {
+  std::shared_ptr<const StaticObstacleBuild> build = static_obstacle_build(level);
+  return std::shared_ptr<const std::vector<Obstacle>>(build, &build->obstacles);  // shares the build's lifetime
 }
 
 std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level& level) {

@@ -1,5 +1,5 @@
 // The level's static obstacles and their grid: the builders behind the Level's one-time slots (declared in
-// level_slots.h as sim::static_obstacles and sim::obstacle_grid), each run once on first use, on whatever thread
+// level_slots.h as sim::static_obstacle_build and sim::obstacle_grid), each run once on first use, on whatever thread
 // asks first; concurrent first callers wait for that build. Both are read-only afterwards.
 #pragma once
 

@@ -12,6 +12,8 @@
 namespace sim {
 struct Level;
 struct Obstacle;       // sim: obstacles from templates
+struct CarriedObstacles;  // sim: the obstacles a template carries in its parts
+struct StaticObstacleBuild;  // sim: the level's fixed obstacles and what the visit caps cut from them
 struct MaterialTable;  // sim: the material table from the registry's materialmanager settings
 }  // namespace sim
 namespace obstacle {
@@ -36,7 +38,9 @@ namespace sim {
 enum class NavGridKind : uint8_t { Infantry = 0, Tank = 1 };
 inline constexpr size_t NAV_GRID_KINDS = 2;
 
-// The level's fixed obstacles: the objects the scripts placed and those the object spawners stand at the start.
+// The level's fixed obstacles: the objects the scripts placed and those the object spawners stand at the start,
+// with the count of templates the build's visit caps left out; static_obstacles is its list alone.
+std::shared_ptr<const StaticObstacleBuild> static_obstacle_build(const Level& level);
 std::shared_ptr<const std::vector<Obstacle>> static_obstacles(const Level& level);
 // The grid over the static obstacles (margin 1.0), built after them; it indexes exactly those obstacles.
 std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level& level);

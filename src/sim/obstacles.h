@@ -57,6 +57,14 @@ struct StaticObstacleBuild {
 };
 StaticObstacleBuild build_static_obstacles(const Level& level);
 
+// The obstacles a template carries in its parts of kind obstacle, relative to the object's own frame, with what the
+// caps cut on the way: what the Level's `carried_obstacles` keeps per template (create::physics_from_template).
+struct CarriedObstacles {
+  std::vector<Obstacle> obstacles;
+  uint64_t nodes_cut = 0;      // nodes of the template's tree that the node cap kept out of the search for parts
+  uint64_t templates_cut = 0;  // templates below the parts that the visit caps left out (each with its subtree)
+};
+
 // The placed objects whose templates become ControlObjects and that have a position, in script order.
 std::vector<PlacedVehicle> placed_vehicles(const Level& level);
 

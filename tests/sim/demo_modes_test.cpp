@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gamemaker/demo_game.h"
 #include "gamemaker/level_modes.h"
 #include "gamemaker/scripts_writer.h"
-#include "gamemaker/temp_folder.h"
+#include "demo_game_suite.h"
 #include "sim/level.h"
 #include "sim/modes/conquest_tick.h"
 #include "sim/modes/objective_setup.h"
@@ -21,23 +20,7 @@ namespace {
 
 using sim::Side;
 
-class DemoModes : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    game_ = new gamemaker::TempFolder();
-    ASSERT_TRUE(gamemaker::make_demo_game(game_->path()));
-  }
-  static void TearDownTestSuite() { delete game_; }
-
-  static std::unique_ptr<sim::Level> load(std::string_view mode) {
-    auto loaded = sim::load_level(game_->path().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, mode,
-                                  [](std::string_view) { return std::optional<std::string>(); });
-    EXPECT_TRUE(loaded) << loaded.error().text();
-    return loaded ? std::move(*loaded) : nullptr;
-  }
-
-  static inline gamemaker::TempFolder* game_ = nullptr;
-};
+using DemoModes = sim::testing::DemoGameSuite;
 
 TEST_F(DemoModes, ConquestSetsUpTakesTheVillageAndBleeds) {
   auto level = load("conquest");

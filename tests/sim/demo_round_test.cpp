@@ -7,38 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "gamemaker/demo_game.h"
 #include "gamemaker/scripts_writer.h"
-#include "gamemaker/temp_folder.h"
+#include "demo_game_suite.h"
 #include "sim/level.h"
 #include "sim/players/player_rules.h"
 #include "sim/round_start.h"
 
 namespace {
 
-class DemoRound : public ::testing::Test {
+class DemoRound : public sim::testing::DemoGameSuite {
  protected:
-  static void SetUpTestSuite() {
-    game_ = new gamemaker::TempFolder();
-    ASSERT_TRUE(gamemaker::make_demo_game(game_->path()));
-  }
-  static void TearDownTestSuite() { delete game_; }
-
-  static std::unique_ptr<sim::Level> load(std::string_view mode) {
-    auto loaded = sim::load_level(game_->path().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, mode,
-                                  [](std::string_view) { return std::optional<std::string>(); });
-    EXPECT_TRUE(loaded) << loaded.error().text();
-    return loaded ? std::move(*loaded) : nullptr;
-  }
-
   static const sim::SpawnerState* named(const sim::Sim& sim, std::string_view name) {
     for (const sim::SpawnerState& s : sim.spawners) {
       if (s.name == name) return &s;
     }
     return nullptr;
   }
-
-  static inline gamemaker::TempFolder* game_ = nullptr;
 };
 
 TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {

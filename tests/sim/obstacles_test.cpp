@@ -11,6 +11,7 @@
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/placement.h"
 #include "sim/geometry.h"
+#include "sim/level_obstacles.h"
 
 namespace sim {
 namespace {
@@ -284,12 +285,37 @@ ObjectTemplate.hasCollisionPhysics 1
 ObjectTemplate.create SimpleObject Plain
 )");
   auto first = create::physics_from_template(*lvl, "Truck");
-  ASSERT_EQ(first->size(), 1u);
-  EXPECT_EQ((*first)[0].template_name, "Shield");
-  EXPECT_NEAR((*first)[0].position.z, 3, 1e-6);
+  ASSERT_EQ(first->obstacles.size(), 1u);
+  EXPECT_EQ(first->obstacles[0].template_name, "Shield");
+  EXPECT_NEAR(first->obstacles[0].position.z, 3, 1e-6);
+  EXPECT_EQ(first->nodes_cut, 0u);
+  EXPECT_EQ(first->templates_cut, 0u);
   EXPECT_EQ(create::physics_from_template(*lvl, "TRUCK"), first);  // the key ignores ASCII case
-  EXPECT_TRUE(create::physics_from_template(*lvl, "Plain")->empty());
+  EXPECT_TRUE(create::physics_from_template(*lvl, "Plain")->obstacles.empty());
   EXPECT_EQ(lvl->carried_obstacles.size(), 2u);
+}
+
+TEST_F(ObstaclesTest, CarriedObstaclesCountTheTreeNodesTheCapCut) {
+  // 256 groups of 257 leaves below the truck's first shield: the truck, that shield, the root and 254 whole groups
+  // take 65,535 places, the 255th group the last one. Its 257 leaves, the 256th group and the second shield, after
+  // the root, are cut: the second shield is not found, and the count says so.
+  std::string script = "ObjectTemplate.create Bundle Leaf\nObjectTemplate.create Bundle Group\n";
+  for (int i = 0; i < 257; ++i) script += "ObjectTemplate.addTemplate Leaf\n";
+  script += "ObjectTemplate.create Bundle Root\n";
+  for (int i = 0; i < 256; ++i) script += "ObjectTemplate.addTemplate Group\n";
+  script += R"(ObjectTemplate.create PlayerControlObject Truck
+ObjectTemplate.addTemplate Shield
+ObjectTemplate.addTemplate Root
+ObjectTemplate.addTemplate Shield
+ObjectTemplate.create Obstacle Shield
+ObjectTemplate.geometry Box_M
+ObjectTemplate.hasCollisionPhysics 1
+)";
+  auto lvl = level(script);
+  auto carried = create::physics_from_template(*lvl, "Truck");
+  EXPECT_EQ(carried->obstacles.size(), 1u);
+  EXPECT_EQ(carried->nodes_cut, 257u + 1 + 1);
+  EXPECT_EQ(carried->templates_cut, 0u);
 }
 
 TEST_F(ObstaclesTest, SelfAddingTreeEndsAtTheVisitCap) {
@@ -305,6 +331,9 @@ Object.absolutePosition 0/0/0
   StaticObstacleBuild build = build_static_obstacles(*lvl);
   EXPECT_EQ(build.obstacles.size(), create::MAX_OBJECT_VISITS);
   EXPECT_GT(build.templates_cut, 0u);
+  // The Level's slot keeps the count beside the list.
+  EXPECT_EQ(static_obstacle_build(*lvl)->templates_cut, build.templates_cut);
+  EXPECT_EQ(static_obstacles(*lvl)->size(), build.obstacles.size());
 }
 
 }  // namespace

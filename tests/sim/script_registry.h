@@ -1,5 +1,6 @@
-// A template registry filled from script lines, one command per line, fed as the interpreter hands them over
-// ("ObjectTemplate.create PlayerControlObject Jeep", "ObjectTemplate.setPosition 1/2/3").
+// A template registry filled from script lines, one command per statement, fed as the interpreter hands them over
+// ("ObjectTemplate.create PlayerControlObject Jeep", "ObjectTemplate.setPosition 1/2/3"). The lines are split by
+// the script lexer itself, so CRLF text, as real mods are written, and remark lines read as the game reads them.
 #pragma once
 
 #include <string>
@@ -14,24 +15,15 @@ namespace sim::testing {
 
 inline con::TemplateRegistry registry_from(std::string_view script) {
   con::TemplateRegistry reg{.mode_name = "GPM_CQ"};
-  uint64_t line = 0;
-  size_t start = 0;
-  while (start <= script.size()) {
-    size_t end = script.find('\n', start);
-    if (end == std::string_view::npos) end = script.size();
-    std::string_view text = script.substr(start, end - start);
-    start = end + 1;
-    ++line;
-    std::vector<std::string> words = con::tokenize_line(text);
-    if (words.empty()) continue;
-    const std::string word = words.at(0);
+  for (con::Statement& statement : con::lex(script)) {
+    const std::string& word = statement.word;
     size_t dot = word.find('.');
     con::Command c{.object = base::ascii_lower(word.substr(0, dot)),
                    .method = base::ascii_lower(word.substr(dot + 1)),
-                   .args = std::vector<std::string>(words.begin() + 1, words.end()),
+                   .args = std::move(statement.args),
                    .word = word,
                    .file = "test.con",
-                   .line = line};
+                   .line = statement.line};
     reg.handle(std::move(c));
   }
   return reg;

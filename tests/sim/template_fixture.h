@@ -1,5 +1,6 @@
-// Template registries for the readers' tests, filled by running script text through the start-up interpreter,
-// exactly as the game's object scripts fill the level's registry (CRLF, rem lines, constants and all).
+// Template registries for the readers' tests and the sim fuzz targets, filled by running script text through the
+// start-up interpreter, exactly as the game's object scripts fill the level's registry (CRLF, rem lines, constants
+// and all).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "con-game/interpreters.h"
@@ -14,25 +16,28 @@
 
 namespace sim_test {
 
-// One script held in memory at a fixed path.
+// One script held in memory at one path; every other path is missing.
 class OneScript : public con::SourceLoader {
  public:
-  explicit OneScript(std::string_view text) : bytes_(text.begin(), text.end()) {}
-  std::optional<std::vector<uint8_t>> load(std::string_view path) override {
-    if (path != PATH) return std::nullopt;
-    return bytes_;
-  }
   static constexpr std::string_view PATH = "objects/test/objects.con";
 
+  explicit OneScript(std::string_view text, std::string_view path = PATH)
+      : path_(path), bytes_(text.begin(), text.end()) {}
+  std::optional<std::vector<uint8_t>> load(std::string_view path) override {
+    if (path != path_) return std::nullopt;
+    return bytes_;
+  }
+
  private:
+  std::string path_;
   std::vector<uint8_t> bytes_;
 };
 
-// The registry that running `script` leaves.
-inline con::TemplateRegistry run_script(std::string_view script) {
-  OneScript source(script);
+// The registry that running `script` as the script at `path` leaves (mode "GPM_CQ", the default budget).
+inline con::TemplateRegistry run_script(std::string_view script, std::string_view path = OneScript::PATH) {
+  OneScript source(script, path);
   con::Interpreter<con::TemplateRegistry> interpreter(con::TemplateRegistry{.mode_name = "GPM_CQ"}, source);
-  interpreter.run_file(OneScript::PATH);
+  interpreter.run_file(path);
   return std::move(interpreter.handler());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/round_end.h"
@@ -32,6 +33,28 @@ void record_phases(Sim& sim, std::vector<std::string>& log) {
   };
   sim.hooks.environment_step = [&log](Sim&, float) { log.push_back("environment"); };
   sim.hooks.destruction_step = [&log](Sim&, float) { log.push_back("destruction"); };
+}
+
+TEST(TickLevel, TheScriptReadsTheSameInCrlfAsInLf) {
+  // Real mods are written with CRLF: the fixture's level must hold the same templates, kinds and values either way.
+  std::string crlf;
+  for (char c : std::string_view(testing::TICK_SCRIPT)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const con::TemplateRegistry lf_registry = testing::registry_from(testing::TICK_SCRIPT);
+  const con::TemplateRegistry crlf_registry = testing::registry_from(crlf);
+  ASSERT_EQ(crlf_registry.templates.size(), 3u);
+  for (const auto& [key, tmpl] : lf_registry.templates) {
+    const con::Template* twin = crlf_registry.find(tmpl.ns, tmpl.name);
+    ASSERT_NE(twin, nullptr) << tmpl.name;
+    EXPECT_EQ(twin->kind, tmpl.kind);
+    ASSERT_EQ(twin->properties.size(), tmpl.properties.size()) << tmpl.name;
+    for (size_t i = 0; i < tmpl.properties.size(); ++i) {
+      EXPECT_EQ(twin->properties[i].name, tmpl.properties[i].name);
+      EXPECT_EQ(twin->properties[i].values, tmpl.properties[i].values);
+    }
+  }
+  const con::Template* jeep = crlf_registry.find("objecttemplate", "Jeep");
+  ASSERT_NE(jeep, nullptr);
+  EXPECT_EQ(jeep->get("hitpoints")->front(), "50");
 }
 
 TEST_F(TickTest, OneTickRunsThePhasesInOrder) {

@@ -159,16 +159,16 @@ void add_obstacles(const sim::Level& level, std::string_view name, const world::
   }
 }
 
-std::shared_ptr<const std::vector<sim::Obstacle>> physics_from_template(const sim::Level& level,
-                                                                        std::string_view name) {
+std::shared_ptr<const sim::CarriedObstacles> physics_from_template(const sim::Level& level, std::string_view name) {
   return level.carried_obstacles.get_or_compute(base::ascii_lower(name), [&] {
     ObstacleBuild build;
-    std::vector<sim::Obstacle> list;
-    for (const world::NestedTemplate& part : world::nested_templates(level.registry, name, "obstacle").templates) {
-      add_obstacles(level, part.name, part.transform, {1, 1, 1}, 0, build, list);
+    world::NestedTemplates parts = world::nested_templates(level.registry, name, "obstacle");
+    sim::CarriedObstacles carried{.obstacles = {}, .nodes_cut = parts.nodes_cut};
+    for (const world::NestedTemplate& part : parts.templates) {
+      add_obstacles(level, part.name, part.transform, {1, 1, 1}, 0, build, carried.obstacles);
     }
-    return std::shared_ptr<const std::vector<sim::Obstacle>>(
-        std::make_shared<const std::vector<sim::Obstacle>>(std::move(list)));
+    carried.templates_cut = build.visits_cut;
+    return std::make_shared<const sim::CarriedObstacles>(std::move(carried));
   });
 }
 

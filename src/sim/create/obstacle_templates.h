@@ -66,9 +66,9 @@ std::optional<sm::StandardMesh> read_mesh(const sim::Level& level, std::string_v
 void add_obstacles(const sim::Level& level, std::string_view name, const world::Transform& transform,
                    sim::Vec3 scale, uint32_t depth, ObstacleBuild& build, std::vector<sim::Obstacle>& out);
 
-// The obstacles carried by the parts of kind obstacle of template `name`, relative to the object's own frame;
-// computed once per template (name ASCII-lowercased) and kept in the Level's `carried_obstacles`.
-std::shared_ptr<const std::vector<sim::Obstacle>> physics_from_template(const sim::Level& level,
-                                                                        std::string_view name);
+// The obstacles carried by the parts of kind obstacle of template `name`, relative to the object's own frame, and
+// the counts of what the tree walk's node cap and the visit caps cut; computed once per template (name
+// ASCII-lowercased) and kept in the Level's `carried_obstacles`.
+std::shared_ptr<const sim::CarriedObstacles> physics_from_template(const sim::Level& level, std::string_view name);
 
 }  // namespace create

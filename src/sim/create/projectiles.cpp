@@ -150,7 +150,7 @@ std::optional<sim::Projectile> projectile_object(const sim::Level& level, std::s
       // The parts the template carries as obstacles collide as obstacles, not as body parts.
       auto carried = physics_from_template(level, name);
       std::erase_if(body->parts, [&](const sim::MoverPart& part) {
-        return std::any_of(carried->begin(), carried->end(),
+        return std::any_of(carried->obstacles.begin(), carried->obstacles.end(),
                            [&](const sim::Obstacle& o) { return base::ascii_iequals(o.template_name, part.name); });
       });
       p.body = std::move(*body);

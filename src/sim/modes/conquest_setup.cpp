@@ -3,15 +3,14 @@
 // are read; integers are decimal with an optional sign and an unreadable value counts as missing.
 #include "sim/modes/conquest_setup.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "sim/geometry.h"
+#include "sim/modes/script_numbers_internal.h"
 #include "sim/frames.h"
 #include "sim/round_start.h"
 #include "world/template_tree.h"
@@ -20,44 +19,10 @@
 namespace conquest {
 namespace {
 
-std::optional<int64_t> read_i64(std::string_view text) {
-  const std::string t(base::trim_white_space(text));
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(t.c_str(), &end, 10);
-  if (end != t.c_str() + t.size() || errno == ERANGE) return std::nullopt;
-  return static_cast<int64_t>(v);
-}
-
-std::optional<float> read_f32(std::string_view text) {
-  const std::string t(base::trim_white_space(text));
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  const float v = std::strtof(t.c_str(), &end);
-  if (end != t.c_str() + t.size()) return std::nullopt;
-  return v;
-}
-
-// An unsigned 32-bit decimal with an optional '+'.
-std::optional<uint32_t> read_u32(std::string_view text) {
-  std::string_view t = base::trim_white_space(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  uint64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<uint32_t>(v);
-}
-
-std::optional<std::string_view> first(const con::Template& tmpl, std::string_view property) {
-  auto values = tmpl.get(property);
-  if (!values || values->empty()) return std::nullopt;
-  return (*values)[0];
-}
+using script_numbers::first;
+using script_numbers::read_f32;
+using script_numbers::read_i64;
+using script_numbers::read_u32;
 
 std::optional<int64_t> template_i64(const con::Template& tmpl, std::string_view property) {
   auto v = first(tmpl, property);

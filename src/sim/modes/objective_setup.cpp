@@ -3,42 +3,17 @@
 // decides the objective. Names that lead nowhere give no objective; missing numbers take their defaults.
 #include "sim/modes/objective_setup.h"
 
-#include <cstdlib>
-
 #include "base/unicode.h"
 #include "base/white_space.h"
+#include "sim/modes/script_numbers_internal.h"
 #include "world/template_tree.h"
 
 namespace objective {
 namespace {
 
-// An unsigned 32-bit decimal: an optional '+' and digits only, without overflow.
-std::optional<uint32_t> read_u32(std::string_view t) {
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  uint64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-    if (v > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<uint32_t>(v);
-}
-
-std::optional<float> read_f32(std::string_view text) {
-  const std::string t(base::trim_white_space(text));
-  if (t.empty()) return std::nullopt;
-  char* end = nullptr;
-  const float v = std::strtof(t.c_str(), &end);
-  if (end != t.c_str() + t.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<std::string_view> first(const con::Template& tmpl, std::string_view property) {
-  const auto values = tmpl.get(property);
-  if (!values || values->empty()) return std::nullopt;
-  return (*values)[0];
-}
+using script_numbers::first;
+using script_numbers::read_f32;
+using script_numbers::read_u32;
 
 sim::Side side_of(std::optional<std::string_view> text) {
   const auto v = text ? read_u32(base::trim_white_space(*text)) : std::nullopt;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "sim/players/player_rules.h"
@@ -31,16 +32,7 @@ std::string numbered(const sim::Sim& sim, const std::string& stem, bool bare_fir
 }
 
 std::optional<uint32_t> read_team(std::string_view text) {
-  std::string_view t = base::trim_white_space(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  uint64_t value = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<uint32_t>(value);
+  return base::parse_int<uint32_t>(base::trim_white_space(text));
 }
 
 }  // namespace

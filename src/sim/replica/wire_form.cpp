@@ -2,6 +2,7 @@
 // vector list, and the sticky reader's checks and error texts.
 #include "sim/replica/wire_form_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/format.h>

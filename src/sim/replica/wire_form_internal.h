@@ -2,10 +2,10 @@
 // Sizer, a Writer and a Reader. Unsigned integers take 1, 3, 5 or 9 bytes (lead bytes 251, 252, 253; never 254
 // or 255), signed ones are zigzag-mapped first, floats are their 4-byte patterns, bools, u8s and option tags one
 // byte. The Reader is sticky: after the first failure every read is a no-op and the first error, with its field's
-// name, is the result; a count is checked against the bytes left before anything is reserved.
+// name, is the result; a count is checked against the bytes left before anything is reserved (options and lists
+// are walked by base/field_io.h).
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -18,6 +18,7 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
+#include "base/field_io.h"
 #include "sim/replica/encoding.h"
 
 namespace replica::wire {
@@ -39,7 +40,7 @@ constexpr int64_t unzigzag(uint64_t z) { return static_cast<int64_t>(z >> 1) ^ -
 std::vector<uint8_t> packed_bytes(std::span<const uint32_t> ids);
 
 // Counts the bytes a record takes.
-class Sizer {
+class Sizer : public base::field_io::Emit<Sizer> {
  public:
   static constexpr bool reading = false;
   size_t size() const { return size_; }
@@ -56,16 +57,6 @@ class Sizer {
   void text(std::string_view, std::string_view t) { size_ += unsigned_size(t.size()) + t.size(); }
   void ids(std::string_view, const std::vector<uint32_t>& ids);
   void sparse(std::string_view, const std::vector<Vec3>& list);
-  template <class T, class Fields>
-  void option(std::string_view, const std::optional<T>& value, Fields fields) {
-    size_ += 1;
-    if (value) fields(*this, *value);
-  }
-  template <class T, class Fields>
-  void list(std::string_view, const std::vector<T>& items, Fields fields) {
-    size_ += unsigned_size(items.size());
-    for (const T& item : items) fields(*this, item);
-  }
   // A change that travels only when its bit of the mask is set.
   template <class T, class Fields>
   void change(bool, const std::optional<T>& value, Fields fields) {
@@ -73,19 +64,21 @@ class Sizer {
   }
 
  private:
+  friend class base::field_io::Emit<Sizer>;
+  void put_tag(bool) { size_ += 1; }
+  void put_count(uint64_t n) { size_ += unsigned_size(n); }
+
   size_t size_ = 0;
 };
 
 template <class T, class Fields>
 size_t size_of(const T& record, Fields fields) {
-  Sizer sizer;
-  fields(sizer, record);
-  return sizer.size();
+  return base::field_io::size_of<Sizer>(record, fields);
 }
 
 // Writes a record into a buffer sized beforehand by the Sizer. Every write checks the room left; a write past the
 // end (a size function that disagrees with its writer) marks the writer failed instead of writing.
-class Writer {
+class Writer : public base::field_io::Emit<Writer> {
  public:
   static constexpr bool reading = false;
   explicit Writer(std::span<uint8_t> out) : at_(out.data()), end_(out.data() + out.size()) {}
@@ -111,16 +104,6 @@ class Writer {
   void ids(std::string_view, const std::vector<uint32_t>& ids);
   void sparse(std::string_view, const std::vector<Vec3>& list);
   template <class T, class Fields>
-  void option(std::string_view, const std::optional<T>& value, Fields fields) {
-    u8("tag", value ? 1 : 0);
-    if (value) fields(*this, *value);
-  }
-  template <class T, class Fields>
-  void list(std::string_view, const std::vector<T>& items, Fields fields) {
-    unsigned_value(items.size());
-    for (const T& item : items) fields(*this, item);
-  }
-  template <class T, class Fields>
   void change(bool, const std::optional<T>& value, Fields fields) {
     if (value) fields(*this, *value);
   }
@@ -142,6 +125,10 @@ class Writer {
   }
 
  private:
+  friend class base::field_io::Emit<Writer>;
+  void put_tag(bool present) { u8("tag", present ? 1 : 0); }
+  void put_count(uint64_t n) { unsigned_value(n); }
+
   void put(const void* bytes, size_t n) {
     if (n == 0) return;  // an empty text may have no bytes at all to copy from
     if (!ok_ || left() < n) {
@@ -158,7 +145,7 @@ class Writer {
 };
 
 // Reads a record field by field; every byte from outside is checked with `if`.
-class Reader {
+class Reader : public base::field_io::Read<Reader, Sizer> {
  public:
   static constexpr bool reading = true;
   explicit Reader(std::span<const uint8_t> data) : in_(data) {}
@@ -182,29 +169,14 @@ class Reader {
   void ids(std::string_view field, std::vector<uint32_t>& ids);
   void sparse(std::string_view field, std::vector<Vec3>& list);
   template <class T, class Fields>
-  void option(std::string_view field, std::optional<T>& value, Fields fields) {
-    bool present = false;
-    tag(field, present);
-    if (error_ || !present) return;
-    fields(*this, value.emplace());
-  }
-  // A list: its count, refused at once when that many smallest elements could not follow, then each element,
-  // stopping at the first failure.
-  template <class T, class Fields>
-  void list(std::string_view field, std::vector<T>& items, Fields fields) {
-    uint64_t n = 0;
-    count(field, size_of(T{}, fields), n);
-    if (error_) return;
-    items.clear();
-    items.reserve(static_cast<size_t>(std::min<uint64_t>(n, MAX_LIST_RESERVE_BYTES / sizeof(T))));
-    for (uint64_t i = 0; i < n && !error_; ++i) fields(*this, items.emplace_back());
-  }
-  template <class T, class Fields>
   void change(bool present, std::optional<T>& value, Fields fields) {
     if (present && !error_) fields(*this, value.emplace());
   }
 
  private:
+  friend class base::field_io::Read<Reader, Sizer>;
+  static constexpr size_t MAX_RESERVE_BYTES = MAX_LIST_RESERVE_BYTES;
+
   void unsigned_value(std::string_view field, uint64_t& v);
   template <class U>
   void bounded(std::string_view field, U& v) {

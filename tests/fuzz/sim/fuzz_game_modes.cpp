@@ -2,13 +2,10 @@
 // what it made, then steps the conquest rules a few ticks with units on every control point. None may crash or
 // hang; tickets never rise by bleeding and never fall below 0 from above it.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "con-game/interpreters.h"
+#include "one_script.h"
 #include "sim/modes/conquest_setup.h"
 #include "sim/modes/conquest_tick.h"
 #include "sim/modes/ctf_setup.h"
@@ -18,31 +15,13 @@ namespace {
 
 constexpr std::string_view PATH = "bf1942/levels/fuzz/conquest.con";
 
-class OneScript : public con::SourceLoader {
- public:
-  OneScript(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
-  std::optional<std::vector<uint8_t>> load(std::string_view path) override {
-    if (path != PATH) return std::nullopt;
-    return bytes_;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "fuzz_game_modes: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void fail(const char* what) { sim_fuzz::fail("fuzz_game_modes", what); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 64 * 1024) return 0;  // a level's mode scripts are a few kilobytes
-  OneScript source(data, size);
-  con::Interpreter<con::TemplateRegistry> interpreter(con::TemplateRegistry{.mode_name = "GPM_CQ"}, source);
-  interpreter.run_file(PATH);
-  const con::TemplateRegistry& registry = interpreter.handler();
+  if (size > sim_fuzz::MAX_SCRIPT_BYTES) return 0;
+  const con::TemplateRegistry registry = sim_fuzz::run_script(PATH, data, size);
 
   sim::ConquestState state = conquest::setup(registry);
   (void)ctf::setup(registry);

@@ -3,13 +3,10 @@
 // hang or fail; the radius is never negative and every seat gets one occupant slot.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "con-game/interpreters.h"
+#include "one_script.h"
 #include "sim/create/armor_template.h"
 #include "sim/create/object_template.h"
 #include "sim/create/part_words.h"
@@ -23,31 +20,13 @@ namespace {
 
 constexpr std::string_view PATH = "objects/fuzz/objects.con";
 
-class OneScript : public con::SourceLoader {
- public:
-  OneScript(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
-  std::optional<std::vector<uint8_t>> load(std::string_view path) override {
-    if (path != PATH) return std::nullopt;
-    return bytes_;
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "fuzz_template_readers: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void fail(const char* what) { sim_fuzz::fail("fuzz_template_readers", what); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 64 * 1024) return 0;  // object scripts are a few kilobytes
-  OneScript source(data, size);
-  con::Interpreter<con::TemplateRegistry> interpreter(con::TemplateRegistry{.mode_name = "GPM_CQ"}, source);
-  interpreter.run_file(PATH);
-  const con::TemplateRegistry& registry = interpreter.handler();
+  if (size > sim_fuzz::MAX_SCRIPT_BYTES) return 0;
+  const con::TemplateRegistry registry = sim_fuzz::run_script(PATH, data, size);
 
   // Every geometry has a unit box, so that radii grow through the whole tree.
   const create::GeometryBoxes boxes = [](std::string_view) -> std::optional<sim::MeshBox> {
