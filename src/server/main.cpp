@@ -102,7 +102,9 @@ int run(const std::vector<std::string>& args) {
   // The level keeps no record of the script commands it ran, so the view distance is the default.
   game.view_distance_m = server::DEFAULT_VIEW_DISTANCE_M;
 
-  auto endpoint = udp::UdpServer::create("0.0.0.0", static_cast<uint16_t>(port->value_or(server::DEFAULT_PORT)),
+  // "--address" keeps the server to one interface (the soak binds 127.0.0.1); by default it serves every one.
+  const std::string address = option_value(args, "--address").value_or("0.0.0.0");
+  auto endpoint = udp::UdpServer::create(address, static_cast<uint16_t>(port->value_or(server::DEFAULT_PORT)),
                                          args[1], args[2], mode);
   if (!endpoint) return stop(endpoint.error());
   endpoint->welcome_lines = server::welcome_lines(args);
@@ -124,8 +126,8 @@ int run(const std::vector<std::string>& args) {
     }
     game.packet_bytes = static_cast<size_t>(**packet_bytes);
   }
-  std::fputs(fmt::format("{} {} ({}): {} players, on 0.0.0.0:{}\n", args[1], args[2], mode, game.sim.players.size(),
-                         endpoint->socket.local_port()).c_str(), stderr);
+  std::fputs(fmt::format("{} {} ({}): {} players, on {}:{}\n", args[1], args[2], mode, game.sim.players.size(),
+                         address, endpoint->socket.local_port()).c_str(), stderr);
   udp::run(game, *endpoint, limit);
   return 0;
 }

@@ -99,7 +99,7 @@ std::string usage_text() {
       "usage: corvalisk-server <game_dir> <mod> <level> [--mode conquest] [--port {}] [--bots N] (default bots) "
       "[--seconds S] [--max-players N] [--start-delay S] [--min-players N] [--friendly-fire PERCENT] "
       "[--kickback PERCENT] [--no-nose-cam] [--welcome LINE]... [--snapshots-per-second 30|15|10] "
-      "[--packet-bytes 1200]\n",
+      "[--packet-bytes 1200] [--address 0.0.0.0]\n",
       DEFAULT_PORT);
 }
 

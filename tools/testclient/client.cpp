@@ -79,17 +79,26 @@ void Client::on_snapshot(std::span<const uint8_t> payload) {
     ++seen.undecodable;
     return;
   }
-  const replica::Replica* base = nullptr;
+  const replica::Replica* baseline = nullptr;
   if (delta->base_tick) {
     for (const auto& r : held_) {
-      if (r.tick == *delta->base_tick) base = &r;
+      if (r.tick == *delta->base_tick) baseline = &r;
     }
-    if (!base) {
+    if (!baseline) {
       ++seen.without_baseline;
       return;
     }
   }
-  replica::Replica next = replica::apply(base, *delta);
+  replica::Replica next = replica::apply(baseline, *delta);
+  const double now = base::monotonic_seconds();
+  if (seen.snapshots == 0) {
+    seen.first_tick = next.tick;
+    seen.first_at_s = now;
+  }
+  if (next.tick >= seen.last_tick) {
+    seen.last_tick = next.tick;
+    seen.last_at_s = now;
+  }
   held_.push_back(next);
   if (held_.size() > HELD_REPLICAS) held_.pop_front();
   latest = std::move(next);
