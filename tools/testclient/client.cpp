@@ -67,6 +67,7 @@ std::optional<server::Welcome> Client::join(const server::HelloPacket& hello, do
 void Client::send_inputs(uint64_t step, const std::vector<server::InputValue>& inputs) {
   server::ClientPacket packet;
   if (latest) packet.ack = latest->tick;
+  packet.spawn = spawn;
   packet.actions.push_back(server::Action{.step = step, .inputs = inputs});
   send(udp::client_datagram(ticket, packet));
 }

@@ -45,6 +45,7 @@ class Client {
   void poll();
 
   server::Ticket ticket = 0;
+  std::optional<server::SpawnRequest> spawn;  // sent with every packet of inputs when set
   std::optional<server::Welcome> welcome;
   std::optional<replica::Replica> latest;  // the newest Replica applied
   Seen seen;

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
       std::printf("client %llu: not admitted\n", static_cast<unsigned long long>(i));
       return 1;
     }
+    c->spawn = server::SpawnRequest{.kit = static_cast<uint8_t>(i % 5)};  // they play, not watch
     clients.push_back(std::move(*c));
     for (auto& joined : clients) joined.poll();  // their snapshots must not pile up while the others join
   }
@@ -76,9 +77,13 @@ int main(int argc, char** argv) {
   const double start = base::monotonic_seconds();
   uint64_t flood_sent = 0, welcomes_to_flooder = 0;
   while (base::monotonic_seconds() - start < static_cast<double>(args->seconds)) {
-    for (auto& c : clients) {
+    for (size_t i = 0; i < clients.size(); ++i) {
+      auto& c = clients[i];
       c.poll();
-      c.send_inputs(c.latest ? c.latest->tick + 1 : 0, {{.index = 0, .value = 1.0f}, {.index = 5, .value = 0.5f}});
+      // Forward, and a turn that changes on every tick, so that every snapshot carries the others' inputs.
+      const uint64_t tick = c.latest ? c.latest->tick + 1 : 0;
+      const float turn = static_cast<float>((tick + i) % 7) - 3.0f;
+      c.send_inputs(tick, {{.index = 0, .value = 1.0f}, {.index = 5, .value = turn}});
     }
     heavy->poll();
     big.actions[0].step = heavy->latest ? heavy->latest->tick + 1 : 0;
