@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gamemaker/demo_game.h"
-#include "gamemaker/scripts_writer.h"
-#include "gamemaker/temp_folder.h"
+#include "gamemaker/demo_level.h"
 #include "server/game.h"
 #include "sim/level.h"
 #include "sim/players/player_rules.h"
@@ -23,27 +21,16 @@ namespace {
 inline constexpr size_t CLIENTS = 64;
 inline constexpr size_t BOTS = 8;
 
-const sim::Level& demo_level() {
-  static gamemaker::TempFolder folder;
-  static std::unique_ptr<sim::Level> level = [] {
-    if (!gamemaker::make_demo_game(folder.path())) std::abort();
-    auto loaded = sim::load_level(folder.path().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL,
-                                  "conquest", [](std::string_view) { return std::optional<std::string>(); });
-    if (!loaded) std::abort();
-    return std::move(*loaded);
-  }();
-  return *level;
-}
 
 struct Bench {
-  server::ServerGame game{.sim = server::new_game(demo_level(), BOTS)};
+  server::ServerGame game{.sim = server::new_game(gamemaker::demo_level_or_stop(), BOTS)};
   std::vector<size_t> slots;
   std::vector<std::optional<uint64_t>> acks = std::vector<std::optional<uint64_t>>(CLIENTS);
 
   Bench() {
     game.sim.start_countdown = 0;
     game.sim.round_running = true;
-    game.view_distance_m = server::view_distance(demo_level().registry.settings);
+    game.view_distance_m = server::view_distance(gamemaker::demo_level_or_stop().registry.settings);
     for (size_t i = 0; i < CLIENTS; ++i) {
       const sim::PlayerRow row = players::join(game.sim, static_cast<base::Side>(i % 3));
       slots.push_back(server::add_client(game, row.value));
@@ -64,7 +51,7 @@ struct Bench {
     uint64_t bytes = 0;
     for (const auto& [slot, payload] : server::step(game)) {
       bytes += payload.size() + 1;  // and the type byte
-      acks[slot - slots.front()] = game.sim.tick;
+      acks[slot] = game.sim.tick;  // slots 0 to 63, in order
     }
     return bytes;
   }

@@ -2,7 +2,7 @@
 // flooder sends random and spoofed datagrams and one admitted client sends maximum-size packets. Prints what the
 // clients got and the step rate they saw; exit code 1 when a datagram without its ticket got a Welcome, a client
 // got an undecodable snapshot or one it could not apply, a client got less than SERVED_SHARE of the snapshots of
-// the steps it was present for, or the server stepped slower than STEP_RATE_SHARE of 30 steps a second.
+// the steps it was present for or was not served to the end, or the server stepped slower than STEP_RATE_SHARE of 30 steps a second.
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -22,6 +22,7 @@ inline constexpr double SERVED_SHARE = 0.97;
 // The loop drops steps only when it wakes more than five steps late; losing 5 % of the steps of a minute takes
 // three seconds of such stalls, which a shared machine does not cause but an overloaded server step does.
 inline constexpr double STEP_RATE_SHARE = 0.95;
+inline constexpr uint64_t LATE_TICKS = 30;  // how far a client's newest snapshot may lag the newest of all
 inline constexpr int FLOOD_PER_ROUND = 200;  // junk datagrams per round of 1/30 s
 
 struct Served {
@@ -61,11 +62,15 @@ int main(int argc, char** argv) {
   auto heavy = testclient::Client::open(args->port);
   if (!flooder || !heavy || !heavy->join({.name = "Heavy"})) return 1;
   std::mt19937_64 random(42);
-  // The largest Client datagram: one action with as many input pairs as fit.
-  server::ClientPacket big;
+  // The largest Client datagram: an acknowledgement and one action with as many input pairs as fit.
+  server::ClientPacket big{.ack = 0};
   big.actions.push_back({.step = 0});
-  while (server::CLIENT_PACKET_OFFSET + server::client_packet_size(big) + 12 < server::MAX_DATAGRAM_BYTES) {
+  for (;;) {
     big.actions[0].inputs.push_back({.index = random() % 80, .value = 1.0f});
+    if (server::CLIENT_PACKET_OFFSET + server::client_packet_size(big) > server::MAX_DATAGRAM_BYTES) {
+      big.actions[0].inputs.pop_back();
+      break;
+    }
   }
   // What the clients saw while joining is left out: the run starts with everyone present.
   for (auto& c : clients) {
@@ -75,7 +80,7 @@ int main(int argc, char** argv) {
   heavy->poll();
   heavy->seen = {};
   const double start = base::monotonic_seconds();
-  uint64_t flood_sent = 0, welcomes_to_flooder = 0;
+  uint64_t flood_sent = 0, welcomes_to_flooder = 0, heavy_sent = 0, rounds = 0;
   while (base::monotonic_seconds() - start < static_cast<double>(args->seconds)) {
     for (size_t i = 0; i < clients.size(); ++i) {
       auto& c = clients[i];
@@ -87,8 +92,9 @@ int main(int argc, char** argv) {
     }
     heavy->poll();
     big.actions[0].step = heavy->latest ? heavy->latest->tick + 1 : 0;
-    big.ack = heavy->latest ? std::optional<uint64_t>(heavy->latest->tick) : std::nullopt;
-    heavy->send(udp::client_datagram(heavy->ticket, big));
+    big.ack = heavy->latest ? heavy->latest->tick : 0;
+    heavy_sent += heavy->socket.send_to(udp::client_datagram(heavy->ticket, big), heavy->server) ? 1 : 0;
+    ++rounds;
     for (int i = 0; i < FLOOD_PER_ROUND; ++i, ++flood_sent) {
       std::vector<uint8_t> junk(1 + random() % 1400);
       for (auto& b : junk) b = static_cast<uint8_t>(random());
@@ -130,6 +136,16 @@ int main(int argc, char** argv) {
       ++failures;
     }
   }
+  // A client dropped or forgotten on the way has a full share of a short window: its newest snapshot shows it.
+  uint64_t newest = 0;
+  for (const auto& c : clients) newest = std::max(newest, c.seen.last_tick);
+  for (size_t i = 0; i < clients.size(); ++i) {
+    if (clients[i].seen.last_tick + LATE_TICKS < newest) {
+      std::printf("client %zu: served up to tick %llu of %llu only\n", i,
+                  static_cast<unsigned long long>(clients[i].seen.last_tick), static_cast<unsigned long long>(newest));
+      ++failures;
+    }
+  }
   std::sort(rates.begin(), rates.end());
   const double step_rate = rates.empty() ? 0 : rates[rates.size() / 2];
   const double wanted = 1.0 / server::STEP_S;
@@ -140,6 +156,9 @@ int main(int argc, char** argv) {
               static_cast<double>(bytes) / elapsed / static_cast<double>(clients.size() - 1), least_share * 100,
               step_rate);
   if (welcomes_to_flooder != 0) std::printf("soak: a datagram without its ticket was welcomed\n");
+  std::printf("soak: %llu of %llu maximum-size packets sent\n", static_cast<unsigned long long>(heavy_sent),
+              static_cast<unsigned long long>(rounds));
+  if (heavy_sent == 0) ++failures;
   if (step_rate < STEP_RATE_SHARE * wanted) {
     std::printf("soak: the step rate was not held: %.2f steps per second, %.1f %% short of %.0f\n", step_rate,
                 (1 - step_rate / wanted) * 100, wanted);

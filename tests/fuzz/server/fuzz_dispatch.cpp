@@ -13,9 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "gamemaker/demo_game.h"
-#include "gamemaker/scripts_writer.h"
-#include "gamemaker/temp_folder.h"
+#include "gamemaker/demo_level.h"
 #include "server/endpoint.h"
 #include "sim/level.h"
 
@@ -31,17 +29,6 @@ void check(bool ok, const char* what) {
   }
 }
 
-const sim::Level& level() {
-  static gamemaker::TempFolder folder;
-  static std::unique_ptr<sim::Level> loaded = [] {
-    if (!gamemaker::make_demo_game(folder.path())) std::abort();
-    auto made = sim::load_level(folder.path().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL,
-                                "conquest", [](std::string_view) { return std::optional<std::string>(); });
-    if (!made) std::abort();
-    return std::move(*made);
-  }();
-  return *loaded;
-}
 
 // One endpoint for every input: its socket is bound once and never read; only its peers are reset.
 udp::UdpServer& endpoint() {
@@ -82,7 +69,7 @@ void give_ticket(std::vector<uint8_t>& datagram, server::Ticket ticket) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const sim::Level& lvl = level();
+  const sim::Level& lvl = gamemaker::demo_level_or_stop();
   udp::UdpServer& server = endpoint();
   server.peers.clear();
   server.max_clients = MAX_CLIENTS;
