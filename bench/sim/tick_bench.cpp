@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gamemaker/demo_game.h"
-#include "gamemaker/scripts_writer.h"
-#include "gamemaker/temp_folder.h"
+#include "gamemaker/demo_level.h"
 #include "sim/bot_view.h"
 #include "sim/level.h"
 #include "sim/round_start.h"
@@ -36,20 +34,9 @@ struct SteeringFactory : sim::ControllerFactory {
   }
 };
 
-const sim::Level& demo_level() {
-  static gamemaker::TempFolder folder;
-  static std::unique_ptr<sim::Level> level = [] {
-    if (!gamemaker::make_demo_game(folder.path())) std::abort();
-    auto loaded = sim::load_level(folder.path().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL,
-                                  "conquest", [](std::string_view) { return std::optional<std::string>(); });
-    if (!loaded) std::abort();
-    return std::move(*loaded);
-  }();
-  return *level;
-}
 
 void BM_Tick64Players(benchmark::State& state) {
-  sim::Sim sim = sim::Sim::create(demo_level(), 1.0 / 30);
+  sim::Sim sim = sim::Sim::create(gamemaker::demo_level_or_stop(), 1.0 / 30);
   sim.round_running = true;
   sim.bot_target = 64;
   sim.factories.emplace(sim::Side::One, std::make_unique<SteeringFactory>());

@@ -34,10 +34,6 @@ uint64_t read_u64(std::span<const uint8_t> bytes) {
   return v;
 }
 
-void send(UdpServer& server, std::span<const uint8_t> datagram, const base::SocketAddress& to) {
-  (void)server.socket.send_to(datagram, to);
-}
-
 void admit(UdpServer& server, server::ServerGame& game, const server::HelloPacket& hello,
            const base::SocketAddress& from) {
   const uint32_t team = hello.team <= 2 ? hello.team : 2;
@@ -60,29 +56,17 @@ void admit(UdpServer& server, server::ServerGame& game, const server::HelloPacke
   server.peers[from] = Peer{.welcome = welcome_datagram(welcome), .last_heard_s = server.clock.now(), .slot = slot};
 }
 
-void on_hello(UdpServer& server, server::ServerGame& game, std::span<const uint8_t> body,
-              const base::SocketAddress& from) {
+std::optional<std::vector<uint8_t>> on_hello(UdpServer& server, server::ServerGame& game,
+                                             std::span<const uint8_t> body, const base::SocketAddress& from) {
   auto hello = read_hello(body);
-  if (!hello || hello->magic != server::HELLO_MAGIC) return;
-  if (hello->protocol != server::PROTOCOL_VERSION) {
-    send(server, refuse_datagram(server::RefuseReason::WrongProtocol), from);
-    return;
-  }
+  if (!hello || hello->magic != server::HELLO_MAGIC) return std::nullopt;
+  if (hello->protocol != server::PROTOCOL_VERSION) return refuse_datagram(server::RefuseReason::WrongProtocol);
   const server::Ticket expected = ticket(server, from);
-  if (hello->token != expected) {
-    send(server, ticket_datagram(expected), from);
-    return;
-  }
-  if (auto known = server.peers.find(from); known != server.peers.end()) {
-    send(server, known->second.welcome, from);
-    return;
-  }
-  if (server.peers.size() >= server.max_clients) {
-    send(server, refuse_datagram(server::RefuseReason::ServerFull), from);
-    return;
-  }
+  if (hello->token != expected) return ticket_datagram(expected);
+  if (auto known = server.peers.find(from); known != server.peers.end()) return known->second.welcome;
+  if (server.peers.size() >= server.max_clients) return refuse_datagram(server::RefuseReason::ServerFull);
   admit(server, game, *hello, from);
-  send(server, server.peers.at(from).welcome, from);
+  return server.peers.at(from).welcome;
 }
 
 }  // namespace
@@ -115,45 +99,59 @@ server::Ticket ticket(const UdpServer& server, const base::SocketAddress& addres
   return siphash13(server.ticket_keys[0], server.ticket_keys[1], ticket_message(address)) | 1;
 }
 
+std::optional<std::vector<uint8_t>> dispatch(UdpServer& server, server::ServerGame& game,
+                                             std::span<const uint8_t> datagram, const base::SocketAddress& from) {
+  const auto type = server::packet_type(datagram);
+  if (!type) return std::nullopt;
+  const bool ticketed = datagram.size() >= server::CLIENT_PACKET_OFFSET &&
+                        read_u64(datagram.subspan(server::TICKET_OFFSET, 8)) == ticket(server, from);
+  switch (*type) {
+    case server::PacketType::Hello:
+      return on_hello(server, game, datagram.subspan(1), from);
+    case server::PacketType::Client:
+      if (auto peer = server.peers.find(from); ticketed && peer != server.peers.end()) {
+        peer->second.last_heard_s = server.clock.now();
+        server::client_packet(game, peer->second.slot, datagram.subspan(server::CLIENT_PACKET_OFFSET));
+      }
+      return std::nullopt;
+    case server::PacketType::Leave:
+      if (auto peer = server.peers.find(from); ticketed && peer != server.peers.end()) {
+        const size_t slot = peer->second.slot;
+        server.peers.erase(peer);
+        std::fputs(fmt::format("{} leaves\n", base::text(from)).c_str(), stderr);
+        server::remove_player(game, slot);
+      }
+      return std::nullopt;
+    case server::PacketType::Welcome:
+    case server::PacketType::Snapshot:
+    case server::PacketType::Ticket:
+    case server::PacketType::Refuse:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+size_t drain(UdpServer& server, server::ServerGame& game, const NextDatagram& next) {
+  size_t handled = 0;
+  for (; handled < MAX_DATAGRAMS_PER_DRAIN; ++handled) {
+    const std::optional<Incoming> got = next();
+    if (!got) break;
+    if (auto answer = dispatch(server, game, got->bytes, got->from)) (void)server.socket.send_to(*answer, got->from);
+  }
+  return handled;
+}
+
 void receive(UdpServer& server, server::ServerGame& game) {
-  for (size_t n = 0; n < MAX_DATAGRAMS_PER_DRAIN; ++n) {
+  drain(server, game, [&]() -> std::optional<Incoming> {
     auto got = server.socket.receive(server.recv_buffer);
     if (!got) {
       std::fputs(fmt::format("udp: {}\n", got.error().text()).c_str(), stderr);
-      break;
+      return std::nullopt;
     }
-    if (!*got) break;
-    const base::SocketAddress from = (*got)->from;
-    const std::span<const uint8_t> datagram(server.recv_buffer.data(), (*got)->size_bytes);
-    const auto type = server::packet_type(datagram);
-    if (!type) continue;
-    const bool ticketed = datagram.size() >= server::CLIENT_PACKET_OFFSET &&
-                          read_u64(datagram.subspan(server::TICKET_OFFSET, 8)) == ticket(server, from);
-    switch (*type) {
-      case server::PacketType::Hello:
-        on_hello(server, game, datagram.subspan(1), from);
-        break;
-      case server::PacketType::Client:
-        if (auto peer = server.peers.find(from); ticketed && peer != server.peers.end()) {
-          peer->second.last_heard_s = server.clock.now();
-          server::client_packet(game, peer->second.slot, datagram.subspan(server::CLIENT_PACKET_OFFSET));
-        }
-        break;
-      case server::PacketType::Leave:
-        if (auto peer = server.peers.find(from); ticketed && peer != server.peers.end()) {
-          const size_t slot = peer->second.slot;
-          server.peers.erase(peer);
-          std::fputs(fmt::format("{} leaves\n", base::text(from)).c_str(), stderr);
-          server::remove_player(game, slot);
-        }
-        break;
-      case server::PacketType::Welcome:
-      case server::PacketType::Snapshot:
-      case server::PacketType::Ticket:
-      case server::PacketType::Refuse:
-        break;
-    }
-  }
+    if (!*got) return std::nullopt;
+    return Incoming{.bytes = std::span<const uint8_t>(server.recv_buffer.data(), (*got)->size_bytes),
+                    .from = (*got)->from};
+  });
   std::vector<size_t> gone;
   drop_silent(server, gone);
   for (size_t slot : gone) server::remove_player(game, slot);

@@ -60,21 +60,25 @@ void run_schedule(const Clock& clock, std::optional<uint64_t> limit, const LoopH
   }
 }
 
+std::optional<std::vector<uint8_t>> snapshot_datagram(std::span<const uint8_t> payload) {
+  if (payload.size() >= base::MAX_UDP_PAYLOAD_BYTES) {
+    std::fputs(fmt::format("udp: a snapshot of {} B does not fit a datagram\n", payload.size()).c_str(), stderr);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> datagram;
+  datagram.reserve(payload.size() + 1);
+  datagram.push_back(static_cast<uint8_t>(server::PacketType::Snapshot));
+  datagram.insert(datagram.end(), payload.begin(), payload.end());
+  return datagram;
+}
+
 void send_snapshots(UdpServer& server, server::ServerGame& game) {
   const auto payloads = server::step(game);
   if (payloads.empty()) return;
   for (const auto& [address, peer] : server.peers) {
     for (const auto& [slot, payload] : payloads) {
       if (slot != peer.slot) continue;
-      if (payload.size() >= base::MAX_UDP_PAYLOAD_BYTES) {
-        std::fputs(fmt::format("udp: a snapshot of {} B does not fit a datagram\n", payload.size()).c_str(), stderr);
-        break;
-      }
-      std::vector<uint8_t> datagram;
-      datagram.reserve(payload.size() + 1);
-      datagram.push_back(static_cast<uint8_t>(server::PacketType::Snapshot));
-      datagram.insert(datagram.end(), payload.begin(), payload.end());
-      (void)server.socket.send_to(datagram, address);
+      if (auto datagram = snapshot_datagram(payload)) (void)server.socket.send_to(*datagram, address);
       break;
     }
   }

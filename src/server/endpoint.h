@@ -60,10 +60,26 @@ struct UdpServer {
 server::Ticket ticket(const UdpServer& server, const base::SocketAddress& address);
 uint64_t siphash13(uint64_t k0, uint64_t k1, std::span<const uint8_t> message);
 
-// Reads and handles waiting datagrams (at most MAX_DATAGRAMS_PER_DRAIN), then drops silent peers.
+// What one datagram from `from` does: admission, the client's packet filed, its leave. The result is the answer
+// to send back to `from` (a Ticket, a Welcome, a refusal), if any. Touches no socket, so anything may feed it.
+std::optional<std::vector<uint8_t>> dispatch(UdpServer& server, server::ServerGame& game,
+                                             std::span<const uint8_t> datagram, const base::SocketAddress& from);
+
+// One datagram waiting; `bytes` is valid until the next one is asked for.
+struct Incoming {
+  std::span<const uint8_t> bytes;
+  base::SocketAddress from;
+};
+using NextDatagram = std::function<std::optional<Incoming>()>;
+// Dispatches datagrams from `next` and sends their answers until `next` has none or MAX_DATAGRAMS_PER_DRAIN were
+// handled; returns how many were.
+size_t drain(UdpServer& server, server::ServerGame& game, const NextDatagram& next);
+// Drains the socket, then drops silent peers.
 void receive(UdpServer& server, server::ServerGame& game);
 // Removes every peer silent for SILENCE_LIMIT_S or more and appends its slot to `out`.
 void drop_silent(UdpServer& server, std::vector<size_t>& out);
+// The Snapshot datagram of a payload; none, with a message on standard error, when the payload does not fit one.
+std::optional<std::vector<uint8_t>> snapshot_datagram(std::span<const uint8_t> payload);
 // Runs one step of the game and sends each connected peer its payload.
 void send_snapshots(UdpServer& server, server::ServerGame& game);
 

@@ -4,6 +4,7 @@
 #include "server/game.h"
 
 #include "base/unicode.h"
+#include "server/options.h"
 #include "sim/entry/entry.h"
 #include "sim/players/player_rules.h"
 #include "sim/radio/radio_log.h"
@@ -59,6 +60,15 @@ bool name_taken(const ServerGame& game, uint64_t own_row, std::string_view candi
 }
 
 }  // namespace
+
+float view_distance(const std::vector<con::Property>& commands) {
+  for (auto it = commands.rbegin(); it != commands.rend(); ++it) {
+    if (!base::ascii_iequals(it->name, "game.setviewdistance")) continue;
+    if (it->values.empty()) return DEFAULT_VIEW_DISTANCE_M;
+    return parse_float(it->values.front()).value_or(DEFAULT_VIEW_DISTANCE_M);
+  }
+  return DEFAULT_VIEW_DISTANCE_M;
+}
 
 sim::Sim new_game(const sim::Level& level, size_t bots) {
   sim::Sim sim = sim::Sim::create(level, STEP_S);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "con-game/templates.h"
 #include "server/datagrams.h"
 #include "sim/replica/replica.h"
 #include "sim/sim.h"
@@ -72,6 +73,10 @@ struct ServerGame {
   uint64_t snapshot_interval = 1;              // ticks between snapshots: 1, 2 or 3
   float view_distance_m = DEFAULT_VIEW_DISTANCE_M;
 };
+
+// The view distance the level's scripts set: the last "game.setViewDistance" they ran (ASCII case ignored) when
+// its first argument reads as a 32-bit float, else DEFAULT_VIEW_DISTANCE_M. Earlier ones are not consulted.
+float view_distance(const std::vector<con::Property>& commands);
 
 // The Sim of a new game on `level` (kept alive by the caller) with `bots` computer players who join by side 0
 // (automatic) with kits 0, 0, 1, 1, 2, 2, ... The bots' controllers are not attached: no bot subsystem exists yet,

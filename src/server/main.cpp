@@ -18,26 +18,7 @@
 
 namespace {
 
-constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_STOP = 101;
-
-int usage() {
-  if (base::owns_console()) {
-    std::fputs(
-        "corvalisk-server is a dedicated server, run from a terminal with the game folder, a mod and a map:\n"
-        "  .\\corvalisk-server \"C:\\Games\\Battlefield 1942\" bf1942 El_Alamein --bots 16\n"
-        "To play, or to host a game for friends, open BF1942.exe (CREATE GAME). All the options:\n\n",
-        stdout);
-  }
-  std::fputs(server::usage_text().c_str(), stderr);
-  if (base::owns_console()) {
-    std::fputs("\nPress Enter to close.\n", stdout);
-    std::fflush(stdout);
-    std::string ignored;
-    std::getline(std::cin, ignored);
-  }
-  return EXIT_USAGE;
-}
 
 int stop(const std::string& message) {
   std::fputs((message + "\n").c_str(), stderr);
@@ -99,10 +80,12 @@ int run(const std::vector<std::string>& args) {
     game.sim.server_settings.*second = factor;
   }
   if (server::has_flag(args, "--no-nose-cam")) game.sim.server_settings.allow_nose_cam = false;
-  // The level keeps no record of the script commands it ran, so the view distance is the default.
-  game.view_distance_m = server::DEFAULT_VIEW_DISTANCE_M;
+  // The level keeps the setting commands its scripts ran, in order, with their names and argument texts.
+  game.view_distance_m = server::view_distance((*level)->registry.settings);
 
-  auto endpoint = udp::UdpServer::create("0.0.0.0", static_cast<uint16_t>(port->value_or(server::DEFAULT_PORT)),
+  // "--address" keeps the server to one interface (the soak binds 127.0.0.1); by default it serves every one.
+  const std::string address = option_value(args, "--address").value_or("0.0.0.0");
+  auto endpoint = udp::UdpServer::create(address, static_cast<uint16_t>(port->value_or(server::DEFAULT_PORT)),
                                          args[1], args[2], mode);
   if (!endpoint) return stop(endpoint.error());
   endpoint->welcome_lines = server::welcome_lines(args);
@@ -124,8 +107,8 @@ int run(const std::vector<std::string>& args) {
     }
     game.packet_bytes = static_cast<size_t>(**packet_bytes);
   }
-  std::fputs(fmt::format("{} {} ({}): {} players, on 0.0.0.0:{}\n", args[1], args[2], mode, game.sim.players.size(),
-                         endpoint->socket.local_port()).c_str(), stderr);
+  std::fputs(fmt::format("{} {} ({}): {} players, on {}:{}\n", args[1], args[2], mode, game.sim.players.size(),
+                         address, endpoint->socket.local_port()).c_str(), stderr);
   udp::run(game, *endpoint, limit);
   return 0;
 }
@@ -134,7 +117,16 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   base::use_utf8_console();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() < 3) return usage();
+  const std::vector<std::string> args = base::program_args(argc, argv);
+  if (args.size() < 3) {
+    return server::too_few_arguments(server::UsageConsole{
+        .owns_console = base::owns_console,
+        .out = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); std::fflush(stdout); },
+        .err = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); },
+        .read_line = [] {
+          std::string ignored;
+          std::getline(std::cin, ignored);
+        }});
+  }
   return run(args);
 }

@@ -103,4 +103,19 @@ std::string usage_text() {
       DEFAULT_PORT);
 }
 
+int too_few_arguments(const UsageConsole& console) {
+  if (console.owns_console()) {
+    console.out(
+        "corvalisk-server is a dedicated server, run from a terminal with the game folder, a mod and a map:\n"
+        "  .\\corvalisk-server \"C:\\Games\\Battlefield 1942\" bf1942 El_Alamein --bots 16\n"
+        "To play, or to host a game for friends, open BF1942.exe (CREATE GAME). All the options:\n\n");
+  }
+  console.err(usage_text());
+  if (console.owns_console()) {
+    console.out("\nPress Enter to close.\n");
+    console.read_line();
+  }
+  return 2;
+}
+
 }  // namespace server

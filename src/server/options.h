@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,17 @@ bool is_bots(std::string_view value);
 uint64_t steps_of_seconds(uint64_t seconds);
 
 std::string usage_text();
+
+// Where the usage of too few arguments goes: the process list of the console, the two output streams and the
+// wait for Enter. The program passes the system's; tests pass their own.
+struct UsageConsole {
+  std::function<bool()> owns_console;             // asked before the intro and again before the wait for Enter
+  std::function<void(std::string_view)> out, err;
+  std::function<void()> read_line;                // its content and any read error are ignored
+};
+// Fewer than three arguments: on a console of its own (a double click) the intro, always the usage text on
+// standard error, and on a console still its own the wait for Enter. Returns exit code 2.
+int too_few_arguments(const UsageConsole& console);
 
 // TEAM_BOTS: true when the bots play as teams, false when each plays alone. Written once by the entry before the
 // game is made; the bots' controllers read it when they are attached.

@@ -191,6 +191,7 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
       script(dir + "/Init.con", fmt::format("rem *** {0} ***\r\n"
                                             "const c_tickets = 200\r\n"
                                             "game.setActiveCombatArea 0 0 2048 2048\r\n"
+                                            "game.setViewDistance 500\r\n"
                                             "ObjectTemplate.create ControlPoint {0}_Cpoint_Base1\r\n"
                                             "ObjectTemplate.setTeam 1\r\n"
                                             "ObjectTemplate.create ControlPoint {0}_Cpoint_Base2\r\n"
@@ -210,7 +211,8 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
                                             level)));
   files.push_back(script(dir + "/Sky.con",
                          "Sky.setSunColor 1 0.9 0.8\r\n"
-                         "Water.setWaterLevel 20\r\n"));
+                         "Water.setWaterLevel 20\r\n"
+                         "Game.SetViewDistance 650\r\n"));
   files.push_back(
       script(dir + "/Conquest.con", fmt::format("rem conquest: the server runs this with the argument host\r\n"
                                                 "if v_arg1 == host\r\n"

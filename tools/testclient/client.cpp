@@ -67,6 +67,7 @@ std::optional<server::Welcome> Client::join(const server::HelloPacket& hello, do
 void Client::send_inputs(uint64_t step, const std::vector<server::InputValue>& inputs) {
   server::ClientPacket packet;
   if (latest) packet.ack = latest->tick;
+  packet.spawn = spawn;
   packet.actions.push_back(server::Action{.step = step, .inputs = inputs});
   send(udp::client_datagram(ticket, packet));
 }
@@ -79,17 +80,26 @@ void Client::on_snapshot(std::span<const uint8_t> payload) {
     ++seen.undecodable;
     return;
   }
-  const replica::Replica* base = nullptr;
+  const replica::Replica* baseline = nullptr;
   if (delta->base_tick) {
     for (const auto& r : held_) {
-      if (r.tick == *delta->base_tick) base = &r;
+      if (r.tick == *delta->base_tick) baseline = &r;
     }
-    if (!base) {
+    if (!baseline) {
       ++seen.without_baseline;
       return;
     }
   }
-  replica::Replica next = replica::apply(base, *delta);
+  replica::Replica next = replica::apply(baseline, *delta);
+  const double now = base::monotonic_seconds();
+  if (seen.snapshots == 0) {
+    seen.first_tick = next.tick;
+    seen.first_at_s = now;
+  }
+  if (next.tick >= seen.last_tick) {
+    seen.last_tick = next.tick;
+    seen.last_at_s = now;
+  }
   held_.push_back(next);
   if (held_.size() > HELD_REPLICAS) held_.pop_front();
   latest = std::move(next);

@@ -23,6 +23,10 @@ struct Seen {
   uint64_t bytes = 0;            // snapshot datagram bytes received
   size_t largest_bytes = 0;      // the largest snapshot datagram
   uint64_t other = 0;            // other datagrams after the Welcome
+  uint64_t first_tick = 0;       // the tick of the first snapshot applied ...
+  uint64_t last_tick = 0;        // ... and of the newest
+  double first_at_s = 0;         // monotonic seconds when the first was applied ...
+  double last_at_s = 0;          // ... and when the newest was
 };
 
 class Client {
@@ -41,6 +45,7 @@ class Client {
   void poll();
 
   server::Ticket ticket = 0;
+  std::optional<server::SpawnRequest> spawn;  // sent with every packet of inputs when set
   std::optional<server::Welcome> welcome;
   std::optional<replica::Replica> latest;  // the newest Replica applied
   Seen seen;

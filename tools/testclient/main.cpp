@@ -2,34 +2,26 @@
 // while they acknowledge snapshots for S seconds, leave, and print what each saw. Exit code 1 when one was not
 // admitted or saw no snapshot.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fmt/core.h"
-#include "server/options.h"
+#include "testclient/args.h"
 #include "testclient/client.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    std::fputs("usage: corvalisk-testclient <port> [--clients N] [--seconds S]\n", stderr);
+  const auto args =
+      testclient::parse_args(std::vector<std::string>(argv + 1, argv + argc), "corvalisk-testclient", 4, 3);
+  if (!args) {
+    std::fputs((args.error() + "\n").c_str(), stderr);
     return 2;
   }
-  auto number = [&](std::string_view option, std::string_view value) {
-    auto n = server::parse_number(option, value);
-    if (!n) {
-      std::fputs((n.error().message + "\n").c_str(), stderr);
-      std::exit(2);
-    }
-    return *n;
-  };
-  const auto port = static_cast<uint16_t>(number("port", args[0]));
-  const uint64_t count = number("--clients", server::option_value(args, "--clients").value_or("4"));
-  const uint64_t seconds = number("--seconds", server::option_value(args, "--seconds").value_or("3"));
+  const uint16_t port = args->port;
+  const uint64_t count = args->clients;
+  const uint64_t seconds = args->seconds;
   std::vector<testclient::Client> clients;
   int failures = 0;
-  for (uint64_t i = 0; i < count && i < 256; ++i) {
+  for (uint64_t i = 0; i < count; ++i) {
     auto c = testclient::Client::open(port);
     if (!c) {
       std::fputs(("socket: " + c.error().text() + "\n").c_str(), stderr);

@@ -1,0 +1,115 @@
+// The server part's values and rules around the snapshots: the view distance the level's scripts set, the
+// snapshot interval of "--snapshots-per-second", and the priority that holds a far moving object back until it
+// has gathered enough and then offers it again.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "server/game.h"
+#include "sim/replica/encoding.h"
+
+namespace {
+
+using con::Property;
+
+TEST(ViewDistance, TheLastSetViewDistanceCountsAndAnythingElseIs800) {
+  const Property other{.name = "game.setactivecombatarea", .values = {"0", "0", "2048", "2048"}};
+  struct Case {
+    const char* what;
+    std::vector<Property> commands;
+    float want;
+  } cases[] = {
+      {"none", {other}, 800.0f},
+      {"one", {{.name = "game.setviewdistance", .values = {"600"}}, other}, 600.0f},
+      {"case ignored", {{.name = "GAME.SetViewDistance", .values = {"450.5"}}}, 450.5f},
+      {"the last counts", {{.name = "game.setviewdistance", .values = {"600"}},
+                           {.name = "game.setviewdistance", .values = {"300", "9"}}}, 300.0f},
+      {"600 then a word", {{.name = "game.setviewdistance", .values = {"600"}},
+                           {.name = "game.setviewdistance", .values = {"far"}}}, 800.0f},
+      {"600 then none", {{.name = "game.setviewdistance", .values = {"600"}},
+                         {.name = "game.setviewdistance", .values = {}}}, 800.0f},
+      {"not trimmed", {{.name = "game.setviewdistance", .values = {" 600"}}}, 800.0f},
+      {"another object's", {{.name = "renderer.setviewdistance", .values = {"600"}}}, 800.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(server::view_distance(c.commands), c.want) << c.what;
+}
+
+TEST(ViewDistance, TheDemoLevelsScriptsSetItTwiceAndTheLaterCounts) {
+  EXPECT_EQ(server::view_distance(server::testing::demo_level().registry.settings), 650.0f);
+}
+
+TEST(SnapshotInterval, ThirtyFifteenAndTenPerSecondAreEveryOneTwoAndThreeSteps) {
+  for (uint64_t interval : {1u, 2u, 3u}) {
+    auto game = server::testing::demo_game(2);
+    game->snapshot_interval = interval;
+    const auto row = game->sim.players.push_back(sim::Player{.name = "Eve", .team = base::Side::One});
+    const size_t slot = server::add_client(*game, row.value);
+    std::vector<uint64_t> sent_on;
+    for (int i = 0; i < 12; ++i) {
+      const auto payloads = server::step(*game);
+      if (payloads.empty()) continue;
+      ASSERT_EQ(payloads.size(), 1u);
+      EXPECT_EQ(payloads[0].first, slot);
+      auto delta = replica::decode(payloads[0].second);
+      ASSERT_TRUE(delta);
+      EXPECT_EQ(delta->tick, game->sim.tick);
+      sent_on.push_back(game->sim.tick);
+    }
+    ASSERT_EQ(sent_on.size(), 12 / interval) << interval;
+    for (uint64_t tick : sent_on) EXPECT_EQ(tick % interval, 0u) << interval;
+  }
+}
+
+// A bot's soldier stands for the client's own row (no bot controller moves it); another bot's soldier is carried
+// far out of sight on every step, so it changes in every snapshot. With the client acknowledging each one, the far
+// object gains 0.05 per snapshot: once sent, it is held back on the next 19 and offered again on the 20th.
+TEST(SnapshotPriority, AFarMovingObjectIsHeldBackNineteenSnapshotsAndOfferedOnTheTwentieth) {
+  auto game = server::testing::demo_game(4);
+  game->sim.start_countdown = 0;
+  game->sim.round_running = true;
+  game->view_distance_m = 100.0f;  // the reach is 120 m
+  std::vector<uint32_t> soldiers;
+  for (int i = 0; i < 300 && soldiers.size() < 2; ++i) {
+    server::step(*game);
+    soldiers.clear();
+    for (uint64_t row = 0; row < game->sim.players.size(); ++row) {
+      const auto& p = game->sim.players[sim::PlayerRow(row)];
+      if (p.soldier) soldiers.push_back(static_cast<uint32_t>(p.soldier->value));
+    }
+  }
+  ASSERT_GE(soldiers.size(), 2u);
+  uint64_t own_player = 0;
+  for (; own_player < game->sim.players.size(); ++own_player) {
+    const auto& p = game->sim.players[sim::PlayerRow(own_player)];
+    if (p.soldier && p.soldier->value == soldiers[0]) break;
+  }
+  const size_t slot = server::add_client(*game, own_player);
+  const sim::ObjectRow far(soldiers[1]);
+
+  std::vector<char> seen;  // per snapshot: 's' sent, 'd' deferred, '-' neither
+  for (int i = 0; i < 120; ++i) {
+    const auto eye = game->sim.control_objects[sim::ObjectRow(soldiers[0])].position;
+    auto& o = game->sim.control_objects[far];
+    o.position = {eye.x + 400.0f + 0.5f * static_cast<float>(i), eye.y, eye.z};
+    const auto payloads = server::step(*game);
+    ASSERT_EQ(payloads.size(), 1u);
+    auto delta = replica::decode(payloads[0].second);
+    ASSERT_TRUE(delta);
+    game->clients[slot].ack = delta->tick;
+    const bool sent = std::any_of(delta->objects.begin(), delta->objects.end(),
+                                  [&](const replica::ObjectDelta& d) { return d.row == far.value; });
+    const bool deferred = std::find(delta->deferred_objects.begin(), delta->deferred_objects.end(),
+                                    static_cast<uint32_t>(far.value)) != delta->deferred_objects.end();
+    EXPECT_FALSE(sent && deferred);
+    if (!delta->catching_up) seen.push_back(sent ? 's' : deferred ? 'd' : '-');
+  }
+  const std::string pattern(seen.begin(), seen.end());
+  const size_t first = pattern.find('s');
+  ASSERT_NE(first, std::string::npos) << pattern;
+  const std::string cycle = "s" + std::string(19, 'd');
+  ASSERT_GE(pattern.size(), first + 3 * cycle.size()) << pattern;
+  EXPECT_EQ(pattern.substr(first, 3 * cycle.size()), cycle + cycle + cycle) << pattern;
+}
+
+}  // namespace
