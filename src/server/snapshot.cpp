@@ -247,7 +247,7 @@ std::vector<uint8_t> client_snapshot(ServerGame& game, size_t slot_index, const 
     if (fits(cost)) { charge(cost); delta.placed.push_back(std::move(entry)); } else { incomplete = true; }
   }
   for (uint32_t row : placed_gone) {
-    const size_t cost = replica::packed_size(std::span<const uint32_t>(&row, 1));
+    const size_t cost = replica::placed_gone_size(row);
     if (fits(cost)) { charge(cost); delta.placed_gone.push_back(row); }
   }
   delta.catching_up = incomplete && was_catching_up;

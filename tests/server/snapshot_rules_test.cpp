@@ -112,4 +112,37 @@ TEST(SnapshotPriority, AFarMovingObjectIsHeldBackNineteenSnapshotsAndOfferedOnTh
   EXPECT_EQ(pattern.substr(first, 3 * cycle.size()), cycle + cycle + cycle) << pattern;
 }
 
+
+// Client that has caught up (every snapshot acknowledged) and a step's `sim` changes; returns the next payload.
+replica::ReplicaDelta acknowledged_snapshot(server::ServerGame& game, size_t slot) {
+  const auto payloads = server::step(game);
+  EXPECT_EQ(payloads.size(), 1u);
+  auto delta = replica::decode(payloads.at(0).second);
+  EXPECT_TRUE(delta);
+  game.clients[slot].ack = delta->tick;
+  return *delta;
+}
+
+// A placed object that disappears costs the client one row number in `placed_gone`: rows near 2000 take a few
+// bytes each, so ten of them fit easily in the room of a client that has caught up.
+TEST(SnapshotBudget, PlacedGoneRowsAreChargedTheirRowNumberOnly) {
+  auto game = server::testing::demo_game(0);
+  const auto row = game->sim.players.push_back(sim::Player{.name = "Eve", .team = base::Side::One});
+  const size_t slot = server::add_client(*game, row.value);
+  std::vector<sim::PlacedRow> crates;
+  for (int i = 0; i < 2000; ++i) {
+    crates.push_back(game->sim.placed_objects.push_back(
+        sim::PlacedObject{.name = "crate", .kind = "simpleobject", .gone = i < 1990}));
+  }
+  bool caught_up = false;
+  for (int i = 0; i < 60 && !caught_up; ++i) caught_up = !acknowledged_snapshot(*game, slot).catching_up;
+  ASSERT_TRUE(caught_up);
+  for (const auto& crate : crates) game->sim.placed_objects[crate].gone = true;
+  const replica::ReplicaDelta delta = acknowledged_snapshot(*game, slot);
+  std::vector<uint32_t> want;
+  for (uint32_t r = static_cast<uint32_t>(crates[1990].value); r <= crates.back().value; ++r) want.push_back(r);
+  EXPECT_EQ(delta.placed_gone, want);
+  EXPECT_LE(replica::placed_gone_size(static_cast<uint32_t>(crates.back().value)), 5u);
+}
+
 }  // namespace

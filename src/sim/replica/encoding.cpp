@@ -344,6 +344,7 @@ size_t own_object_size(const std::pair<uint32_t, OwnObjectState>& entry) {
 }
 size_t event_size(const SnapshotEvent& event) { return wire::size_of(event, event_fields); }
 size_t placed_size(const ReplicaPlaced& placed) { return wire::size_of(placed, placed_fields); }
+size_t placed_gone_size(uint32_t row) { return wire::size_of(row, u32_fields); }
 size_t inputs_list_size(const std::vector<std::pair<uint32_t, std::optional<ReplicaInputs>>>& inputs) {
   return list_size(inputs, input_entry_fields);
 }

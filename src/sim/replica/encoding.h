@@ -74,6 +74,7 @@ size_t player_entry_size(const std::pair<uint32_t, ReplicaPlayer>& entry);
 size_t own_object_size(const std::pair<uint32_t, OwnObjectState>& entry);
 size_t event_size(const SnapshotEvent& event);
 size_t placed_size(const ReplicaPlaced& placed);
+size_t placed_gone_size(uint32_t row);  // one row of the `placed_gone` list
 size_t inputs_list_size(const std::vector<std::pair<uint32_t, std::optional<ReplicaInputs>>>& inputs);
 size_t names_list_size(const std::vector<std::pair<uint32_t, std::string>>& names);
 size_t chat_list_size(const std::vector<ChatLine>& chat);
