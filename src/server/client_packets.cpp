@@ -26,11 +26,10 @@ void file_spawn(ServerGame& game, sim::Player& player, const SpawnRequest& spawn
     player.kit = 0;
   }
   player.spawn_point.reset();
-  if (spawn.spawn_group && conquest) {
-    const auto group = static_cast<int64_t>(*spawn.spawn_group);
-    if (*spawn.spawn_group <= static_cast<uint64_t>(INT64_MAX) && conquest->spawn_groups.contains(group)) {
-      player.spawn_point = *spawn.spawn_group;
-    }
+  // Group ids are signed (a level may number a group -1); the wire's u64 carries them in two's complement, as the
+  // spawn pass reads the player's choice back.
+  if (spawn.spawn_group && conquest && conquest->spawn_groups.contains(static_cast<int64_t>(*spawn.spawn_group))) {
+    player.spawn_point = *spawn.spawn_group;
   }
 }
 

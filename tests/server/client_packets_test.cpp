@@ -86,6 +86,39 @@ TEST_F(ClientPackets, AckOnlyRisesRadioAndChatFollowTheirSequence) {
   EXPECT_EQ(game->chat_log.back().team, 1u);
 }
 
+TEST_F(ClientPackets, SpawnRequestsKeepToTheSidesKitsAndTheConquestsGroups) {
+  ASSERT_TRUE(game->sim.conquest);
+  auto& conquest = *game->sim.conquest;
+  conquest.kits[0].assign(5, std::string("kit"));
+  conquest.spawn_groups.clear();
+  conquest.spawn_groups[3] = sim::SpawnGroup{};
+  conquest.spawn_groups[-1] = sim::SpawnGroup{};  // a level may number a group below 0
+  const uint64_t minus_one = ~uint64_t{0};
+  struct Case {
+    const char* what;
+    server::SpawnRequest spawn;
+    uint64_t kit;
+    std::optional<uint64_t> group;
+  } cases[] = {
+      {"kit clamped to the side's", {.spawn_group = 3, .kit = 9}, 4, 3},
+      {"a kit the side has", {.kit = 2}, 2, std::nullopt},
+      {"a group the conquest lacks clears the choice", {.spawn_group = 4, .kit = 1}, 1, std::nullopt},
+      {"group -1 in two's complement", {.spawn_group = minus_one, .kit = 0}, 0, minus_one},
+      {"group 2^63 is no group", {.spawn_group = uint64_t{1} << 63, .kit = 0}, 0, std::nullopt},
+  };
+  const sim::PlayerRow row(game->clients[slot].player);
+  for (const Case& c : cases) {
+    game->sim.players[row].spawn_point = 3;
+    server::client_packet(*game, slot, body({.spawn = c.spawn}));
+    EXPECT_EQ(game->sim.players[row].kit, c.kit) << c.what;
+    EXPECT_EQ(game->sim.players[row].spawn_point, c.group) << c.what;
+  }
+  game->sim.conquest.reset();
+  server::client_packet(*game, slot, body({.spawn = server::SpawnRequest{.spawn_group = 3, .kit = 2}}));
+  EXPECT_EQ(game->sim.players[row].kit, 0u) << "no conquest state";
+  EXPECT_EQ(game->sim.players[row].spawn_point, std::nullopt) << "no conquest state";
+}
+
 TEST_F(ClientPackets, NamesAreCleanedAndMadeUnique) {
   struct Case { const char* asked; const char* got; };
   const Case cases[] = {{"  Bob\t ", "Bob2"}, {"bob", "bob2"}, {"\x01\x02  ", "Player"},
