@@ -73,19 +73,6 @@ IoResult<Bytes> RegularFile::read_up_to(uint64_t offset, size_t n) const {
   return data;
 }
 
-IoResult<Bytes> RegularFile::read_at(uint64_t offset, size_t n) const {
-  auto data = read_up_to(offset, n);
-  if (data && data->size() != n) return unexpected_eof();
-  return data;
-}
-
-IoResult<Bytes> read_file(const std::filesystem::path& path) {
-  auto file = RegularFile::open(path);
-  if (!file) return tl::unexpected(std::move(file.error()));
-  // The file shrank while we read it: what was there is what we have.
-  return file->read_up_to(0, static_cast<size_t>(file->size_bytes()));
-}
-
 IoResult<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return tl::unexpected(os_error(errno));
   return {};

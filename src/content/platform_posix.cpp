@@ -1,6 +1,7 @@
 // The POSIX side of the content manager's platform layer. There is no console process list and there are no
 // drive letters here; children are started with posix_spawn and read through a pipe.
 #include "content/platform.h"
+#include "content/platform_internal.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -35,20 +36,6 @@ struct Fd {
     if (fd >= 0) ::close(fd);
   }
 };
-
-constexpr int MAX_LINK_HOPS = 40;  // as the system's own path lookup gives up on loops
-
-// The file that a chain of links ends at, whether it exists or not; the path itself when it is no link.
-std::filesystem::path follow_links(std::filesystem::path path) {
-  for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
-    std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-    if (ec) return path;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // the drive roots C: to Z:, child programs started with CreateProcessW and read through a pipe, and content.cfg
 // replaced through a flushed temporary file and MoveFileExW. Paths are UTF-16 at every call.
 #include "content/platform.h"
+#include "content/platform_internal.h"
 
 #include <windows.h>
 
@@ -82,19 +83,6 @@ std::optional<std::wstring> locate(const std::string& program) {
     }
   }
   return std::nullopt;
-}
-
-constexpr int MAX_LINK_HOPS = 40;  // as the system's own path lookup gives up on loops
-
-std::filesystem::path follow_links(std::filesystem::path path) {
-  for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
-    std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-    if (ec) return path;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
 }
 
 }  // namespace

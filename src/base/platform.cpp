@@ -1,0 +1,21 @@
+// The steps of the platform layer that are the same on every system, built on each side's own primitives.
+#include "base/platform.h"
+
+#include <utility>
+
+namespace base {
+
+IoResult<Bytes> RegularFile::read_at(uint64_t offset, size_t n) const {
+  auto data = read_up_to(offset, n);
+  if (data && data->size() != n) return unexpected_eof();
+  return data;
+}
+
+IoResult<Bytes> read_file(const std::filesystem::path& path) {
+  auto file = RegularFile::open(path);
+  if (!file) return tl::unexpected(std::move(file.error()));
+  // The file shrank while we read it: what was there is what we have.
+  return file->read_up_to(0, static_cast<size_t>(file->size_bytes()));
+}
+
+}  // namespace base
