@@ -516,6 +516,11 @@ void build_poly_detail(const float* in, int nin, float sample_dist, float sample
     }
   }
 
+  // Without edge samples the hull is the polygon's own corners (the method would read an empty hull here).
+  if (nhull == 0) {
+    for (int i = 0; i < nin; ++i) hull[nhull++] = i;
+  }
+  if (nhull < 3) return;
   // A sliver gets no inner points.
   if (min_extent < sample_dist * 2) {
     triangulate_hull(verts, nhull, hull, nin, sc.tris);

@@ -182,6 +182,21 @@ TEST(BuildDetailMesh, AMeshThatDoesNotFitItsFieldGivesNoDetail) {
   EXPECT_TRUE(d.meshes.empty());
 }
 
+TEST(BuildDetailMesh, WithoutEdgeSamplesEveryPolygonIsFannedFromItsCorners) {
+  // With no sample distance the polygon's outline has no samples; the polygon's own corners make the hull.
+  Params p;
+  p.detail_sample_dist = 0;
+  auto b = navbuild_scenes::build_all(navbuild_scenes::all_scenes(p).at(2), p);
+  ASSERT_TRUE(b) << b.error().text();
+  ASSERT_GT(b->pmesh.npolys, 10);
+  for (int i = 0; i < b->pmesh.npolys; ++i) {
+    int n = 0;
+    while (n < p.nvp && b->pmesh.polys[i * p.nvp * 2 + n] != navbuild::MESH_NULL_IDX) ++n;
+    EXPECT_EQ(b->dmesh.meshes[i * 4 + 1], static_cast<uint32_t>(n));
+    EXPECT_EQ(b->dmesh.meshes[i * 4 + 3], static_cast<uint32_t>(n - 2));
+  }
+}
+
 // Every stage's output over every test scene, as a digest. The Windows build must give the same values; they are
 // those of the Linux build, whose every stage equals the Recast library's on these scenes.
 TEST(Pipeline, GivesTheSameResultsOnEverySystem) {
