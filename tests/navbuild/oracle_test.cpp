@@ -5,6 +5,8 @@
 
 #include <recastnavigation/Recast.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -110,12 +112,15 @@ void expect_same_compact(const navbuild::CompactHeightfield& ours, const rcCompa
   }
 }
 
-class OracleTest : public ::testing::TestWithParam<int> {};
+// What the compared scenes went through, so that a test can show the rarer paths were taken.
+struct Coverage {
+  int holes_merged = 0;     // contours left empty after joining their region's outline
+  int border_vertices = 0;  // contour vertices marked for removal by the polygon mesh
+  int mixed_polygons = 0;   // polygons refilled from several regions
+};
 
-TEST_P(OracleTest, EveryStageMatchesTheLibrary) {
-  const Params p;
-  static const std::vector<Scene> scenes = navbuild_scenes::all_scenes(p);
-  const Scene& s = scenes.at(static_cast<size_t>(GetParam()));
+// Builds the scene with both and compares every stage; stops at the first stage that differs.
+void compare_every_stage(const Scene& s, const Params& p, Coverage* coverage = nullptr) {
   SCOPED_TRACE(s.name);
   Oracle o;
 
@@ -151,23 +156,23 @@ TEST_P(OracleTest, EveryStageMatchesTheLibrary) {
   ASSERT_TRUE(chf) << chf.error().text();
   ASSERT_TRUE(rcBuildCompactHeightfield(&o.ctx, p.walkable_height, p.walkable_climb, *o.hf, *o.chf));
   expect_same_compact(*chf, *o.chf, false, false);
-  ASSERT_FALSE(HasFailure()) << "compact heightfield";
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "compact heightfield";
 
   // 7. Erosion; 8. distance field.
   navbuild::erode_walkable_area(*chf, p.radius);
   ASSERT_TRUE(rcErodeWalkableArea(&o.ctx, p.radius, *o.chf));
   expect_same_compact(*chf, *o.chf, false, false);
-  ASSERT_FALSE(HasFailure()) << "erosion";
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "erosion";
   navbuild::build_distance_field(*chf);
   ASSERT_TRUE(rcBuildDistanceField(&o.ctx, *o.chf));
   expect_same_compact(*chf, *o.chf, true, false);
-  ASSERT_FALSE(HasFailure()) << "distance field";
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "distance field";
 
   // 9. Regions.
   ASSERT_TRUE(navbuild::build_regions(*chf, p.border, p.min_region_area, p.merge_region_area));
   ASSERT_TRUE(rcBuildRegions(&o.ctx, *o.chf, p.border, p.min_region_area, p.merge_region_area));
   expect_same_compact(*chf, *o.chf, true, true);
-  ASSERT_FALSE(HasFailure()) << "regions";
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "regions";
 
   // 10. Contours.
   const navbuild::ContourSet cset = navbuild::build_contours(*chf, p.max_error, p.max_edge_len, p.contour_flags);
@@ -184,7 +189,15 @@ TEST_P(OracleTest, EveryStageMatchesTheLibrary) {
     EXPECT_EQ(u.rverts, std::vector<int32_t>(t.rverts, t.rverts + t.nrverts * 4)) << "raw contour " << c;
     EXPECT_EQ(u.verts, std::vector<int32_t>(t.verts, t.verts + t.nverts * 4)) << "contour " << c;
   }
-  ASSERT_FALSE(HasFailure()) << "contours";
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "contours";
+  if (coverage) {
+    for (const navbuild::Contour& c : cset.contours) {
+      if (c.verts.empty()) ++coverage->holes_merged;
+      for (size_t k = 3; k < c.verts.size(); k += 4) {
+        if (c.verts[k] & navbuild::BORDER_VERTEX) ++coverage->border_vertices;
+      }
+    }
+  }
 
   // 11. Polygon mesh.
   auto pmesh = navbuild::build_poly_mesh(cset, p.nvp);
@@ -200,7 +213,12 @@ TEST_P(OracleTest, EveryStageMatchesTheLibrary) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(pmesh->bmin[k], o.pmesh->bmin[k]);
   EXPECT_EQ(pmesh->cs, o.pmesh->cs);
   EXPECT_EQ(pmesh->ch, o.pmesh->ch);
-  ASSERT_FALSE(HasFailure()) << "polygon mesh";
+  ASSERT_FALSE(::testing::Test::HasFailure()) << "polygon mesh";
+  if (coverage) {
+    for (uint16_t r : pmesh->regs) {
+      if (r == navbuild::MULTIPLE_REGS) ++coverage->mixed_polygons;
+    }
+  }
 
   // 12. Detail mesh.
   const navbuild::DetailMesh dmesh =
@@ -209,6 +227,69 @@ TEST_P(OracleTest, EveryStageMatchesTheLibrary) {
   EXPECT_EQ(dmesh.meshes, std::vector<uint32_t>(o.dmesh->meshes, o.dmesh->meshes + o.dmesh->nmeshes * 4));
   EXPECT_EQ(dmesh.verts, std::vector<float>(o.dmesh->verts, o.dmesh->verts + o.dmesh->nverts * 3));
   EXPECT_EQ(dmesh.tris, std::vector<uint8_t>(o.dmesh->tris, o.dmesh->tris + o.dmesh->ntris * 4));
+}
+
+class OracleTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(OracleTest, EveryStageMatchesTheLibrary) {
+  const Params p;
+  static const std::vector<Scene> scenes = navbuild_scenes::all_scenes(p);
+  compare_every_stage(scenes.at(static_cast<size_t>(GetParam())), p);
+}
+
+// Seeded random rubble under other parameters than the game's: other cell sizes, climbs and radii, several areas
+// (so that contours split between areas), every contour flag, polygons of three to six corners.
+TEST(Oracle, RandomScenesUnderOtherParametersMatchTheLibrary) {
+  uint32_t seed = 2024;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  auto pick = [&next](int n) { return std::min(static_cast<int>(next() * static_cast<float>(n)), n - 1); };
+  Coverage coverage;
+  for (int c = 0; c < 60; ++c) {
+    Params p;
+    p.cs = 0.15f + 0.05f * static_cast<float>(pick(6));
+    p.ch = 0.05f + 0.05f * static_cast<float>(pick(4));
+    p.tile_cells = 64 + 16 * pick(5);
+    p.walkable_height = 5 + pick(20);
+    p.walkable_climb = pick(8);
+    p.ledge_climb = p.walkable_climb + pick(4);
+    p.radius = pick(4);
+    p.border = p.radius + 3;
+    p.min_region_area = pick(30);
+    p.merge_region_area = pick(60);
+    p.max_error = 0.5f + next() * 2.5f;
+    p.max_edge_len = pick(3) * 24;
+    p.contour_flags = pick(4);
+    p.nvp = 3 + pick(4);
+    // Not zero: the library then reads an empty hull (and crashes), where ours fans the polygon from its corners.
+    p.detail_sample_dist = 0.5f + next() * 3;
+    p.detail_sample_error = 0.02f + next() * 0.3f;
+    const float amp = next() * 2.5f;
+    Scene s = navbuild_scenes::terrain_scene("random_" + std::to_string(c), p, 1 + pick(3), 1 + pick(3),
+                                             1 + pick(2), 160, [amp](double x, double z) {
+                                               return 10 + amp * std::sin(x * 0.21) * std::cos(z * 0.17);
+                                             }, 9.2 + next());
+    const float tile_m = static_cast<float>(p.tile_cells) * p.cs;
+    const int boxes = pick(80);
+    for (int i = 0; i < boxes; ++i) {
+      const float x = s.box.min[0] + next() * tile_m;
+      const float z = s.box.min[2] + next() * tile_m;
+      const float y0 = 8 + next() * 3;
+      navbuild_scenes::add_box(s, p, x, y0, z, x + 0.1f + next() * 4, y0 + 0.1f + next() * 3, z + 0.1f + next() * 4,
+                               next() < 0.5f ? 0.0f : next() * 90);
+    }
+    // Other walkable areas on some triangles.
+    for (uint8_t& a : s.areas) {
+      if (a != 0 && next() < 0.2f) a = static_cast<uint8_t>(1 + pick(3));
+    }
+    compare_every_stage(s, p, &coverage);
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(coverage.holes_merged, 0);
+  EXPECT_GT(coverage.border_vertices, 0);
+  EXPECT_GT(coverage.mixed_polygons, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, OracleTest, ::testing::Range(0, 46), [](const auto& info) {
