@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "navbuild/navbuild_internal.h"
+
 namespace navbuild {
 
 namespace {
@@ -15,13 +17,6 @@ namespace {
 void set_con(CompactSpan& s, int dir, int i) {
   const uint32_t shift = static_cast<uint32_t>(dir) * 6;
   s.con = (s.con & ~(0x3Fu << shift)) | ((static_cast<uint32_t>(i) & 0x3F) << shift);
-}
-
-// The row of span i's neighbour in direction dir (which must be connected).
-inline int neighbour(const CompactHeightfield& chf, int x, int z, int i, int dir) {
-  const int ax = x + dir_offset_x(dir);
-  const int az = z + dir_offset_y(dir);
-  return static_cast<int>(chf.cells[ax + az * chf.width].first) + get_con(chf.spans[i], dir);
 }
 
 // Two passes of a chamfer distance (2 along an axis, 3 along a diagonal) over `dist`, which holds 0 at the edges
@@ -42,16 +37,16 @@ void chamfer(const CompactHeightfield& chf, std::vector<T>& dist, int cap) {
         if (get_con(s, 0) != NOT_CONNECTED) {
           const int ax = x + dir_offset_x(0);
           const int az = z + dir_offset_y(0);
-          const int ai = neighbour(chf, x, z, i, 0);
+          const int ai = neighbour_row(chf, x, z, i, 0);
           relax(i, ai, 2);
-          if (get_con(chf.spans[ai], 3) != NOT_CONNECTED) relax(i, neighbour(chf, ax, az, ai, 3), 3);
+          if (get_con(chf.spans[ai], 3) != NOT_CONNECTED) relax(i, neighbour_row(chf, ax, az, ai, 3), 3);
         }
         if (get_con(s, 3) != NOT_CONNECTED) {
           const int ax = x + dir_offset_x(3);
           const int az = z + dir_offset_y(3);
-          const int ai = neighbour(chf, x, z, i, 3);
+          const int ai = neighbour_row(chf, x, z, i, 3);
           relax(i, ai, 2);
-          if (get_con(chf.spans[ai], 2) != NOT_CONNECTED) relax(i, neighbour(chf, ax, az, ai, 2), 3);
+          if (get_con(chf.spans[ai], 2) != NOT_CONNECTED) relax(i, neighbour_row(chf, ax, az, ai, 2), 3);
         }
       }
     }
@@ -64,16 +59,16 @@ void chamfer(const CompactHeightfield& chf, std::vector<T>& dist, int cap) {
         if (get_con(s, 2) != NOT_CONNECTED) {
           const int ax = x + dir_offset_x(2);
           const int az = z + dir_offset_y(2);
-          const int ai = neighbour(chf, x, z, i, 2);
+          const int ai = neighbour_row(chf, x, z, i, 2);
           relax(i, ai, 2);
-          if (get_con(chf.spans[ai], 1) != NOT_CONNECTED) relax(i, neighbour(chf, ax, az, ai, 1), 3);
+          if (get_con(chf.spans[ai], 1) != NOT_CONNECTED) relax(i, neighbour_row(chf, ax, az, ai, 1), 3);
         }
         if (get_con(s, 1) != NOT_CONNECTED) {
           const int ax = x + dir_offset_x(1);
           const int az = z + dir_offset_y(1);
-          const int ai = neighbour(chf, x, z, i, 1);
+          const int ai = neighbour_row(chf, x, z, i, 1);
           relax(i, ai, 2);
-          if (get_con(chf.spans[ai], 0) != NOT_CONNECTED) relax(i, neighbour(chf, ax, az, ai, 0), 3);
+          if (get_con(chf.spans[ai], 0) != NOT_CONNECTED) relax(i, neighbour_row(chf, ax, az, ai, 0), 3);
         }
       }
     }
@@ -190,7 +185,7 @@ void erode_walkable_area(CompactHeightfield& chf, int radius) {
         int nc = 0;
         for (int dir = 0; dir < 4; ++dir) {
           if (get_con(chf.spans[i], dir) == NOT_CONNECTED) continue;
-          if (chf.areas[neighbour(chf, x, z, i, dir)] != NULL_AREA) ++nc;
+          if (chf.areas[neighbour_row(chf, x, z, i, dir)] != NULL_AREA) ++nc;
         }
         if (nc != 4) dist[i] = 0;
       }
@@ -215,7 +210,7 @@ void build_distance_field(CompactHeightfield& chf) {
         int nc = 0;
         for (int dir = 0; dir < 4; ++dir) {
           if (get_con(chf.spans[i], dir) == NOT_CONNECTED) continue;
-          if (chf.areas[neighbour(chf, x, z, i, dir)] == chf.areas[i]) ++nc;
+          if (chf.areas[neighbour_row(chf, x, z, i, dir)] == chf.areas[i]) ++nc;
         }
         if (nc != 4) src[i] = 0;
       }
@@ -247,11 +242,11 @@ void build_distance_field(CompactHeightfield& chf) {
           }
           const int ax = x + dir_offset_x(dir);
           const int az = z + dir_offset_y(dir);
-          const int ai = neighbour(chf, x, z, i, dir);
+          const int ai = neighbour_row(chf, x, z, i, dir);
           d += src[ai];
           const int dir2 = (dir + 1) & 3;
           if (get_con(chf.spans[ai], dir2) != NOT_CONNECTED) {
-            d += src[neighbour(chf, ax, az, ai, dir2)];
+            d += src[neighbour_row(chf, ax, az, ai, dir2)];
           } else {
             d += cd;
           }

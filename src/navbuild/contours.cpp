@@ -12,11 +12,6 @@ namespace navbuild {
 
 namespace {
 
-inline int neighbour(const CompactHeightfield& chf, int x, int z, int i, int dir) {
-  return static_cast<int>(chf.cells[(x + dir_offset_x(dir)) + (z + dir_offset_y(dir)) * chf.width].first) +
-         get_con(chf.spans[i], dir);
-}
-
 // The height of the corner of span i clockwise after edge dir: the highest floor around it. A corner between two
 // border-band spans and two spans of one area is marked, for the polygon mesh to remove.
 int corner_height(const CompactHeightfield& chf, int x, int z, int i, int dir, bool& is_border_vertex) {
@@ -29,12 +24,12 @@ int corner_height(const CompactHeightfield& chf, int x, int z, int i, int dir, b
   if (get_con(s, dir) != NOT_CONNECTED) {
     const int ax = x + dir_offset_x(dir);
     const int az = z + dir_offset_y(dir);
-    const int ai = neighbour(chf, x, z, i, dir);
+    const int ai = neighbour_row(chf, x, z, i, dir);
     const CompactSpan& as = chf.spans[ai];
     ch = std::max<int>(ch, as.y);
     regs[1] = as.reg | (static_cast<uint32_t>(chf.areas[ai]) << 16);
     if (get_con(as, dirp) != NOT_CONNECTED) {
-      const int ai2 = neighbour(chf, ax, az, ai, dirp);
+      const int ai2 = neighbour_row(chf, ax, az, ai, dirp);
       ch = std::max<int>(ch, chf.spans[ai2].y);
       regs[2] = chf.spans[ai2].reg | (static_cast<uint32_t>(chf.areas[ai2]) << 16);
     }
@@ -42,12 +37,12 @@ int corner_height(const CompactHeightfield& chf, int x, int z, int i, int dir, b
   if (get_con(s, dirp) != NOT_CONNECTED) {
     const int ax = x + dir_offset_x(dirp);
     const int az = z + dir_offset_y(dirp);
-    const int ai = neighbour(chf, x, z, i, dirp);
+    const int ai = neighbour_row(chf, x, z, i, dirp);
     const CompactSpan& as = chf.spans[ai];
     ch = std::max<int>(ch, as.y);
     regs[3] = as.reg | (static_cast<uint32_t>(chf.areas[ai]) << 16);
     if (get_con(as, dir) != NOT_CONNECTED) {
-      const int ai2 = neighbour(chf, ax, az, ai, dir);
+      const int ai2 = neighbour_row(chf, ax, az, ai, dir);
       ch = std::max<int>(ch, chf.spans[ai2].y);
       regs[2] = chf.spans[ai2].reg | (static_cast<uint32_t>(chf.areas[ai2]) << 16);
     }
@@ -93,7 +88,7 @@ void walk_contour(const CompactHeightfield& chf, int x, int z, int i, std::vecto
       int32_t r = 0;
       const CompactSpan& s = chf.spans[i];
       if (get_con(s, dir) != NOT_CONNECTED) {
-        const int ai = neighbour(chf, x, z, i, dir);
+        const int ai = neighbour_row(chf, x, z, i, dir);
         r = chf.spans[ai].reg;
         if (area != chf.areas[ai]) is_area_border = true;
       }
@@ -105,7 +100,7 @@ void walk_contour(const CompactHeightfield& chf, int x, int z, int i, std::vecto
     } else {
       const CompactSpan& s = chf.spans[i];
       if (get_con(s, dir) == NOT_CONNECTED) return;  // cannot happen on an edge between spans of one region
-      const int ni = neighbour(chf, x, z, i, dir);
+      const int ni = neighbour_row(chf, x, z, i, dir);
       x += dir_offset_x(dir);
       z += dir_offset_y(dir);
       i = ni;
@@ -116,21 +111,10 @@ void walk_contour(const CompactHeightfield& chf, int x, int z, int i, std::vecto
 }
 
 float distance_pt_seg(int x, int z, int px, int pz, int qx, int qz) {
-  const float pqx = static_cast<float>(qx - px);
-  const float pqz = static_cast<float>(qz - pz);
-  float dx = static_cast<float>(x - px);
-  float dz = static_cast<float>(z - pz);
-  const float d = pqx * pqx + pqz * pqz;
-  float t = pqx * dx + pqz * dz;
-  if (d > 0) t /= d;
-  if (t < 0) {
-    t = 0;
-  } else if (t > 1) {
-    t = 1;
-  }
-  dx = static_cast<float>(px) + t * pqx - static_cast<float>(x);
-  dz = static_cast<float>(pz) + t * pqz - static_cast<float>(z);
-  return dx * dx + dz * dz;
+  const float pt[3] = {static_cast<float>(x), 0, static_cast<float>(z)};
+  const float p[3] = {static_cast<float>(px), 0, static_cast<float>(pz)};
+  const float q[3] = {static_cast<float>(qx), 0, static_cast<float>(qz)};
+  return dist_pt_seg2d(pt, p, q);
 }
 
 void insert_after(std::vector<int32_t>& simplified, size_t i, const int32_t* p, int32_t raw_index) {
@@ -430,7 +414,7 @@ ContourSet build_contours(const CompactHeightfield& chf, float max_error, int ma
         int res = 0;
         for (int dir = 0; dir < 4; ++dir) {
           int r = 0;
-          if (get_con(s, dir) != NOT_CONNECTED) r = chf.spans[neighbour(chf, x, z, i, dir)].reg;
+          if (get_con(s, dir) != NOT_CONNECTED) r = chf.spans[neighbour_row(chf, x, z, i, dir)].reg;
           if (r == s.reg) res |= 1 << dir;
         }
         edge_flags[i] = static_cast<uint8_t>(res ^ 0xF);

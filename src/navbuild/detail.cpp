@@ -112,24 +112,6 @@ float dist_pt_seg(const float* pt, const float* p, const float* q) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-float dist_pt_seg2d(const float* pt, const float* p, const float* q) {
-  const float pqx = q[0] - p[0];
-  const float pqz = q[2] - p[2];
-  float dx = pt[0] - p[0];
-  float dz = pt[2] - p[2];
-  const float d = pqx * pqx + pqz * pqz;
-  float t = pqx * dx + pqz * dz;
-  if (d > 0) t /= d;
-  if (t < 0) {
-    t = 0;
-  } else if (t > 1) {
-    t = 1;
-  }
-  dx = p[0] + t * pqx - pt[0];
-  dz = p[2] + t * pqz - pt[2];
-  return dx * dx + dz * dz;
-}
-
 float dist_to_tri_mesh(const float* p, const float* verts, const std::vector<int>& tris) {
   float dmin = FLT_MAX;
   for (size_t i = 0; i + 4 <= tris.size(); i += 4) {
@@ -586,11 +568,6 @@ void build_poly_detail(const float* in, int nin, float sample_dist, float sample
   if (sc.tris.size() / 4 > static_cast<size_t>(MAX_DETAIL_TRIS)) sc.tris.resize(MAX_DETAIL_TRIS * 4);
 }
 
-int span_neighbour(const CompactHeightfield& chf, int x, int z, int i, int dir) {
-  return static_cast<int>(chf.cells[(x + dir_offset_x(dir)) + (z + dir_offset_y(dir)) * chf.width].first) +
-         get_con(chf.spans[i], dir);
-}
-
 // When the polygon's own region gives no floor under it, walk from the span nearest a corner towards the
 // polygon's centre and flood from there.
 void seed_with_poly_center(const CompactHeightfield& chf, const uint16_t* poly, int npoly,
@@ -661,7 +638,7 @@ void seed_with_poly_center(const CompactHeightfield& chf, const uint16_t* poly, 
       if (hx < 0 || hx >= hp.width || hz < 0 || hz >= hp.height) continue;
       if (hp.data[hx + hz * hp.width] != 0) continue;
       hp.data[hx + hz * hp.width] = 1;
-      stack.insert(stack.end(), {nx, nz, span_neighbour(chf, cx + bs, cz + bs, ci, dir)});
+      stack.insert(stack.end(), {nx, nz, neighbour_row(chf, cx + bs, cz + bs, ci, dir)});
     }
     std::swap(dirs[direct], dirs[3]);
   }
@@ -692,7 +669,7 @@ void get_height_data(const CompactHeightfield& chf, const uint16_t* poly, int np
           bool border = false;
           for (int dir = 0; dir < 4; ++dir) {
             if (get_con(s, dir) == NOT_CONNECTED) continue;
-            if (chf.spans[span_neighbour(chf, x, z, i, dir)].reg != region) {
+            if (chf.spans[neighbour_row(chf, x, z, i, dir)].reg != region) {
               border = true;
               break;
             }
@@ -718,7 +695,7 @@ void get_height_data(const CompactHeightfield& chf, const uint16_t* poly, int np
       const int hz = az - hp.zmin - bs;
       if (hx < 0 || hz < 0 || hx >= hp.width || hz >= hp.height) continue;
       if (hp.data[hx + hz * hp.width] != UNSET_HEIGHT) continue;
-      const int ai = span_neighbour(chf, cx, cz, ci, dir);
+      const int ai = neighbour_row(chf, cx, cz, ci, dir);
       hp.data[hx + hz * hp.width] = chf.spans[ai].y;
       queue.insert(queue.end(), {ax, az, ai});
     }

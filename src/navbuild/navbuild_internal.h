@@ -4,7 +4,34 @@
 
 #include <cstdint>
 
+#include "navbuild/navbuild.h"
+
 namespace navbuild {
+
+// The row of the neighbour of span i (in column x, z) in direction dir, which must be connected.
+inline int neighbour_row(const CompactHeightfield& chf, int x, int z, int i, int dir) {
+  return static_cast<int>(chf.cells[(x + dir_offset_x(dir)) + (z + dir_offset_y(dir)) * chf.width].first) +
+         get_con(chf.spans[i], dir);
+}
+
+// The squared distance on the x-z plane from pt to the segment p-q (x at index 0, z at index 2).
+inline float dist_pt_seg2d(const float* pt, const float* p, const float* q) {
+  const float pqx = q[0] - p[0];
+  const float pqz = q[2] - p[2];
+  float dx = pt[0] - p[0];
+  float dz = pt[2] - p[2];
+  const float d = pqx * pqx + pqz * pqz;
+  float t = pqx * dx + pqz * dz;
+  if (d > 0) t /= d;
+  if (t < 0) {
+    t = 0;
+  } else if (t > 1) {
+    t = 1;
+  }
+  dx = p[0] + t * pqx - pt[0];
+  dz = p[2] + t * pqz - pt[2];
+  return dx * dx + dz * dz;
+}
 
 // (int)v clamped to lo .. hi, for any float including huge and not-a-number ones (which give lo).
 inline int clamp_to_int(float v, int lo, int hi) {

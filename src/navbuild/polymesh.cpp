@@ -60,6 +60,11 @@ int triangulate(int n, const int32_t* verts, int32_t* indices, int32_t* tris) {
     indices[i] = ear ? static_cast<int32_t>(static_cast<uint32_t>(indices[i]) | EAR_BIT) : (indices[i] & INDEX_MASK);
   };
   auto is_ear = [&](int i) { return (static_cast<uint32_t>(indices[i]) & EAR_BIT) != 0; };
+  auto length_sq = [&](int a, int b) {
+    const int32_t* pa = at(verts, indices, a);
+    const int32_t* pb = at(verts, indices, b);
+    return (pb[0] - pa[0]) * (pb[0] - pa[0]) + (pb[2] - pa[2]) * (pb[2] - pa[2]);
+  };
   for (int i = 0; i < n; ++i) {
     const int i1 = next_index(i, n);
     const int i2 = next_index(i1, n);
@@ -71,11 +76,7 @@ int triangulate(int n, const int32_t* verts, int32_t* indices, int32_t* tris) {
     for (int i = 0; i < n; ++i) {
       const int i1 = next_index(i, n);
       if (!is_ear(i1)) continue;
-      const int32_t* p0 = at(verts, indices, i);
-      const int32_t* p2 = at(verts, indices, next_index(i1, n));
-      const int dx = p2[0] - p0[0];
-      const int dz = p2[2] - p0[2];
-      const int len = dx * dx + dz * dz;
+      const int len = length_sq(i, next_index(i1, n));
       if (min_len < 0 || len < min_len) {
         min_len = len;
         mini = i;
@@ -88,11 +89,8 @@ int triangulate(int n, const int32_t* verts, int32_t* indices, int32_t* tris) {
         const int i1 = next_index(i, n);
         const int i2 = next_index(i1, n);
         if (!diagonal(i, i2, n, verts, indices, true)) continue;
-        const int32_t* p0 = at(verts, indices, i);
-        const int32_t* p2 = at(verts, indices, next_index(i2, n));
-        const int dx = p2[0] - p0[0];
-        const int dz = p2[2] - p0[2];
-        const int len = dx * dx + dz * dz;
+        // Measured to the vertex after the ear's far end, as the method does; it only orders the candidates.
+        const int len = length_sq(i, next_index(i2, n));
         if (min_len < 0 || len < min_len) {
           min_len = len;
           mini = i;

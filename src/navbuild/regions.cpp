@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "navbuild/navbuild_internal.h"
+
 namespace navbuild {
 
 namespace {
@@ -33,11 +35,6 @@ struct Work {
   std::vector<uint16_t> reg;
   std::vector<uint16_t> dist;  // distance from the region's seed, while growing
 };
-
-inline int neighbour(const CompactHeightfield& chf, int x, int z, int i, int dir) {
-  return static_cast<int>(chf.cells[(x + dir_offset_x(dir)) + (z + dir_offset_y(dir)) * chf.width].first) +
-         get_con(chf.spans[i], dir);
-}
 
 void paint_rect(Work& wk, int minx, int maxx, int minz, int maxz, uint16_t id) {
   const CompactHeightfield& chf = wk.chf;
@@ -110,7 +107,7 @@ void expand_regions(Work& wk, int max_iter, int level, std::vector<Entry>& stack
       const uint8_t area = chf.areas[e.i];
       for (int dir = 0; dir < 4; ++dir) {
         if (get_con(chf.spans[e.i], dir) == NOT_CONNECTED) continue;
-        const int ai = neighbour(chf, e.x, e.z, e.i, dir);
+        const int ai = neighbour_row(chf, e.x, e.z, e.i, dir);
         if (chf.areas[ai] != area) continue;
         if (wk.reg[ai] > 0 && (wk.reg[ai] & BORDER_REG) == 0 && wk.dist[ai] + 2 < d2) {
           r = wk.reg[ai];
@@ -159,7 +156,7 @@ bool flood_region(Work& wk, const Entry& seed, int level, uint16_t r, std::vecto
       if (get_con(cs, dir) == NOT_CONNECTED) continue;
       const int ax = back.x + dir_offset_x(dir);
       const int az = back.z + dir_offset_y(dir);
-      const int ai = neighbour(chf, back.x, back.z, ci, dir);
+      const int ai = neighbour_row(chf, back.x, back.z, ci, dir);
       if (chf.areas[ai] != area) continue;
       const int nr = wk.reg[ai];
       if (nr & BORDER_REG) continue;
@@ -169,7 +166,7 @@ bool flood_region(Work& wk, const Entry& seed, int level, uint16_t r, std::vecto
       }
       const int dir2 = (dir + 1) & 3;
       if (get_con(chf.spans[ai], dir2) != NOT_CONNECTED) {
-        const int ai2 = neighbour(chf, ax, az, ai, dir2);
+        const int ai2 = neighbour_row(chf, ax, az, ai, dir2);
         if (chf.areas[ai2] != area) continue;
         const int nr2 = wk.reg[ai2];
         if (nr2 != 0 && nr2 != r) {
@@ -185,7 +182,7 @@ bool flood_region(Work& wk, const Entry& seed, int level, uint16_t r, std::vecto
     ++count;
     for (int dir = 0; dir < 4; ++dir) {
       if (get_con(cs, dir) == NOT_CONNECTED) continue;
-      const int ai = neighbour(chf, back.x, back.z, ci, dir);
+      const int ai = neighbour_row(chf, back.x, back.z, ci, dir);
       if (chf.areas[ai] != area) continue;
       if (chf.dist[ai] >= lev && wk.reg[ai] == 0) {
         wk.reg[ai] = r;
@@ -199,7 +196,7 @@ bool flood_region(Work& wk, const Entry& seed, int level, uint16_t r, std::vecto
 
 bool is_solid_edge(const Work& wk, int x, int z, int i, int dir) {
   int r = 0;
-  if (get_con(wk.chf.spans[i], dir) != NOT_CONNECTED) r = wk.reg[neighbour(wk.chf, x, z, i, dir)];
+  if (get_con(wk.chf.spans[i], dir) != NOT_CONNECTED) r = wk.reg[neighbour_row(wk.chf, x, z, i, dir)];
   return r != wk.reg[i];
 }
 
@@ -220,14 +217,14 @@ void walk_region_outline(const Work& wk, int x, int z, int i, int dir, std::vect
   const int start_dir = dir;
   const int start_i = i;
   int cur_reg = 0;
-  if (get_con(chf.spans[i], dir) != NOT_CONNECTED) cur_reg = wk.reg[neighbour(chf, x, z, i, dir)];
+  if (get_con(chf.spans[i], dir) != NOT_CONNECTED) cur_reg = wk.reg[neighbour_row(chf, x, z, i, dir)];
   cont.push_back(cur_reg);
   int iter = 0;
   while (++iter < 40000) {
     const CompactSpan& s = chf.spans[i];
     if (is_solid_edge(wk, x, z, i, dir)) {
       int r = 0;
-      if (get_con(s, dir) != NOT_CONNECTED) r = wk.reg[neighbour(chf, x, z, i, dir)];
+      if (get_con(s, dir) != NOT_CONNECTED) r = wk.reg[neighbour_row(chf, x, z, i, dir)];
       if (r != cur_reg) {
         cur_reg = r;
         cont.push_back(cur_reg);
@@ -235,7 +232,7 @@ void walk_region_outline(const Work& wk, int x, int z, int i, int dir, std::vect
       dir = (dir + 1) & 3;
     } else {
       if (get_con(s, dir) == NOT_CONNECTED) return;
-      const int ni = neighbour(chf, x, z, i, dir);
+      const int ni = neighbour_row(chf, x, z, i, dir);
       x += dir_offset_x(dir);
       z += dir_offset_y(dir);
       i = ni;
