@@ -112,9 +112,35 @@ float dist_pt_seg(const float* pt, const float* p, const float* q) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-float dist_to_tri_mesh(const float* p, const float* verts, const std::vector<int>& tris) {
-  float dmin = FLT_MAX;
+// The x-z box of every triangle, widened so that a point the triangle test would still accept (its barycentric
+// tolerance reaches a ten-thousandth of the triangle's size outside it) always lies inside. Testing the box first
+// skips most triangles without changing which ones count.
+void triangle_boxes(const float* verts, const std::vector<int>& tris, std::vector<float>& boxes) {
+  boxes.clear();
   for (size_t i = 0; i + 4 <= tris.size(); i += 4) {
+    const float* a = &verts[tris[i] * 3];
+    const float* b = &verts[tris[i + 1] * 3];
+    const float* c = &verts[tris[i + 2] * 3];
+    const float minx = std::min(a[0], std::min(b[0], c[0]));
+    const float maxx = std::max(a[0], std::max(b[0], c[0]));
+    const float minz = std::min(a[2], std::min(b[2], c[2]));
+    const float maxz = std::max(a[2], std::max(b[2], c[2]));
+    const float size = maxx - minx + maxz - minz;
+    // A nearly flat triangle's test is all rounding: it keeps an unbounded box and is always tested.
+    if (std::fabs(vcross2(a, b, c)) < size * size * 1e-3f) {
+      boxes.insert(boxes.end(), {-FLT_MAX, FLT_MAX, -FLT_MAX, FLT_MAX});
+      continue;
+    }
+    const float margin = size * 1e-3f + 1e-3f;
+    boxes.insert(boxes.end(), {minx - margin, maxx + margin, minz - margin, maxz + margin});
+  }
+}
+
+float dist_to_tri_mesh(const float* p, const float* verts, const std::vector<int>& tris,
+                       const std::vector<float>& boxes) {
+  float dmin = FLT_MAX;
+  for (size_t i = 0, t = 0; i + 4 <= tris.size(); i += 4, t += 4) {
+    if (p[0] < boxes[t] || p[0] > boxes[t + 1] || p[2] < boxes[t + 2] || p[2] > boxes[t + 3]) continue;
     const float d = dist_pt_tri(p, &verts[tris[i] * 3], &verts[tris[i + 1] * 3], &verts[tris[i + 2] * 3]);
     if (d < dmin) dmin = d;
   }
@@ -415,6 +441,7 @@ struct PolyDetailScratch {
   std::vector<int> edges;
   std::vector<int> tris;
   std::vector<int> samples;
+  std::vector<float> boxes;  // triangle_boxes of `tris`
 };
 
 void build_poly_detail(const float* in, int nin, float sample_dist, float sample_max_error, int search_radius,
@@ -536,6 +563,7 @@ void build_poly_detail(const float* in, int nin, float sample_dist, float sample
       }
     }
     const int nsamples = static_cast<int>(sc.samples.size() / 4);
+    triangle_boxes(verts, sc.tris, sc.boxes);
     for (int iter = 0; iter < nsamples; ++iter) {
       if (nverts >= MAX_DETAIL_VERTS) break;
       float bestpt[3] = {0, 0, 0};
@@ -548,7 +576,7 @@ void build_poly_detail(const float* in, int nin, float sample_dist, float sample
         const float pt[3] = {static_cast<float>(s[0]) * sample_dist + jitter_x(i) * cs * 0.1f,
                              static_cast<float>(s[1]) * chf.ch,
                              static_cast<float>(s[2]) * sample_dist + jitter_z(i) * cs * 0.1f};
-        const float d = dist_to_tri_mesh(pt, verts, sc.tris);
+        const float d = dist_to_tri_mesh(pt, verts, sc.tris, sc.boxes);
         if (d < 0) continue;
         if (d > bestd) {
           bestd = d;
@@ -563,6 +591,7 @@ void build_poly_detail(const float* in, int nin, float sample_dist, float sample
       sc.edges.clear();
       sc.tris.clear();
       delaunay_hull(nverts, verts, nhull, hull, sc.tris, sc.edges);
+      triangle_boxes(verts, sc.tris, sc.boxes);
     }
   }
   if (sc.tris.size() / 4 > static_cast<size_t>(MAX_DETAIL_TRIS)) sc.tris.resize(MAX_DETAIL_TRIS * 4);
