@@ -3,8 +3,10 @@
 // Linux build that the oracle tests find equal to the Recast library's).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "navbuild/navbuild.h"
 #include "pipeline.h"
@@ -262,6 +264,27 @@ TEST(Pipeline, GivesTheSameResultsOnEverySystem) {
     ASSERT_TRUE(b) << s.name << ": " << b.error().text();
     EXPECT_EQ(navbuild_scenes::digest(*b), EXPECTED[i].digest) << s.name;
   }
+}
+
+// Tiles built at once on four threads, each taking the next scene, give what one thread gives: the builder keeps
+// no state between calls.
+TEST(PipelineThreads, ScenesBuiltOnFourThreadsAtOnceGiveTheSameResults) {
+  const Params p;
+  const std::vector<navbuild_scenes::Scene> scenes = navbuild_scenes::all_scenes(p);
+  std::vector<uint64_t> alone(scenes.size());
+  for (size_t i = 0; i < scenes.size(); ++i) alone[i] = navbuild_scenes::digest(*navbuild_scenes::build_all(scenes[i], p));
+  std::vector<uint64_t> together(scenes.size(), 0);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < scenes.size(); i = next++) {
+        together[i] = navbuild_scenes::digest(*navbuild_scenes::build_all(scenes[i], p));
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(together, alone);
 }
 
 }  // namespace
