@@ -192,7 +192,8 @@ void erode_walkable_area(CompactHeightfield& chf, int radius) {
     }
   }
   chamfer(chf, dist, 255);
-  const int threshold = radius * 2;
+  // Distances stop at 255, so any radius from 128 up clears the whole area.
+  const int threshold = std::clamp(radius, 0, 128) * 2;
   for (int i = 0; i < chf.span_count; ++i) {
     if (dist[i] < threshold) chf.areas[i] = NULL_AREA;
   }

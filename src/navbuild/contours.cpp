@@ -228,7 +228,7 @@ void simplify_contour(const std::vector<int32_t>& points, std::vector<int32_t>& 
       if (tess) {
         const int dx = bx - ax;
         const int dz = bz - az;
-        if (dx * dx + dz * dz > max_edge_len * max_edge_len) {
+        if (dx * dx + dz * dz > static_cast<int64_t>(max_edge_len) * max_edge_len) {
           const int n = bi < ai ? (bi + pn - ai) : (bi - ai);
           if (n > 1) {
             if (bx > ax || (bx == ax && bz > az)) {

@@ -178,6 +178,8 @@ uint16_t get_height(float fx, float fy, float fz, float ics, float ch, int radiu
   int z = 0;
   int dx = 1;
   int dz = 0;
+  // Beyond the patch's larger side the spiral only meets cells outside it.
+  radius = std::min(radius, std::max(hp.width, hp.height));
   const int max_size = radius * 2 + 1;
   const int max_iter = max_size * max_size - 1;
   int next_ring_start = 8;
@@ -550,8 +552,10 @@ void build_poly_detail(const float* in, int nin, float sample_dist, float sample
     const int x0 = clamp_to_int(std::floor(bmin[0] / sample_dist), -(1 << 20), 1 << 20);
     const int x1 = clamp_to_int(std::ceil(bmax[0] / sample_dist), -(1 << 20), 1 << 20);
     const int z0 = clamp_to_int(std::floor(bmin[2] / sample_dist), -(1 << 20), 1 << 20);
-    const int z1 = clamp_to_int(std::ceil(bmax[2] / sample_dist), -(1 << 20), 1 << 20);
+    int z1 = clamp_to_int(std::ceil(bmax[2] / sample_dist), -(1 << 20), 1 << 20);
     sc.samples.clear();
+    // A sample distance so fine that the grid outgrows its cap adds no inner points.
+    if (static_cast<int64_t>(x1 - x0) * (z1 - z0) > MAX_DETAIL_SAMPLES) z1 = z0;
     for (int z = z0; z < z1; ++z) {
       for (int x = x0; x < x1; ++x) {
         const float pt[3] = {static_cast<float>(x) * sample_dist, (bmax[1] + bmin[1]) * 0.5f,

@@ -260,6 +260,8 @@ void filter_low_hanging_obstacles(Heightfield& hf, int walkable_climb) {
 
 void filter_ledge_spans(Heightfield& hf, int walkable_height, int walkable_climb) {
   constexpr int MAX_HEIGHT = 0xFFFF;
+  // Heights are 16 bits: a larger climb means the same, and the sums below cannot overflow.
+  walkable_climb = std::clamp(walkable_climb, -MAX_HEIGHT, MAX_HEIGHT);
   const int w = hf.width;
   const int h = hf.height;
   for (int z = 0; z < h; ++z) {

@@ -24,6 +24,7 @@ inline constexpr uint32_t MAX_TRIANGLES = uint32_t{1} << 24;  // triangles of on
 inline constexpr int MAX_VERTS_PER_POLY = 6;           // the polygon mesh's widest polygon, as the caller asks
 inline constexpr int MAX_DETAIL_VERTS = 127;           // vertices of one detail submesh
 inline constexpr int MAX_DETAIL_TRIS = 255;            // triangles of one detail submesh
+inline constexpr int64_t MAX_DETAIL_SAMPLES = 1 << 16;  // inner sample grid of one polygon (about 500 in a game tile)
 
 inline constexpr uint8_t NULL_AREA = 0;       // not walkable
 inline constexpr uint8_t WALKABLE_AREA = 63;  // areas are six bits wide: 255 becomes 63

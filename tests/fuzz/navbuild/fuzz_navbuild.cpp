@@ -54,19 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cs = 0.1f + static_cast<float>(in.u8()) * 0.01f;
     ch = 0.05f + static_cast<float>(in.u8()) * 0.005f;
   }
-  const int walkable_height = in.u8() % 32;
-  const int walkable_climb = in.u8() % 16;
-  const int ledge_climb = in.u8() % 16;
-  const int radius = in.u8() % 8;
-  const int border = in.u8() % 16;
-  const int min_region = in.u8() % 32;
-  const int merge_region = in.u8() % 64;
-  const float max_error = static_cast<float>(in.u8()) * 0.02f;
-  const int max_edge = in.u8() % 64;
-  const int flags = in.u8() % 4;
-  const int nvp = in.u8() % 9;
-  const float sample_dist = static_cast<float>(in.u8()) * 0.02f;
-  const float sample_error = static_cast<float>(in.u8()) * 0.005f;
+  // Parameters in their usual ranges, or (mode bit 4) any 32-bit values.
+  const bool raw_params = mode & 4;
+  auto param = [&](int range) {
+    if (!raw_params) return in.u8() % range;
+    return static_cast<int>(static_cast<uint32_t>(in.u16()) | (static_cast<uint32_t>(in.u16()) << 16));
+  };
+  auto fparam = [&](float step) { return raw_params ? in.raw() : static_cast<float>(in.u8()) * step; };
+  const int walkable_height = param(32);
+  const int walkable_climb = param(16);
+  const int ledge_climb = param(16);
+  const int radius = param(8);
+  const int border = param(16);
+  const int min_region = param(32);
+  const int merge_region = param(64);
+  const float max_error = fparam(0.02f);
+  const int max_edge = param(64);
+  const int flags = param(4);
+  const int nvp = param(9);
+  const float sample_dist = fparam(0.02f);
+  const float sample_error = fparam(0.005f);
 
   auto hf = navbuild::new_heightfield(box, cs, ch);
   if (!hf) {
