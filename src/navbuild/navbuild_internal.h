@@ -2,7 +2,9 @@
 // contours and polygons (x and z of points stored four ints apart, y between them).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "navbuild/navbuild.h"
 
@@ -69,5 +71,28 @@ inline bool intersect(const int32_t* a, const int32_t* b, const int32_t* c, cons
   if (intersect_prop(a, b, c, d)) return true;
   return between(a, b, c) || between(a, b, d) || between(c, d, a) || between(c, d, b);
 }
+
+// Plane helpers of the detail mesh on float points (x at index 0, z at index 2).
+inline float vdot2(const float* a, const float* b) { return a[0] * b[0] + a[2] * b[2]; }
+inline float vdist_sq2(const float* p, const float* q) {
+  const float dx = q[0] - p[0];
+  const float dz = q[2] - p[2];
+  return dx * dx + dz * dz;
+}
+inline float vdist2(const float* p, const float* q) { return std::sqrt(vdist_sq2(p, q)); }
+inline float vcross2(const float* p1, const float* p2, const float* p3) {
+  const float u1 = p2[0] - p1[0];
+  const float v1 = p2[2] - p1[2];
+  const float u2 = p3[0] - p1[0];
+  const float v2 = p3[2] - p1[2];
+  return u1 * v2 - v1 * u2;
+}
+
+// Fans the hull (indices into verts, three floats each) into triangles; nin is the count of the polygon's own
+// corners, which come first in verts.
+void triangulate_hull(const float* verts, int nhull, const int* hull, int nin, std::vector<int>& tris);
+// The Delaunay triangulation of npts points inside the hull; edges is scratch.
+void delaunay_hull(int npts, const float* pts, int nhull, const int* hull, std::vector<int>& tris,
+                   std::vector<int>& edges);
 
 }  // namespace navbuild
