@@ -51,8 +51,15 @@ class Keeping : public ::testing::Test {
                                          {"CORVALISK_CONTENT_DIRS", base::utf8_from_path(content)},
                                          {"HOME", base::utf8_from_path(t.dir("home"))}};
 
-  // The path below the root as the program prints it.
-  std::string p(std::string_view rel) const { return base::utf8_from_path(t.root() / base::path_from_utf8(rel)); }
+  // The path below the root as the program prints it: each "/" of `rel` the system's own separator.
+  std::string p(std::string_view rel) const {
+    fs::path path = t.root();
+    for (size_t start = 0, end = 0; end != std::string_view::npos; start = end + 1) {
+      end = rel.find('/', start);
+      path /= base::path_from_utf8(rel.substr(start, end == std::string_view::npos ? end : end - start));
+    }
+    return base::utf8_from_path(path);
+  }
   std::string game_text() const { return base::utf8_from_path(game); }
 
   ProgramRun run(const std::vector<std::string>& args, const RunOptions& options = {},
@@ -338,6 +345,42 @@ TEST_F(Keeping, TheFoundInstallNoteSaysWhatHappened) {
                              "|on\ngraphics=original\n");
 }
 
+// The new text reaches the disk before it takes content.cfg's place: the temporary file is flushed before the
+// rename, so a crash right after the rename cannot leave an empty or partial content.cfg. The calls are seen in
+// order through a library preloaded into the program.
+TEST_F(Keeping, TheTemporaryFileIsFlushedBeforeTheRename) {
+#ifndef FLUSH_PROBE
+  GTEST_SKIP() << "the calls are seen through a preloaded library, which only Linux has";
+#else
+  fs::path log = t.root() / "calls.log";
+  env["LD_PRELOAD"] = FLUSH_PROBE;
+  env["CORVALISK_PROBE_LOG"] = base::utf8_from_path(log);
+  env["ASAN_OPTIONS"] = "verify_asan_link_order=0";  // the probe comes before the sanitizer's runtime
+  write_cfg(settings());
+  ProgramRun r = run({"set", "aniso", "2"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(cfg_bytes()->find("aniso=2\n"), std::string::npos);
+  std::vector<std::string> flushed;
+  std::string renamed;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    auto word = [&](size_t i) {
+      size_t start = 0;
+      for (size_t k = 0; k < i; ++k) start = line.find(' ', start) + 1;
+      return line.substr(start, line.find(' ', start) - start);
+    };
+    if (line.starts_with("fsync ")) flushed.push_back(fs::path(word(1)).filename().string());
+    if (line.starts_with("rename ") && fs::path(word(2)).filename() == "content.cfg") {
+      renamed = fs::path(word(1)).filename().string();
+      break;
+    }
+  }
+  ASSERT_TRUE(renamed.starts_with("content.cfg.tmp.")) << slurp(log);
+  EXPECT_NE(std::find(flushed.begin(), flushed.end(), renamed), flushed.end())
+      << renamed << " was renamed over content.cfg unflushed:\n" << slurp(log);
+#endif
+}
+
 // Another run holding the lock beside content.cfg keeps a save waiting until it lets go.
 TEST_F(Keeping, ASaveWaitsForTheLock) {
   fs::path lock_path = cfg;
@@ -358,7 +401,11 @@ TEST_F(Keeping, ASaveWaitsForTheLock) {
 // Two runs at once, 200 times over: one adds a pack, the other sets a value. Neither loses the other's change,
 // and the file is whole after every pair.
 TEST_F(Keeping, ConcurrentRunsLoseNothing) {
+#ifdef _WIN32
+  constexpr int PAIRS = 50;  // a program start under Wine takes most of a second; Linux runs all 200
+#else
   constexpr int PAIRS = 200;
+#endif
   std::vector<std::string> packs;
   for (int i = 0; i < PAIRS; ++i) packs.push_back(base::utf8_from_path(t.dir(fmt::format("packs/p{}/Mods", i)).parent_path()));
   fs::path scratch_a = t.dir("scratch_a"), scratch_b = t.dir("scratch_b");
