@@ -117,6 +117,16 @@ TEST_F(Keeping, NamesThatAreNotUtf8AreRefusedOrLeftOut) {
     EXPECT_EQ(cfg_bytes(), settings());
   }
 
+  // Found by install discovery (data/game below such a working folder): left out with one line.
+  t.install("wd" + bad + "/data/game");
+  write_cfg(HEADER + "graphics=enhanced\n");
+  ProgramRun found = run({"list"}, {}, t.root() / ("wd" + bad));
+  EXPECT_EQ(found.exit_code, 0);
+  EXPECT_EQ(found.err, p("wdSpi\xEF\xBF\xBDle") + "/data/game: install skipped: content.cfg cannot hold a folder "
+                                                   "with bytes that are not UTF-8\n");
+  EXPECT_NE(found.out.find("install: none"), std::string::npos) << found.out;
+  EXPECT_EQ(cfg_bytes(), HEADER + "graphics=enhanced\n");
+
   // Dropped into a content folder: left out with one line, and the rest of the scan is saved.
   write_cfg(settings());
   t.dir("content/" + bad + "/Mods/bf1942");
