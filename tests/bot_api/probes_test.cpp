@@ -1,6 +1,6 @@
 // The bots' probes on the demo level against answers worked out by hand from its height function and its shapes:
 // lines over a hill and into the cottage's walls, floors under the cottage's roof and floor, the view through its
-// glazed window, the water of the basin, and points off the map.
+// glazed window, the water of the basin, and points off the map; and once through the view a bot is handed.
 #include "sim/bot_api/probes.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,15 @@
 #include <cmath>
 
 #include "gamemaker/level_house.h"
+#include "gamemaker/scripts_writer.h"
+#include "sim/bot_controller.h"
+#include "sim/demo_game_suite.h"
 #include "sim/demo_level_queries.h"
 #include "sim/level.h"
+#include "sim/players/player_rules.h"
+#include "sim/round_start.h"
+#include "sim/sim.h"
+#include "sim/tick/tick.h"
 
 namespace bot_api {
 namespace {
@@ -182,6 +189,67 @@ TEST_F(Probes, PassageFindsTheFirstPointTheEyeReaches) {
   const std::optional<Vec3> off = probe_passage(*level_, {-50, 30, -50}, {-20, 10, -60});
   ASSERT_TRUE(off) << "off the map nothing hides";
   EXPECT_EQ(*off, (Vec3{-20, 10.3f, -60}));
+}
+
+}  // namespace
+}  // namespace bot_api
+
+namespace bot_api {
+namespace {
+
+// A bot that asks the probes through the view the tick hands it, once, and keeps the answers.
+struct ProbingBot : sim::BotController {
+  struct Answers {
+    sim::Vec3 position{};
+    std::optional<float> ground, floor;
+    float free = -1;
+    std::optional<sim::Vec3> passage;
+    int ticks = 0;
+  };
+  explicit ProbingBot(Answers& answers) : answers(answers) {}
+  std::vector<sim::ControlInput> tick(sim::BotView& view) override {
+    if (answers.ticks++ == 0) {
+      const sim::Vec3 p = view.position;
+      answers.position = p;
+      answers.ground = ground_height(view, p.x, p.z);
+      answers.floor = floor_height(view, p.x, p.z, p.y + 50);
+      answers.free = free_distance(*view.sim, p, p + sim::Vec3{0, 0, 40});
+      answers.passage = probe_passage(view, p + sim::Vec3{0, 1.6f, 0}, p + sim::Vec3{30, 0, 0});
+    }
+    return {};
+  }
+  std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
+  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
+  Answers& answers;
+};
+
+struct ProbingFactory : sim::ControllerFactory {
+  explicit ProbingFactory(ProbingBot::Answers& answers) : answers(answers) {}
+  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override {
+    return std::make_unique<ProbingBot>(answers);
+  }
+  ProbingBot::Answers& answers;
+};
+
+class ProbesThroughTheView : public sim::testing::DemoGameSuite {};
+
+TEST_F(ProbesThroughTheView, ABotsViewAsksTheLevelItsGameRunsOn) {
+  auto level = load("conquest");
+  ASSERT_TRUE(level);
+  sim::Sim sim = sim::Sim::create(*level, 1.0 / 30);
+  sim::start_round(sim);
+  ProbingBot::Answers answers;
+  sim.factories.emplace(sim::Side::One, std::make_unique<ProbingFactory>(answers));
+  players::add_player(sim, sim::Side::One, true);
+  for (int i = 0; i < 600 && answers.ticks == 0; ++i) sim::tick(sim);
+  ASSERT_GT(answers.ticks, 0) << "the bot never got a soldier";
+  const sim::Vec3 p = answers.position;
+  EXPECT_EQ(answers.ground, ground_height(*level, p.x, p.z));
+  ASSERT_TRUE(answers.ground);
+  EXPECT_NEAR(*answers.ground, static_cast<float>(gamemaker::demo_height_m(T, p.x, p.z)), 0.01f);
+  EXPECT_EQ(answers.floor, floor_height(*level, p.x, p.z, p.y + 50));
+  EXPECT_EQ(answers.free, free_distance(*level, p, p + sim::Vec3{0, 0, 40}));
+  EXPECT_EQ(answers.passage, probe_passage(*level, p + sim::Vec3{0, 1.6f, 0}, p + sim::Vec3{30, 0, 0}));
 }
 
 }  // namespace
