@@ -348,14 +348,20 @@ TEST_F(EnvLayer, EveryFaultOfTheFileGivesItsMessageNamingThePath) {
 
 TEST_F(EnvLayer, APipeIsRefusedWithoutWaiting) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows keeps pipes in a namespace of their own; the platform layer's tests cover them there";
+  // Windows keeps pipes in their own namespace; one with a waiting server is what a reader could hang on.
+  const std::string pipe = "\\\\.\\pipe\\corvalisk-params-" + std::to_string(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeW(fs::path(pipe).wstring().c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                   1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  auto p = load_checked("El_Alamein", {}, pipe);
+  CloseHandle(server);
 #else
-  const fs::path pipe = dir_.path() / "pipe.toml";
+  const std::string pipe = (dir_.path() / "pipe.toml").string();
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  auto p = load_checked("El_Alamein", {}, pipe.string());
-  ASSERT_FALSE(p);
-  EXPECT_EQ(p.error(), "CORVALISK_BOTS_PARAMS=" + pipe.string() + ": not a regular file");
+  auto p = load_checked("El_Alamein", {}, pipe);
 #endif
+  ASSERT_FALSE(p);
+  EXPECT_EQ(p.error(), "CORVALISK_BOTS_PARAMS=" + pipe + ": not a regular file");
 }
 
 TEST_F(EnvLayer, AnOverrideTheTableRefusesStopsWithItsMessage) {

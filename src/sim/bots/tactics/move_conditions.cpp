@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace tactics {
 
@@ -53,12 +55,9 @@ std::string text(const MoveConditions& c) {
 }
 
 std::string text(std::span<const MoveConditions> list) {
-  std::string out = "[";
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += text(list[i]);
-  }
-  return out + "]";
+  std::vector<std::string> items;
+  for (const MoveConditions& item : list) items.push_back(text(item));
+  return fmt::format("[{}]", fmt::join(items, ", "));
 }
 
 }  // namespace tactics

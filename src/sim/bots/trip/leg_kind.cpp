@@ -1,7 +1,10 @@
 // Names and text forms of the trip legs.
 #include "sim/bots/trip/leg_kind.h"
 
+#include <vector>
+
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace trip {
 
@@ -24,12 +27,9 @@ std::string text(const LegKind& leg) {
 }
 
 std::string text(std::span<const LegKind> legs) {
-  std::string out = "[";
-  for (size_t i = 0; i < legs.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += text(legs[i]);
-  }
-  return out + "]";
+  std::vector<std::string> items;
+  for (const LegKind& item : legs) items.push_back(text(item));
+  return fmt::format("[{}]", fmt::join(items, ", "));
 }
 
 }  // namespace trip
