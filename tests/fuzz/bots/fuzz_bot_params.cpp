@@ -14,11 +14,20 @@
 
 namespace {
 
-const std::string& layer_path() {
-  static const std::string path =
+// The file every input is written to, removed when the run ends.
+struct LayerFile {
+  std::string path =
       (std::filesystem::temp_directory_path() / ("corvalisk-fuzz-bot-params-" + std::to_string(::getpid()) + ".toml"))
           .string();
-  return path;
+  ~LayerFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+const std::string& layer_path() {
+  static const LayerFile file;
+  return file.path;
 }
 
 [[noreturn]] void fault(const std::string& what) {
