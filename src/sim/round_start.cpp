@@ -212,6 +212,9 @@ std::vector<ObjectRow> start_round(Sim& sim) {
     spawn_from_spawner(sim, sim.spawners.size() - 1, created);
   }
 
+  // Every body starts the round at rest: what stands on the map stays there until something moves it.
+  for (ControlObject& o : sim.control_objects) o.mover.body.rest_counter = 0;
+
   sim.conquest = std::move(conquest);
   update_spawn_points(sim);
   return created;

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "sim/craft_step.h"
 #include "sim/damage.h"
+#include "sim/level.h"
 #include "sim/entry/entry.h"
 #include "sim/modes/conquest_tick.h"
 #include "sim/modes/ctf_setup.h"
@@ -55,11 +57,16 @@ void object_step(Sim& sim, float dt, bool clear_left) {
       if (o.left_vehicle && (sim.time - o.left_at) + sim.dt >= LEFT_VEHICLE_KEEP_S) o.left_vehicle.reset();
     }
   }
-  if (!sim.hooks.soldier_tick) return;
+  const craft::GroundProbe probe{.ground = &sim.level.world};
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
-    const ControlObject& o = sim.control_objects[ObjectRow(r)];
+    ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (o.removed || o.in_vehicle) continue;
-    sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
+    // The vehicle step first: the seats' inputs turn the parts, then the parts push the body.
+    if (!o.mover.craft.parts.empty()) {
+      craft::prepare(o.mover.craft, o.mover.body, dt, probe);
+      craft::forces(o.mover.craft, o.mover.body, probe);
+    }
+    if (sim.hooks.soldier_tick) sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
   }
 }
 
