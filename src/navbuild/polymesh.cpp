@@ -233,6 +233,21 @@ void merge_polys(std::vector<uint16_t>& polys, int& npolys, int nvp, const std::
   }
 }
 
+// Writes each triangle whose three corners differ as a polygon of three corners (nvp slots each, through `map`
+// from triangle corners to mesh vertices); returns, per polygon, the triangle it came from.
+template <typename Map>
+std::vector<int> polys_from_triangles(const int32_t* tris, int ntris, const Map& map, uint16_t* polys, int nvp) {
+  std::vector<int> from;
+  for (int j = 0; j < ntris; ++j) {
+    const int32_t* t = &tris[j * 3];
+    if (t[0] == t[1] || t[0] == t[2] || t[1] == t[2]) continue;
+    uint16_t* p = &polys[from.size() * nvp];
+    for (int k = 0; k < 3; ++k) p[k] = static_cast<uint16_t>(map[t[k]]);
+    from.push_back(j);
+  }
+  return from;
+}
+
 bool can_remove_vertex(const PolyMesh& mesh, int rem) {
   const int nvp = mesh.nvp;
   int touched = 0;
@@ -371,17 +386,12 @@ tl::expected<void, Error> remove_vertex(PolyMesh& mesh, int rem, int max_tris) {
   std::vector<uint16_t> polys(static_cast<size_t>(ntris + 1) * nvp, MESH_NULL_IDX);
   std::vector<uint16_t> pregs(static_cast<size_t>(ntris));
   std::vector<uint8_t> pareas(static_cast<size_t>(ntris));
-  int npolys = 0;
-  for (int j = 0; j < ntris; ++j) {
-    const int32_t* t = &tris[j * 3];
-    if (t[0] == t[1] || t[0] == t[2] || t[1] == t[2]) continue;
-    polys[npolys * nvp] = static_cast<uint16_t>(hole[t[0]]);
-    polys[npolys * nvp + 1] = static_cast<uint16_t>(hole[t[1]]);
-    polys[npolys * nvp + 2] = static_cast<uint16_t>(hole[t[2]]);
-    pregs[npolys] = (hreg[t[0]] != hreg[t[1]] || hreg[t[1]] != hreg[t[2]]) ? MULTIPLE_REGS
-                                                                              : static_cast<uint16_t>(hreg[t[0]]);
-    pareas[npolys] = static_cast<uint8_t>(harea[t[0]]);
-    ++npolys;
+  const std::vector<int> from = polys_from_triangles(tris.data(), ntris, hole, polys.data(), nvp);
+  int npolys = static_cast<int>(from.size());
+  for (int k = 0; k < npolys; ++k) {
+    const int32_t* t = &tris[from[k] * 3];
+    pregs[k] = (hreg[t[0]] != hreg[t[1]] || hreg[t[1]] != hreg[t[2]]) ? MULTIPLE_REGS : static_cast<uint16_t>(hreg[t[0]]);
+    pareas[k] = static_cast<uint8_t>(harea[t[0]]);
   }
   if (npolys == 0) return {};
   if (nvp > 3) merge_polys(polys, npolys, nvp, mesh.verts, &pregs, &pareas);
@@ -504,16 +514,8 @@ tl::expected<PolyMesh, Error> build_poly_mesh(const ContourSet& cset, int nvp) {
       indices[j] = add_vertex(v[0], v[1], v[2], mesh, first_vert, next_vert);
       if (v[3] & BORDER_VERTEX) vflags[indices[j]] = 1;
     }
-    int npolys = 0;
     std::fill(polys.begin(), polys.end(), MESH_NULL_IDX);
-    for (int j = 0; j < ntris; ++j) {
-      const int32_t* t = &tris[j * 3];
-      if (t[0] == t[1] || t[0] == t[2] || t[1] == t[2]) continue;
-      polys[npolys * nvp] = static_cast<uint16_t>(indices[t[0]]);
-      polys[npolys * nvp + 1] = static_cast<uint16_t>(indices[t[1]]);
-      polys[npolys * nvp + 2] = static_cast<uint16_t>(indices[t[2]]);
-      ++npolys;
-    }
+    int npolys = static_cast<int>(polys_from_triangles(tris.data(), ntris, indices, polys.data(), nvp).size());
     if (npolys == 0) continue;
     if (nvp > 3) merge_polys(polys, npolys, nvp, mesh.verts, nullptr, nullptr);
     for (int j = 0; j < npolys; ++j) {
