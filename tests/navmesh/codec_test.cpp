@@ -126,6 +126,13 @@ TEST(NavmeshCodec, DamagedValuesAreRefused) {
     ASSERT_FALSE(r) << c.what;
     EXPECT_EQ(r.error().kind, c.kind) << c.what;
   }
+  // A tile list that runs past the polygon count and comes back to it.
+  auto tiles = good;
+  const size_t tile_first_at = polys_at + 19 * m.polys.size() + 2 * (8 + 4 * m.idx.size()) + 8;
+  tiles[tile_first_at + 4] = 0xFF;
+  auto r = navmesh::decode(tiles);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, navmesh::DecodeErrorKind::BrokenInvariant);
   auto four = good;
   four[link_kind_at] = 4;
   EXPECT_TRUE(navmesh::decode(four)) << "link kind 4 is an escape";

@@ -206,9 +206,7 @@ tl::expected<NavMesh, DecodeError> decode(std::span<const uint8_t> bytes) {
   return mesh;
 }
 
-bool NavMesh::same_record(const NavMesh& o) const {
-  return params == o.params && side == o.side && std::bit_cast<uint32_t>(ymin) == std::bit_cast<uint32_t>(o.ymin) &&
-         encode(*this) == encode(o);
-}
+// Compared by their bytes, so that a NaN read from a file equals itself.
+bool NavMesh::same_record(const NavMesh& o) const { return encode(*this) == encode(o); }
 
 }  // namespace navmesh

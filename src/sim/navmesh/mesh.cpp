@@ -22,8 +22,11 @@ bool check_invariants(const NavMesh& m) {
   if (m.side == 0 && m.tile_first.empty() && m.stats.empty() && npolys == 0) return true;
   if (m.tile_first.size() != tiles + 1 || m.stats.size() != tiles) return false;
   if (m.tile_first.back() != npolys) return false;
+  // The whole list in order first: then no entry passes the polygon count, which is its last.
   for (size_t t = 0; t + 1 < m.tile_first.size(); ++t) {
     if (m.tile_first[t] > m.tile_first[t + 1]) return false;
+  }
+  for (size_t t = 0; t + 1 < m.tile_first.size(); ++t) {
     for (uint64_t p = m.tile_first[t]; p < m.tile_first[t + 1]; ++p) {
       if (m.polys[p].tile != t) return false;
     }
