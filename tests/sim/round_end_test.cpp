@@ -96,7 +96,7 @@ TEST_F(RoundEnd, EndPauseTenSecondsAndRestartFresh) {
   EXPECT_FALSE(sim_.players[p].in_play);
   EXPECT_EQ(sim_.players[p].respawn_in, 0.0f);
   EXPECT_FALSE(sim_.players[p].spawn_point);
-  EXPECT_EQ(sim_.players[p].soldier, tank);  // the row of the last soldier stays
+  EXPECT_FALSE(sim_.players[p].soldier);     // nobody keeps a removed soldier through the pause
   EXPECT_EQ(sim_.players[p].score, 9);       // kept until the restart
 
   int ticks = 0;
