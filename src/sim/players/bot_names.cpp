@@ -1,10 +1,10 @@
 // Bot names from the level's name commands. Candidates are tried in a fixed order (random pairs, then the paired
 // pass, then numbered names), each draw taken from the Sim's random state, so the same level and history give
-// the same names. A name is free when no row that is not vacated holds it, ASCII case ignored.
+// the same names. A name is free when no row that is not vacated holds it, ASCII case ignored. Each name costs
+// a few passes over the player table, however many numbered names are already held.
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "base/numbers.h"
@@ -18,46 +18,32 @@ namespace {
 
 constexpr int NAME_TRIES = 20;
 
-// The names that rows not vacated hold, ASCII-lowercased, gathered in one pass over the table per name drawn:
-// each candidate after it is one look-up, and a numbered name is found in one more pass, however many bots there
-// are.
-class TakenNames {
- public:
-  explicit TakenNames(const sim::Sim& sim) {
-    for (const sim::Player& p : sim.players) {
-      if (!p.vacated) names_.insert(base::ascii_lower(p.name));
-    }
+bool is_free(const sim::Sim& sim, std::string_view candidate) {
+  for (const sim::Player& p : sim.players) {
+    if (!p.vacated && base::ascii_iequals(p.name, candidate)) return false;
   }
-  bool is_free(std::string_view candidate) const { return !names_.contains(base::ascii_lower(candidate)); }
+  return true;
+}
 
-  // The first free text of `stem` followed by first, first + 1, ... in decimal. Among the held names + 1 numbers
-  // from `first` one is free; every held name that is the stem and such a number marks its number taken.
-  std::string first_free_number(const std::string& stem, uint64_t first) const {
-    const std::string lowered = base::ascii_lower(stem);
-    std::vector<bool> used(names_.size() + 1, false);
-    // Only membership is marked, so the order of the set decides nothing.
-    for (const std::string& name : names_) {
-      if (name.size() <= lowered.size() || !name.starts_with(lowered)) continue;
-      const std::string_view digits = std::string_view(name).substr(lowered.size());
-      // A number is written without sign or leading zero.
-      if (digits.front() < '1' || digits.front() > '9') continue;
-      const std::optional<uint64_t> n = base::parse_int<uint64_t>(digits);
-      if (!n || *n < first || *n - first >= used.size()) continue;
-      used[*n - first] = true;
-    }
-    uint64_t k = 0;
-    while (used[k]) ++k;
-    return stem + std::to_string(first + k);
+// The first free text of `stem` followed by first_number, first_number + 1, ... in decimal, found in one pass
+// over the table rather than one pass per number tried: among the rows + 1 numbers from first_number one is
+// free, and every row whose name is the stem and such a number marks its number taken. (Or `stem` itself first,
+// when `bare_first` and it is free.)
+std::string numbered(const sim::Sim& sim, const std::string& stem, bool bare_first, uint64_t first_number) {
+  if (bare_first && is_free(sim, stem)) return stem;
+  std::vector<bool> used(static_cast<size_t>(sim.players.size()) + 1, false);
+  for (const sim::Player& p : sim.players) {
+    if (p.vacated || p.name.size() <= stem.size() || !base::ascii_istarts_with(p.name, stem)) continue;
+    const std::string_view digits = std::string_view(p.name).substr(stem.size());
+    // A number is written without sign or leading zero.
+    if (digits.front() < '1' || digits.front() > '9') continue;
+    const std::optional<uint64_t> n = base::parse_int<uint64_t>(digits);
+    if (!n || *n < first_number || *n - first_number >= used.size()) continue;
+    used[static_cast<size_t>(*n - first_number)] = true;
   }
-
- private:
-  std::unordered_set<std::string> names_;
-};
-
-// The first free text of `stem` followed by 1, 2, 3 ... (or `stem` itself first when `bare_first`).
-std::string numbered(const TakenNames& taken, const std::string& stem, bool bare_first, uint64_t first_number) {
-  if (bare_first && taken.is_free(stem)) return stem;
-  return taken.first_free_number(stem, first_number);
+  size_t k = 0;
+  while (used[k]) ++k;
+  return stem + std::to_string(first_number + k);
 }
 
 std::optional<uint32_t> read_team(std::string_view text) {
@@ -89,9 +75,8 @@ std::string bot_name(sim::Sim& sim, Side team) {
       if (auto n = name_on_team(command, team)) second.push_back(std::move(*n));
     }
   }
-  const TakenNames taken(sim);
   if ((team != Side::One && team != Side::Two) || first.empty() || second.empty()) {
-    return numbered(taken, "Player", true, 2);
+    return numbered(sim, "Player", true, 2);
   }
   const uint32_t f = static_cast<uint32_t>(first.size());
   const uint32_t s = static_cast<uint32_t>(second.size());
@@ -107,15 +92,15 @@ std::string bot_name(sim::Sim& sim, Side team) {
       i = j = sim::random(sim) % paired;
     }
     candidate = first[i] + " " + second[j];
-    if (taken.is_free(candidate)) return candidate;
+    if (is_free(sim, candidate)) return candidate;
   }
   if (!random_pairs) {
     for (uint32_t i = 0; i < paired; ++i) {
       std::string pair = first[i] + " " + second[i];
-      if (taken.is_free(pair)) return pair;
+      if (is_free(sim, pair)) return pair;
     }
   }
-  return numbered(taken, candidate, false, 1);
+  return numbered(sim, candidate, false, 1);
 }
 
 }  // namespace players
