@@ -25,7 +25,7 @@ TEST(Leaving, AClientEjectedIntoAVehicleLeavesBothSeatsFree) {
   }
   ASSERT_TRUE(vehicle);
   entry::enter_seat(game->sim, soldier, *vehicle, 0);
-  const sim::Vec3 above = game->sim.control_objects[*vehicle].position + sim::Vec3{0, 50, 0};
+  const sim::Vec3 above = game->sim.control_objects[*vehicle].mover.body.position + sim::Vec3{0, 50, 0};
   ASSERT_TRUE(entry::eject_to_vehicle(game->sim, *vehicle, 0, "Jeep", above, sim::IDENTITY3));
   const sim::ObjectRow jeep = *game->sim.control_objects[soldier].in_vehicle;
 

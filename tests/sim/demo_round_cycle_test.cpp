@@ -87,7 +87,7 @@ TEST_F(DemoRoundCycle, ALeavingPlayerEjectedIntoAVehicleLeavesBothSeatsFree) {
   ASSERT_TRUE(vehicle);
   entry::enter_seat(sim(), soldier, *vehicle, 0);
   ASSERT_EQ(sim().control_objects[soldier].in_vehicle, vehicle);
-  const sim::Vec3 above = sim().control_objects[*vehicle].position + sim::Vec3{0, 50, 0};
+  const sim::Vec3 above = sim().control_objects[*vehicle].mover.body.position + sim::Vec3{0, 50, 0};
   ASSERT_TRUE(entry::eject_to_vehicle(sim(), *vehicle, 0, "Jeep", above, sim::IDENTITY3));
   const ObjectRow jeep = *sim().control_objects[soldier].in_vehicle;
   ASSERT_NE(jeep, *vehicle);
@@ -101,7 +101,7 @@ TEST_F(DemoRoundCycle, ALeavingPlayerEjectedIntoAVehicleLeavesBothSeatsFree) {
   EXPECT_FALSE(sim().control_objects[jeep].occupants[0]);
   EXPECT_FALSE(sim().control_objects[jeep].driver);
   // The seat is free for the next soldier.
-  EXPECT_TRUE(entry::nearest_free_seat(sim().control_objects, sim().control_objects[*vehicle].position, Side::One,
+  EXPECT_TRUE(entry::nearest_free_seat(sim().control_objects, sim().control_objects[*vehicle].mover.body.position, Side::One,
                                        1000, false));
 }
 
