@@ -10,6 +10,7 @@
 #include "sim/demo_game_suite.h"
 #include "sim/navmesh/cache.h"
 #include "sim/navmesh/navmesh.h"
+#include "full_level.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ class NavmeshDemo : public DemoGameSuite {};
 constexpr uint64_t DEMO_MESH_HASH = 0xa318aa5c0c36ea11ull;
 
 TEST_F(NavmeshDemo, OneAndFourWorkersAndTheCacheGiveOneMesh) {
+  if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full build takes minutes under the sanitizers";
   auto level = load("GPM_CQ");
   ASSERT_TRUE(level);
   const navmesh::Params params = navmesh::level_params(*level);

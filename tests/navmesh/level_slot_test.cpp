@@ -14,6 +14,7 @@
 #include "sim/level_slots.h"
 #include "sim/navmesh/cache.h"
 #include "sim/navmesh/navmesh.h"
+#include "full_level.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ std::unique_ptr<sim::Level> load(const fs::path& game) {
 }
 
 TEST(NavmeshLevelSlot, BuiltOnceSavedBesideTheGameAndLoadedByTheNextRun) {
+  if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full build takes minutes under the sanitizers";
   gamemaker::TempFolder root;
   const fs::path game = root.path() / "Battlefield 1942";
   ASSERT_TRUE(gamemaker::make_demo_game(game));
