@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "base/platform.h"
 #include "gamemaker/temp_folder.h"
+#include "sim/level_slots.h"
 #include "sim/navmesh/cache.h"
 #include "sim/navmesh/navmesh.h"
 #include "sim/obstacle_level.h"
@@ -157,6 +159,20 @@ TEST_F(NavmeshCache, AFolderThatCannotBeMadeLeavesTheMeshUnsaved) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->state, navmesh::LoadState::NotSaved);
   EXPECT_FALSE(r->mesh.polys.empty());
+}
+
+TEST_F(NavmeshCache, TheLevelsSlotBuildsOnceForManyFirstReaders) {
+  auto level = small_level();
+  level->game_dir = (cache_.path() / "game").string();  // as the command line gives it
+  std::vector<std::shared_ptr<const navmesh::NavMesh>> seen(4);
+  {
+    std::vector<std::jthread> readers;
+    for (auto& s : seen) readers.emplace_back([&] { s = navmesh::world_navmesh(*level); });
+  }
+  ASSERT_TRUE(seen[0]);
+  for (const auto& s : seen) EXPECT_EQ(s.get(), seen[0].get());
+  EXPECT_TRUE(seen[0]->height_grid);
+  EXPECT_TRUE(fs::exists(navmesh::cache_key(*level, seen[0]->params, cache_.path() / "cache" / "navmesh")));
 }
 
 }  // namespace
