@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
+#include "base/white_space.h"
 #include "con-game/templates.h"
 #include "sim/frames.h"
 #include "sim/level.h"
@@ -31,14 +33,7 @@ std::optional<float> forward_mod(const sim::Level& level, std::string_view templ
   if (!tmpl) return std::nullopt;
   auto values = tmpl->get("setforwardmod");
   if (!values || values->empty()) return std::nullopt;
-  std::string text((*values)[0]);
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return value;
+  return base::parse_f32(base::trim_white_space((*values)[0]));
 }
 
 }  // namespace
