@@ -10,6 +10,7 @@
 #include "con-game/templates.h"
 #include "sim/frames.h"
 #include "sim/level.h"
+#include "sim/soldier_animation.h"
 
 namespace entry {
 namespace {
@@ -79,6 +80,14 @@ void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t se
     s.seat = seat;
     s.seat_changed_at = sim.time;
     s.seat_request.reset();
+    // The soldier is hit as he sits: his skeleton posed with the seat's two states.
+    const sim::ControlObject& v = sim.control_objects[vehicle];
+    const sim::SeatTemplate& taken = base::row(v.seats, seat, "seats");
+    if (s.soldier_anim && taken.animation) {
+      auto posed = soldier::posed_skeleton(*s.soldier_anim, taken.animation->lower_body,
+                                           taken.animation->upper_body, taken.animation->half_body);
+      if (posed) s.soldier_anim->skeleton = std::move(*posed);
+    }
   }
   const sim::Side team = sim.control_objects[soldier].team;
   sim::ControlObject& v = sim.control_objects[vehicle];
