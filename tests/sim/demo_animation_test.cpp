@@ -9,7 +9,9 @@
 #include "gamemaker/soldier_anims.h"
 #include "sim/anim/channel.h"
 #include "sim/create/soldiers.h"
+#include "sim/create/tree_transform.h"
 #include "sim/entry/entry.h"
+#include "sim/frames.h"
 #include "sim/sim.h"
 #include "sim/soldier_animation.h"
 #include "sim/spawn.h"
@@ -144,6 +146,34 @@ TEST_F(DemoAnimation, ASeatPosesTheHitSkeleton) {
   EXPECT_EQ(seated->world[foot], seated->world[pelvis]);
   EXPECT_EQ(seated->world[0], standing[0]);
   EXPECT_NE(seated->world[foot], standing[foot]);
+}
+
+TEST_F(DemoAnimation, ASoldierOnFootBlocksARestrictedExitWithHisBones) {
+  auto level = load("conquest");
+  ASSERT_TRUE(level);
+  sim::Sim s = sim::Sim::create(*level, 1.0 / 30);
+  auto tank = sim::spawn_control_object(s, gamemaker::DEMO_TANK, {110, 40, 100}, {0, 0, 0});
+  ASSERT_TRUE(tank);
+  const sim::ControlObject& v = s.control_objects[*tank];
+  size_t k = v.seats.size();
+  for (size_t i = 0; i < v.seats.size(); ++i) {
+    if (v.seats[i].restricted_exit) k = i;
+  }
+  ASSERT_LT(k, v.seats.size());
+  const sim::SeatTemplate seat = v.seats[k];
+  const sim::Vec3 probe{seat.exit_location.x, seat.exit_location.y + 0.5f, seat.exit_location.z};
+  EXPECT_TRUE(entry::exit_clear(s, *tank, seat, probe));
+  // A soldier whose head stands on the middle of the exit's test segment.
+  const sim::Vec3 w = v.position + sim::multiply(v.rotation, seat.restricted_exit->position);
+  const sim::Vec3 e = v.position + sim::multiply(v.rotation, create::point_in(*seat.restricted_exit, probe));
+  const sim::Vec3 middle = (w + e) * 0.5f;
+  auto soldier = sim::spawn_control_object(s, gamemaker::DEMO_SOLDIER_2,
+                                           {middle.x, middle.y - (1.67f - 0.85f) + 0.03f, middle.z}, {0, 0, 0});
+  ASSERT_TRUE(soldier);
+  EXPECT_FALSE(entry::exit_clear(s, *tank, seat, probe));
+  // Two metres aside he is no longer in the way.
+  s.control_objects[*soldier].position.y += 2;
+  EXPECT_TRUE(entry::exit_clear(s, *tank, seat, probe));
 }
 
 }  // namespace
