@@ -76,7 +76,8 @@ namespace skeleton {
 
 std::vector<sim::HitRecord> soldier_segment_hit(const sim::ControlObject& object, sim::Vec3 start, sim::Vec3 delta) {
   if (!object.soldier_anim || !object.soldier_anim->skeleton) return {};
-  const sim::BoneHit hit = segment_hit(*object.soldier_anim->skeleton, object.rotation, object.position, start, delta);
+  const sim::BoneHit hit = segment_hit(*object.soldier_anim->skeleton, object.mover.body.orientation,
+                                        object.mover.body.position, start, delta);
   if (!hit.hit) return {};
   return {sim::HitRecord{.kind = sim::HitKind::Bone,
                          .bone = hit.bone,

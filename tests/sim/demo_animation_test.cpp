@@ -164,15 +164,16 @@ TEST_F(DemoAnimation, ASoldierOnFootBlocksARestrictedExitWithHisBones) {
   const sim::Vec3 probe{seat.exit_location.x, seat.exit_location.y + 0.5f, seat.exit_location.z};
   EXPECT_TRUE(entry::exit_clear(s, *tank, seat, probe));
   // A soldier whose head stands on the middle of the exit's test segment.
-  const sim::Vec3 w = v.position + sim::multiply(v.rotation, seat.restricted_exit->position);
-  const sim::Vec3 e = v.position + sim::multiply(v.rotation, create::point_in(*seat.restricted_exit, probe));
+  const sim::BodyState& body = v.mover.body;
+  const sim::Vec3 w = body.position + sim::multiply(body.orientation, seat.restricted_exit->position);
+  const sim::Vec3 e = body.position + sim::multiply(body.orientation, create::point_in(*seat.restricted_exit, probe));
   const sim::Vec3 middle = (w + e) * 0.5f;
   auto soldier = sim::spawn_control_object(s, gamemaker::DEMO_SOLDIER_2,
                                            {middle.x, middle.y - (1.67f - 0.85f) + 0.03f, middle.z}, {0, 0, 0});
   ASSERT_TRUE(soldier);
   EXPECT_FALSE(entry::exit_clear(s, *tank, seat, probe));
   // Two metres aside he is no longer in the way.
-  s.control_objects[*soldier].position.y += 2;
+  s.control_objects[*soldier].mover.body.position.y += 2;
   EXPECT_TRUE(entry::exit_clear(s, *tank, seat, probe));
 }
 
