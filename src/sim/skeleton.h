@@ -22,7 +22,7 @@ using BoneMatrix = std::array<float, 16>;
 
 struct CollisionBone {
   uint64_t bone = 0;      // position of the bone in the skeleton file
-  float reach = 0;        // the capsule's radius, metres: "setskeletoncollisionbone"'s second value
+  float reach = 0;        // hit below this squared distance to the capsule's axis: the line's second value
   float shift = 0;        // moves the capsule along its bone by this many bone lengths
   uint32_t material = 0;  // reported with a hit on this bone (the line's hit class)
   friend bool operator==(const CollisionBone&, const CollisionBone&) = default;
