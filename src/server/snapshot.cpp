@@ -11,6 +11,7 @@
 
 #include "sim/replica/delta.h"
 #include "sim/replica/encoding.h"
+#include "sim/replica/quantise.h"
 
 namespace server {
 
@@ -52,8 +53,12 @@ const replica::Replica* find_baseline(const ClientSlot& slot) {
   return nullptr;
 }
 
+// The orientation goes row by row, as the quaternion of the object's item is packed; the object stores its
+// rotation column by column.
 replica::OwnObjectState own_state(const sim::ControlObject& o) {
-  replica::OwnObjectState s{.position = o.position, .orientation = o.rotation, .velocity = o.velocity,
+  replica::OwnObjectState s{.position = o.position,
+                            .orientation = replica::rows_of(o.rotation),
+                            .velocity = o.velocity,
                             .spin = {o.motion_rest[0], o.motion_rest[1], o.motion_rest[2]}};
   s.part_angles.assign(o.parts.size(), replica::Vec3{});
   return s;
@@ -127,6 +132,14 @@ std::vector<uint8_t> client_snapshot(ServerGame& game, size_t slot_index, const 
   const int64_t fixed = static_cast<int64_t>(replica::delta_size(delta));
   delta.placed.clear(); delta.placed_gone.clear();
   int64_t room = static_cast<int64_t>(game.packet_bytes) - (static_cast<int64_t>(base_objects / 8) + fixed) - FRAME_BYTES;
+  // The rows of players left out travel as a packed id set, which may take a hundred bytes with hundreds of
+  // players. Room for the largest such set (every entry left out) is held back until the players are chosen, and
+  // what the actual set does not need is handed back then: no choice made before can find the room gone.
+  std::vector<uint32_t> player_rows;
+  for (const auto& entry : players) player_rows.push_back(entry.first);
+  const int64_t empty_set = static_cast<int64_t>(replica::packed_size({}));
+  const int64_t held_for_deferred = static_cast<int64_t>(replica::packed_size(player_rows)) - empty_set;
+  room -= held_for_deferred;
   auto priority = [&](uint32_t row) -> float& {
     if (row >= slot.priorities.size()) slot.priorities.resize(row + 1, 0.0f);
     return slot.priorities[row];
@@ -238,6 +251,7 @@ std::vector<uint8_t> client_snapshot(ServerGame& game, size_t slot_index, const 
   }
   std::sort(delta.players.begin(), delta.players.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::sort(delta.deferred_players.begin(), delta.deferred_players.end());
+  room += held_for_deferred - (static_cast<int64_t>(replica::packed_size(delta.deferred_players)) - empty_set);
   for (auto& entry : names) {
     const size_t cost = name_cost(entry);
     if (fits(cost)) { charge(cost); delta.names.push_back(std::move(entry)); } else { incomplete = true; }
