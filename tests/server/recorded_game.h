@@ -46,8 +46,11 @@ struct RecordedGame {
   std::unique_ptr<ServerGame> game = demo_game(RECORDED_BOTS);
   std::vector<RecordedClient> clients;
   uint64_t step_number = 0;
+  uint64_t leaving_at = RECORDED_LEAVING_AT;  // the first step of the departures
 
-  RecordedGame() {
+  // The recorded game; a longer steady stretch, for counting, leaves the steps before it as they are.
+  explicit RecordedGame(uint64_t steady_steps = RECORDED_STEADY_STEPS)
+      : leaving_at(RECORDED_JOINED_BY + steady_steps) {
     game->sim.start_countdown = 0;
     game->packet_bytes = RECORDED_PACKET_BYTES;
     game->view_distance_m = view_distance(demo_level().registry.settings);
@@ -99,13 +102,13 @@ struct RecordedGame {
   // Joins and departures of this step, before the packets.
   void arrivals_and_departures() {
     if (step_number < RECORDED_CLIENTS) join(step_number);
-    if (step_number >= RECORDED_LEAVING_AT && step_number < RECORDED_LEAVING_AT + RECORDED_CLIENTS / 4) {
-      const size_t i = (step_number - RECORDED_LEAVING_AT) * 4 + 1;
+    if (step_number >= leaving_at && step_number < leaving_at + RECORDED_CLIENTS / 4) {
+      const size_t i = (step_number - leaving_at) * 4 + 1;
       remove_player(*game, clients[i].slot);
       clients[i].present = false;
     }
-    if (step_number >= RECORDED_LEAVING_AT + 40 && step_number < RECORDED_LEAVING_AT + 40 + RECORDED_CLIENTS / 8) {
-      join((step_number - RECORDED_LEAVING_AT - 40) * 8 + 1);
+    if (step_number >= leaving_at + 40 && step_number < leaving_at + 40 + RECORDED_CLIENTS / 8) {
+      join((step_number - leaving_at - 40) * 8 + 1);
     }
   }
 
@@ -113,8 +116,10 @@ struct RecordedGame {
   // step sent (slot, payload) after the clients have noted what they received.
   std::vector<std::pair<uint64_t, std::vector<uint8_t>>> play_one() {
     prepare_step();
-    auto payloads = step(*game);
-    note(payloads);
+    const auto& sent = step(*game);
+    note(sent);
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> payloads;
+    for (const auto& [slot, payload] : sent) payloads.emplace_back(slot, std::vector<uint8_t>(payload.begin(), payload.end()));
     step_number += 1;
     return payloads;
   }
