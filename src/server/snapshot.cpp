@@ -70,12 +70,17 @@ const replica::Diff& difference(SnapshotBuffers& b, const replica::Replica& curr
 // The orientation goes row by row, as the quaternion of the object's item is packed; the object stores its
 // rotation column by column.
 void own_state(const sim::ControlObject& o, replica::OwnObjectState& s) {
-  s.position = o.position;
-  s.orientation = replica::rows_of(o.rotation);
-  s.velocity = o.velocity;
-  s.spin = {o.motion_rest[0], o.motion_rest[1], o.motion_rest[2]};
-  s.part_angles.assign(o.parts.size(), replica::Vec3{});
+  const sim::BodyState& body = o.mover.body;
+  s.position = body.position;
+  s.orientation = replica::rows_of(body.orientation);
+  s.velocity = body.velocity;
+  s.spin = body.spin;
+  s.part_angles.clear();
   s.engines.clear();
+  for (const sim::CraftPart& part : o.mover.craft.parts) {
+    s.part_angles.push_back(sim::part_angles(part));
+    if (const sim::EnginePart* engine = sim::engine_of(part)) s.engines.push_back(engine->state);
+  }
 }
 
 // Events of the radio log after `since`, oldest first.
@@ -351,18 +356,21 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     for (const Candidate& c : pool) priority(c.row) += 1.0f;
   } else {
     const sim::ControlObject& eye = sim.control_objects[sim::ObjectRow(own[owns - 1])];
-    const replica::Vec3 dir{eye.rotation[6], eye.rotation[7], eye.rotation[8]};
+    const sim::BodyState& eye_body = eye.mover.body;
+    const replica::Vec3 dir{eye_body.orientation[6], eye_body.orientation[7], eye_body.orientation[8]};
     const float reach = game.view_distance_m + VIEW_MARGIN_M;
     std::erase_if(pool, [&](const Candidate& c) {
       const sim::ControlObject& o = sim.control_objects[sim::ObjectRow(c.row)];
-      const float dx = o.position.x - eye.position.x, dy = o.position.y - eye.position.y, dz = o.position.z - eye.position.z;
+      const sim::Vec3 at = o.mover.body.position;
+      const float dx = at.x - eye_body.position.x, dy = at.y - eye_body.position.y, dz = at.z - eye_body.position.z;
       const float d2 = dx * dx + dy * dy + dz * dz;
       const float d = std::sqrt(d2);
       float& p = priority(c.row);
       if (d > reach) {
         p += FAR_STEP;
       } else {
-        const float v2 = o.velocity.x * o.velocity.x + o.velocity.y * o.velocity.y + o.velocity.z * o.velocity.z;
+        const sim::Vec3 v = o.mover.body.velocity;
+        const float v2 = v.x * v.x + v.y * v.y + v.z * v.z;
         const float ahead = (dx * dir.x + dy * dir.y + dz * dir.z) / std::max(d, 0.001f);
         p += std::min(1.0f, v2 / 1600.0f) + ((1.0f - d / reach) + (ahead >= 0.5f ? 1.0f : 0.0f));
       }

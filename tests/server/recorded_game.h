@@ -141,9 +141,10 @@ struct RecordedGame {
       sim::ControlObject& o = game->sim.control_objects[*p.soldier];
       if (o.removed || o.in_vehicle) continue;
       const float a = t * 0.5f + static_cast<float>(i);
-      o.velocity = {std::cos(a) * 3.0f, 0.0f, std::sin(a) * 3.0f};
-      o.position = o.position + o.velocity * (1.0f / 30.0f);
-      o.rotation = sim::rotation_from_angles(a * 57.29578f, 0, 0);
+      sim::BodyState& body = o.mover.body;
+      body.velocity = {std::cos(a) * 3.0f, 0.0f, std::sin(a) * 3.0f};
+      body.position = body.position + body.velocity * (1.0f / 30.0f);
+      body.orientation = sim::rotation_from_angles(a * 57.29578f, 0, 0);
     }
   }
 

@@ -92,9 +92,9 @@ TEST(SnapshotPriority, AFarMovingObjectIsHeldBackNineteenSnapshotsAndOfferedOnTh
 
   std::vector<char> seen;  // per snapshot: 's' sent, 'd' deferred, '-' neither
   for (int i = 0; i < 120; ++i) {
-    const auto eye = game->sim.control_objects[sim::ObjectRow(soldiers[0])].position;
+    const auto eye = game->sim.control_objects[sim::ObjectRow(soldiers[0])].mover.body.position;
     auto& o = game->sim.control_objects[far];
-    o.position = {eye.x + 400.0f + 0.5f * static_cast<float>(i), eye.y, eye.z};
+    o.mover.body.position = {eye.x + 400.0f + 0.5f * static_cast<float>(i), eye.y, eye.z};
     const auto payloads = server::step(*game);
     ASSERT_EQ(payloads.size(), 1u);
     auto delta = replica::decode(payloads[0].second);
@@ -199,7 +199,7 @@ TEST(SnapshotOwnObjects, TheOwnOrientationTravelsRowByRowAsTheQuaternionBesideIt
     for (uint64_t row = 0; row < game->sim.players.size() && !turned; ++row) {
       const auto& p = game->sim.players[sim::PlayerRow(row)];
       if (!p.soldier) continue;
-      const auto& m = game->sim.control_objects[*p.soldier].rotation;
+      const auto& m = game->sim.control_objects[*p.soldier].mover.body.orientation;
       if (std::fabs(m[2] - m[6]) > 0.5f) turned = row;  // column storage: m[2] is (2, 0), m[6] is (0, 2)
     }
   }

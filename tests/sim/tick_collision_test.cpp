@@ -24,8 +24,8 @@ class CollisionTick : public TickTest {
   // Puts `contacts` on the row's first part (made when it has none) for the coming tick.
   void touch(ObjectRow row, std::vector<Contact> contacts) {
     ControlObject& o = sim_.control_objects[row];
-    if (o.mover_parts.empty()) o.mover_parts.emplace_back();
-    o.mover_parts[0].contacts = std::move(contacts);
+    if (o.mover.parts.empty()) o.mover.parts.emplace_back();
+    o.mover.parts[0].contacts = std::move(contacts);
   }
   float hit_points(ObjectRow row) { return sim_.control_objects[row].armour->hit_points; }
 
@@ -93,8 +93,8 @@ TEST_F(CollisionTick, ARammingTeamMateIsBlamedAndScaledByFriendlyFire) {
     const ObjectRow victim = soldier_at({}, Side::One);
     const ObjectRow driver = soldier_at({}, Side::One);
     sim_.control_objects[driver].soldier_anim->player_controlled = true;
-    ControlObject jeep{.team = Side::One, .velocity = {10, 0, 0}};
-    jeep.mover_parts.push_back(MoverPart{.main_body = true});
+    ControlObject jeep{.team = Side::One, .mover = {.body = {.velocity = {10, 0, 0}}}};
+    jeep.mover.parts.push_back(MoverPart{.main_body = true});
     jeep.occupants = {driver};
     const ObjectRow j = sim_.control_objects.push_back(std::move(jeep));
     sim_.control_objects[driver].in_vehicle = j;

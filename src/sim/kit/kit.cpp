@@ -37,8 +37,8 @@ void step(sim::Sim& sim, sim::ObjectRow soldier, bool keep_weapons) {
   if (!o.soldier_anim) return;
   const std::optional<sim::PlacedRow> kit = std::exchange(o.soldier_anim->kit_object, std::nullopt);
   if (!kit || !sim.placed_objects.contains(*kit)) return;
-  const sim::Vec3 forward{o.rotation[6], o.rotation[7], o.rotation[8]};
-  const sim::DropPose pose = sim::drop_pose(sim.level, o.position, forward);
+  const sim::Vec3 forward{o.mover.body.orientation[6], o.mover.body.orientation[7], o.mover.body.orientation[8]};
+  const sim::DropPose pose = sim::drop_pose(sim.level, o.mover.body.position, forward);
   sim::PlacedObject& k = sim.placed_objects[*kit];
   k.carrier.reset();
   k.position = pose.position;

@@ -19,19 +19,18 @@ namespace {
 uint32_t wire_side(sim::Side side) { return static_cast<uint32_t>(static_cast<int64_t>(side)); }
 
 void capture_object(const sim::ControlObject& o, ReplicaObject& r) {
+  const sim::BodyState& body = o.mover.body;
   r.template_name = o.template_name;
-  r.position = quantise(o.position, POSITION_STEPS);
-  r.rotation = orientation_quaternion(o.rotation);
-  r.velocity = quantise(o.velocity, VELOCITY_STEPS);
-  r.spin = quantise(sim::angular_velocity(o), SPIN_STEPS);
+  r.position = quantise(body.position, POSITION_STEPS);
+  r.rotation = orientation_quaternion(body.orientation);
+  r.velocity = quantise(body.velocity, VELOCITY_STEPS);
+  r.spin = quantise(body.spin, SPIN_STEPS);
   r.team = wire_side(o.team);
   r.hidden = o.removed || o.in_vehicle.has_value();
   r.serial = static_cast<uint32_t>(o.serial);
   r.parts.clear();
-  room::ensure(r.parts, o.parts.size());
-  for (const sim::CraftPart& part : o.parts) {
-    r.parts.push_back(part.angles_deg ? quantise(*part.angles_deg, ANGLE_STEPS) : Vec3{});
-  }
+  room::ensure(r.parts, o.mover.craft.parts.size());
+  for (const sim::CraftPart& part : o.mover.craft.parts) r.parts.push_back(quantise(sim::part_angles(part), ANGLE_STEPS));
   r.hit_points.reset();
   if (o.killer.kind != sim::KillerKind::NoDamage) r.hit_points = o.armour ? o.armour->hit_points : 0.0f;
   r.vehicle.reset();
