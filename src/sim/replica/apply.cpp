@@ -134,20 +134,9 @@ void copy_into(Replica& to, const Replica& from) {
   for (size_t i = 0; i < from.inputs.size(); ++i) set_inputs(to.inputs[i], from.inputs[i]);
   resize_objects(to, from.objects.size());
   for (size_t i = 0; i < from.objects.size(); ++i) {
-    ReplicaObject& o = to.objects[i];
-    const ReplicaObject& f = from.objects[i];
-    o.template_name = f.template_name;
-    o.position = f.position;
-    o.rotation = f.rotation;
-    o.velocity = f.velocity;
-    o.spin = f.spin;
-    assign(o.parts, f.parts);
-    o.hit_points = f.hit_points;
-    o.team = f.team;
-    o.vehicle = f.vehicle;
-    o.seat = f.seat;
-    o.hidden = f.hidden;
-    o.serial = f.serial;
+    // Copying a list over one with room enough keeps that room.
+    room::ensure(to.objects[i].parts, from.objects[i].parts.size());
+    to.objects[i] = from.objects[i];
   }
   room::ensure(to.deferred_objects, from.objects.size());
   room::ensure(to.deferred_players, from.players.size());

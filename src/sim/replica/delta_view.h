@@ -32,21 +32,7 @@ struct PartsView {
 };
 
 // ObjectDelta, with its template as a view of the capture's and its changed parts in the Diff's part buffer.
-struct ObjectChange {
-  uint32_t row = 0;
-  std::optional<std::string_view> template_name;
-  std::optional<std::array<int32_t, 3>> position;
-  std::optional<std::array<int32_t, 4>> rotation;
-  std::optional<std::array<int32_t, 3>> velocity;
-  std::optional<std::array<int32_t, 3>> spin;
-  std::optional<PartsView> parts;
-  std::optional<std::optional<float>> hit_points;
-  std::optional<uint32_t> team;
-  std::optional<std::optional<uint32_t>> vehicle;
-  std::optional<uint32_t> seat;
-  std::optional<bool> hidden;
-  std::optional<uint32_t> serial;
-};
+using ObjectChange = BasicObjectDelta<std::string_view, PartsView>;
 
 struct ConquestView {
   std::array<int32_t, 2> tickets{};
