@@ -4,7 +4,6 @@
 // them leave near the end and others join in their slots. The same game always gives the same snapshots.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "game_fixture.h"
 #include "server/datagrams.h"
 #include "server/game.h"
-#include "sim/geometry.h"
 #include "sim/players/player_rules.h"
 
 namespace server::testing {
@@ -130,21 +128,26 @@ struct RecordedGame {
     move_soldiers();
   }
 
-  // No movement code exists yet to turn the inputs into motion, so the clients' soldiers are walked here, as the
-  // movement step would: each on its own small circle, turning as it goes, a few out of step with the others.
+  // No soldier step exists yet to turn the inputs into motion, so the clients' soldiers are walked here: each
+  // turns a quarter every half second, out of step with the others, and walks where it faces. Exact quarter turns
+  // and a fixed speed keep the walk free of sines, so that every system walks it to the same bits.
   void move_soldiers() {
-    const float t = static_cast<float>(game->sim.tick) / 30.0f;
+    static constexpr sim::Mat3 QUARTERS[4] = {{1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                              {0, 0, -1, 0, 1, 0, 1, 0, 0},
+                                              {-1, 0, 0, 0, 1, 0, 0, 0, -1},
+                                              {0, 0, 1, 0, 1, 0, -1, 0, 0}};
+    const uint64_t t = game->sim.tick;
     for (size_t i = 0; i < clients.size(); ++i) {
       if (!clients[i].present || i % 6 == 5) continue;
       const sim::Player& p = game->sim.players[sim::PlayerRow(clients[i].player)];
       if (!p.soldier || !p.in_play || !game->sim.control_objects.contains(*p.soldier)) continue;
       sim::ControlObject& o = game->sim.control_objects[*p.soldier];
       if (o.removed || o.in_vehicle) continue;
-      const float a = t * 0.5f + static_cast<float>(i);
+      const sim::Mat3& facing = QUARTERS[(t / 15 + i) % 4];
       sim::BodyState& body = o.mover.body;
-      body.velocity = {std::cos(a) * 3.0f, 0.0f, std::sin(a) * 3.0f};
+      body.orientation = facing;
+      body.velocity = sim::Vec3{facing[6], facing[7], facing[8]} * 3.0f;  // the local z axis: forward
       body.position = body.position + body.velocity * (1.0f / 30.0f);
-      body.orientation = sim::rotation_from_angles(a * 57.29578f, 0, 0);
     }
   }
 
