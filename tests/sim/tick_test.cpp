@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/round_end.h"
+#include "sim/spawn.h"
 #include "tick_fixture.h"
 
 namespace sim {
@@ -240,6 +241,25 @@ TEST_F(TickTest, QueuedDamagesAreAppliedWithTheirSource) {
   EXPECT_EQ(sim_.damage_log.entries[0].source, shooter);
   EXPECT_FALSE(sim_.damage_log.entries[1].source);
   EXPECT_FALSE(sim_.damage_source) << "reset after each damage";
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+using testing::TickTest;
+
+TEST_F(TickTest, TheRestPassLeavesASoldierAwake) {
+  // The settle stands in for the physics: it puts every body it is given to rest.
+  sim_.hooks.settle = [](Sim& sim, ObjectRow row, float) { sim.control_objects[row].rest_counter = 0; };
+  const std::optional<ObjectRow> soldier = spawn_control_object(sim_, "GermanSoldier", {0, 0, 0}, {});
+  const std::optional<ObjectRow> jeep = spawn_control_object(sim_, "Jeep", {10, 0, 0}, {});
+  ASSERT_TRUE(soldier && jeep);
+  tick(sim_);
+  EXPECT_EQ(sim_.control_objects[*soldier].rest_counter, REST_COUNTER_AWAKE);
+  EXPECT_EQ(sim_.control_objects[*jeep].rest_counter, 0) << "an empty vehicle settles as any body";
 }
 
 }  // namespace

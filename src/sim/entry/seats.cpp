@@ -95,7 +95,7 @@ void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t se
   if (seat == 0) {
     v.driver = soldier;
     for (sim::MoverPart& p : v.mover_parts) {
-      if (p.flags & 8) p.flags = 10;
+      if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER | sim::PART_DRIVEN;
     }
     for (sim::CraftPart& p : v.parts) {
       if (p.kind == sim::CraftPartKind::Engine) p.engine_out = false;
@@ -121,7 +121,7 @@ void clear_seat(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects,
     }
     for (float& value : v.driver_inputs) value = 0;
     for (sim::MoverPart& p : v.mover_parts) {
-      if (p.flags & 8) p.flags = 8;
+      if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER;
     }
   } else if (seat - 1 < v.seat_inputs.size()) {
     for (float& value : v.seat_inputs[static_cast<size_t>(seat - 1)]) value = 0;

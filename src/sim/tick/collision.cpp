@@ -29,10 +29,6 @@ struct Pending {
   ObjectRow source;
 };
 
-bool has_driven_part(const ControlObject& o) {
-  return std::any_of(o.mover_parts.begin(), o.mover_parts.end(), [](const MoverPart& p) { return (p.flags & 2) != 0; });
-}
-
 float kit_factor(const ControlObject& o) {
   if (!o.soldier_anim) return 1.0f;
   return o.soldier_anim->kit_factor_zero ? 0.0f : 1.0f;
@@ -81,7 +77,7 @@ void collision_damage(Sim& sim) {
     for (const MoverPart& p : sim.control_objects[row].mover_parts) {
       contacts.insert(contacts.end(), p.contacts.begin(), p.contacts.end());
     }
-    const bool driven = has_driven_part(sim.control_objects[row]);
+    const bool driven = has_driven_part(sim.control_objects[row].mover_parts);
     for (const Contact& c : contacts) {
       ControlObject& o = sim.control_objects[row];
       Armour& a = *o.armour;

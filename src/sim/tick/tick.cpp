@@ -25,10 +25,6 @@ namespace {
 constexpr size_t MOTION_ANGULAR_VELOCITY = 0;
 constexpr size_t MOTION_TORQUE = 6;
 
-bool has_driven_part(const ControlObject& o) {
-  return std::any_of(o.mover_parts.begin(), o.mover_parts.end(), [](const MoverPart& p) { return (p.flags & 2) != 0; });
-}
-
 bool is_dead(const ControlObject& o) { return o.armour && o.armour->destroyed; }
 
 void stamp_removals(Sim& sim) {
@@ -71,7 +67,7 @@ void settle_bodies(Sim& sim, float dt) {
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (o.removed || o.in_vehicle || o.no_settle[0] || o.no_settle[1]) continue;
-    if (!has_driven_part(o)) {
+    if (!has_driven_part(o.mover_parts)) {
       sim.hooks.settle(sim, ObjectRow(r), dt);
       continue;
     }
@@ -90,7 +86,7 @@ void settle_bodies(Sim& sim, float dt) {
 std::vector<conquest::Unit> capture_units(const Sim& sim) {
   std::vector<conquest::Unit> units;
   for (const ControlObject& o : sim.control_objects) {
-    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o)) continue;
+    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o.mover_parts)) continue;
     units.push_back(conquest::Unit{.team = o.team, .position = o.position});
   }
   return units;
