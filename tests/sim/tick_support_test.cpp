@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "sim/damage.h"
 #include "sim/kit/kit.h"
+#include "sim/spawn.h"
 #include "sim/tick/tick.h"
 #include "tick_fixture.h"
 
@@ -211,6 +214,52 @@ TEST_F(DepotTick, AVehiclesDepotServesItsPassengersAndStopsWhenItIsGone) {
   sim_.time = 20;
   tick(sim_);
   EXPECT_FLOAT_EQ(hit_points(rider), 30) << "a removed carrier's depot skips the tick";
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// An engineer and two damaged vehicles made from their templates; the soldier step (a stand-in here) marks the
+// engineer as repairing, as it does while he works with his wrench.
+TEST(EngineerRepair, ASinkingShipIsLeftAloneALandVehicleInTheSameStateIsRepaired) {
+  testing::ObjectLevel o(
+      "ObjectTemplate.create BFSoldier Engineer\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\n"
+      "ObjectTemplate.maxHitPoints 100\nObjectTemplate.repairDistance 3\nObjectTemplate.repairFactor 10\n"
+      "ObjectTemplate.create PlayerControlObject Boat\nObjectTemplate.setVehicleCategory VCSea\n"
+      "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
+      "ObjectTemplate.criticalDamage 30\n"
+      "ObjectTemplate.create PlayerControlObject Car\nObjectTemplate.setVehicleCategory VCLand\n"
+      "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
+      "ObjectTemplate.criticalDamage 30\n");
+  struct Case {
+    const char* vehicle;
+    float damage;
+    float expected;
+  };
+  const Case cases[] = {
+      {"Boat", 70, 30},  // at its critical hit points: sinking
+      {"Boat", 90, 10},
+      {"Boat", 69, 41},  // just above: repaired
+      {"Car", 70, 40},
+      {"Car", 90, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vehicle) + " " + std::to_string(c.damage));
+    Sim sim = Sim::create(o.level(), 1.0 / 30);
+    sim.round_running = true;
+    sim.hooks.soldier_tick = [](Sim& s, ObjectRow row, float) {
+      if (s.control_objects[row].soldier_anim) s.control_objects[row].soldier_anim->repairing = true;
+    };
+    const std::optional<ObjectRow> engineer = spawn_control_object(sim, "Engineer", {0, 0, 0}, {});
+    const std::optional<ObjectRow> vehicle = spawn_control_object(sim, c.vehicle, {1, 0, 0}, {});
+    ASSERT_TRUE(engineer && vehicle);
+    damage::damage_soldier(sim, *vehicle, c.damage, 0);
+    tick(sim);
+    EXPECT_FLOAT_EQ(sim.control_objects[*vehicle].armour->hit_points, c.expected);
+  }
 }
 
 }  // namespace
