@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "gamemaker/demo_supplies.h"
 #include "gamemaker/scripts_writer.h"
 #include "demo_game_suite.h"
 #include "sim/replica/capture.h"
 #include "sim/entry/entry.h"
 #include "sim/frames.h"
 #include "sim/players/player_rules.h"
+#include "sim/damage.h"
 #include "sim/round_start.h"
 #include "sim/tick/tick.h"
 
@@ -163,6 +165,31 @@ TEST_F(DemoConquest, TheSideHoldingLessBleedsUntilTheRoundEndsAndTheRestartPiles
   EXPECT_EQ(sim_->spawners.size(), spawners_at_start);
   EXPECT_EQ(sim_->supply_depots.size(), depots_at_start);
   EXPECT_EQ(sim_->placed_objects.size(), placed_at_start);
+}
+
+TEST_F(DemoConquest, TheVillageTentsDepotHealsAWoundedSoldierFromItsPool) {
+  // The tent's spawner put it up at the round start; its depot stands 2 m in front of it.
+  ASSERT_EQ(sim_->supply_depots.size(), 1u);
+  ASSERT_EQ(sim_->placed_objects.size(), 1u);
+  EXPECT_EQ(sim_->placed_objects[PlacedRow(0)].name, gamemaker::DEMO_SUPPLY_TENT);
+  const SupplyDepot& depot = sim_->supply_depots[0];
+  EXPECT_EQ(depot.heal_pool, 100);
+
+  const PlayerRow p = join(Side::Two);
+  const ObjectRow s = soldier_of(p);
+  damage::damage_soldier(*sim_, s, 60.0f, 0);
+  move(s, depot.world_position + Vec3{1, 0, 0});
+  const float before = sim_->control_objects[s].armour->hit_points;
+  ASSERT_EQ(before, 40.0f);
+  run(30);  // two pulses
+  const float after = sim_->control_objects[s].armour->hit_points;
+  EXPECT_GT(after, before);
+  ASSERT_FALSE(sim_->supply_log.empty());
+  EXPECT_EQ(sim_->supply_log.back().kind, SupplyEventKind::Heal);
+  EXPECT_EQ(sim_->supply_log.back().row, s);
+  // Each pulse gives 2 hit points a second of the half second and more since the last, out of the pool.
+  EXPECT_NEAR(sim_->supply_log.back().hit_points, 2 * 16.0f / 30, 0.2f);
+  EXPECT_LT(sim_->supply_depots[0].heal_pool, 100);
 }
 
 }  // namespace

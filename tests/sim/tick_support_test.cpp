@@ -142,12 +142,17 @@ TEST_F(TickTest, EngineersRepairTheNearestDamagedVehicleOfTheirSide) {
 
 class DepotTick : public TickTest {
  protected:
-  // A depot of `team` at the origin healing 20 a pulse from `pool`, within 5 m.
+  // A depot of `team` at the origin healing 2 hit points a second from `pool`, which does not regrow, within 5 m
+  // (as "sethealth" with the pool, 2 and 0 sets it): its first pulse, 10 s into the round, heals 20.
   size_t depot(Side team, int32_t pool, std::optional<Carrier> carrier = std::nullopt) {
-    auto settings = std::make_shared<DepotSettings>(
-        DepotSettings{.radius = 5, .heal_strength = 1, .works_on_soldiers = true, .works_on_vehicles = true});
+    auto settings = std::make_shared<DepotSettings>(DepotSettings{.radius = 5,
+                                                                  .heal_strength = 2,
+                                                                  .heal_regen = 0,
+                                                                  .heal_cap = static_cast<float>(pool),
+                                                                  .works_on_soldiers = true,
+                                                                  .works_on_vehicles = true});
     sim_.supply_depots.push_back(SupplyDepot{.carrier = carrier, .team = team, .heal_pool = pool,
-                                             .heal_amount = 20, .settings = settings});
+                                             .settings = settings});
     sim_.depots_built = true;
     return sim_.supply_depots.size() - 1;
   }
@@ -191,13 +196,15 @@ TEST_F(DepotTick, ADepotServesItsSideOnFootAndPulsesTwiceASecondWhileTheRoundRun
   EXPECT_FLOAT_EQ(hit_points(mate), 10) << "no pulse before the round runs";
   sim_.round_running = true;
   tick(sim_);
-  EXPECT_FLOAT_EQ(hit_points(mate), 30);
+  // The first pulse comes 10 s and a tick into the round, at 2 hit points a second.
+  const float first = 10 + 2 * (10 + 1.0f / 30);
+  EXPECT_NEAR(hit_points(mate), first, 1e-4);
   EXPECT_FLOAT_EQ(hit_points(enemy), 10) << "a depot of side 1 ignores side 2";
   EXPECT_FLOAT_EQ(hit_points(seated), 10) << "a fixed depot does not reach into a vehicle";
   run(14);
-  EXPECT_FLOAT_EQ(hit_points(mate), 30) << "the next pulse comes after half a second";
+  EXPECT_NEAR(hit_points(mate), first, 1e-4) << "the next pulse comes after half a second";
   run(3);
-  EXPECT_FLOAT_EQ(hit_points(mate), 50) << "and only one";
+  EXPECT_NEAR(hit_points(mate), first + 2.0f * 16 / 30, 1e-4) << "and only one, for the 16 ticks since the first";
 }
 
 TEST_F(DepotTick, AVehiclesDepotServesItsPassengersAndStopsWhenItIsGone) {
