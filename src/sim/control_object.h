@@ -47,7 +47,8 @@ struct MountedWeapon {
 // Hit points and the damage rules' state; an object without it can be neither damaged nor destroyed.
 struct Armour {
   std::optional<ObjectRow> last_attacker;       // source row of the last damage
-  std::vector<ContactSource> recent_contacts;   // oldest first, at most 15
+  std::vector<SourceEntry> recent_contacts;     // distinct sources, oldest first, at most 15; written only by
+                                                // the collision walk, through damage::note_source
   ArmorTemplate values;                          // the template's armour values
   float hit_points = 0;
   float max_hit_points = 0;
@@ -125,7 +126,6 @@ struct ControlObject {
   float water_level = 0;               // the level's water level, as the vehicle physics reads it
   std::vector<float> driver_inputs;             // the vehicle's inputs from seat 0, by PlayerInput index
   std::vector<std::vector<float>> seat_inputs;  // entry i - 1 holds the inputs from seat i
-  float collision_factor = 1.0f;  // scales the collision damage this object deals to others
   std::array<bool, 2> no_settle{};  // the tick settles the body only when both are clear; the first marks objects
                                     // without mobile physics
 
