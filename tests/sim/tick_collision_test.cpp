@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "object_level.h"
 #include "sim/damage.h"
+#include "sim/spawn.h"
 #include "sim/tick/tick.h"
 #include "tick_fixture.h"
 
@@ -164,6 +166,30 @@ TEST_F(CollisionTick, EachNewSourceTakesTheWeightTheOthersLeft) {
   ASSERT_EQ(full.size(), RECENT_SOURCES);
   EXPECT_EQ(full.front().source.first, 1u);
   EXPECT_TRUE(damage::note_source(full, DamageSource{.kind = 1, .first = 0})) << "forgotten, so new again";
+}
+
+TEST(CollisionFactor, TheOtherRowsFactorIsItsArmoursDamageMod) {
+  testing::ObjectLevel o(
+      "ObjectTemplate.create BFSoldier Guy\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\n"
+      "ObjectTemplate.create PlayerControlObject Tank\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 500\n"
+      "ObjectTemplate.damageMod 0.25\n");
+  Sim sim = Sim::create(o.level(), 1.0 / 30);
+  std::vector<CollisionQuery> queries;
+  sim.hooks.collision_hurt = [&queries](Sim&, ObjectRow, const Contact&, const CollisionQuery& q) {
+    queries.push_back(q);
+    return std::optional<float>();
+  };
+  const std::optional<ObjectRow> guy = spawn_control_object(sim, "Guy", {0, 0, 0}, {});
+  const std::optional<ObjectRow> tank = spawn_control_object(sim, "Tank", {1, 0, 0}, {});
+  ASSERT_TRUE(guy && tank);
+  // What the contact pass leaves on the soldier's body part when the tank runs into him.
+  sim.hooks.contact_step = [&](Sim& s, float) {
+    s.control_objects[*guy].mover_parts.at(0).contacts = {
+        Contact{.kind = ContactKind::OtherRow, .other_row = tank->value, .other_part = 0}};
+  };
+  tick(sim);
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_FLOAT_EQ(queries[0].other_factor, 0.25f);
 }
 
 }  // namespace
