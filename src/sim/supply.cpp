@@ -26,14 +26,6 @@ bool switch_value(const con::Template& tmpl, std::string_view property, bool fal
 
 }  // namespace
 
-int32_t saturating_rint(float v) {
-  const float r = std::nearbyint(v);  // the default rounding: halves to even
-  if (std::isnan(r)) return 0;
-  if (r >= static_cast<float>(INT32_MAX)) return INT32_MAX;
-  if (r <= static_cast<float>(INT32_MIN)) return INT32_MIN;
-  return static_cast<int32_t>(r);
-}
-
 std::optional<DepotTemplate> read_depot(const con::Template& tmpl) {
   if (!base::ascii_iequals(tmpl.kind, "supplydepot")) return std::nullopt;
   sim::DepotSettings settings;
@@ -79,9 +71,10 @@ void depot_tick(sim::SupplyDepot& depot, float elapsed_s) {
   const sim::DepotSettings& settings = *depot.settings;
   if (!settings.works_on_soldiers || !(settings.heal_strength > 0)) return;
   if (depot.heal_pool != -1) {
-    const int64_t grown = int64_t{depot.heal_pool} + saturating_rint(settings.heal_regen * elapsed_s);
+    const int64_t grown =
+        int64_t{depot.heal_pool} + base::round_even_saturate<int32_t>(settings.heal_regen * elapsed_s);
     depot.heal_pool = static_cast<int32_t>(std::clamp<int64_t>(grown, INT32_MIN, INT32_MAX));
-    depot.heal_pool = std::min(depot.heal_pool, saturating_rint(settings.heal_cap));
+    depot.heal_pool = std::min(depot.heal_pool, base::round_even_saturate<int32_t>(settings.heal_cap));
   }
   depot.heal_amount = settings.heal_strength * elapsed_s;
 }

@@ -24,9 +24,6 @@ std::optional<DepotTemplate> read_depot(const con::Template& tmpl);
 sim::SupplyDepot depot_step(const DepotTemplate& tmpl, std::optional<sim::Carrier> carrier, sim::Vec3 offset,
                             sim::Vec3 world_position, float phase);
 
-// `v` rounded to the nearest whole number, halves to even, within the 32-bit range; not a number gives 0.
-int32_t saturating_rint(float v);
-
 // The depot's own step at a pulse, `elapsed_s` after the previous one: the heal pool regains what it regrows in
 // that time, up to its cap, and each soldier in reach may be given the heal rate's worth of that time. The
 // rounds of the ammunition pools wait for the weapon states.

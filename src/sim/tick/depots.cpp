@@ -7,6 +7,7 @@
 #include <optional>
 #include <variant>
 
+#include "base/numbers.h"
 #include "sim/create/object_factory.h"
 #include "sim/level.h"
 #include "sim/supply.h"
@@ -56,10 +57,10 @@ float pay_heal(SupplyDepot& d, float deficit) {
   if (d.heal_pool < 0) return h;
   const auto pool = static_cast<float>(d.heal_pool);
   if (h >= pool) {
-    d.heal_pool -= supply::saturating_rint(std::min(pool, deficit));
+    d.heal_pool -= base::round_even_saturate<int32_t>(std::min(pool, deficit));
     return pool;
   }
-  d.heal_pool -= supply::saturating_rint(std::min(h, deficit));
+  d.heal_pool -= base::round_even_saturate<int32_t>(std::min(h, deficit));
   return h;
 }
 
