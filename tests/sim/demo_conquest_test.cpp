@@ -164,7 +164,15 @@ TEST_F(DemoConquest, TheSideHoldingLessBleedsUntilTheRoundEndsAndTheRestartPiles
   EXPECT_EQ(live, vehicles_at_start);
   EXPECT_EQ(sim_->spawners.size(), spawners_at_start);
   EXPECT_EQ(sim_->supply_depots.size(), depots_at_start);
-  EXPECT_EQ(sim_->placed_objects.size(), placed_at_start);
+  size_t placed = 0;
+  for (const PlacedObject& o : sim_->placed_objects) {
+    if (o.kind == "kit") {
+      EXPECT_TRUE(o.carrier) << "only the kits of this round's soldiers";
+    } else {
+      placed += 1;
+    }
+  }
+  EXPECT_EQ(placed, placed_at_start);
 }
 
 TEST_F(DemoConquest, TheVillageTentsDepotHealsAWoundedSoldierFromItsPool) {
@@ -190,6 +198,60 @@ TEST_F(DemoConquest, TheVillageTentsDepotHealsAWoundedSoldierFromItsPool) {
   // Each pulse gives 2 hit points a second of the half second and more since the last, out of the pool.
   EXPECT_NEAR(sim_->supply_log.back().hit_points, 2 * 16.0f / 30, 0.2f);
   EXPECT_LT(sim_->supply_depots[0].heal_pool, 100);
+}
+
+TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
+  const PlayerRow fallen = join(Side::One);
+  const PlayerRow taker = join(Side::One);
+  const ObjectRow dead = soldier_of(fallen);
+  const ObjectRow s = soldier_of(taker);
+  // Both spawned with the side's first kit, whose pack softens falls.
+  const std::optional<PlacedRow> own = sim_->control_objects[s].soldier_anim->kit_object;
+  ASSERT_TRUE(own);
+  EXPECT_EQ(sim_->placed_objects[*own].name, gamemaker::DEMO_KIT);
+  ASSERT_EQ(sim_->control_objects[s].soldier_anim->kit_items.size(), 1u);
+  EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_items[0].part->name, gamemaker::DEMO_KIT_PART);
+  EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_items[0].part->damping, gamemaker::DEMO_KIT_DAMPING);
+
+  // The first dies away from the second; his kit falls where he lay.
+  move(dead, sim_->control_objects[s].position + Vec3{20, 0, 0});
+  const PlacedRow lying = *sim_->control_objects[dead].soldier_anim->kit_object;
+  damage::damage_soldier(*sim_, dead, 1000.0f, 0);
+  run(1);
+  ASSERT_FALSE(sim_->placed_objects[lying].carrier);
+  ASSERT_TRUE(sim_->placed_objects[lying].vanish_tick);
+
+  // Out of reach the drop key does nothing; beside the kit it takes it.
+  auto press_drop = [&] {
+    replica::apply_inputs(*sim_, taker.value, {{ControlInput{.input = entry::INPUT_DROP, .value = 1.0f}}});
+    run(1);
+  };
+  press_drop();
+  EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_object, own);
+  move(s, sim_->placed_objects[lying].position + Vec3{0.5f, 0, 0});
+  press_drop();
+  const SoldierAnim& a = *sim_->control_objects[s].soldier_anim;
+  EXPECT_EQ(a.kit_object, lying);
+  EXPECT_EQ(a.kit_taken_at, sim_->time);
+  ASSERT_EQ(a.kit_items.size(), 1u);
+  EXPECT_EQ(a.kit_items[0].part->name, gamemaker::DEMO_KIT_PART);
+  EXPECT_EQ(sim_->placed_objects[lying].carrier, s);
+  EXPECT_FALSE(sim_->placed_objects[lying].vanish_tick);
+  EXPECT_FALSE(sim_->placed_objects[*own].carrier) << "his own kit is dropped";
+  EXPECT_TRUE(sim_->placed_objects[*own].vanish_tick);
+  ASSERT_FALSE(sim_->kit_pickups.empty());
+  EXPECT_EQ(sim_->kit_pickups.back().soldier, s);
+  EXPECT_EQ(sim_->kit_pickups.back().placed_object, lying);
+  EXPECT_EQ(sim_->kit_pickups.back().tick, sim_->tick);
+
+  // His old kit lies at his feet, but a second pick-up waits 2 s.
+  const size_t pickups = sim_->kit_pickups.size();
+  press_drop();
+  EXPECT_EQ(sim_->kit_pickups.size(), pickups);
+  run(60);
+  press_drop();
+  EXPECT_EQ(sim_->kit_pickups.size(), pickups + 1);
+  EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_object, own);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The supply tent's scripts, in the untidy way of real mods: CRLF, mixed case, a depot whose health line lacks
-// nothing and a spawner of a plain bundle.
+// The supply tent's and the kit's scripts, in the untidy way of real mods: CRLF, mixed case, a depot whose health
+// line lacks nothing, a spawner of a plain bundle and a kit naming its parts.
 #include "gamemaker/demo_supplies.h"
 
 #include <string>
@@ -42,12 +42,31 @@ std::string tent_objects() {
       DEMO_SUPPLY_TENT, DEMO_SUPPLY_DEPOT_Z_M);
 }
 
+// The assault kit of side 1 (the conquest script deals it as the side's first kit): a sub-machine gun and a pack
+// whose harness takes some of the sting out of a fall.
+std::string kit_objects() {
+  return fmt::format(
+      "rem *** kits ***\r\n"
+      "ObjectTemplate.create Kit {0}\r\n"
+      "ObjectTemplate.addTemplate MP40\r\n"
+      "ObjectTemplate.addTemplate {1}\r\n"
+      "ObjectTemplate.create ActiveKitPart {1}\r\n"
+      "ObjectTemplate.setTrigger c_PIAltFire\r\n"
+      "ObjectTemplate.setActivater c_PIAction\r\n"
+      "ObjectTemplate.addToPossitiveMask c_asmIsCrouching\r\n"
+      "ObjectTemplate.activeHeatIncrement 3\r\n"
+      "ObjectTemplate.coolingFactor 6\r\n"
+      "ObjectTemplate.damping {2}\r\n",
+      DEMO_KIT, DEMO_KIT_PART, DEMO_KIT_DAMPING);
+}
+
 }  // namespace
 
 void add_demo_supplies(ModLayout& base, std::string_view level, const DemoTerrain& terrain) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   auto& objects = archive_in(base, "objects.rfa", fast).files;
   objects.push_back(script("objects/buildings/Supply_Tent/Objects.con", tent_objects()));
+  objects.push_back(script("objects/Kits/Kits.con", kit_objects()));
 
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;

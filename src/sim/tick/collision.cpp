@@ -28,9 +28,13 @@ struct Pending {
   ObjectRow source;
 };
 
+// A soldier's kit softens his falls by the smallest damping among its active parts.
 float kit_factor(const ControlObject& o) {
   if (!o.soldier_anim) return 1.0f;
-  return o.soldier_anim->kit_factor_zero ? 0.0f : 1.0f;
+  if (o.soldier_anim->kit_factor_zero) return 0.0f;
+  float factor = 1.0f;
+  for (const KitItem& item : o.soldier_anim->kit_items) factor = std::min(factor, item.part->damping);
+  return factor;
 }
 
 Vec3 other_velocity(const Sim& sim, const Contact& c) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/bot_view.h"
+#include "sim/create/kit_parts.h"
 #include "sim/create/object_factory.h"
 #include "sim/create/soldiers.h"
 #include "sim/entry/entry.h"
@@ -155,6 +156,10 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
   const bool bot = sim.players[row].is_bot;
   sim.control_objects[soldier].team = sim.players[row].team;
   if (kit_name) {
+    if (SoldierAnim* anim = sim.control_objects[soldier].soldier_anim ? &*sim.control_objects[soldier].soldier_anim
+                                                                       : nullptr) {
+      anim->kit_items = create::read_active_kit_parts(sim.level.registry, *kit_name);
+    }
     const ControlObject& s = sim.control_objects[soldier];
     const std::optional<ObjectRef> kit = create::create_object(sim, *kit_name, s.position, s.rotation);
     if (kit && std::holds_alternative<PlacedRow>(*kit) && sim.control_objects[soldier].soldier_anim) {
