@@ -114,9 +114,7 @@ void spawn_choice(Sim& sim, PlayerRow row) {
                                   [&](const SpawnCandidate& c) { return c.group == choice.spawn_group; });
   p.spawn_point_allowed = choice.tag == SpawnChoiceTag::AtPoint && listed;
   if (choice.tag == SpawnChoiceTag::AtPoint) p.spawn_point = choice.spawn_group;
-  uint64_t kits = 1;
-  if (const std::optional<size_t> i = side_index(p.team)) kits = std::max<uint64_t>(sim.conquest->kits[*i].size(), 1);
-  p.kit = std::min(choice.kit, kits - 1);
+  p.kit = players::clamp_kit(sim, p.team, choice.kit);
   sim.controllers[row] = std::move(controller);
 }
 
