@@ -254,5 +254,26 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
   EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_object, own);
 }
 
+TEST_F(DemoConquest, AKitsPackSoftensItsCarriersFall) {
+  std::vector<CollisionQuery> queries;
+  sim_->hooks.collision_hurt = [&queries](Sim&, ObjectRow, const Contact&, const CollisionQuery& q) {
+    queries.push_back(q);
+    return std::optional<float>();
+  };
+  const PlayerRow with_kit = join(Side::One);  // side 1's first kit has the pack
+  const PlayerRow without = join(Side::Two);   // side 2 has no first kit
+  const ObjectRow a = soldier_of(with_kit);
+  const ObjectRow b = soldier_of(without);
+  // What the contact pass leaves when both land on the ground.
+  sim_->hooks.contact_step = [a, b](Sim& sim, float) {
+    for (ObjectRow r : {a, b}) sim.control_objects[r].mover_parts.at(0).contacts = {Contact{}};
+  };
+  run(1);
+  ASSERT_EQ(queries.size(), 2u);
+  ASSERT_TRUE(queries[0].record && queries[1].record);
+  EXPECT_FLOAT_EQ(queries[0].record->kit_factor, gamemaker::DEMO_KIT_DAMPING);
+  EXPECT_FLOAT_EQ(queries[1].record->kit_factor, 1.0f);
+}
+
 }  // namespace
 }  // namespace sim::testing
