@@ -10,15 +10,6 @@
 namespace gamemaker {
 namespace {
 
-RfaFile script(std::string name, std::string_view text) {
-  return RfaFile{.name = std::move(name), .data = base::Bytes(text.begin(), text.end())};
-}
-
-void append(RfaFile& file, std::string_view text) {
-  if (!file.data.empty() && file.data.back() != '\n') file.data.insert(file.data.end(), {'\r', '\n'});
-  file.data.insert(file.data.end(), text.begin(), text.end());
-}
-
 // The tent heals 2 hit points a second to everybody within 6 m, from a pool of 100 that regrows half a point a
 // second.
 std::string tent_objects() {
@@ -65,19 +56,19 @@ std::string kit_objects() {
 void add_demo_supplies(ModLayout& base, std::string_view level, const DemoTerrain& terrain) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   auto& objects = archive_in(base, "objects.rfa", fast).files;
-  objects.push_back(script("objects/buildings/Supply_Tent/Objects.con", tent_objects()));
-  objects.push_back(script("objects/Kits/Kits.con", kit_objects()));
+  objects.push_back(text_file("objects/buildings/Supply_Tent/Objects.con", tent_objects()));
+  objects.push_back(text_file("objects/Kits/Kits.con", kit_objects()));
 
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
-  files.push_back(script(dir + "/Conquest/Supplies.con",
+  files.push_back(text_file(dir + "/Conquest/Supplies.con",
                          fmt::format("rem the village's supply tent\r\n"
                                      "Object.create {0}_Spawner\r\n"
                                      "Object.absolutePosition {1}/{2:.2f}/{3}\r\n"
                                      "Object.setName Village_Supplies\r\n",
                                      DEMO_SUPPLY_TENT, DEMO_SUPPLY_X_M,
                                      demo_height_m(terrain, DEMO_SUPPLY_X_M, DEMO_SUPPLY_Z_M), DEMO_SUPPLY_Z_M)));
-  append(file_in(files, dir + "/Conquest.con"), "run Conquest/Supplies\r\n");
+  append_lines(file_in(files, dir + "/Conquest.con"), "run Conquest/Supplies\r\n");
 }
 
 }  // namespace gamemaker
