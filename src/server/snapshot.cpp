@@ -53,9 +53,14 @@ const replica::Replica* find_baseline(const ClientSlot& slot) {
 }
 
 replica::OwnObjectState own_state(const sim::ControlObject& o) {
-  replica::OwnObjectState s{.position = o.position, .orientation = o.rotation, .velocity = o.velocity,
-                            .spin = {o.motion_rest[0], o.motion_rest[1], o.motion_rest[2]}};
-  s.part_angles.assign(o.parts.size(), replica::Vec3{});
+  const sim::BodyState& body = o.mover.body;
+  replica::OwnObjectState s{.position = body.position, .orientation = body.orientation, .velocity = body.velocity,
+                            .spin = body.spin};
+  s.part_angles.reserve(o.mover.craft.parts.size());
+  for (const sim::CraftPart& part : o.mover.craft.parts) {
+    s.part_angles.push_back(sim::part_angles(part));
+    if (const sim::EnginePart* engine = sim::engine_of(part)) s.engines.push_back(engine->state);
+  }
   return s;
 }
 
@@ -266,19 +271,22 @@ std::vector<uint8_t> client_snapshot(ServerGame& game, size_t slot_index, const 
     for (const Candidate& c : pool) priority(c.row) += 1.0f;
   } else {
     const sim::ControlObject& eye = sim.control_objects[sim::ObjectRow(own.back())];
-    const replica::Vec3 dir{eye.rotation[6], eye.rotation[7], eye.rotation[8]};
+    const sim::BodyState& eye_body = eye.mover.body;
+    const replica::Vec3 dir{eye_body.orientation[6], eye_body.orientation[7], eye_body.orientation[8]};
     const float reach = game.view_distance_m + VIEW_MARGIN_M;
     std::vector<Candidate> kept;
     for (Candidate& c : pool) {
       const sim::ControlObject& o = sim.control_objects[sim::ObjectRow(c.row)];
-      const float dx = o.position.x - eye.position.x, dy = o.position.y - eye.position.y, dz = o.position.z - eye.position.z;
+      const sim::Vec3 at = o.mover.body.position;
+      const float dx = at.x - eye_body.position.x, dy = at.y - eye_body.position.y, dz = at.z - eye_body.position.z;
       const float d2 = dx * dx + dy * dy + dz * dz;
       const float d = std::sqrt(d2);
       float& p = priority(c.row);
       if (d > reach) {
         p += FAR_STEP;
       } else {
-        const float v2 = o.velocity.x * o.velocity.x + o.velocity.y * o.velocity.y + o.velocity.z * o.velocity.z;
+        const sim::Vec3 v = o.mover.body.velocity;
+        const float v2 = v.x * v.x + v.y * v.y + v.z * v.z;
         const float ahead = (dx * dir.x + dy * dir.y + dz * dir.z) / std::max(d, 0.001f);
         p += std::min(1.0f, v2 / 1600.0f) + ((1.0f - d / reach) + (ahead >= 0.5f ? 1.0f : 0.0f));
       }

@@ -38,6 +38,7 @@ struct BodyState {
   Vec3 spin_accel{};
   Vec3 contact_accel{};
   Vec3 contact_spin_accel{};
+  float grip_count = 0;   // grips averaged into the contact accumulators this tick
   float drag = 0;         // 0 or less: no drag
   float mass = 1.0f;
   Vec3 inertia{1, 1, 1};  // inertia modifier about the body's x, y and z axes
@@ -45,9 +46,23 @@ struct BodyState {
   float gravity_scale = 1.0f;
   float immersion = 0;    // depth under water, written by the contact pass
   Vec3 medium_velocity{};
-  int32_t rest_counter = REST_COUNTER_AWAKE;  // above 0 moves; 0 rests; negative never integrated
+  int32_t rest_counter = 0;  // above 0 moves; 0 rests; negative never integrated; the builders start it at 100
   bool simple_drag = false;
+  // Drag and turning inertia are worked out per body axis from the box; set for every body whose template has a
+  // geometry box, since the box is all the per-axis rule needs.
+  bool shaped = false;
 };
+
+// The motion block beside position and velocity: spin, the four accumulators and the grip count, all zeroed
+// together (when a soldier leaves a vehicle, and when the body integrates its contacts).
+inline void clear_motion(BodyState& body) {
+  body.spin = {};
+  body.accel = {};
+  body.spin_accel = {};
+  body.contact_accel = {};
+  body.contact_spin_accel = {};
+  body.grip_count = 0;
+}
 
 // A frame: three axes stored column by column and an origin.
 struct Frame {
@@ -106,7 +121,6 @@ struct MoverPart {
   std::optional<MovingPartRef> moving_part;
   std::optional<SpringAnchor> spring;
   uint8_t flags = 0;           // PART_DRIVER, PART_DRIVEN
-  bool engine_on = false;
   bool main_body = false;          // the object's main body part: its velocity counts against what it hits
   std::vector<Contact> contacts;   // this tick's, left by the contact pass
 };

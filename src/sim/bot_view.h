@@ -16,6 +16,12 @@ namespace sim {
 
 struct Sim;
 
+// One weapon of a bot's soldier as its view lists it: the held weapon first, then its weapon list.
+struct WeaponSummary {
+  uint64_t item_index = 0;  // the firearm template's "itemindex", a negative one as 0
+  std::string name;         // the firearm template's name
+};
+
 // The vehicle a bot's soldier sits in.
 struct BotVehicleView {
   ObjectRow vehicle;

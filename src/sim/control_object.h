@@ -15,6 +15,7 @@
 #include "sim/body.h"
 #include "sim/contact.h"
 #include "sim/craft.h"
+#include "sim/mover.h"
 #include "sim/requests.h"
 #include "sim/rows.h"
 #include "sim/seats.h"
@@ -106,28 +107,11 @@ struct ControlObject {
   std::optional<Armour> armour;
   Killer killer;  // NoDamage exactly when there is no armour
 
-  // Body.
-  Mat3 rotation{};
-  Vec3 position{};
-  Vec3 velocity{};
-  std::array<float, 16> motion_rest{};  // angular velocity, force, torque and the rest of the motion state
-  Vec3 mass_offset{};                   // centre of mass from `position`, in world axes
-  float gravity_scale = 0;
-  float water_depth = 0;     // written by the contact pass
-  int32_t rest_counter = 0;  // above 0 the body moves; waking sets 100
-  float bounding_radius = 0;
-  // The rest of the rigid body as the body builder makes it.
-  std::optional<BodyBox> body_box;  // the geometry's box in the body's frame
-  float drag = 0;
-  float mass = 1.0f;
-  Vec3 inertia{1, 1, 1};  // inertia modifier
-  std::vector<MoverPart> mover_parts;  // the parts that touch the ground, the water and each other
-  std::vector<CraftPart> parts;        // the vehicle physics' moving parts
-  float water_level = 0;               // the level's water level, as the vehicle physics reads it
-  std::vector<float> driver_inputs;             // the vehicle's inputs from seat 0, by PlayerInput index
-  std::vector<std::vector<float>> seat_inputs;  // entry i - 1 holds the inputs from seat i
-  std::array<bool, 2> no_settle{};  // the tick settles the body only when both are clear; the first marks objects
-                                    // without mobile physics
+  // The moving body: position, velocity, the rotation (column by column, as `body.orientation`), the parts that
+  // touch the world and the vehicle physics. Of the record's older names, the centre-of-mass offset is
+  // `body.centre_offset`, the water depth `body.immersion`, the bounding radius `radius`, the seat inputs
+  // `craft.inputs` and `craft.group_inputs`, and the two no-settle flags `fixed` and `inert`.
+  Mover mover;
 
   // Seats and riding.
   std::vector<SeatTemplate> seats;                 // seat 0 first
@@ -158,10 +142,5 @@ struct ControlObject {
 
   std::optional<SoldierAnim> soldier_anim;  // present exactly for soldiers
 };
-
-// The angular velocity of the body: the first three values of `motion_rest`.
-inline Vec3 angular_velocity(const ControlObject& object) {
-  return {object.motion_rest[0], object.motion_rest[1], object.motion_rest[2]};
-}
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/unicode.h"
+#include "sim/craft_readers.h"
 #include "sim/create/property_value.h"
 #include "sim/frames.h"
 
@@ -45,6 +46,27 @@ sim::Vec3 pivot_of(const create::TemplateNode& node) {
   return {};
 }
 
+// The bundle and the kind's own values; a firearms part carries neither.
+void read_kind(const create::TemplateNode& node, const create::TemplateNode* holder, sim::CraftPart& part) {
+  using K = sim::CraftPartKind;
+  if (part.kind == K::Firearms) return;
+  part.bundle = read_rotational_bundle(node);
+  switch (part.kind) {
+    case K::Wing: part.data = read_wing(node); break;
+    case K::Engine: part.data = read_engine(node); break;
+    case K::FloatingBundle: part.data = read_floating_bundle(node, holder); break;
+    case K::LandingGear: part.data = read_landing_gear(node); break;
+    case K::Camera: {
+      const create::PropertyValue* v = create::find_property(node, "togglemouselook");
+      const auto* n = v ? std::get_if<create::Number>(v) : nullptr;
+      part.bundle->toggle_mouse_look = n && n->value != 0;
+      break;
+    }
+    case K::Firearms:
+    case K::RotationalBundle: break;
+  }
+}
+
 void read_part(const create::TemplateNode& node, const create::TemplateNode* holder, std::optional<uint64_t> parent,
                sim::Frame frame, bool is_root, uint64_t group, Walk& walk) {
   std::string kind = base::ascii_lower(node.kind);
@@ -54,13 +76,15 @@ void read_part(const create::TemplateNode& node, const create::TemplateNode* hol
   std::optional<sim::CraftPartKind> counted = part_kind(kind);
   if (counted && !is_root) {
     sim::CraftPart part{.parent = parent,
+                        .bundle = std::nullopt,
                         .name = node.name,
                         .kind = *counted,
+                        .data = {},
                         .group = own_group,
                         .position = frame.position,
                         .rotation = frame.rotation,
                         .pivot = pivot_of(node)};
-    if (*counted == sim::CraftPartKind::FloatingBundle && holder) part.host_name = holder->name;
+    read_kind(node, holder, part);
     walk.parts.push_back(std::move(part));
     parent = walk.parts.size() - 1;
     frame = sim::Frame{};
@@ -82,13 +106,12 @@ std::optional<sim::CraftPartKind> part_kind(std::string_view kind) {
   return std::nullopt;
 }
 
-sim::Craft build_parts(const create::TemplateNode& tree, const sim::BodyState& body) {
+sim::Craft build_parts(const create::TemplateNode& tree) {
   Walk walk;
   read_part(tree, nullptr, std::nullopt, sim::Frame{}, true, 0, walk);
   sim::Craft craft;
   craft.parts = std::move(walk.parts);
   craft.group_inputs.assign(walk.group_counter - 1, sim::InputVector{});
-  craft.body = body;
   return craft;
 }
 

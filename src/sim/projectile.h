@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/craft.h"
+#include "sim/mover.h"
 #include "sim/rows.h"
 #include "sim/vectors.h"
 
@@ -79,8 +79,8 @@ struct Projectile {
   bool end_explosion = false;
   // A projectile not flown as a point flies on its template's body; a rocket-driven point projectile carries its
   // engines in a separate body that collides with nothing.
-  std::optional<MoverBody> body;
-  std::optional<MoverBody> engine_body;
+  std::optional<Mover> body;
+  std::optional<Mover> engine_body;
 };
 
 // The charges (mines, explosive packs) one soldier has placed with one firearm, as a ring of projectile rows.

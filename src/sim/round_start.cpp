@@ -29,8 +29,8 @@ constexpr float HUMAN_BLOCKS_SPAWN_M2 = 4.0f;  // a human closer than 2 m keeps 
 constexpr int32_t OBJECTIVE_TICKETS = 100;
 
 void stop_engines(ControlObject& o) {
-  for (CraftPart& p : o.parts) {
-    if (p.kind == CraftPartKind::Engine) p.engine_on = false;
+  for (CraftPart& p : o.mover.craft.parts) {
+    if (EnginePart* e = engine_of(p)) e->state.running = false;
   }
 }
 
@@ -39,7 +39,7 @@ bool human_on_spot(const Sim& sim, Vec3 position) {
     if (p.is_bot || !p.in_play || !p.soldier) continue;
     const ControlObject& s = sim.control_objects[*p.soldier];
     if (s.removed || s.in_vehicle) continue;
-    const Vec3 d = s.position - position;
+    const Vec3 d = s.mover.body.position - position;
     if (base::dot(d, d) < HUMAN_BLOCKS_SPAWN_M2) return true;
   }
   return false;
@@ -61,7 +61,7 @@ void make_map_objects(Sim& sim, std::vector<ObjectRow>& created) {
     if (!made || !std::holds_alternative<ObjectRow>(*made)) continue;
     const ObjectRow row = std::get<ObjectRow>(*made);
     stop_engines(sim.control_objects[row]);
-    sim.control_objects[row].rest_counter = 0;
+    sim.control_objects[row].mover.body.rest_counter = 0;
     created.push_back(row);
   }
 }
@@ -146,7 +146,7 @@ void update_spawn_points(Sim& sim) {
           ++dropped;
           continue;
         }
-        p.position = o.position + multiply(o.rotation, p.offset);
+        p.position = o.mover.body.position + multiply(o.mover.body.orientation, p.offset);
       }
       kept.push_back(p);
     }
@@ -168,7 +168,8 @@ void update_spawn_points(Sim& sim) {
       if (!group) continue;
       const Vec3 offset{static_cast<float>(child.transform[12]), static_cast<float>(child.transform[13]),
                         static_cast<float>(child.transform[14])};
-      SpawnPoint sp = conquest::read_spawn_point(*point, o.position + multiply(o.rotation, offset), {});
+      SpawnPoint sp =
+          conquest::read_spawn_point(*point, o.mover.body.position + multiply(o.mover.body.orientation, offset), {});
       sp.offset = offset;
       sp.attached = row;
       SpawnGroup& g = c.spawn_groups[*group];
@@ -210,6 +211,9 @@ std::vector<ObjectRow> start_round(Sim& sim) {
     sim.spawners.push_back(std::move(state));
     spawn_from_spawner(sim, sim.spawners.size() - 1, created);
   }
+
+  // Every body starts the round at rest: what stands on the map stays there until something moves it.
+  for (ControlObject& o : sim.control_objects) o.mover.body.rest_counter = 0;
 
   sim.conquest = std::move(conquest);
   update_spawn_points(sim);

@@ -46,8 +46,8 @@ std::optional<ObjectRow> reusable_row(const Sim& sim) {
 void add_nested_depots(Sim& sim, ObjectRow row) {
   const ControlObject& object = sim.control_objects[row];
   const std::string name = object.template_name;
-  const Vec3 position = object.position;
-  const Mat3 rotation = object.rotation;
+  const Vec3 position = object.mover.body.position;
+  const Mat3 rotation = object.mover.body.orientation;
   for (const auto& nested : world::nested_templates(sim.level.registry, name, "supplydepot").templates) {
     const con::Template* tmpl = sim.level.registry.find("objecttemplate", nested.name);
     if (!tmpl) continue;
@@ -92,8 +92,8 @@ std::vector<bool> references(const Sim& sim) {
 std::optional<ObjectRow> spawn_control_object(Sim& sim, std::string_view name, Vec3 position, Vec3 angles_deg) {
   auto object = create::build_control_object(sim.level, name);
   if (!object) return std::nullopt;
-  object->position = position;
-  object->rotation = angles_rotation(angles_deg);
+  object->mover.body.position = position;
+  object->mover.body.orientation = angles_rotation(angles_deg);
 
   ObjectRow row;
   if (auto reuse = reusable_row(sim)) {

@@ -51,14 +51,15 @@ class Capture : public ::testing::Test {
 
 TEST_F(Capture, AnObjectIsQuantisedAndTurnedIntoItsQuaternion) {
   sim::ControlObject tank{.template_name = "Sherman", .serial = 12, .team = sim::Side::Two};
-  tank.position = {1.0004f, 1.00049f, std::numeric_limits<float>::quiet_NaN()};
-  tank.rotation = sim::rotation_from_angles(90, 0, 0);
-  tank.velocity = {0.5f / 256.0f, 1.0e7f, 0};  // past 2^31 steps
-  tank.motion_rest[0] = 1.0f / 2048.0f;
+  tank.mover.body.position = {1.0004f, 1.00049f, std::numeric_limits<float>::quiet_NaN()};
+  tank.mover.body.orientation = sim::rotation_from_angles(90, 0, 0);
+  tank.mover.body.velocity = {0.5f / 256.0f, 1.0e7f, 0};  // past 2^31 steps
+  tank.mover.body.spin.x = 1.0f / 2048.0f;
   tank.armour = sim::Armour{.hit_points = 0.3f};
   tank.killer = sim::Killer{.kind = sim::KillerKind::None};
-  tank.parts.push_back(sim::CraftPart{.angles_deg = Vec3{1.0f / 128.0f, 90, -0.001f}});
-  tank.parts.push_back(sim::CraftPart{});  // no rotation angles
+  tank.mover.craft.parts.push_back(
+      sim::CraftPart{.bundle = sim::RotationalBundle{.angle = Vec3{1.0f / 128.0f, 90, -0.001f}}});
+  tank.mover.craft.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Firearms});  // no rotation angles
   sim.control_objects.push_back(tank);
 
   Replica r = capture(sim);

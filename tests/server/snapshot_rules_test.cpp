@@ -89,9 +89,9 @@ TEST(SnapshotPriority, AFarMovingObjectIsHeldBackNineteenSnapshotsAndOfferedOnTh
 
   std::vector<char> seen;  // per snapshot: 's' sent, 'd' deferred, '-' neither
   for (int i = 0; i < 120; ++i) {
-    const auto eye = game->sim.control_objects[sim::ObjectRow(soldiers[0])].position;
+    const auto eye = game->sim.control_objects[sim::ObjectRow(soldiers[0])].mover.body.position;
     auto& o = game->sim.control_objects[far];
-    o.position = {eye.x + 400.0f + 0.5f * static_cast<float>(i), eye.y, eye.z};
+    o.mover.body.position = {eye.x + 400.0f + 0.5f * static_cast<float>(i), eye.y, eye.z};
     const auto payloads = server::step(*game);
     ASSERT_EQ(payloads.size(), 1u);
     auto delta = replica::decode(payloads[0].second);

@@ -234,10 +234,12 @@ TEST(VehicleBody, CraftPartsGroupsAndWaterLevel) {
   ASSERT_TRUE(v);
   ASSERT_EQ(v->craft.parts.size(), 2u);
   EXPECT_EQ(v->craft.parts[0].kind, sim::CraftPartKind::FloatingBundle);
-  EXPECT_EQ(v->craft.parts[0].host_name, "Hull");
-  EXPECT_TRUE(v->craft.parts[0].host_box_found);
-  EXPECT_EQ(v->craft.parts[0].host_width, 2.0f);
-  EXPECT_EQ(v->craft.parts[0].host_length, 6.0f);
+  const auto* floating = std::get_if<sim::FloatingBundlePart>(&v->craft.parts[0].data);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->host_name, "Hull");
+  EXPECT_TRUE(floating->host_box_found);
+  EXPECT_EQ(floating->host_width, 2.0f);
+  EXPECT_EQ(floating->host_length, 6.0f);
   EXPECT_EQ(v->craft.parts[0].position, (sim::Vec3{1, 0, 0}));
   EXPECT_EQ(v->craft.parts[1].kind, sim::CraftPartKind::Firearms);
   EXPECT_EQ(v->craft.parts[1].group, 1u);

@@ -150,15 +150,15 @@ TEST(ControlObjects, FlagsWeaponsAndRadius) {
   ASSERT_TRUE(v);
   EXPECT_TRUE(v->destroy_on_exit);
   EXPECT_FALSE(v->dont_clear_team_on_exit);
-  EXPECT_TRUE(v->no_settle[0]);  // no mobile physics: never settled
-  EXPECT_FALSE(v->no_settle[1]);
+  EXPECT_TRUE(v->mover.fixed);  // no mobile physics: never settled
+  EXPECT_FALSE(v->mover.inert);
   ASSERT_EQ(v->mounted_weapons.size(), 1u);
   EXPECT_EQ(v->mounted_weapons[0].firearm, "Mg");
-  EXPECT_EQ(v->bounding_radius, 5.0f);  // the gun's distance; neither has a mesh
-  EXPECT_EQ(v->rest_counter, 100);
-  EXPECT_EQ(v->driver_inputs.size(), sim::CRAFT_INPUTS);
+  EXPECT_EQ(v->mover.radius, 5.0f);  // the gun's distance; neither has a mesh
+  EXPECT_EQ(v->mover.body.rest_counter, 100);
+  EXPECT_EQ(v->mover.craft.inputs.size(), sim::CRAFT_INPUTS);
   auto mobile = build("ObjectTemplate.create PlayerControlObject Jeep\nObjectTemplate.setHasMobilePhysics 1\n", "Jeep");
-  EXPECT_FALSE(mobile->no_settle[0]);
+  EXPECT_FALSE(mobile->mover.fixed);
 }
 
 // A skeleton of the demo soldier's bones, in a folder of the level's files.
@@ -267,8 +267,8 @@ TEST(Soldiers, ValuesBodyAndPart) {
   EXPECT_EQ(a.heal_amount, 0.5f);
   EXPECT_EQ(a.parachute_speed, 1.0f);
   EXPECT_EQ(a.normal_drag, 0.3f);
-  EXPECT_EQ(s->body_box, create::SOLDIER_BOX);  // whatever the geometry says
-  ASSERT_EQ(s->mover_parts.size(), 1u);
+  EXPECT_EQ(s->mover.body.box, create::SOLDIER_BOX);  // whatever the geometry says
+  ASSERT_EQ(s->mover.parts.size(), 1u);
   // One point under the feet, a square at the knees, an octagon at the hips, four points at the chest, each ring
   // going round in its own order.
   const std::vector<sim::Vec3> points = {
@@ -277,10 +277,10 @@ TEST(Soldiers, ValuesBodyAndPart) {
       {-0.2f, 0, -0.4f}, {-0.4f, 0, -0.2f}, {-0.4f, 0, 0.2f}, {-0.2f, 0, 0.4f},
       {0.2f, 0, 0.4f}, {0.4f, 0, 0.2f}, {0.4f, 0, -0.2f}, {0.2f, 0, -0.4f},
       {0, 0.8f, -0.4f}, {0, 0.8f, 0.4f}, {0.4f, 0.8f, 0}, {-0.4f, 0.8f, 0}};
-  EXPECT_EQ(s->mover_parts[0].contact_points, points);
-  EXPECT_EQ(s->mover_parts[0].flags, sim::PART_DRIVEN);
-  EXPECT_EQ(s->mover_parts[0].box, create::SOLDIER_BOX);
-  EXPECT_EQ(s->mover_parts[0].point_materials, std::vector<uint32_t>(17, 41));
+  EXPECT_EQ(s->mover.parts[0].contact_points, points);
+  EXPECT_EQ(s->mover.parts[0].flags, sim::PART_DRIVEN);
+  EXPECT_EQ(s->mover.parts[0].box, create::SOLDIER_BOX);
+  EXPECT_EQ(s->mover.parts[0].point_materials, std::vector<uint32_t>(17, 41));
   EXPECT_TRUE(s->seats.empty());
 }
 
@@ -354,7 +354,7 @@ TEST(Projectiles, BodiesAndEngineBodies) {
   EXPECT_FALSE(rocket->body);
   EXPECT_TRUE(rocket->engine_body->parts.empty());
   ASSERT_EQ(rocket->engine_body->craft.parts.size(), 1u);
-  EXPECT_TRUE(rocket->engine_body->craft.parts[0].engine_on);
+  EXPECT_TRUE(sim::engine_of(rocket->engine_body->craft.parts[0])->state.running);
   EXPECT_EQ(rocket->engine_body->body.position, (sim::Vec3{}));  // the point projectile carries the position
 
   auto grenade = create::projectile_object(o.level(), "Grenade",

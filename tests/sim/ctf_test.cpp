@@ -89,10 +89,11 @@ class CtfRules : public ::testing::Test {
   }
 
   sim::PlayerRow player(Side team, sim::Vec3 at) {
-    const sim::ObjectRow soldier = sim_.control_objects.push_back(sim::ControlObject{.position = at});
+    const sim::ObjectRow soldier =
+        sim_.control_objects.push_back(sim::ControlObject{.mover = {.body = {.position = at}}});
     return sim_.players.push_back(sim::Player{.soldier = soldier, .team = team, .in_play = true});
   }
-  sim::Vec3& where(sim::PlayerRow p) { return sim_.control_objects[*sim_.players[p].soldier].position; }
+  sim::Vec3& where(sim::PlayerRow p) { return sim_.control_objects[*sim_.players[p].soldier].mover.body.position; }
   void step(int ticks = 1) {
     for (int i = 0; i < ticks; ++i) ctf::step(sim_, 1.0f / 30);
   }
@@ -166,7 +167,8 @@ TEST_F(CtfRules, ADroppedFlagGoesHomeByItsTimerOrIsTakenAgain) {
 
 TEST_F(CtfRules, NobodyInAVehicleTouchesAFlag) {
   const sim::PlayerRow ally = player(Side::Two, {3, 0, 0});
-  const sim::ObjectRow jeep = sim_.control_objects.push_back(sim::ControlObject{.position = {3, 0, 0}});
+  const sim::ObjectRow jeep =
+      sim_.control_objects.push_back(sim::ControlObject{.mover = {.body = {.position = {3, 0, 0}}}});
   sim_.control_objects[*sim_.players[ally].soldier].in_vehicle = jeep;
   step(5);
   EXPECT_TRUE(flag(0).at_home);

@@ -48,7 +48,17 @@ class DemoConquest : public DemoGameSuite {
   ObjectRow soldier_of(PlayerRow p) const { return *sim_->players[p].soldier; }
 
   // Where the soldier step would have carried the row.
-  void move(ObjectRow row, Vec3 to) { sim_->control_objects[row].position = to; }
+  void move(ObjectRow row, Vec3 to) { sim_->control_objects[row].mover.body.position = to; }
+
+  // `ticks` ticks with the row standing at `at`: soldiers and vehicles have no ground contact yet, so the test
+  // holds them up as the ground would.
+  void hold(ObjectRow row, Vec3 at, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      move(row, at);
+      sim_->control_objects[row].mover.body.velocity = {};
+      tick(*sim_);
+    }
+  }
 
   // The client's inputs of one step: the use key pressed, or nothing.
   void press_use(PlayerRow p, bool pressed) {
@@ -81,12 +91,11 @@ TEST_F(DemoConquest, ASoldierOnANeutralPointTakesItInItsHoldTime) {
   EXPECT_EQ(sim_->control_objects[s].template_name, "GermanSoldier");
   ASSERT_EQ(village().name, "Demo_Island_Cpoint_Village");
   ASSERT_EQ(village().owner, Side::None);
-  move(s, VILLAGE);
-  run(HOLD_TICKS - 5);
+  hold(s, VILLAGE, HOLD_TICKS - 5);
   EXPECT_EQ(village().owner, Side::None);
   EXPECT_EQ(village().state, PointState::BeingTaken);
   EXPECT_EQ(village().capturing_team, Side::One);
-  run(10);
+  hold(s, VILLAGE, 10);
   EXPECT_EQ(village().owner, Side::One);
   EXPECT_EQ(sim_->players[p].captures, 1u);  // he stood on it when it changed hands
 }
@@ -96,31 +105,30 @@ TEST_F(DemoConquest, ADrivenJeepTakesAPointAndItsPartIsDrivenOnlyWhileSomebodyDr
   const ObjectRow s = soldier_of(p);
   const std::optional<ObjectRow> jeep = row_named("Jeep");
   ASSERT_TRUE(jeep);
-  ASSERT_FALSE(sim_->control_objects[*jeep].mover_parts.empty());
-  const MoverPart& part = sim_->control_objects[*jeep].mover_parts[0];
+  ASSERT_FALSE(sim_->control_objects[*jeep].mover.parts.empty());
+  const MoverPart& part = sim_->control_objects[*jeep].mover.parts[0];
   EXPECT_EQ(part.flags, PART_DRIVER);  // it carries the driver's seat
   EXPECT_TRUE(part.main_body);
 
   // He walks to the jeep's door and presses use.
   const ControlObject& j = sim_->control_objects[*jeep];
-  const Vec3 door = j.position + multiply(j.rotation, j.seats.at(0).entry_points.at(0).position);
+  const Vec3 door = j.mover.body.position + multiply(j.mover.body.orientation, j.seats.at(0).entry_points.at(0).position);
   move(s, door);
   press_use(p, true);
   run(1);
   press_use(p, false);
   ASSERT_EQ(sim_->control_objects[s].in_vehicle, jeep);
-  EXPECT_EQ(sim_->control_objects[*jeep].mover_parts[0].flags, PART_DRIVER | PART_DRIVEN);
+  EXPECT_EQ(sim_->control_objects[*jeep].mover.parts[0].flags, PART_DRIVER | PART_DRIVEN);
   EXPECT_EQ(sim_->control_objects[*jeep].team, Side::Two);
 
-  move(*jeep, VILLAGE);
-  run(HOLD_TICKS + 5);
+  hold(*jeep, VILLAGE, HOLD_TICKS + 5);
   EXPECT_EQ(village().owner, Side::Two);
 
   // Out again: the jeep is no one's, its part only carries the seat.
   press_use(p, true);
   run(1);
   EXPECT_FALSE(sim_->control_objects[s].in_vehicle);
-  EXPECT_EQ(sim_->control_objects[*jeep].mover_parts[0].flags, PART_DRIVER);
+  EXPECT_EQ(sim_->control_objects[*jeep].mover.parts[0].flags, PART_DRIVER);
   EXPECT_EQ(sim_->control_objects[*jeep].team, Side::None);
 }
 
@@ -133,8 +141,7 @@ TEST_F(DemoConquest, TheSideHoldingLessBleedsUntilTheRoundEndsAndTheRestartPiles
   const PlayerRow one = join(Side::One);
   const PlayerRow two = join(Side::Two);
   EXPECT_EQ(sim_->control_objects[soldier_of(two)].template_name, "USSoldier");
-  move(soldier_of(one), VILLAGE);
-  run(HOLD_TICKS + 5);
+  hold(soldier_of(one), VILLAGE, HOLD_TICKS + 5);
   ASSERT_EQ(village().owner, Side::One);
 
   // Side 1 holds its base (60) and the village (50); side 2 only its base (60), and bleeds 10 a minute.
@@ -214,7 +221,7 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
   EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_items[0].part->damping, gamemaker::DEMO_KIT_DAMPING);
 
   // The first dies away from the second; his kit falls where he lay.
-  move(dead, sim_->control_objects[s].position + Vec3{20, 0, 0});
+  move(dead, sim_->control_objects[s].mover.body.position + Vec3{20, 0, 0});
   const PlacedRow lying = *sim_->control_objects[dead].soldier_anim->kit_object;
   damage::damage_soldier(*sim_, dead, 1000.0f, 0);
   run(1);
@@ -248,7 +255,7 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
   const size_t pickups = sim_->kit_pickups.size();
   press_drop();
   EXPECT_EQ(sim_->kit_pickups.size(), pickups);
-  run(60);
+  hold(s, sim_->control_objects[s].mover.body.position, 60);
   press_drop();
   EXPECT_EQ(sim_->kit_pickups.size(), pickups + 1);
   EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_object, own);
@@ -266,7 +273,7 @@ TEST_F(DemoConquest, AKitsPackSoftensItsCarriersFall) {
   const ObjectRow b = soldier_of(without);
   // What the contact pass leaves when both land on the ground.
   sim_->hooks.contact_step = [a, b](Sim& sim, float) {
-    for (ObjectRow r : {a, b}) sim.control_objects[r].mover_parts.at(0).contacts = {Contact{}};
+    for (ObjectRow r : {a, b}) sim.control_objects[r].mover.parts.at(0).contacts = {Contact{}};
   };
   run(1);
   ASSERT_EQ(queries.size(), 2u);

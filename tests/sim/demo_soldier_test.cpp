@@ -34,7 +34,7 @@ TEST(DemoSoldiers, BuiltWithTheirSkeletonAndEnterTheSim) {
     EXPECT_EQ(skeleton->character_height, -0.85f);
     ASSERT_TRUE(soldier->armour);
     EXPECT_EQ(soldier->armour->hit_points, 100.0f);
-    EXPECT_EQ(soldier->mass, 80.0f);
+    EXPECT_EQ(soldier->mover.body.mass, 80.0f);
     EXPECT_EQ(soldier->soldier_anim->heal_radius, 6.0f);
   }
 
@@ -54,7 +54,7 @@ TEST(DemoSoldiers, BuiltWithTheirSkeletonAndEnterTheSim) {
   auto row = sim::spawn_control_object(s, gamemaker::DEMO_SOLDIER_2, {100, 40, 100}, {45, 0, 0});
   ASSERT_TRUE(row);
   const sim::ControlObject& placed = s.control_objects[*row];
-  EXPECT_EQ(placed.position, (sim::Vec3{100, 40, 100}));
+  EXPECT_EQ(placed.mover.body.position, (sim::Vec3{100, 40, 100}));
   EXPECT_EQ(placed.serial, 1);
   EXPECT_TRUE(placed.soldier_anim && placed.soldier_anim->skeleton);
 }

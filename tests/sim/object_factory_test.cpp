@@ -76,8 +76,8 @@ TEST(ObjectFactory, TheTemplatesKindDecidesWhatIsMade) {
       EXPECT_FALSE(p.gone);
     } else {
       const sim::ControlObject& o = sim.control_objects[std::get<sim::ObjectRow>(*got)];
-      EXPECT_EQ(o.rotation, turned) << c.name;
-      EXPECT_EQ(o.position, (sim::Vec3{1, 2, 3})) << c.name;
+      EXPECT_EQ(o.mover.body.orientation, turned) << c.name;
+      EXPECT_EQ(o.mover.body.position, (sim::Vec3{1, 2, 3})) << c.name;
     }
   }
 }

@@ -153,7 +153,7 @@ TEST_F(Players, ScoreEventsAddTheirPointsAndCountersUntilTheRoundIsDecided) {
 
 TEST_F(Players, RetiringTakesTheSoldierOutOfItsVehicleAndRemovesIt) {
   const sim::ObjectRow soldier = sim_.control_objects.push_back(sim::ControlObject{});
-  sim::ControlObject jeep{.rotation = sim::IDENTITY3, .position = {5, 0, 0}};
+  sim::ControlObject jeep{.mover = {.body = {.orientation = sim::IDENTITY3, .position = {5, 0, 0}}}};
   jeep.seats.push_back(sim::SeatTemplate{.exit_point = {0, 0, 2}});
   jeep.occupants.resize(1);
   const sim::ObjectRow v = sim_.control_objects.push_back(jeep);
@@ -171,14 +171,14 @@ TEST_F(Players, RetiringTakesTheSoldierOutOfItsVehicleAndRemovesIt) {
   EXPECT_FALSE(p.soldier);
   EXPECT_FALSE(sim_.control_objects[v].occupants[0]);
   EXPECT_TRUE(sim_.control_objects[soldier].removed);
-  EXPECT_EQ(sim_.control_objects[soldier].position, (sim::Vec3{5, 0, 2}));
+  EXPECT_EQ(sim_.control_objects[soldier].mover.body.position, (sim::Vec3{5, 0, 2}));
 }
 
 TEST_F(Players, ASpawnPointNeedsTheAreaItsHeightAndForVehiclesAFreeSeatNearEnough) {
   level_.mutable_level().world.combat_area = world::CombatArea{.min_x = 0, .min_z = 0, .extent_x = 100, .extent_z = 100};
   level_.mutable_level().world.water_level = 3;
   level_.mutable_level().world.sea_floor_level = 0;  // the flat ground lies at 0 m
-  sim::ControlObject jeep{.rotation = sim::IDENTITY3, .position = {50, 0, 60}};
+  sim::ControlObject jeep{.mover = {.body = {.orientation = sim::IDENTITY3, .position = {50, 0, 60}}}};
   jeep.seats.push_back(sim::SeatTemplate{.entry_points = {{.position = {0, 0, 0}, .radius = 1}}});
   jeep.occupants.resize(1);
   sim_.control_objects.push_back(jeep);

@@ -69,15 +69,15 @@ class Radio : public ::testing::Test {
 
   // A player in play whose soldier stands at `at`.
   PlayerRow player(Side team, Vec3 at) {
-    const sim::ObjectRow soldier =
-        sim_.control_objects.push_back(sim::ControlObject{.rotation = sim::IDENTITY3, .position = at});
+    const sim::ObjectRow soldier = sim_.control_objects.push_back(
+        sim::ControlObject{.mover = {.body = {.orientation = sim::IDENTITY3, .position = at}}});
     sim_.control_objects[soldier].soldier_anim.emplace();
     return sim_.players.push_back(sim::Player{.soldier = soldier, .team = team, .in_play = true});
   }
   // Seats the player's soldier in a new vehicle with parts of these kinds.
   void seat(PlayerRow p, std::vector<sim::CraftPartKind> kinds) {
     sim::ControlObject v;
-    for (auto k : kinds) v.parts.push_back(sim::CraftPart{.kind = k});
+    for (auto k : kinds) v.mover.craft.parts.push_back(sim::CraftPart{.kind = k});
     const sim::ObjectRow row = sim_.control_objects.push_back(v);
     sim_.control_objects[*sim_.players[p].soldier].in_vehicle = row;
   }
@@ -138,7 +138,7 @@ TEST_F(Radio, OrdersNameTheNearestPointAndDefendOwnPoints) {
   ASSERT_TRUE(radio::send(sim_, p, 4, 1));
   EXPECT_EQ(last(), "ATTACK");
   EXPECT_EQ(sim_.radio_log.entries.back().target, 0u);
-  sim_.control_objects[*sim_.players[p].soldier].position = {-9, 0, 0};
+  sim_.control_objects[*sim_.players[p].soldier].mover.body.position = {-9, 0, 0};
   ASSERT_TRUE(radio::send(sim_, p, 4, 4));
   EXPECT_EQ(last(), "ATTACK");  // a neutral point
   EXPECT_EQ(sim_.radio_log.entries.back().target, 2u);

@@ -56,7 +56,7 @@ class RoundStart : public ::testing::Test {
 
   // A human in play with a soldier on foot at `at`.
   void human_at(sim::Vec3 at) {
-    const ObjectRow soldier = sim_.control_objects.push_back(sim::ControlObject{.position = at});
+    const ObjectRow soldier = sim_.control_objects.push_back(sim::ControlObject{.mover = {.body = {.position = at}}});
     sim_.control_objects[soldier].soldier_anim.emplace();
     sim_.players.push_back(sim::Player{.soldier = soldier, .team = Side::One, .in_play = true});
   }
@@ -185,7 +185,8 @@ TEST_F(RoundStart, AHumanCloserThanTwoMetresKeepsAVehicleFromBeingMade) {
   const Case cases[] = {{1.9f, "Tank", false}, {2.0f, "Tank", true}, {1.0f, "Plane", false}};
   for (const Case& c : cases) {
     sim::Sim sim = sim::Sim::create(level_.level(), 1.0 / 30);
-    const ObjectRow soldier = sim.control_objects.push_back(sim::ControlObject{.position = {c.distance, 0, 0}});
+    const ObjectRow soldier =
+        sim.control_objects.push_back(sim::ControlObject{.mover = {.body = {.position = {c.distance, 0, 0}}}});
     sim.control_objects[soldier].soldier_anim.emplace();
     sim.players.push_back(sim::Player{.soldier = soldier, .team = Side::One, .in_play = true});
     sim.spawners.push_back(sim::SpawnerState{.template_name = c.name, .spawned = {std::nullopt}, .timer = -1,
@@ -205,8 +206,8 @@ TEST_F(RoundStart, ACarrierSpawnsItsPlanesInTheSameCall) {
   EXPECT_EQ(sim_.control_objects[created[0]].template_name, "Carrier");
   EXPECT_EQ(sim_.control_objects[created[1]].template_name, "Plane");
   EXPECT_EQ(sim_.control_objects[created[2]].template_name, "Plane");
-  EXPECT_EQ(sim_.control_objects[created[1]].position, (sim::Vec3{100, 10, 55}));
-  EXPECT_EQ(sim_.control_objects[created[2]].position, (sim::Vec3{100, 10, 45}));
+  EXPECT_EQ(sim_.control_objects[created[1]].mover.body.position, (sim::Vec3{100, 10, 55}));
+  EXPECT_EQ(sim_.control_objects[created[2]].mover.body.position, (sim::Vec3{100, 10, 45}));
   ASSERT_EQ(sim_.spawners.size(), 3u);
   // The carrier brings a spawn point of group 3, attached at its offset.
   ASSERT_TRUE(sim_.conquest->spawn_groups.contains(3));
@@ -235,7 +236,7 @@ TEST_F(RoundStart, CarriedSpawnPointsFollowTheirVehicleUntilItHasNoHitPoints) {
   const ObjectRow bare = created[3];
   sim_.control_objects[armoured].armour.emplace();
   sim_.control_objects[armoured].armour->hit_points = 5;
-  sim_.control_objects[armoured].position = {0, 50, 0};
+  sim_.control_objects[armoured].mover.body.position = {0, 50, 0};
   sim::update_spawn_points(sim_);
   const sim::SpawnGroup& group = sim_.conquest->spawn_groups.at(3);
   ASSERT_EQ(group.spawn_points.size(), 2u);
@@ -259,9 +260,9 @@ TEST_F(RoundStart, PlacedVehiclesBecomeControlObjectsAtRest) {
   const std::vector<ObjectRow> created = sim::start_round(sim);
   ASSERT_EQ(created.size(), 1u);
   const sim::ControlObject& tank = sim.control_objects[created[0]];
-  EXPECT_EQ(tank.position, (sim::Vec3{10, 0, 20}));
-  EXPECT_EQ(tank.rest_counter, 0);
-  EXPECT_NEAR(tank.rotation[2], -1.0f, 1e-6);  // local x turned to -z
+  EXPECT_EQ(tank.mover.body.position, (sim::Vec3{10, 0, 20}));
+  EXPECT_EQ(tank.mover.body.rest_counter, 0);
+  EXPECT_NEAR(tank.mover.body.orientation[2], -1.0f, 1e-6);  // local x turned to -z
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ SeatTemplate seat_at(Vec3 entry, float radius) {
 }
 
 sim::ControlObject vehicle(Vec3 at, std::vector<SeatTemplate> seats, Side team = Side::None) {
-  sim::ControlObject v{.template_name = "Jeep", .team = team, .rotation = sim::IDENTITY3, .position = at};
+  sim::ControlObject v{
+      .template_name = "Jeep", .team = team, .mover = {.body = {.orientation = sim::IDENTITY3, .position = at}}};
   v.occupants.resize(seats.size());
   v.seats = std::move(seats);
   return v;
@@ -62,7 +63,8 @@ class VehicleEntry : public ::testing::Test {
     return *sim_;
   }
   ObjectRow soldier(Vec3 at, Side team = Side::One) {
-    sim::ControlObject s{.template_name = "Soldier", .team = team, .rotation = sim::IDENTITY3, .position = at};
+    sim::ControlObject s{
+        .template_name = "Soldier", .team = team, .mover = {.body = {.orientation = sim::IDENTITY3, .position = at}}};
     s.soldier_anim.emplace();
     s.soldier_anim->player_controlled = true;
     s.soldier_anim->controlled = true;
@@ -132,30 +134,31 @@ TEST_F(VehicleEntry, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) 
   const ObjectRow s = soldier({});
   sim::ControlObject jeep = vehicle({0, 0, 10}, {seat_at({}, 3), seat_at({}, 3)});
   jeep.seats[0].seat_position = {0, 1, 0};
-  jeep.mover_parts.push_back(sim::MoverPart{.flags = 8});
-  jeep.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Engine, .engine_out = true});
-  jeep.driver_inputs.assign(56, 0.7f);
+  jeep.mover.parts.push_back(sim::MoverPart{.flags = 8});
+  jeep.mover.craft.parts.push_back(
+      sim::CraftPart{.kind = sim::CraftPartKind::Engine, .data = sim::EnginePart{.state = {.overheated = true}}});
+  jeep.mover.craft.inputs.fill(0.7f);
   const ObjectRow v = sim().control_objects.push_back(jeep);
   sim().time = 4;
   entry::enter_seat(sim(), s, v, 0);
   EXPECT_EQ(at(s).in_vehicle, v);
   EXPECT_EQ(at(s).seat_changed_at, 4.0);
-  EXPECT_EQ(at(s).position, (Vec3{0, 1, 10}));
+  EXPECT_EQ(at(s).mover.body.position, (Vec3{0, 1, 10}));
   EXPECT_EQ(at(v).driver, s);
   EXPECT_EQ(at(v).team, Side::One);
-  EXPECT_EQ(at(v).velocity, (Vec3{0, 0, 2}));  // setForwardMod 2 along the local z axis
-  EXPECT_EQ(at(v).rest_counter, 100);
-  EXPECT_EQ(at(v).mover_parts[0].flags, 10);
-  EXPECT_FALSE(at(v).parts[0].engine_out);
+  EXPECT_EQ(at(v).mover.body.velocity, (Vec3{0, 0, 2}));  // setForwardMod 2 along the local z axis
+  EXPECT_EQ(at(v).mover.body.rest_counter, 100);
+  EXPECT_EQ(at(v).mover.parts[0].flags, 10);
+  EXPECT_FALSE(sim::engine_of(at(v).mover.craft.parts[0])->state.overheated);
 
   entry::exit_vehicle(sim(), s, v);
   EXPECT_FALSE(at(s).in_vehicle);
   EXPECT_EQ(at(s).left_vehicle, v);
-  EXPECT_EQ(at(s).position, (Vec3{0, 0, 7}));
+  EXPECT_EQ(at(s).mover.body.position, (Vec3{0, 0, 7}));
   EXPECT_FALSE(at(v).driver);
   EXPECT_EQ(at(v).team, Side::None);
-  EXPECT_EQ(at(v).mover_parts[0].flags, 8);
-  EXPECT_EQ(at(v).driver_inputs[3], 0.0f);
+  EXPECT_EQ(at(v).mover.parts[0].flags, 8);
+  EXPECT_EQ(at(v).mover.craft.inputs[3], 0.0f);
 
   // A vehicle that keeps its side keeps it when the last soldier leaves.
   at(v).dont_clear_team_on_exit = true;
@@ -197,11 +200,11 @@ TEST_F(VehicleEntry, AnotherVehicleBlocksARestrictedExit) {
   seat.exit_location = {2, 0, 0};
   const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat}));
   sim::ControlObject truck = vehicle({1.5f, 0, 0}, {});
-  truck.bounding_radius = 1;
+  truck.mover.radius = 1;
   sim::MoverPart hull;
   hull.collision_meshes.push_back(std::make_shared<const sim::CollisionMesh>(
       sim::collision_mesh(gamemaker::box_mesh({-0.5f, 0, -2}, {0.5f, 3, 2}, 0))));
-  truck.mover_parts.push_back(hull);
+  truck.mover.parts.push_back(hull);
   const ObjectRow t = sim().control_objects.push_back(truck);
   EXPECT_FALSE(entry::exit_clear(sim(), v, seat, {2, 0.5f, 0}));
   at(t).removed = true;
@@ -243,7 +246,7 @@ TEST_F(VehicleEntry, ASubPointUnderWaterKeepsTheSoldierSeated) {
   press(s, entry::INPUT_USE);
   entry::handle_input(sim(), s);
   EXPECT_EQ(at(s).in_vehicle, v);
-  at(v).position.y = 4;  // the point at 5.5 m, above the water
+  at(v).mover.body.position.y = 4;  // the point at 5.5 m, above the water
   entry::handle_input(sim(), s);
   EXPECT_FALSE(at(s).in_vehicle);
 }
@@ -308,18 +311,17 @@ TEST_F(VehicleEntry, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDes
 TEST_F(VehicleEntry, TheStepRunsEnginesOfDrivenVehiclesTheKeysAndTheSeatInputs) {
   const ObjectRow s = soldier({1, 0, 0});
   sim::ControlObject jeep = vehicle({}, {seat_at({}, 3)});
-  jeep.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Engine});
-  jeep.driver_inputs.assign(56, 0.0f);
+  jeep.mover.craft.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Engine, .data = sim::EnginePart{}});
   const ObjectRow v = sim().control_objects.push_back(jeep);
   sim().time = 5;
   press(s, entry::INPUT_USE);
   press(s, 3);
   entry::step(sim());
   EXPECT_EQ(at(s).in_vehicle, v);            // the use key seated him ...
-  EXPECT_EQ(at(v).driver_inputs[3], 1.0f);   // ... and his inputs reached the vehicle the same step
-  EXPECT_FALSE(at(v).parts[0].engine_on);    // engines start at the next step
+  EXPECT_EQ(at(v).mover.craft.inputs[3], 1.0f);   // ... and his inputs reached the vehicle the same step
+  EXPECT_FALSE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);  // engines start at the next step
   entry::step(sim());
-  EXPECT_TRUE(at(v).parts[0].engine_on);
+  EXPECT_TRUE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ class CollisionTick : public TickTest {
   // Puts `contacts` on the row's first part (made when it has none) for the coming tick.
   void touch(ObjectRow row, std::vector<Contact> contacts) {
     ControlObject& o = sim_.control_objects[row];
-    if (o.mover_parts.empty()) o.mover_parts.emplace_back();
-    o.mover_parts[0].contacts = std::move(contacts);
+    if (o.mover.parts.empty()) o.mover.parts.emplace_back();
+    o.mover.parts[0].contacts = std::move(contacts);
   }
   float hit_points(ObjectRow row) { return sim_.control_objects[row].armour->hit_points; }
 
@@ -103,8 +103,8 @@ TEST_F(CollisionTick, ARammingTeamMateIsBlamedAndScaledByFriendlyFire) {
     const ObjectRow victim = soldier_at({}, Side::One);
     const ObjectRow driver = soldier_at({}, Side::One);
     sim_.control_objects[driver].soldier_anim->player_controlled = true;
-    ControlObject jeep{.team = Side::One, .velocity = {10, 0, 0}};
-    jeep.mover_parts.push_back(MoverPart{.main_body = true});
+    ControlObject jeep{.team = Side::One, .mover = {.body = {.velocity = {10, 0, 0}}}};
+    jeep.mover.parts.push_back(MoverPart{.main_body = true});
     jeep.occupants = {driver};
     const ObjectRow j = sim_.control_objects.push_back(std::move(jeep));
     sim_.control_objects[driver].in_vehicle = j;
@@ -184,7 +184,7 @@ TEST(CollisionFactor, TheOtherRowsFactorIsItsArmoursDamageMod) {
   ASSERT_TRUE(guy && tank);
   // What the contact pass leaves on the soldier's body part when the tank runs into him.
   sim.hooks.contact_step = [&](Sim& s, float) {
-    s.control_objects[*guy].mover_parts.at(0).contacts = {
+    s.control_objects[*guy].mover.parts.at(0).contacts = {
         Contact{.kind = ContactKind::OtherRow, .other_row = tank->value, .other_part = 0}};
   };
   tick(sim);

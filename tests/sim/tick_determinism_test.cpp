@@ -65,9 +65,9 @@ std::string digest(const Sim& s) {
       << p.captures << ' ' << p.score << ' ' << p.respawn_in << ' ' << p.out_of_area_s << '\n';
   }
   for (const ControlObject& c : s.control_objects) {
-    o << c.template_name << ' ' << c.serial << ' ' << static_cast<int>(c.generation) << ' '
-      << static_cast<int>(c.team) << ' ' << c.removed << ' ' << c.position.x << ' ' << c.position.y << ' '
-      << c.position.z << ' ' << (c.armour ? c.armour->hit_points : -1.0f) << ' '
+    o << c.template_name << ' ' << c.serial << ' ' << static_cast<int>(c.generation) << ' ' << static_cast<int>(c.team)
+      << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y << ' '
+      << c.mover.body.position.z << ' ' << (c.armour ? c.armour->hit_points : -1.0f) << ' '
       << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ';
     if (c.soldier_anim) {
       for (float v : c.soldier_anim->inputs) o << v << ',';

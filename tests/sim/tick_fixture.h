@@ -75,7 +75,7 @@ class TickTest : public ::testing::Test {
   }
 
   ObjectRow soldier_at(Vec3 at, Side team) {
-    ControlObject o{.team = team, .position = at};
+    ControlObject o{.team = team, .mover = {.body = {.position = at}}};
     o.armour = Armour{.hit_points = 100, .max_hit_points = 100};
     o.soldier_anim.emplace();
     return sim_.control_objects.push_back(std::move(o));

@@ -105,7 +105,7 @@ TEST_F(TickTest, OutsideTheCombatAreaHurtsAfterTenSeconds) {
   EXPECT_LE(hurts, 16u);
   EXPECT_NEAR(sim_.control_objects[s].armour->hit_points, 100.0f - 5.0f * 0.5f, 0.2f);
   EXPECT_FLOAT_EQ(sim_.players[p].out_of_area_s, 10.0f);
-  sim_.control_objects[s].position = {5, 0, 5};
+  sim_.control_objects[s].mover.body.position = {5, 0, 5};
   tick(sim_);
   EXPECT_EQ(sim_.players[p].out_of_area_s, 0.0f) << "walking back in resets the time at once";
 }
@@ -205,6 +205,8 @@ TEST_F(TickTest, OnePlayerSpawnsPerPassEveryThirdTick) {
   sim_.players[a].hold = true;  // on hold: passed over
   tick(sim_);
   EXPECT_TRUE(sim_.players[b].in_play);
+  // Where he was put: from the next tick on his body falls until the contacts hold it.
+  EXPECT_EQ(sim_.control_objects[*sim_.players[b].soldier].mover.body.position, (Vec3{100, 1, 0}));
   sim_.players[a].hold = false;
   tick(sim_);
   tick(sim_);
@@ -212,7 +214,6 @@ TEST_F(TickTest, OnePlayerSpawnsPerPassEveryThirdTick) {
   tick(sim_);
   EXPECT_TRUE(sim_.players[a].in_play) << "three ticks after the first";
   ASSERT_EQ(events_of(PlayerEventKind::Spawn), 2u);
-  EXPECT_EQ(sim_.control_objects[*sim_.players[b].soldier].position, (Vec3{100, 1, 0}));
   EXPECT_EQ(sim_.control_objects[*sim_.players[b].soldier].team, Side::Two);
 }
 
@@ -246,8 +247,8 @@ TEST_F(TickTest, AirDropsKeepTheirHeightAndFall) {
   const PlayerRow p = players::add_player(sim_, Side::One, false);
   tick(sim_);
   const ControlObject& s = sim_.control_objects[*sim_.players[p].soldier];
-  EXPECT_EQ(s.position, (Vec3{0, 200, 0}));
-  EXPECT_EQ(s.velocity, (Vec3{0, -3, 0}));
+  EXPECT_EQ(s.mover.body.position, (Vec3{0, 200, 0}));
+  EXPECT_EQ(s.mover.body.velocity, (Vec3{0, -3, 0}));
 }
 
 TEST_F(TickTest, ABotsSpawnChoiceSetsItsGroupAndKit) {
@@ -268,7 +269,7 @@ TEST_F(TickTest, ABotsSpawnChoiceSetsItsGroupAndKit) {
   EXPECT_EQ(p.spawn_point, 7u);
   EXPECT_TRUE(p.spawn_point_allowed);
   EXPECT_EQ(p.kit, 1u) << "clamped to the side's last kit";
-  EXPECT_EQ(sim_.control_objects[*p.soldier].position, (Vec3{0, 1, 500}));
+  EXPECT_EQ(sim_.control_objects[*p.soldier].mover.body.position, (Vec3{0, 1, 500}));
   const float skill = sim_.control_objects[*p.soldier].soldier_anim->aim_skill;
   EXPECT_GE(skill, 0.7f);
   EXPECT_LE(skill, 1.0f);

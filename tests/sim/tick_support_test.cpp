@@ -86,9 +86,9 @@ TEST_F(TickTest, AKitCarriedIntoAVehicleVanishesWithItsDeadCarrier) {
 }
 
 TEST_F(TickTest, KitStepChangesNothingForAVehicleOrAMissingKit) {
-  const ObjectRow jeep = sim_.control_objects.push_back(ControlObject{.position = {1, 2, 3}});
+  const ObjectRow jeep = sim_.control_objects.push_back(ControlObject{.mover = {.body = {.position = {1, 2, 3}}}});
   kit::step(sim_, jeep, true);
-  EXPECT_EQ(sim_.control_objects[jeep].position, (Vec3{1, 2, 3}));
+  EXPECT_EQ(sim_.control_objects[jeep].mover.body.position, (Vec3{1, 2, 3}));
   const ObjectRow s = soldier_at({}, Side::One);
   sim_.control_objects[s].soldier_anim->kit_object = PlacedRow(5);  // past the table
   kit::step(sim_, s, true);
@@ -124,7 +124,7 @@ TEST_F(TickTest, EngineersRepairTheNearestDamagedVehicleOfTheirSide) {
   sim_.control_objects[engineer].soldier_anim->repairing = true;
   sim_.control_objects[engineer].soldier_anim->repair_amount = 10;
   auto vehicle = [&](Vec3 at, Side team) {
-    ControlObject v{.team = team, .position = at, .bounding_radius = 2};
+    ControlObject v{.team = team, .mover = {.body = {.position = at}, .radius = 2}};
     v.armour = Armour{.hit_points = 20, .max_hit_points = 100};
     return sim_.control_objects.push_back(std::move(v));
   };
@@ -178,7 +178,7 @@ TEST_F(DepotTick, APoolPaysWhatItHas) {
     ASSERT_FALSE(sim_.supply_log.empty());
     EXPECT_EQ(sim_.supply_log.back().kind, SupplyEventKind::Heal);
     EXPECT_FLOAT_EQ(sim_.supply_log.back().hit_points, c.healed);
-    sim_.control_objects[*sim_.players[p].soldier].position = {500, 0, 0};  // out of the next case's way
+    sim_.control_objects[*sim_.players[p].soldier].mover.body.position = {500, 0, 0};  // out of the next case's way
   }
 }
 
@@ -208,7 +208,8 @@ TEST_F(DepotTick, ADepotServesItsSideOnFootAndPulsesTwiceASecondWhileTheRoundRun
 }
 
 TEST_F(DepotTick, AVehiclesDepotServesItsPassengersAndStopsWhenItIsGone) {
-  const ObjectRow truck = sim_.control_objects.push_back(ControlObject{.team = Side::One, .position = {100, 0, 0}});
+  const ObjectRow truck =
+      sim_.control_objects.push_back(ControlObject{.team = Side::One, .mover = {.body = {.position = {100, 0, 0}}}});
   depot(Side::None, -1, Carrier{truck});
   const PlayerRow rider = playing(Side::One, {100, 0, 0});
   sim_.control_objects[*sim_.players[rider].soldier].in_vehicle = truck;

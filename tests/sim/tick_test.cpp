@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "sim/round_end.h"
-#include "sim/spawn.h"
 #include "tick_fixture.h"
 
 namespace sim {
@@ -20,14 +19,20 @@ using testing::ScriptedController;
 using testing::ScriptedFactory;
 using testing::TickTest;
 
-// Fills every hook with a recorder that writes the phase, the row where there is one, and the time it sees.
+// Fills every hook with a recorder that writes the phase, the row where there is one, and the time it sees. The
+// bodies' settling has no hook: the contact recorder first notes every row whose body gathered gravity for the
+// next tick, which only the settling of a moving body does.
 void record_phases(Sim& sim, std::vector<std::string>& log) {
   auto at = [&sim](std::string what) { return what + " t=" + std::to_string(sim.time); };
   sim.hooks.soldier_tick = [&log, at](Sim&, ObjectRow r, float) {
     log.push_back(at("soldier " + std::to_string(r.value)));
   };
-  sim.hooks.settle = [&log](Sim&, ObjectRow r, float) { log.push_back("settle " + std::to_string(r.value)); };
-  sim.hooks.contact_step = [&log](Sim&, float) { log.push_back("contact"); };
+  sim.hooks.contact_step = [&log](Sim& s, float) {
+    for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
+      if (s.control_objects[ObjectRow(r)].mover.body.accel != Vec3{}) log.push_back("settle " + std::to_string(r));
+    }
+    log.push_back("contact");
+  };
   sim.hooks.craft_contact_tick = [&log](Sim&, float) { log.push_back("craft"); };
   sim.hooks.projectile_step = [&log](Sim&, float, bool late) {
     log.push_back(late ? "projectiles late" : "projectiles");
@@ -68,7 +73,8 @@ TEST_F(TickTest, OneTickRunsThePhasesInOrder) {
   const ObjectRow seated = soldier_at({5, 0, 0}, Side::Two);
   const ObjectRow resting = soldier_at({9, 0, 0}, Side::Two);
   sim_.control_objects[seated].in_vehicle = resting;  // seated rows are stepped inside their vehicle's call
-  sim_.control_objects[resting].no_settle[0] = true;  // a body without mobile physics is not settled
+  sim_.control_objects[resting].mover.fixed = true;  // a body without mobile physics is not settled
+  for (ObjectRow r : {ObjectRow(0), seated, resting}) sim_.control_objects[r].mover.body.velocity = {0, 0, 1};
 
   tick(sim_);
   const std::vector<std::string> first = {"bot 0 t=0.000000", "soldier 0 t=0.033333", "soldier 2 t=0.033333",
@@ -189,7 +195,7 @@ TEST_F(TickTest, TheRoundStartsAfterItsCountdownAndSpawningATickLater) {
   EXPECT_TRUE(sim_.players[p].in_play) << "the players' phase runs from the third tick";
   const ControlObject& s = sim_.control_objects[*sim_.players[p].soldier];
   EXPECT_EQ(s.template_name, "GermanSoldier");
-  EXPECT_EQ(s.position, (Vec3{0, 1, 0})) << "a soldier appears 1 m above the point";
+  EXPECT_EQ(s.mover.body.position, (Vec3{0, 1, 0})) << "a soldier appears 1 m above the point";
   EXPECT_TRUE(s.soldier_anim->player_controlled);
   EXPECT_TRUE(s.soldier_anim->human);
   EXPECT_EQ(s.soldier_anim->aim_skill, 1.0f);
@@ -241,25 +247,6 @@ TEST_F(TickTest, QueuedDamagesAreAppliedWithTheirSource) {
   EXPECT_EQ(sim_.damage_log.entries[0].source, shooter);
   EXPECT_FALSE(sim_.damage_log.entries[1].source);
   EXPECT_FALSE(sim_.damage_source) << "reset after each damage";
-}
-
-}  // namespace
-}  // namespace sim
-
-namespace sim {
-namespace {
-
-using testing::TickTest;
-
-TEST_F(TickTest, TheRestPassLeavesASoldierAwake) {
-  // The settle stands in for the physics: it puts every body it is given to rest.
-  sim_.hooks.settle = [](Sim& sim, ObjectRow row, float) { sim.control_objects[row].rest_counter = 0; };
-  const std::optional<ObjectRow> soldier = spawn_control_object(sim_, "GermanSoldier", {0, 0, 0}, {});
-  const std::optional<ObjectRow> jeep = spawn_control_object(sim_, "Jeep", {10, 0, 0}, {});
-  ASSERT_TRUE(soldier && jeep);
-  tick(sim_);
-  EXPECT_EQ(sim_.control_objects[*soldier].rest_counter, REST_COUNTER_AWAKE);
-  EXPECT_EQ(sim_.control_objects[*jeep].rest_counter, 0) << "an empty vehicle settles as any body";
 }
 
 }  // namespace

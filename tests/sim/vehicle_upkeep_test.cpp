@@ -17,7 +17,7 @@ class Upkeep : public ::testing::Test {
  protected:
   Upkeep() : level_(""), sim_(sim::Sim::create(level_.level(), 1.0 / 30)) {}
   ObjectRow soldier(std::vector<std::pair<uint64_t, float>> given, sim::Vec3 at = {}) {
-    sim::ControlObject s{.rotation = sim::IDENTITY3, .position = at};
+    sim::ControlObject s{.mover = {.body = {.orientation = sim::IDENTITY3, .position = at}}};
     s.soldier_anim.emplace();
     s.soldier_anim->inputs.assign(56, 0.0f);
     for (auto [i, v] : given) {
@@ -28,7 +28,7 @@ class Upkeep : public ::testing::Test {
     return sim_.control_objects.push_back(std::move(s));
   }
   ObjectRow armoured(float hit_points, sim::Vec3 at = {}) {
-    sim::ControlObject v{.rotation = sim::IDENTITY3, .position = at};
+    sim::ControlObject v{.mover = {.body = {.orientation = sim::IDENTITY3, .position = at}}};
     v.armour.emplace();
     v.armour->hit_points = hit_points;
     return sim_.control_objects.push_back(std::move(v));
@@ -45,19 +45,20 @@ TEST_F(Upkeep, SeatInputsCopyGivenInputsBelowFiftyFive) {
   const ObjectRow third = soldier({{8, 1.0f}});
   sim::ControlObject v;
   v.occupants = {driver, std::nullopt, gunner, third};
-  v.driver_inputs.assign(56, 0.25f);
-  v.seat_inputs = {std::vector<float>(56, 0.5f), std::vector<float>(56, 0.0f)};
+  v.mover.craft.inputs.fill(0.25f);
+  v.mover.craft.group_inputs.assign(2, sim::InputVector{});
+  v.mover.craft.group_inputs[0].fill(0.5f);
   const ObjectRow row = sim_.control_objects.push_back(v);
   const auto snapshots = entry::seat_inputs(sim_, row);
   ASSERT_EQ(snapshots.size(), 4u);
   EXPECT_TRUE(snapshots[0]);
   EXPECT_FALSE(snapshots[1]);
   EXPECT_EQ(snapshots[2]->spread_seed, 42u);
-  EXPECT_EQ(at(row).driver_inputs[3], 0.5f);
-  EXPECT_EQ(at(row).driver_inputs[55], 0.0f);  // beyond the player's inputs
-  EXPECT_EQ(at(row).driver_inputs[4], 0.0f);   // not given this tick
-  EXPECT_EQ(at(row).seat_inputs[0][0], 0.5f);  // an empty seat keeps its values
-  EXPECT_EQ(at(row).seat_inputs[1][8], 1.0f);
+  EXPECT_EQ(at(row).mover.craft.inputs[3], 0.5f);
+  EXPECT_EQ(at(row).mover.craft.inputs[55], 0.0f);  // beyond the player's inputs
+  EXPECT_EQ(at(row).mover.craft.inputs[4], 0.0f);   // not given this tick
+  EXPECT_EQ(at(row).mover.craft.group_inputs[0][0], 0.5f);  // an empty seat keeps its values
+  EXPECT_EQ(at(row).mover.craft.group_inputs[1][8], 1.0f);
   // Seat 3 has no input entry and is skipped.
 }
 
@@ -68,7 +69,7 @@ TEST_F(Upkeep, AnAbandonedVehicleCountsDownThenDecaysEveryCheck) {
   at(v).time_to_live = 1.0f;
   at(v).lost_countdown = 1.0f;
   at(v).damage_when_lost = 2;
-  at(v).bounding_radius = 4;
+  at(v).mover.radius = 4;
   entry::vehicle_upkeep(sim_, 0.25f);  // gathers time, no check yet
   EXPECT_EQ(at(v).lost_countdown, 1.0f);
   entry::vehicle_upkeep(sim_, 0.25f);
@@ -96,10 +97,10 @@ TEST_F(Upkeep, ASubmarineUsesAndRegainsAirWithinItsBounds) {
   at(sub).occupants = {crew};
   at(sub).submarine = sim::SubmarineData{.air_use = 1, .air_refill = 0.5f, .suffocation_damage = 4,
                                          .refill_depth = 2, .crush_depth = 30, .crush_damage = 10, .air = 0.9f};
-  at(sub).water_depth = 2;  // exactly at the refill depth
+  at(sub).mover.body.immersion = 2;  // exactly at the refill depth
   entry::vehicle_upkeep(sim_, 0.5f);
   EXPECT_EQ(at(sub).submarine->air, 1.0f);
-  at(sub).water_depth = 40;
+  at(sub).mover.body.immersion = 40;
   entry::vehicle_upkeep(sim_, 0.5f);
   EXPECT_EQ(at(sub).submarine->air, 0.5f);
   EXPECT_EQ(at(sub).armour->hit_points, 95.0f);  // below the crush depth

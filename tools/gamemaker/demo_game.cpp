@@ -7,6 +7,7 @@
 #include "gamemaker/demo_supplies.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/game_folder.h"
+#include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
 #include "gamemaker/level_world.h"
@@ -29,6 +30,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_demo_vehicles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_modes(base_mod, DEMO_LEVEL);
   add_demo_supplies(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;

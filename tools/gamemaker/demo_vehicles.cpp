@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gamemaker/demo_physics.h"
 #include "gamemaker/mesh_writer.h"
 
 namespace gamemaker {
@@ -281,6 +282,7 @@ void add_demo_vehicles(ModLayout& mod) {
   objects.push_back(script("objects/vehicles/land/PanzerIV/objects.con", TANK_OBJECTS));
   objects.push_back(script("objects/Vehicles/Sea/PTBoat/Objects.con", BOAT_OBJECTS));
   objects.push_back(script("objects/vehicles/Air/Spitfire/objects.con", PLANE_OBJECTS));
+  add_demo_vehicle_physics(objects);
 }
 
 }  // namespace gamemaker

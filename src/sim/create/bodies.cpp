@@ -38,6 +38,7 @@ std::optional<sim::BodyState> body_physics(const sim::Level& level, std::string_
   body.drag = number("drag", 0.0f);
   if (auto box = mesh_box(level, name)) {
     body.box = sim::BodyBox{.min = {(*box)[0], (*box)[1], (*box)[2]}, .max = {(*box)[3], (*box)[4], (*box)[5]}};
+    body.shaped = true;
   }
   if (auto inertia = world::parse_vec3(world::first_value(tmpl->get("inertiamodifier")))) {
     body.inertia = {static_cast<float>(inertia->x), static_cast<float>(inertia->y), static_cast<float>(inertia->z)};
@@ -66,14 +67,16 @@ std::optional<VehicleBody> craft_from_template(const sim::Level& level, std::str
   if (!record) return std::nullopt;
   auto body = body_physics(level, name);
   if (!body) return std::nullopt;
-  sim::Craft craft = craft::build_parts(*record, *body);
+  sim::Craft craft = craft::build_parts(*record);
+  craft.in_water = true;
   craft.water_level = static_cast<float>(level.world.water_level);
   for (auto& part : craft.parts) {
-    if (part.kind != sim::CraftPartKind::FloatingBundle || !part.host_name) continue;
-    if (auto box = mesh_box(level, *part.host_name)) {
-      part.host_width = (*box)[3] - (*box)[0];
-      part.host_length = (*box)[5] - (*box)[2];
-      part.host_box_found = true;
+    auto* floating = std::get_if<sim::FloatingBundlePart>(&part.data);
+    if (!floating || !floating->host_name) continue;
+    if (auto box = mesh_box(level, *floating->host_name)) {
+      floating->host_width = (*box)[3] - (*box)[0];
+      floating->host_length = (*box)[5] - (*box)[2];
+      floating->host_box_found = true;
     }
   }
   return VehicleBody{.record = std::move(*record), .body = *body, .craft = std::move(craft)};

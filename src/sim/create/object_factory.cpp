@@ -41,7 +41,7 @@ std::optional<sim::ObjectRef> create_object(sim::Sim& sim, std::string_view name
   if (!control && !is_placed_kind(kind)) return std::nullopt;
   if (control && becomes_control_object(sim.level.registry, name)) {
     if (auto row = sim::spawn_control_object(sim, name, position, {})) {
-      sim.control_objects[*row].rotation = rotation;
+      sim.control_objects[*row].mover.body.orientation = rotation;
       supply::build_depot(sim, name, *row, position, rotation);
       return sim::ObjectRef{*row};
     }

@@ -49,24 +49,13 @@ sim::CrdKind crd_kind(RandomKind kind) {
 }
 
 // The body of the object the template builds, as a body outside the table.
-std::optional<sim::MoverBody> template_body(const sim::Level& level, std::string_view name) {
+std::optional<sim::Mover> template_body(const sim::Level& level, std::string_view name) {
   auto object = build_control_object(level, name);
   if (!object) return std::nullopt;
-  sim::MoverBody out;
-  out.name = std::string(name);
-  out.body.box = object->body_box;
-  out.body.orientation = object->rotation;
-  out.body.drag = object->drag;
-  out.body.mass = object->mass;
-  out.body.inertia = object->inertia;
-  out.body.gravity_scale = object->gravity_scale;
-  out.body.rest_counter = object->rest_counter;
-  out.parts = std::move(object->mover_parts);
-  out.craft.parts = std::move(object->parts);
-  out.craft.water_level = object->water_level;
-  out.radius = object->bounding_radius;
+  sim::Mover out = std::move(object->mover);
+  // A projectile's engines run from its launch on: nobody sits in it to start them.
   for (auto& part : out.craft.parts) {
-    if (part.kind == sim::CraftPartKind::Engine) part.engine_on = true;
+    if (sim::EnginePart* engine = sim::engine_of(part)) engine->state.running = true;
   }
   return out;
 }

@@ -116,6 +116,7 @@ std::optional<sim::ControlObject> build_soldier(const sim::Level& level, std::st
   auto body = body_physics(level, name);
   if (!body) return std::nullopt;
   body->box = SOLDIER_BOX;
+  body->shaped = true;
 
   sim::SoldierAnim anim;
   anim.skeleton = read_skeleton(level, name);
@@ -132,19 +133,12 @@ std::optional<sim::ControlObject> build_soldier(const sim::Level& level, std::st
   // The moving body: a one-entry tree (the soldier itself) and its one body part.
   TemplateNode tree{.name = std::string(name), .kind = "BFSoldier", .children = {}, .position = {}, .rotation = {},
                     .properties = {}};
-  sim::Craft craft = craft::build_parts(tree, *body);
-
   sim::ControlObject out;
   out.template_name = std::string(name);
-  out.rotation = body->orientation;
-  out.gravity_scale = body->gravity_scale;
-  out.rest_counter = body->rest_counter;
-  out.body_box = body->box;
-  out.drag = body->drag;
-  out.mass = body->mass;
-  out.inertia = body->inertia;
-  out.parts = std::move(craft.parts);
-  out.mover_parts.push_back(soldier_part(name));
+  out.mover.name = std::string(name);
+  out.mover.craft = craft::build_parts(tree);
+  out.mover.body = *body;
+  out.mover.parts.push_back(soldier_part(name));
   if (auto armor = read_armor(*tmpl)) {
     out.armour = new_armour(*armor);
   } else {

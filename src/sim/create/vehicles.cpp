@@ -41,33 +41,24 @@ std::optional<sim::ControlObject> build_control_object(const sim::Level& level, 
 
   sim::ControlObject out;
   out.template_name = std::string(name);
-  const sim::BodyState& body = vehicle->body;
-  out.rotation = body.orientation;
-  out.gravity_scale = body.gravity_scale;
-  out.rest_counter = body.rest_counter;
-  out.body_box = body.box;
-  out.drag = body.drag;
-  out.mass = body.mass;
-  out.inertia = body.inertia;
-  out.water_level = vehicle->craft.water_level;
-  out.driver_inputs.assign(vehicle->craft.inputs.begin(), vehicle->craft.inputs.end());
-  for (const auto& group : vehicle->craft.group_inputs) out.seat_inputs.emplace_back(group.begin(), group.end());
-  out.parts = std::move(vehicle->craft.parts);
+  out.mover.name = std::string(name);
+  out.mover.body = vehicle->body;
+  out.mover.craft = std::move(vehicle->craft);
 
   // A firearms part names its firearm template; a part whose template does not exist mounts nothing.
-  for (uint64_t i = 0; i < out.parts.size(); ++i) {
-    const sim::CraftPart& part = out.parts[i];
+  for (uint64_t i = 0; i < out.mover.craft.parts.size(); ++i) {
+    const sim::CraftPart& part = out.mover.craft.parts[i];
     if (part.kind != sim::CraftPartKind::Firearms) continue;
     if (!level.registry.find("objecttemplate", part.name)) continue;
     out.mounted_weapons.push_back(sim::MountedWeapon{.part = i, .firearm = part.name});
   }
 
-  out.mover_parts = physics_parts(level, name);
-  out.bounding_radius = object_radius(level, name);
+  out.mover.parts = physics_parts(level, name);
+  out.mover.radius = object_radius(level, name);
 
   const con::Template* tmpl = level.registry.find("objecttemplate", name);
   // Objects without mobile physics are never settled by the tick.
-  out.no_settle[0] = !world::read_flag(tmpl->get("hasmobilephysics"));
+  out.mover.fixed = !world::read_flag(tmpl->get("hasmobilephysics"));
   if (auto armor = read_armor(*tmpl)) {
     out.armour = new_armour(*armor);
   } else {

@@ -55,8 +55,8 @@ bool settled(const sim::SoldierAnim& anim) { return anim.firing_ticks == 0; }
 bool exit_clear(const sim::Sim& sim, ObjectRow vehicle, const sim::SeatTemplate& seat, Vec3 probe) {
   const sim::ControlObject& v = sim.control_objects[vehicle];
   const create::Transform frame = seat.restricted_exit.value_or(create::Transform{});
-  const Vec3 w = v.position + sim::multiply(v.rotation, frame.position);
-  const Vec3 e = v.position + sim::multiply(v.rotation, create::point_in(frame, probe));
+  const Vec3 w = v.mover.body.position + sim::multiply(v.mover.body.orientation, frame.position);
+  const Vec3 e = v.mover.body.position + sim::multiply(v.mover.body.orientation, create::point_in(frame, probe));
   if (auto obstacles = sim::static_obstacles(sim.level)) {
     for (const sim::Obstacle& o : *obstacles) {
       if (segment_distance(o.centre, w, e) > o.radius + CLEARANCE_MARGIN_M || o.meshes.empty()) continue;
@@ -66,10 +66,10 @@ bool exit_clear(const sim::Sim& sim, ObjectRow vehicle, const sim::SeatTemplate&
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const sim::ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (ObjectRow(r) == vehicle || o.removed || o.in_vehicle || is_soldier(o)) continue;
-    if (segment_distance(o.position, w, e) > o.bounding_radius + CLEARANCE_MARGIN_M) continue;
-    for (const sim::MoverPart& part : o.mover_parts) {
-      const Mat3 rotation = sim::multiply(o.rotation, part.placement.rotation);
-      const Vec3 position = o.position + sim::multiply(o.rotation, part.placement.position);
+    if (segment_distance(o.mover.body.position, w, e) > o.mover.radius + CLEARANCE_MARGIN_M) continue;
+    for (const sim::MoverPart& part : o.mover.parts) {
+      const Mat3 rotation = sim::multiply(o.mover.body.orientation, part.placement.rotation);
+      const Vec3 position = o.mover.body.position + sim::multiply(o.mover.body.orientation, part.placement.position);
       if (meshes_hit(part.collision_meshes, rotation, position, part.scale, w, e)) return false;
     }
   }
@@ -81,8 +81,9 @@ std::optional<Vec3> exit_location(const sim::Sim& sim, ObjectRow vehicle, uint64
   const sim::SeatTemplate& seat = base::row(v.seats, seat_number, "seats");
   if (seat.sub_position) {
     const Vec3 p = *seat.sub_position;
-    const float height = v.position.y + (sim::at(v.rotation, 1, 0) * p.x + sim::at(v.rotation, 1, 1) * p.y +
-                                         sim::at(v.rotation, 1, 2) * p.z);
+    const float height = v.mover.body.position.y + (sim::at(v.mover.body.orientation, 1, 0) * p.x +
+                                                    sim::at(v.mover.body.orientation, 1, 1) * p.y +
+                                                    sim::at(v.mover.body.orientation, 1, 2) * p.z);
     if (sim.level.world.water_level_m() > height) return std::nullopt;
   }
   if (!seat.restricted_exit) return seat.exit_point;
@@ -117,19 +118,19 @@ void exit_vehicle(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle) {
                          .value_or(base::row(sim.control_objects[vehicle].seats, k, "seats").exit_point);
   const sim::ControlObject& v = sim.control_objects[vehicle];
   const float speed_mod = base::row(v.seats, k, "seats").exit_speed_mod;
-  const Vec3 position = v.position + sim::multiply(v.rotation, local);
-  const Mat3 rotation = v.rotation;
-  const Vec3 velocity = v.velocity * speed_mod;
+  const Vec3 position = v.mover.body.position + sim::multiply(v.mover.body.orientation, local);
+  const Mat3 rotation = v.mover.body.orientation;
+  const Vec3 velocity = v.mover.body.velocity * speed_mod;
   sim::ControlObject& s = sim.control_objects[soldier];
   s.in_vehicle.reset();
   s.seat_request.reset();
   s.seat_changed_at = sim.time;
   s.left_vehicle = vehicle;
   s.left_at = sim.time;
-  s.rotation = rotation;
-  s.position = position;
-  s.velocity = velocity;
-  s.motion_rest = {};
+  s.mover.body.orientation = rotation;
+  s.mover.body.position = position;
+  s.mover.body.velocity = velocity;
+  sim::clear_motion(s.mover.body);
   if (destroy) damage::damage_soldier(sim, vehicle, CERTAIN_DESTRUCTION, damage::CAUSE_CERTAIN_DESTRUCTION);
 }
 

@@ -58,7 +58,7 @@ std::optional<SeatRef> nearest_free_seat(const base::Table<sim::ControlObject, s
     for (uint64_t k = 0; k < o.seats.size(); ++k) {
       if (base::row(o.occupants, k, "occupants")) continue;
       for (const sim::SeatEntryPoint& e : o.seats[static_cast<size_t>(k)].entry_points) {
-        const Vec3 world = o.position + sim::multiply(o.rotation, e.position);
+        const Vec3 world = o.mover.body.position + sim::multiply(o.mover.body.orientation, e.position);
         const float d = rounded_distance(world, point);
         const float limit = use_point_radius ? e.radius : radius;
         if (!(d <= radius * radius && d < limit)) continue;
@@ -74,7 +74,7 @@ std::optional<SeatRef> nearest_free_seat(const base::Table<sim::ControlObject, s
 
 std::optional<SeatRef> seat_in_reach(const sim::Sim& sim, ObjectRow soldier) {
   const sim::ControlObject& s = sim.control_objects[soldier];
-  return nearest_free_seat(sim.control_objects, s.position, s.team, USE_SEARCH_RADIUS_M, true);
+  return nearest_free_seat(sim.control_objects, s.mover.body.position, s.team, USE_SEARCH_RADIUS_M, true);
 }
 
 void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t seat) {
@@ -90,15 +90,18 @@ void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t se
   const std::optional<float> forward = forward_mod(sim.level, v.template_name);
   base::row(v.occupants, seat, "occupants") = soldier;
   v.team = team;
-  if (forward && *forward > 0) v.velocity = Vec3{v.rotation[6], v.rotation[7], v.rotation[8]} * *forward;
-  if (v.rest_counter == 0) v.rest_counter = 100;
+  if (forward && *forward > 0)
+    v.mover.body.velocity =
+        Vec3{v.mover.body.orientation[6], v.mover.body.orientation[7], v.mover.body.orientation[8]} * *forward;
+  if (v.mover.body.rest_counter == 0) v.mover.body.rest_counter = 100;
   if (seat == 0) {
     v.driver = soldier;
-    for (sim::MoverPart& p : v.mover_parts) {
+    for (sim::MoverPart& p : v.mover.parts) {
       if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER | sim::PART_DRIVEN;
     }
-    for (sim::CraftPart& p : v.parts) {
-      if (p.kind == sim::CraftPartKind::Engine) p.engine_out = false;
+    // A new driver restarts an engine that overheated.
+    for (sim::CraftPart& p : v.mover.craft.parts) {
+      if (sim::EnginePart* e = sim::engine_of(p)) e->state.overheated = false;
     }
   }
   // The seated pose of the animation is set by the soldier's animation code once it exists; the seat's two state
@@ -116,15 +119,19 @@ void clear_seat(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects,
   }
   if (seat == 0) {
     v.driver.reset();
-    for (sim::CraftPart& p : v.parts) {
-      if (p.kind == sim::CraftPartKind::Engine) p.engine_on = false;
+    for (sim::CraftPart& p : v.mover.craft.parts) {
+      if (sim::EnginePart* e = sim::engine_of(p)) {
+        e->state.running = false;
+        e->state.reversing = false;
+        e->state.overheated = false;
+      }
     }
-    for (float& value : v.driver_inputs) value = 0;
-    for (sim::MoverPart& p : v.mover_parts) {
+    for (float& value : v.mover.craft.inputs) value = 0;
+    for (sim::MoverPart& p : v.mover.parts) {
       if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER;
     }
-  } else if (seat - 1 < v.seat_inputs.size()) {
-    for (float& value : v.seat_inputs[static_cast<size_t>(seat - 1)]) value = 0;
+  } else if (seat - 1 < v.mover.craft.group_inputs.size()) {
+    for (float& value : v.mover.craft.group_inputs[static_cast<size_t>(seat - 1)]) value = 0;
   }
 }
 
@@ -148,11 +155,12 @@ void place_in_seat(sim::Sim& sim, ObjectRow row) {
   if (!s.in_vehicle) return;
   const sim::ControlObject& v = sim.control_objects[*s.in_vehicle];
   if (s.seat >= v.seats.size()) return;
-  const Vec3 position = v.position + sim::multiply(v.rotation, v.seats[static_cast<size_t>(s.seat)].seat_position);
-  const Mat3 rotation = v.rotation;
+  const Vec3 position = v.mover.body.position +
+                        sim::multiply(v.mover.body.orientation, v.seats[static_cast<size_t>(s.seat)].seat_position);
+  const Mat3 rotation = v.mover.body.orientation;
   sim::ControlObject& placed = sim.control_objects[row];
-  placed.position = position;
-  placed.rotation = rotation;
+  placed.mover.body.position = position;
+  placed.mover.body.orientation = rotation;
 }
 
 }  // namespace entry

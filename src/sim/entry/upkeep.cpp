@@ -15,16 +15,16 @@ namespace entry {
 namespace {
 
 bool attended(const sim::Sim& sim, const sim::ControlObject& r) {
-  const float radius2 = r.bounding_radius * r.bounding_radius;
+  const float radius2 = r.mover.radius * r.mover.radius;
   for (const sim::ControlObject& o : sim.control_objects) {
     if (o.removed || o.in_vehicle || !o.soldier_anim || !o.soldier_anim->player_controlled) continue;
-    const sim::Vec3 d = o.position - r.position;
+    const sim::Vec3 d = o.mover.body.position - r.mover.body.position;
     if (base::dot(d, d) < radius2) return true;
   }
   for (const auto& occupant : r.occupants) {
     if (occupant) return true;
   }
-  const sim::Vec3 d = r.position - r.spawner_position;
+  const sim::Vec3 d = r.mover.body.position - r.spawner_position;
   return std::sqrt(base::dot(d, d)) <= r.lost_distance;
 }
 
@@ -38,7 +38,7 @@ void pick_up_kit(sim::Sim& sim, ObjectRow j) {
     if (!a.player_controlled || !a.controlled || !pressed(a, INPUT_DROP) || !settled(a)) return;
     if (a.kit_taken_at && !(sim.time - *a.kit_taken_at > KIT_PICKUP_GAP_S)) return;
   }
-  const std::optional<sim::PlacedRow> kit = kit::nearest_in_reach(sim, sim.control_objects[j].position);
+  const std::optional<sim::PlacedRow> kit = kit::nearest_in_reach(sim, sim.control_objects[j].mover.body.position);
   if (!kit) return;
   kit::step(sim, j, false);
   std::vector<sim::KitItem> items = create::read_active_kit_parts(sim.level.registry, sim.placed_objects[*kit].name);
@@ -73,11 +73,11 @@ std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehi
   sim::ControlObject& v = sim.control_objects[vehicle];
   for (size_t i = 0; i < snapshots.size(); ++i) {
     if (!snapshots[i]) continue;
-    std::vector<float>* target = nullptr;
+    sim::InputVector* target = nullptr;
     if (i == 0) {
-      target = &v.driver_inputs;
-    } else if (i - 1 < v.seat_inputs.size()) {
-      target = &v.seat_inputs[i - 1];
+      target = &v.mover.craft.inputs;
+    } else if (i - 1 < v.mover.craft.group_inputs.size()) {
+      target = &v.mover.craft.group_inputs[i - 1];
     } else {
       continue;
     }
@@ -93,8 +93,8 @@ std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehi
 void step(sim::Sim& sim) {
   for (sim::ControlObject& o : sim.control_objects) {
     if (!o.driver) continue;
-    for (sim::CraftPart& p : o.parts) {
-      if (p.kind == sim::CraftPartKind::Engine) p.engine_on = true;
+    for (sim::CraftPart& p : o.mover.craft.parts) {
+      if (sim::EnginePart* e = sim::engine_of(p)) e->state.running = true;
     }
   }
   const uint64_t rows = sim.control_objects.size();
@@ -127,7 +127,7 @@ void vehicle_upkeep(sim::Sim& sim, float dt) {
     }
     if (!sim.control_objects[r].submarine) continue;
     const sim::SubmarineData sub = *sim.control_objects[r].submarine;
-    const float depth = sim.control_objects[r].water_depth;
+    const float depth = sim.control_objects[r].mover.body.immersion;
     if (sub.crush_depth > 0 && depth > sub.crush_depth) {
       damage::damage_soldier(sim, r, sub.crush_damage * e, damage::CAUSE_SUBMARINE);
     }

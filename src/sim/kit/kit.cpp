@@ -39,8 +39,8 @@ void step(sim::Sim& sim, sim::ObjectRow soldier, bool keep_weapons) {
   if (!kit || !sim.placed_objects.contains(*kit)) return;
   // His kit items go with the kit; one who picks it up reads them afresh from its template.
   o.soldier_anim->kit_items.clear();
-  const sim::Vec3 forward{o.rotation[6], o.rotation[7], o.rotation[8]};
-  const sim::DropPose pose = sim::drop_pose(sim.level, o.position, forward);
+  const sim::Vec3 forward{o.mover.body.orientation[6], o.mover.body.orientation[7], o.mover.body.orientation[8]};
+  const sim::DropPose pose = sim::drop_pose(sim.level, o.mover.body.position, forward);
   sim::PlacedObject& k = sim.placed_objects[*kit];
   k.carrier.reset();
   k.position = pose.position;

@@ -38,7 +38,7 @@ std::vector<PlayerSpot> player_spots(const sim::Sim& sim) {
     PlayerSpot spot{.team = p.team};
     if (p.soldier && sim.control_objects.contains(*p.soldier) && sim::active(p) && p.in_play) {
       const sim::ControlObject& soldier = sim.control_objects[*p.soldier];
-      spot.position = soldier.position;
+      spot.position = soldier.mover.body.position;
       spot.stance = soldier.in_vehicle ? Stance::InVehicle : Stance::OnFoot;
     }
     spots.push_back(spot);

@@ -162,12 +162,12 @@ bool out_of_area(const sim::Sim& sim, PlayerRow row) {
   if (!sim.players.contains(row)) return false;
   const sim::Player& p = sim.players[row];
   if (!p.in_play || !p.soldier) return false;
-  sim::Vec3 at = sim.control_objects[*p.soldier].position;
+  sim::Vec3 at = sim.control_objects[*p.soldier].mover.body.position;
   for (const sim::ControlObject& o : sim.control_objects) {
     bool holds = false;
     for (const auto& occupant : o.occupants) holds = holds || occupant == *p.soldier;
     if (holds) {
-      at = o.position;
+      at = o.mover.body.position;
       break;
     }
   }

@@ -29,7 +29,7 @@ bool log_entry(sim::Sim& sim, sim::PlayerRow player, RadioMessage message, std::
                                                   .tick = sim.tick,
                                                   .player = player,
                                                   .team = sim.players[player].team,
-                                                  .position = sim.control_objects[*soldier].position});
+                                                  .position = sim.control_objects[*soldier].mover.body.position});
   return true;
 }
 
@@ -43,7 +43,7 @@ VehicleClass vehicle_class(const sim::Sim& sim, sim::PlayerRow player) {
   if (!vehicle || !sim.control_objects.contains(*vehicle)) return VehicleClass::OnFoot;
   bool wing = false;
   bool floating = false;
-  for (const sim::CraftPart& part : sim.control_objects[*vehicle].parts) {
+  for (const sim::CraftPart& part : sim.control_objects[*vehicle].mover.craft.parts) {
     wing = wing || part.kind == sim::CraftPartKind::Wing;
     floating = floating || part.kind == sim::CraftPartKind::FloatingBundle;
   }
@@ -74,7 +74,7 @@ bool send_order(sim::Sim& sim, sim::PlayerRow player, bool explicit_point, uint6
   const sim::Player& p = sim.players[player];
   if (!explicit_point) {
     if (!p.soldier || conquest.control_points.empty()) return false;
-    const sim::Vec3 at = sim.control_objects[*p.soldier].position;
+    const sim::Vec3 at = sim.control_objects[*p.soldier].mover.body.position;
     point = 0;
     for (uint64_t i = 1; i < conquest.control_points.size(); ++i) {
       if (closer_control_point(conquest, at, i, point)) point = i;

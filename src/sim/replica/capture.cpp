@@ -19,18 +19,17 @@ uint32_t wire_side(sim::Side side) { return static_cast<uint32_t>(static_cast<in
 ReplicaObject capture_object(const sim::ControlObject& o) {
   ReplicaObject r{
       .template_name = o.template_name,
-      .position = quantise(o.position, POSITION_STEPS),
-      .rotation = orientation_quaternion(o.rotation),
-      .velocity = quantise(o.velocity, VELOCITY_STEPS),
-      .spin = quantise(sim::angular_velocity(o), SPIN_STEPS),
+      .position = quantise(o.mover.body.position, POSITION_STEPS),
+      .rotation = orientation_quaternion(o.mover.body.orientation),
+      .velocity = quantise(o.mover.body.velocity, VELOCITY_STEPS),
+      .spin = quantise(o.mover.body.spin, SPIN_STEPS),
       .team = wire_side(o.team),
       .hidden = o.removed || o.in_vehicle.has_value(),
       .serial = static_cast<uint32_t>(o.serial),
   };
-  r.parts.reserve(o.parts.size());
-  for (const sim::CraftPart& part : o.parts) {
-    r.parts.push_back(part.angles_deg ? quantise(*part.angles_deg, ANGLE_STEPS) : Vec3{});
-  }
+  r.parts.reserve(o.mover.craft.parts.size());
+  for (const sim::CraftPart& part : o.mover.craft.parts)
+    r.parts.push_back(quantise(sim::part_angles(part), ANGLE_STEPS));
   if (o.killer.kind != sim::KillerKind::NoDamage) r.hit_points = o.armour ? o.armour->hit_points : 0.0f;
   if (o.in_vehicle) {
     r.vehicle = static_cast<uint32_t>(o.in_vehicle->value);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/craft.h"
 #include "sim/replica/replica.h"
 
 namespace replica {
@@ -63,17 +64,8 @@ struct RoundDelta {
   uint32_t players_missing = 0;
 };
 
-// An engine part's running state as the vehicle physics keeps it, without its 8-byte field.
-struct EngineState {
-  std::array<float, 4> values{};  // the first is the engine input
-  int32_t gear = 0;
-  float first_rate = 0;
-  uint8_t first_byte = 0;
-  uint8_t second_byte = 0;
-  float second_rate = 0;
-  float last_value = 0;
-  uint8_t third_byte = 0;
-};
+// An engine part's running state, the vehicle physics' own record, sent to the vehicle's riders.
+using EngineState = sim::EngineState;
 
 // The exact physical state of one of the client's own objects, not quantised.
 struct OwnObjectState {

@@ -164,14 +164,17 @@ const auto object_delta_fields = [](auto& io, auto& d) {
 };
 
 const auto engine_fields = [](auto& io, auto& e) {
-  for (auto& v : e.values) io.f32("engine value", v);
+  io.f32("engine output", e.output);
+  io.f32("engine load", e.load);
+  io.f32("engine last load", e.last_load);
+  io.f32("engine load samples", e.load_samples);
   io.i32("engine gear", e.gear);
-  io.f32("engine first rate", e.first_rate);
-  io.u8("engine first byte", e.first_byte);
-  io.u8("engine second byte", e.second_byte);
-  io.f32("engine second rate", e.second_rate);
-  io.f32("engine last value", e.last_value);
-  io.u8("engine third byte", e.third_byte);
+  io.f32("engine gear timer", e.gear_timer);
+  io.boolean("engine running", e.running);
+  io.boolean("engine reversing", e.reversing);
+  io.f32("engine rpm share", e.rpm_share);
+  io.f32("engine heat", e.heat);
+  io.boolean("engine overheated", e.overheated);
 };
 const auto own_object_fields = [](auto& io, auto& o) {
   vec3_fields(io, o.position);

@@ -33,14 +33,26 @@ float health_share(const ControlObject& o) {
 BotView bot_view(const Sim& sim, PlayerRow row, ObjectRow soldier) {
   const Player& p = sim.players[row];
   const ControlObject& s = sim.control_objects[soldier];
-  BotView view{.sim = &sim, .player = row, .kit = p.kit, .team = p.team, .time = sim.time,
-               .dt = static_cast<float>(sim.dt), .soldier = soldier, .position = s.position, .velocity = s.velocity,
+  BotView view{.sim = &sim,
+               .player = row,
+               .kit = p.kit,
+               .team = p.team,
+               .time = sim.time,
+               .dt = static_cast<float>(sim.dt),
+               .soldier = soldier,
+               .position = s.mover.body.position,
+               .velocity = s.mover.body.velocity,
                .health = health_share(s)};
   if (s.in_vehicle && sim.control_objects.contains(*s.in_vehicle)) {
     const ControlObject& v = sim.control_objects[*s.in_vehicle];
-    view.vehicle = BotVehicleView{.vehicle = *s.in_vehicle, .template_name = v.template_name, .seat = s.seat,
-                                  .rotation = v.rotation, .position = v.position, .velocity = v.velocity,
-                                  .seat_rotation = v.rotation, .seat_position = v.position};
+    view.vehicle = BotVehicleView{.vehicle = *s.in_vehicle,
+                                  .template_name = v.template_name,
+                                  .seat = s.seat,
+                                  .rotation = v.mover.body.orientation,
+                                  .position = v.mover.body.position,
+                                  .velocity = v.mover.body.velocity,
+                                  .seat_rotation = v.mover.body.orientation,
+                                  .seat_position = v.mover.body.position};
   }
   return view;
 }
@@ -120,7 +132,7 @@ void bot_phase(Sim& sim) {
     sim.radio_log.entries.push_back(RadioEntry{.sender = p.soldier, .target = res.radio->target,
                                                .message = res.radio->message, .tick = sim.tick,
                                                .player = res.player, .team = p.team,
-                                               .position = sim.control_objects[*p.soldier].position});
+                                               .position = sim.control_objects[*p.soldier].mover.body.position});
   }
   sim.factories = std::move(factories);
   sim.controllers = std::move(controllers);

@@ -39,8 +39,8 @@ float kit_factor(const ControlObject& o) {
 
 Vec3 other_velocity(const Sim& sim, const Contact& c) {
   const ControlObject& other = sim.control_objects[ObjectRow(c.other_row)];
-  if (c.other_part >= other.mover_parts.size() || !other.mover_parts[c.other_part].main_body) return {};
-  return other.velocity;
+  if (c.other_part >= other.mover.parts.size() || !other.mover.parts[c.other_part].main_body) return {};
+  return other.mover.body.velocity;
 }
 
 float along(Vec3 v, Vec3 n) { return std::fabs(dot(v, n)) / std::sqrt(dot(n, n)); }
@@ -78,10 +78,10 @@ void collision_damage(Sim& sim) {
     const ObjectRow row(r);
     if (sim.control_objects[row].removed || !sim.control_objects[row].armour) continue;
     std::vector<Contact> contacts;
-    for (const MoverPart& p : sim.control_objects[row].mover_parts) {
+    for (const MoverPart& p : sim.control_objects[row].mover.parts) {
       contacts.insert(contacts.end(), p.contacts.begin(), p.contacts.end());
     }
-    const bool driven = has_driven_part(sim.control_objects[row].mover_parts);
+    const bool driven = has_driven_part(sim.control_objects[row].mover.parts);
     for (const Contact& c : contacts) {
       ControlObject& o = sim.control_objects[row];
       Armour& a = *o.armour;
@@ -120,11 +120,12 @@ void collision_damage(Sim& sim) {
       if (c.kind == ContactKind::Obstacle) query.speed = std::sqrt(dot(n, n));
       if (with_row && other_in_range) {
         const Vec3 theirs = other_velocity(sim, c);
-        if (driven && dot(n, n) > 0) query.speed = along(theirs, n) + std::max(0.0f, along(o.velocity, n) - 8.0f);
+        if (driven && dot(n, n) > 0)
+          query.speed = along(theirs, n) + std::max(0.0f, along(o.mover.body.velocity, n) - 8.0f);
         if (const std::optional<ObjectRow> blame = answerable(sim, ObjectRow(c.other_row))) {
           const Side their_team = sim.control_objects[*blame].team;
           hurt.source = *blame;
-          hurt.blamed = their_team != o.team || dot(n, n) == 0 || along(theirs, n) >= along(o.velocity, n);
+          hurt.blamed = their_team != o.team || dot(n, n) == 0 || along(theirs, n) >= along(o.mover.body.velocity, n);
         }
       }
       const std::optional<float> amount = sim.hooks.collision_hurt(sim, row, c, query);

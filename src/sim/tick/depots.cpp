@@ -42,7 +42,7 @@ bool follow_carrier(Sim& sim, SupplyDepot& d) {
   if (const ObjectRow* row = std::get_if<ObjectRow>(&*d.carrier)) {
     const ControlObject& c = sim.control_objects[*row];
     if (c.removed) return false;
-    d.world_position = carried(c.rotation, d.offset, c.position);
+    d.world_position = carried(c.mover.body.orientation, d.offset, c.mover.body.position);
     return true;
   }
   const ProjectileRow p = std::get<ProjectileRow>(*d.carrier);
@@ -77,7 +77,7 @@ void heal_soldiers(Sim& sim, size_t index) {
       if (!carrier || *carrier != *s.in_vehicle) continue;
     }
     if (d.team != Side::None && d.team != p.team) continue;
-    const Vec3 delta = s.position - d.world_position;
+    const Vec3 delta = s.mover.body.position - d.world_position;
     if (dot(delta, delta) > d.settings->radius * d.settings->radius) continue;
     if (!(d.settings->heal_strength > 0) || !s.armour || s.armour->destroyed) continue;
     const float heal = pay_heal(d, s.armour->max_hit_points - s.armour->hit_points);

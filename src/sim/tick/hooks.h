@@ -19,7 +19,6 @@ struct Sim;
 struct TickHooks {
   // Movement, physics and animation.
   std::function<void(Sim&, ObjectRow, float dt)> soldier_tick;   // one unseated row and what sits in it
-  std::function<void(Sim&, ObjectRow, float dt)> settle;         // damping and rest of one row's body
   std::function<void(Sim&, float dt)> contact_step;              // contacts of every row's mover parts
   std::function<void(Sim&, float dt)> craft_contact_tick;        // the vehicles' contact step
   // Weapons and damage.

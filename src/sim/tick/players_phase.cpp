@@ -81,8 +81,8 @@ void placed_objects(Sim& sim) {
     if (o.gone) continue;
     if (o.carrier) {
       const ControlObject& c = sim.control_objects[*o.carrier];
-      o.position = c.position;
-      o.rotation = c.rotation;
+      o.position = c.mover.body.position;
+      o.rotation = c.mover.body.orientation;
     } else if (o.vanish_tick && sim.tick >= *o.vanish_tick) {
       o.gone = true;
     }
@@ -186,7 +186,7 @@ void take_ticket(Sim& sim, const Player& p) {
 void die(Sim& sim, PlayerRow row) {
   const std::optional<ObjectRow> soldier_row = sim.players[row].soldier;
   const bool has_soldier = soldier_row && sim.control_objects.contains(*soldier_row);
-  if (has_soldier && sim.ctf) ctf::drop_flags(sim, row, sim.control_objects[*soldier_row].position);
+  if (has_soldier && sim.ctf) ctf::drop_flags(sim, row, sim.control_objects[*soldier_row].mover.body.position);
   std::optional<ObjectRow> attacker;
   if (has_soldier) {
     const ControlObject& s = sim.control_objects[*soldier_row];

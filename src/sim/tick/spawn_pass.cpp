@@ -85,9 +85,9 @@ SpawnView spawn_view(const Sim& sim, PlayerRow row) {
     if (!sim.control_objects.contains(*m.soldier) || sim.control_objects[*m.soldier].removed) continue;
     const ControlObject& s = sim.control_objects[*m.soldier];
     MateView mate{.player = PlayerRow(r), .vehicle = s.in_vehicle, .kit = m.kit, .health = health_share(s),
-                  .team = m.team, .position = s.position, .seated = s.in_vehicle.has_value()};
+                  .team = m.team, .position = s.mover.body.position, .seated = s.in_vehicle.has_value()};
     if (s.in_vehicle && sim.control_objects.contains(*s.in_vehicle)) {
-      mate.position = sim.control_objects[*s.in_vehicle].position;
+      mate.position = sim.control_objects[*s.in_vehicle].mover.body.position;
     }
     view.mates.push_back(mate);
   }
@@ -159,7 +159,8 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
       anim->kit_items = create::read_active_kit_parts(sim.level.registry, *kit_name);
     }
     const ControlObject& s = sim.control_objects[soldier];
-    const std::optional<ObjectRef> kit = create::create_object(sim, *kit_name, s.position, s.rotation);
+    const std::optional<ObjectRef> kit =
+        create::create_object(sim, *kit_name, s.mover.body.position, s.mover.body.orientation);
     if (kit && std::holds_alternative<PlacedRow>(*kit) && sim.control_objects[soldier].soldier_anim) {
       sim.placed_objects[std::get<PlacedRow>(*kit)].carrier = soldier;
       sim.control_objects[soldier].soldier_anim->kit_object = std::get<PlacedRow>(*kit);
@@ -172,7 +173,7 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
   }
   const float skill = bot ? bot_aim_skill(sim) : 1.0f;
   if (sim.control_objects[soldier].soldier_anim) sim.control_objects[soldier].soldier_anim->aim_skill = skill;
-  if (point.spawn_as_paratrooper) sim.control_objects[soldier].velocity = Vec3{0, AIR_DROP_FALL_SPEED, 0};
+  if (point.spawn_as_paratrooper) sim.control_objects[soldier].mover.body.velocity = Vec3{0, AIR_DROP_FALL_SPEED, 0};
 
   Player& pl = sim.players[row];
   pl.soldier = soldier;

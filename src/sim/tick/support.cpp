@@ -38,7 +38,7 @@ void medic(Sim& sim, ObjectRow row) {
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (r == row.value || !o.soldier_anim || o.removed || o.in_vehicle || !wounded(o)) continue;
-    if (!(distance2(o.position, m.position) < radius * radius)) continue;
+    if (!(distance2(o.mover.body.position, m.mover.body.position) < radius * radius)) continue;
     damage::damage_soldier(sim, ObjectRow(r), -m.soldier_anim->heal_amount, CAUSE_MEDIC);
     return;
   }
@@ -57,15 +57,16 @@ void engineer(Sim& sim, ObjectRow row) {
         create::vehicle_category(sim.level.registry, o.template_name) == create::VehicleCategory::Sea) {
       continue;
     }
-    const float reach = o.bounding_radius + e.soldier_anim->repair_reach;
-    if (distance2(o.position, e.position) > reach * reach) continue;
+    const float reach = o.mover.radius + e.soldier_anim->repair_reach;
+    if (distance2(o.mover.body.position, e.mover.body.position) > reach * reach) continue;
     if (!best) {
       best = ObjectRow(r);
       continue;
     }
     const ControlObject& b = sim.control_objects[*best];
-    const bool strictly_nearer = distance2(o.position, e.position) < distance2(b.position, e.position);
-    if (strictly_nearer && o.bounding_radius <= b.bounding_radius) {
+    const bool strictly_nearer = distance2(o.mover.body.position, e.mover.body.position) <
+                                 distance2(b.mover.body.position, e.mover.body.position);
+    if (strictly_nearer && o.mover.radius <= b.mover.radius) {
       best = ObjectRow(r);
     }
   }

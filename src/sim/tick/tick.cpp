@@ -9,11 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "sim/craft_step.h"
 #include "sim/damage.h"
+#include "sim/level.h"
 #include "sim/entry/entry.h"
 #include "sim/modes/conquest_tick.h"
 #include "sim/modes/ctf_setup.h"
 #include "sim/modes/objective_setup.h"
+#include "sim/physics.h"
 #include "sim/players/player_rules.h"
 #include "sim/round_end.h"
 #include "sim/round_start.h"
@@ -21,9 +24,6 @@
 namespace sim {
 namespace {
 
-// Where the rigid-body state keeps the angular velocity and the torque gathered for the next step.
-constexpr size_t MOTION_ANGULAR_VELOCITY = 0;
-constexpr size_t MOTION_TORQUE = 6;
 
 bool is_dead(const ControlObject& o) { return o.armour && o.armour->destroyed; }
 
@@ -54,31 +54,24 @@ void object_step(Sim& sim, float dt, bool clear_left) {
       if (o.left_vehicle && (sim.time - o.left_at) + sim.dt >= LEFT_VEHICLE_KEEP_S) o.left_vehicle.reset();
     }
   }
-  if (!sim.hooks.soldier_tick) return;
+  const craft::GroundProbe probe{.ground = &sim.level.world};
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
-    const ControlObject& o = sim.control_objects[ObjectRow(r)];
+    ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (o.removed || o.in_vehicle) continue;
-    sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
+    // The vehicle step first: the seats' inputs turn the parts, then the parts push the body.
+    if (!o.mover.craft.parts.empty()) {
+      craft::prepare(o.mover.craft, o.mover.body, dt, probe);
+      craft::forces(o.mover.craft, o.mover.body, probe);
+    }
+    if (sim.hooks.soldier_tick) sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
   }
 }
 
+// Rest and damping of every free body, once per tick after every object step and before the contact pass.
 void settle_bodies(Sim& sim, float dt) {
-  if (!sim.hooks.settle) return;
-  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
-    ControlObject& o = sim.control_objects[ObjectRow(r)];
-    if (o.removed || o.in_vehicle || o.no_settle[0] || o.no_settle[1]) continue;
-    if (!has_driven_part(o.mover_parts)) {
-      sim.hooks.settle(sim, ObjectRow(r), dt);
-      continue;
-    }
-    // A driven body keeps its rest counter: the driver, not the damping, decides whether it sleeps.
-    for (size_t i = 0; i < 3; ++i) {
-      o.motion_rest[MOTION_ANGULAR_VELOCITY + i] = 0;
-      o.motion_rest[MOTION_TORQUE + i] = 0;
-    }
-    const int32_t rest = o.rest_counter;
-    sim.hooks.settle(sim, ObjectRow(r), dt);
-    sim.control_objects[ObjectRow(r)].rest_counter = rest;
+  for (ControlObject& o : sim.control_objects) {
+    if (o.removed || o.in_vehicle || o.mover.fixed || o.mover.inert) continue;
+    physics::settle_mover(o.mover, dt);
   }
 }
 
@@ -86,8 +79,8 @@ void settle_bodies(Sim& sim, float dt) {
 std::vector<conquest::Unit> capture_units(const Sim& sim) {
   std::vector<conquest::Unit> units;
   for (const ControlObject& o : sim.control_objects) {
-    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o.mover_parts)) continue;
-    units.push_back(conquest::Unit{.team = o.team, .position = o.position});
+    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o.mover.parts)) continue;
+    units.push_back(conquest::Unit{.team = o.team, .position = o.mover.body.position});
   }
   return units;
 }
@@ -104,7 +97,7 @@ void credit_captures(Sim& sim, size_t first_event) {
       const Player& p = sim.players[PlayerRow(r)];
       if (!p.in_play || !p.soldier || p.team != e.team || !side_index(p.team)) continue;
       if (!sim.control_objects.contains(*p.soldier)) continue;
-      const Vec3 d = sim.control_objects[*p.soldier].position - point.position;
+      const Vec3 d = sim.control_objects[*p.soldier].mover.body.position - point.position;
       if (std::sqrt(dot(d, d)) > point.radius) continue;
       players::score_event(sim, PlayerRow(r), players::ScoreEvent::Attack);
     }
