@@ -138,6 +138,27 @@ TEST_F(CtfRules, TakeCarryAndCaptureOnlyWhileTheOwnFlagIsHome) {
   EXPECT_EQ(sim_.players[ally].score, sim_.score_settings.attack + sim_.score_settings.capture);
 }
 
+TEST_F(CtfRules, AFlagIsReachedOnlyStrictlyWithinItsRadius) {
+  // The axis base's capture radius is 5 m: a raider exactly 5 m from it does not take the flag; 1 cm nearer he
+  // does.
+  const sim::PlayerRow raider = player(Side::Two, {5, 0, 0});
+  step();
+  EXPECT_FALSE(flag(0).carrier);
+  EXPECT_TRUE(flag(0).at_home);
+  where(raider) = {0, 0, 4.99f};
+  step();
+  EXPECT_EQ(flag(0).carrier, raider);
+  // Likewise his own base (at 100 m, 5 m radius) takes the capture only from within.
+  where(raider) = {100, 0, 5};
+  step();
+  EXPECT_EQ(flag(0).carrier, raider);
+  EXPECT_EQ(sim_.ctf->captures[1], 0u);
+  where(raider) = {100, 4.99f, 0};
+  step();
+  EXPECT_FALSE(flag(0).carrier);
+  EXPECT_EQ(sim_.ctf->captures[1], 1u);
+}
+
 TEST_F(CtfRules, ADroppedFlagGoesHomeByItsTimerOrIsTakenAgain) {
   const sim::PlayerRow ally = player(Side::Two, {3, 0, 0});
   step();
