@@ -111,7 +111,8 @@ struct ControlObject {
   // `body.centre_offset`, the water depth `body.immersion`, the bounding radius `radius`, the seat inputs
   // `craft.inputs` and `craft.group_inputs`, and the two no-settle flags `fixed` and `inert`.
   Mover mover;
-  float collision_factor = 1.0f;  // scales the collision damage this object deals to others
+  float collision_factor = 1.0f;
+  bool contacts_done = false;  // the contact pass resolved and gripped this driven body's parts this tick  // scales the collision damage this object deals to others
 
   // Seats and riding.
   std::vector<SeatTemplate> seats;                 // seat 0 first
