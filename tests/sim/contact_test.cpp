@@ -1,0 +1,195 @@
+// The contact pass's rules as tables (the merge of pushes, the soldiers' separation, the grip's empty
+// accumulator), the obstacle grid's broad phase against the linear scan on the demo level, the bots' vehicle
+// classes of the demo vehicles, and through sim::tick a dropped vehicle that comes to rest on the ground and
+// 10,000 ticks of random bodies that stay finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <variant>
+
+#include "gamemaker/scripts_writer.h"
+#include "demo_game_suite.h"
+#include "gamemaker/demo_vehicles.h"
+#include "sim/contact_pass.h"
+#include "sim/craft_drive.h"
+#include "sim/create/object_factory.h"
+#include "sim/level_slots.h"
+#include "sim/obstacle/obstacle_set.h"
+#include "sim/round_start.h"
+#include "sim/tick/tick.h"
+
+namespace {
+
+using sim::ObjectRow;
+using sim::Vec3;
+
+TEST(ContactRules, PushesAlongOneAxisMergeByTheirSigns) {
+  struct Case {
+    float stored, candidate, merged;
+  };
+  const Case cases[] = {
+      {0, 0.3f, 0.3f},     {0, -0.3f, -0.3f},  // an empty component takes the candidate
+      {0.2f, 0.5f, 0.5f},  {0.5f, 0.2f, 0.5f}, {-0.2f, -0.5f, -0.5f},  // the same way: the larger stays
+      {0.5f, -0.2f, 0.3f}, {-0.5f, 0.2f, -0.3f},  // opposite ways add
+      {0.5f, 0, 0.5f},  // a zero candidate counts as opposite: it adds nothing
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(contact::merge(c.stored, c.candidate), c.merged) << c.stored << " " << c.candidate;
+}
+
+TEST(ContactRules, SoldiersAreSeparatedOnlyWhenCloseInBothHeightAndDistance) {
+  struct Case {
+    const char* what;
+    Vec3 a, b;
+    bool moved;
+  };
+  const Case cases[] = {
+      {"the same point: apart along z", {5, 0, 5}, {5, 0, 5}, true},
+      {"one vertical line, different heights", {5, 0, 5}, {5, 0.5f, 5}, false},
+      {"1.9 m apart in height", {5, 0, 5}, {5.1f, 1.9f, 5}, false},
+      {"exactly 1 m apart", {5, 0, 5}, {6, 0, 5}, false},
+      {"half a metre apart", {5, 0, 5}, {5.5f, 0, 5}, true},
+  };
+  for (const Case& c : cases) {
+    sim::BodyState a{.position = c.a}, b{.position = c.b};
+    contact::separate_soldiers(a, b);
+    EXPECT_EQ(a.position != c.a || b.position != c.b, c.moved) << c.what;
+    EXPECT_EQ(a.position.y, c.a.y) << c.what;
+    EXPECT_EQ(b.position.y, c.b.y) << c.what;
+  }
+  sim::BodyState a{.position = {5, 0, 5}}, b{.position = {5, 0, 5}};
+  contact::separate_soldiers(a, b);
+  EXPECT_EQ(a.position.x, 5.0f);
+  EXPECT_LT(a.position.z, 5.0f);
+  EXPECT_GT(b.position.z, 5.0f);
+}
+
+TEST(ContactRules, AnEmptyAccumulatorClearsTheGripStateAndAddsNothing) {
+  sim::MoverPart part;
+  part.grip_state = 0x81;
+  sim::BodyState body;
+  const contact::GripResult g = contact::grip(part, 1, body, contact::GRAVITY, std::nullopt);
+  EXPECT_FALSE(g.hit);
+  EXPECT_EQ(part.grip_state, 0);
+  EXPECT_EQ(body.contact_accel, Vec3{});
+  EXPECT_EQ(body.grip_count, 0.0f);
+}
+
+TEST(ContactRules, GripLimitsShrinkWithTheFifthPowerOfTheSoldiersSlope) {
+  // A soldier part sliding sideways on a 45° slope: the sliding limit is n.y⁵ of the level ground's.
+  const auto slide = [](Vec3 n) {
+    sim::MoverPart part;
+    part.is_soldier = true;
+    contact::accumulate(part.contact, part.grip_state, {}, {10, 0, 0}, n, 0, {}, {}, 1, {});
+    part.contact.best_normal = n;
+    sim::BodyState body;
+    contact::grip(part, 1, body, 0, std::nullopt);
+    return std::sqrt(dot(body.contact_accel, body.contact_accel));
+  };
+  const float level = slide({0, 1, 0});
+  const float slope = slide({0, 0.70710677f, 0.70710677f});
+  EXPECT_NEAR(slope / level, std::pow(0.70710677f, 5.0f), 1e-4);
+}
+
+class ContactDemo : public sim::testing::DemoGameSuite {
+ protected:
+  void SetUp() override {
+    level_ = load("conquest");
+    ASSERT_TRUE(level_);
+    sim_.emplace(sim::Sim::create(*level_, 1.0 / 30));
+    sim::start_round(*sim_);
+  }
+  sim::Sim& sim() { return *sim_; }
+  ObjectRow make(std::string_view name, Vec3 at) {
+    const auto made = create::create_object(sim(), name, at, sim::IDENTITY3);
+    EXPECT_TRUE(made && std::holds_alternative<ObjectRow>(*made)) << name;
+    return std::get<ObjectRow>(*made);
+  }
+  std::unique_ptr<sim::Level> level_;
+  std::optional<sim::Sim> sim_;
+};
+
+TEST_F(ContactDemo, TheGridBroadPhaseGivesTheLinearScansCandidatesInOrder) {
+  const auto statics = sim::static_obstacles(*level_);
+  const auto grid = sim::obstacle_grid(*level_);
+  ASSERT_FALSE(statics->empty());
+  const contact::Context context{.ground = &level_->world, .statics = *statics, .grid = grid.get(), .dynamics = {},
+                                 .materials = nullptr};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> near(-40, 40), speed(-120, 120), radius(0.3f, 12);
+  std::uniform_int_distribution<size_t> pick(0, statics->size() - 1);
+  size_t found = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Vec3 c = (*statics)[pick(random)].centre;
+    sim::BodyState body{.position = {c.x + near(random), c.y + near(random) * 0.2f, c.z + near(random)},
+                        .velocity = {speed(random), speed(random), speed(random)}};
+    const float r = radius(random);
+    const auto by_grid = contact::obstacle_candidates(context, body, r, 1.0f / 30, true);
+    const auto by_scan = contact::obstacle_candidates(context, body, r, 1.0f / 30, false);
+    ASSERT_EQ(by_grid.size(), by_scan.size()) << i;
+    for (size_t k = 0; k < by_grid.size(); ++k) EXPECT_EQ(by_grid[k].reference, by_scan[k].reference);
+    found += by_scan.size();
+  }
+  EXPECT_GT(found, 0u) << "some bodies must be near an obstacle";
+}
+
+TEST_F(ContactDemo, TheDemoVehiclesFallIntoTheirClasses) {
+  struct Case {
+    std::string_view name;
+    craft::VehicleKind kind;
+  };
+  const Case cases[] = {{gamemaker::DEMO_JEEP, craft::VehicleKind::Car},
+                        {gamemaker::DEMO_TANK, craft::VehicleKind::Tank},
+                        {gamemaker::DEMO_BOAT, craft::VehicleKind::Ship},
+                        {gamemaker::DEMO_PLANE, craft::VehicleKind::Plane}};
+  for (const Case& c : cases) {
+    const ObjectRow row = make(c.name, {256, 300, 256});
+    const craft::VehicleKind kind = craft::vehicle_class(sim().control_objects[row]);
+    EXPECT_EQ(kind, c.kind) << c.name << " is " << craft::name(kind);
+    EXPECT_EQ(craft::lift_throttle_sign(sim().control_objects[row], kind), 0.0f) << c.name;
+  }
+}
+
+TEST_F(ContactDemo, ADroppedJeepComesToRestOnTheGround) {
+  const ObjectRow jeep = make(gamemaker::DEMO_JEEP, {256, 0, 256});
+  const float ground = level_->world.height_normal(256, 256).height_m;
+  sim().control_objects[jeep].mover.body.position.y = ground + 2;
+  size_t points = 0;
+  for (const sim::MoverPart& p : sim().control_objects[jeep].mover.parts) points += p.contact_points.size();
+  ASSERT_GT(points, 0u) << "the jeep touches the ground by its contact points";
+  bool touched = false;
+  for (int i = 0; i < 300; ++i) {
+    sim::tick(sim());
+    for (const sim::MoverPart& p : sim().control_objects[jeep].mover.parts) touched = touched || !p.contacts.empty();
+  }
+  EXPECT_TRUE(touched) << "its fall ends in logged ground contacts";
+  const sim::Mover& m = sim().control_objects[jeep].mover;
+  EXPECT_GT(m.body.position.y, ground - 1.0f) << "it must not sink through the ground";
+  EXPECT_LT(m.body.position.y, ground + 2.0f);
+  EXPECT_LT(std::sqrt(dot(m.body.velocity, m.body.velocity)), 1.0f);
+}
+
+TEST_F(ContactDemo, TenThousandTicksOfRandomBodiesStayFinite) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> where(100, 400), speed(-60, 60);
+  for (int i = 0; i < 12; ++i) {
+    const ObjectRow row = make(gamemaker::DEMO_VEHICLES[i % 4], {where(random), 0, where(random)});
+    sim::BodyState& b = sim().control_objects[row].mover.body;
+    b.position.y = level_->world.height_normal(b.position.x, b.position.z).height_m + 5 + i;
+    b.velocity = {speed(random), speed(random) * 0.2f, speed(random)};
+  }
+  uint64_t awake = 0;
+  for (int t = 0; t < 10000; ++t) {
+    sim::tick(sim());
+    for (const sim::ControlObject& o : sim().control_objects) awake += o.mover.body.rest_counter > 0 ? 1 : 0;
+  }
+  EXPECT_GT(awake, 0u);
+  for (const sim::ControlObject& o : sim().control_objects) {
+    const sim::BodyState& b = o.mover.body;
+    for (float v : {b.position.x, b.position.y, b.position.z, b.velocity.x, b.velocity.y, b.velocity.z}) {
+      EXPECT_TRUE(std::isfinite(v)) << o.template_name;
+    }
+  }
+}
+
+}  // namespace
