@@ -1,5 +1,5 @@
 // The one seam to the operating system: whole-file reads, regular files opened for positioned reads, a folder's
-// identity, replacing a file, paths to and from UTF-8 text, the process environment and overflow-checked
+// identity, replacing a file, a lock on a lock file, paths to and from UTF-8 text, the process environment and overflow-checked
 // arithmetic. Declarations only; each operating system has one source file behind them (platform_posix.cpp,
 // platform_win32.cpp), and no other file of the system includes an operating system's headers.
 #pragma once
@@ -60,6 +60,27 @@ IoResult<Bytes> read_file(const std::filesystem::path& path);
 
 // Puts `from` in the place of `to` in one step, replacing what was there.
 IoResult<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// An exclusive lock on a lock file, held until the FileLock goes away (or the process ends, however it ends:
+// the system drops the lock with the process, so a killed run never leaves a lock behind). The file is created
+// when it is not there and is never removed, since removing a lock file races with the next run opening it.
+// Taking the lock waits while another process holds it.
+class FileLock {
+ public:
+  static IoResult<FileLock> acquire(const std::filesystem::path& path);
+
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  explicit FileLock(intptr_t handle) : handle_(handle) {}
+  void release();
+
+  intptr_t handle_ = -1;  // the operating system's handle; -1 when moved from
+};
 
 // What tells one folder from another however it is reached (through links or not).
 struct FolderId {

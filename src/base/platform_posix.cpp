@@ -4,6 +4,7 @@
 #include "base/platform.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,36 @@ IoResult<Bytes> RegularFile::read_up_to(uint64_t offset, size_t n) const {
 IoResult<void> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return tl::unexpected(os_error(errno));
   return {};
+}
+
+IoResult<FileLock> FileLock::acquire(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return tl::unexpected(os_error(errno));
+  FileLock lock(fd);
+  // flock belongs to the open file, not to the process, so it also keeps two runs of one process apart, and it
+  // goes with the last descriptor when the process dies.
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return tl::unexpected(os_error(errno));
+  }
+  return lock;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    handle_ = std::exchange(other.handle_, -1);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() {
+  // Closing the only descriptor drops the lock.
+  if (handle_ >= 0) ::close(fd_of(handle_));
+  handle_ = -1;
 }
 
 std::optional<FolderId> folder_id(const std::filesystem::path& path) {

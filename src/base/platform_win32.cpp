@@ -167,6 +167,36 @@ IoResult<void> replace_file(const std::filesystem::path& from, const std::filesy
   return {};
 }
 
+IoResult<FileLock> FileLock::acquire(const std::filesystem::path& path) {
+  // Others may open the lock file too (that is how they wait for the lock); the lock is on its first byte range.
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return tl::unexpected(last_error());
+  FileLock lock(reinterpret_cast<intptr_t>(h));
+  OVERLAPPED at{};
+  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)) return tl::unexpected(last_error());
+  return lock;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    handle_ = std::exchange(other.handle_, -1);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() {
+  // Closing the handle unlocks its ranges.
+  if (handle_ != -1) CloseHandle(handle_of(handle_));
+  handle_ = -1;
+}
+
 std::optional<FolderId> folder_id(const std::filesystem::path& path) {
   Handle folder{open_for_reading(path, true)};
   if (folder.h == INVALID_HANDLE_VALUE) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/platform.h"
 #include "content/packs.h"
 #include "content/path_compare.h"
 
@@ -13,12 +14,12 @@ namespace {
 
 tl::unexpected<std::string> fail(std::string message) { return tl::unexpected(std::move(message)); }
 
-// content.cfg is read line by line and a pack line splits at "|": a folder holding either is refused rather
-// than written into lines it would break.
+// A folder content.cfg cannot keep as it is (config::unkeepable) is refused rather than written into lines that
+// would read back as something else.
 std::optional<std::string> unkeepable(const std::filesystem::path& folder) {
-  const std::string text = path_text(folder);
-  if (config::writable_text(text)) return std::nullopt;
-  return fmt::format("{}: a name or folder may not hold a line break or \"|\"", text);
+  const std::string text = base::utf8_from_path(folder);
+  if (auto reason = config::unkeepable(text)) return config::refused_word(text, *reason);
+  return std::nullopt;
 }
 
 bool listed_mods_dir(const config::Config& config, const std::filesystem::path& folder) {

@@ -34,14 +34,20 @@ tl::unexpected<std::string> fail(std::string message) { return tl::unexpected(st
 // The state of one run; dropped at its end.
 struct Run {
   fs::path config_path;
+  std::optional<base::FileLock> lock;  // held from reading content.cfg to the end of the run
+  std::string lock_error;              // why there is no lock: saving is refused then
   config::Config config;
   bool backup_pending = false;      // the file could not be read: keep it before the first save over it
   std::string unreadable_reason;
   bool install_found_now = false;   // discovery supplied the install in this run
+  bool saved = false;               // content.cfg was written in this run
   std::vector<fs::path> content_dirs;
 };
 
 Outcome save(Run& run) {
+  // Without the lock another run could save between our read and our save, and one of the two changes would
+  // be lost.
+  if (!run.lock) return fail(run.lock_error);
   if (run.backup_pending) {
     auto kept = config::keep_backup(run.config_path);
     if (!kept) return fail(kept.error());
@@ -50,6 +56,7 @@ Outcome save(Run& run) {
     run.backup_pending = false;
   }
   if (auto saved = config::save(run.config, run.config_path); !saved) return fail(saved.error());
+  run.saved = true;
   return {};
 }
 
@@ -63,8 +70,8 @@ Outcome changed(Run& run) {
 const char* const NO_INSTALL = "no install yet: corvalisk-content install <dir>";
 
 // The words that end up written into content.cfg: folders of install, add, mods-dir add and pack add, and a
-// pack's name. A line break or "|" in them would break the file's lines, so they are refused before anything
-// is read or saved.
+// pack's name. What the file cannot keep as it is (see config::unkeepable) is refused before anything is read
+// or saved; the folders are checked again once they are made absolute.
 Outcome check_written_words(const Words& w) {
   std::vector<std::string_view> written;
   if (w.size() == 2 && (w[0] == "install" || w[0] == "add")) written.push_back(w[1]);
@@ -74,19 +81,33 @@ Outcome check_written_words(const Words& w) {
     if (w.size() >= 4) written.push_back(w[3]);
   }
   for (std::string_view word : written) {
-    if (!config::writable_text(word)) {
-      return fail(fmt::format("{}: a name or folder may not hold a line break or \"|\"", word));
-    }
+    if (auto reason = config::unkeepable(word)) return fail(config::refused_word(word, *reason));
   }
+  // An empty name would be written as a pack line that the reader drops.
+  if (w.size() >= 4 && w[0] == "pack" && w[1] == "add" && w[3].empty()) return fail("a pack name may not be empty");
   return {};
+}
+
+// resolve_folder, and the absolute folder must be one content.cfg can keep (the working folder is part of it).
+tl::expected<fs::path, std::string> keepable_folder(std::string_view arg) {
+  auto dir = resolve_folder(arg);
+  if (!dir) return dir;
+  const std::string text = base::utf8_from_path(*dir);
+  if (auto reason = config::unkeepable(text)) return fail(config::refused_word(text, *reason));
+  return dir;
 }
 
 Outcome cmd_list(Run& run) {
   status(run.config, run.config_path);
   if (run.install_found_now) {
     print_line("");
-    print_line("(the install was found, not saved: corvalisk saves it when it starts, or corvalisk-content install "
-               "<dir>)");
+    // The start-up scan may have saved it already, with what it found.
+    if (run.saved) {
+      print_line(fmt::format("(the install was found and saved in {})", path_text(run.config_path)));
+    } else {
+      print_line("(the install was found, not saved: corvalisk saves it when it starts, or corvalisk-content "
+                 "install <dir>)");
+    }
   }
   return {};
 }
@@ -104,7 +125,7 @@ Outcome cmd_missing(Run& run) {
 }
 
 Outcome cmd_install(Run& run, std::string_view arg) {
-  auto dir = resolve_folder(arg);
+  auto dir = keepable_folder(arg);
   if (!dir) return fail(dir.error());
   if (!con::resolve_path_nocase(*dir, "Mods/bf1942/init.con")) {
     return fail(fmt::format("{}: no Mods/bf1942/init.con", path_text(*dir)));
@@ -114,7 +135,7 @@ Outcome cmd_install(Run& run, std::string_view arg) {
 }
 
 Outcome cmd_add(Run& run, std::string_view arg) {
-  auto dir = resolve_folder(arg);
+  auto dir = keepable_folder(arg);
   if (!dir) return fail(dir.error());
   auto message = add_folder(run.config, *dir);
   if (!message) return fail(message.error());
@@ -135,7 +156,7 @@ Outcome cmd_set(Run& run, std::string_view key, std::string_view value) {
 }
 
 Outcome cmd_mods_dir_add(Run& run, std::string_view arg) {
-  auto dir = resolve_folder(arg);
+  auto dir = keepable_folder(arg);
   if (!dir) return fail(dir.error());
   auto& dirs = run.config.mods_dirs;
   bool listed = std::any_of(dirs.begin(), dirs.end(), [&](const fs::path& d) { return same_path(d, *dir); });
@@ -154,7 +175,7 @@ Outcome cmd_mods_dir_rm(Run& run, std::string_view arg) {
 }
 
 Outcome cmd_pack_add(Run& run, std::string_view arg, const std::string* given_name) {
-  auto dir = resolve_folder(arg);
+  auto dir = keepable_folder(arg);
   if (!dir) return fail(dir.error());
   if (!con::resolve_path_nocase(*dir, "Mods")) return fail(fmt::format("{}: not a pack (no Mods/ inside)", path_text(*dir)));
   // A folder registered under another name stays one pack: two would lie over each other.
@@ -219,20 +240,56 @@ Outcome dispatch(Run& run, const Words& w) {
   return fail(usage());
 }
 
+// The lock beside content.cfg, taken before it is read. Its folder is made first (a save would make it anyway);
+// when that or the lock fails, reading goes on and every save is refused with the reason.
+void take_lock(Run& run) {
+  const fs::path parent = run.config_path.parent_path();
+  if (!parent.empty()) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) {
+      run.lock_error = fmt::format("{}: {}", path_text(parent), base::os_error(ec.value()).text());
+      return;
+    }
+  }
+  fs::path lock_path = run.config_path;
+  lock_path += ".lock";
+  auto lock = base::FileLock::acquire(lock_path);
+  if (!lock) {
+    run.lock_error = fmt::format("{}: {}", path_text(lock_path), lock.error().text());
+    return;
+  }
+  run.lock = std::move(*lock);
+}
+
 Outcome run_command(const Words& words) {
   std::optional<fs::path> config_path = config::path();
   if (!config_path) return fail("no config folder (HOME or APPDATA unset)");
   if (auto ok = check_written_words(words); !ok) return ok;
 
-  config::Loaded loaded = config::load_file(*config_path);
-  Run run{.config_path = *config_path, .config = std::move(loaded.config)};
+  Run run{.config_path = *config_path};
+  take_lock(run);
+  config::Loaded loaded = config::load_file(run.config_path);
+  run.config = std::move(loaded.config);
   run.backup_pending = loaded.state == config::FileState::Unreadable;
   run.unreadable_reason = std::move(loaded.reason);
+  if (run.backup_pending) {
+    // Said on every run, since what is shown is not what the file holds.
+    print_error_line(fmt::format("corvalisk-content: {}: cannot be read ({}); shown as empty until a save keeps it "
+                                 "aside",
+                                 path_text(run.config_path), run.unreadable_reason));
+  }
 
   if (!run.config.install) {
     if (auto found = discover_install(run.config)) {
-      run.config.install = *found;
-      run.install_found_now = true;
+      // Saved as found, it would be read back as something else (or refuse the whole file).
+      if (auto reason = config::unkeepable(base::utf8_from_path(*found))) {
+        print_error_line(fmt::format("{}: install skipped: content.cfg cannot hold a folder with {}",
+                                     path_text(*found), *reason));
+      } else {
+        run.config.install = *found;
+        run.install_found_now = true;
+      }
     }
   }
   run.content_dirs = content_dirs();
@@ -292,7 +349,11 @@ int main(const Words& args, bool owns_console) {
     std::string ignored;
     std::getline(std::cin, ignored);
   }
-  std::fflush(stdout);
+  // Output that did not arrive (a full disk, a closed pipe) is a failure like any other.
+  if (auto written = finish_output(); !written) {
+    print_error_line(fmt::format("corvalisk-content: standard output: {}", written.error()));
+    return 1;
+  }
   return outcome ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include "content/config.h"
 
 #include <system_error>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "base/files.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
+#include "content/platform_internal.h"
 
 namespace config {
 
@@ -30,7 +32,10 @@ std::optional<fs::path> path(const base::EnvLookup& env) {
 
 namespace {
 
-void read_pack(Config& config, std::string_view value) {
+// The names already read, ASCII lower-cased: a big file is read in one pass, not each name against every earlier.
+using NamesRead = std::unordered_set<std::string>;
+
+void read_pack(Config& config, NamesRead& names, std::string_view value) {
   size_t bar = value.find('|');
   if (bar == std::string_view::npos) return;
   std::string_view name = base::trim_white_space(value.substr(0, bar));
@@ -44,9 +49,7 @@ void read_pack(Config& config, std::string_view value) {
     on = base::trim_white_space(third) != "off";
   }
   if (name.empty() || folder.empty()) return;
-  for (const PackRef& p : config.packs) {
-    if (base::ascii_iequals(p.name, name)) return;  // the first line of a name wins
-  }
+  if (!names.insert(base::ascii_lower(name)).second) return;  // the first line of a name wins
   config.packs.push_back(PackRef{.name = std::string(name), .folder = base::path_from_utf8(folder), .on = on});
 }
 
@@ -54,6 +57,7 @@ void read_pack(Config& config, std::string_view value) {
 
 Config read(std::string_view text) {
   Config config;
+  NamesRead names;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -72,7 +76,7 @@ Config read(std::string_view text) {
     } else if (key == "graphics") {
       if (auto e = graphics::parse_edition(value)) config.edition = *e;
     } else if (key == "pack") {
-      read_pack(config, value);
+      read_pack(config, names, value);
     } else {
       (void)graphics::parse(config.graphics, key, value);  // unknown keys and bad values change nothing
     }
@@ -94,19 +98,35 @@ std::string write(const Config& config) {
   return out;
 }
 
-bool writable_text(std::string_view text) { return text.find_first_of("\r\n|") == std::string_view::npos; }
+std::optional<std::string_view> unkeepable(std::string_view text) {
+  if (text.find_first_of("\r\n|") != std::string_view::npos) return "a line break or \"|\"";
+  if (!base::is_valid_utf8(text)) return "bytes that are not UTF-8";
+  if (base::trim_white_space(text).size() != text.size()) return "white space at either end";
+  return std::nullopt;
+}
+
+std::string refused_word(std::string_view word, std::string_view reason) {
+  return fmt::format("{}: a name or folder may not hold {}", word, reason);
+}
 
 namespace {
 
 // The first name or folder of the configuration that would break its line, if any.
-std::optional<std::string> unwritable(const Config& config) {
-  if (config.install && !writable_text(base::utf8_from_path(*config.install))) return base::utf8_from_path(*config.install);
-  for (const fs::path& d : config.mods_dirs) {
-    if (!writable_text(base::utf8_from_path(d))) return base::utf8_from_path(d);
-  }
+struct Unwritable {
+  std::string text;
+  std::string_view reason;
+};
+
+std::optional<Unwritable> unwritable(const Config& config) {
+  std::vector<std::string> texts;
+  if (config.install) texts.push_back(base::utf8_from_path(*config.install));
+  for (const fs::path& d : config.mods_dirs) texts.push_back(base::utf8_from_path(d));
   for (const PackRef& p : config.packs) {
-    if (!writable_text(p.name)) return p.name;
-    if (!writable_text(base::utf8_from_path(p.folder))) return base::utf8_from_path(p.folder);
+    texts.push_back(p.name);
+    texts.push_back(base::utf8_from_path(p.folder));
+  }
+  for (std::string& text : texts) {
+    if (auto reason = unkeepable(text)) return Unwritable{.text = std::move(text), .reason = *reason};
   }
   return std::nullopt;
 }
@@ -123,7 +143,10 @@ Loaded load_file(const fs::path& path) {
     return Loaded{.state = FileState::Unreadable, .reason = bytes.error().text()};
   }
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!base::is_valid_utf8(text)) return Loaded{.state = FileState::Unreadable, .reason = "not UTF-8 text"};
+  // A NUL byte is valid UTF-8 but never part of the text we write: the file is something else.
+  if (!base::is_valid_utf8(text) || text.find('\0') != std::string_view::npos) {
+    return Loaded{.state = FileState::Unreadable, .reason = "not UTF-8 text"};
+  }
   return Loaded{.config = read(text), .state = FileState::Read};
 }
 
@@ -136,8 +159,8 @@ std::optional<Config> load(const fs::path& path) {
 tl::expected<void, std::string> save(const Config& config, const fs::path& path,
                                      const content::platform::BeforeRename& before_rename) {
   if (auto bad = unwritable(config)) {
-    return tl::unexpected(
-        fmt::format("{}: a line break or \"|\" in \"{}\" cannot be kept in it", base::utf8_from_path(path), *bad));
+    return tl::unexpected(fmt::format("{}: \"{}\" cannot be kept in it: it holds {}", base::utf8_from_path(path),
+                                      bad->text, bad->reason));
   }
   fs::path parent = path.parent_path();
   if (!parent.empty()) {
@@ -152,12 +175,26 @@ tl::expected<void, std::string> save(const Config& config, const fs::path& path,
 }
 
 tl::expected<fs::path, std::string> keep_backup(const fs::path& path) {
-  fs::path backup = path;
-  backup += ".bak";
+  const fs::path file = content::platform::follow_links(path);
   std::error_code ec;
-  fs::rename(path, backup, ec);
-  if (ec) return tl::unexpected(fmt::format("{}: {}", base::utf8_from_path(backup), base::os_error(ec.value()).text()));
-  return backup;
+  const fs::file_status st = fs::symlink_status(file, ec);
+  if (ec || st.type() != fs::file_type::regular) {
+    return tl::unexpected(fmt::format("{}: not a regular file: nothing is saved over it", base::utf8_from_path(path)));
+  }
+  // Every backup stays: the first free name is taken. The lock on content.cfg keeps other runs of ours away
+  // between the look and the rename.
+  for (size_t n = 1; n <= MAX_BACKUPS; ++n) {
+    fs::path backup = file;
+    backup += n == 1 ? std::string(".bak") : fmt::format(".bak.{}", n);
+    std::error_code exists_ec;
+    if (fs::symlink_status(backup, exists_ec).type() != fs::file_type::not_found) continue;
+    if (auto moved = base::replace_file(file, backup); !moved) {
+      return tl::unexpected(fmt::format("{}: {}", base::utf8_from_path(backup), moved.error().text()));
+    }
+    return backup;
+  }
+  return tl::unexpected(fmt::format("{}: {} backups are there already: nothing is saved over it",
+                                    base::utf8_from_path(path), MAX_BACKUPS));
 }
 
 }  // namespace config

@@ -49,15 +49,22 @@ Config read(std::string_view text);
 // The whole text of content.cfg.
 std::string write(const Config& config);
 
-// True when `text` can stand in a name or folder of content.cfg and read back as itself: no line break and no
-// "|" (which separates the pieces of a pack line).
-bool writable_text(std::string_view text);
+// Why `text` cannot stand in a name or folder of content.cfg and read back as itself, or none when it can: a
+// line break or "|" (which separates the pieces of a pack line), bytes that are not UTF-8 (the reader refuses
+// the whole file then), white space at either end (the reader trims it). The reason reads after "with".
+std::optional<std::string_view> unkeepable(std::string_view text);
+inline bool writable_text(std::string_view text) { return !unkeepable(text); }
+
+// The message for a name or folder given on the command line that content.cfg cannot keep.
+std::string refused_word(std::string_view word, std::string_view reason);
+
+inline constexpr size_t MAX_BACKUPS = 1000;  // content.cfg.bak, then .bak.2 ... up to this many
 
 // How a load went.
 enum class FileState : uint8_t {
   Read,        // the file was read and decoded
   Missing,     // there is no file
-  Unreadable,  // a file is there but could not be read or is not UTF-8 text
+  Unreadable,  // something is there but could not be read, or is not UTF-8 text
 };
 
 struct Loaded {
@@ -77,8 +84,9 @@ std::optional<Config> load(const std::filesystem::path& path);
 tl::expected<void, std::string> save(const Config& config, const std::filesystem::path& path,
                                      const content::platform::BeforeRename& before_rename = {});
 
-// Keeps a file that could not be read as "<path>.bak", so that saving over it loses nothing; gives the backup's
-// path.
+// Keeps a file that could not be read as "<path>.bak" (or "<path>.bak.2", ".bak.3", ... when earlier backups are
+// there: none is ever replaced), so that saving over it loses nothing; gives the backup's path. Only a regular
+// file is moved aside (a link is followed to the file it names): anything else at the path is refused and stays.
 tl::expected<std::filesystem::path, std::string> keep_backup(const std::filesystem::path& path);
 
 }  // namespace config

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "con-game/mod_dirs.h"
 #include "con-game/mod_init.h"
 #include "content/catalog.h"
 #include "content/config.h"
@@ -43,15 +44,19 @@ struct Listing {
   std::vector<PackRow> packs{};
 };
 
+// The look-ups below take an optional cache of folder listings: list() keeps one for its whole pass, so each
+// folder (the install's Mods folder above all) is listed once however many mods look into it.
+
 // The mods folders in search order: the configured ones, then the Mods folders of the packs that are on, the
 // last pack's first; each folder once.
-std::vector<std::filesystem::path> search_order(const config::Config& config);
+std::vector<std::filesystem::path> search_order(const config::Config& config, con::ListingCache* cache = nullptr);
 
 Listing list(const config::Config& config, const std::filesystem::path& install);
-std::vector<ModRow> collect(const std::filesystem::path& install, const std::vector<std::filesystem::path>& order);
+std::vector<ModRow> collect(const std::filesystem::path& install, const std::vector<std::filesystem::path>& order,
+                            con::ListingCache* cache = nullptr);
 std::vector<ModFound> in_folder(const std::filesystem::path& folder);
 ModRow describe(const ModFound& mod, bool from_mods_dir, const std::filesystem::path& install,
-                const std::vector<std::filesystem::path>& order);
+                const std::vector<std::filesystem::path>& order, con::ListingCache* cache = nullptr);
 
 // The catalog entries that are neither present nor internal, in catalog order.
 std::vector<const catalog::Entry*> missing(const Listing& listing);
@@ -60,6 +65,6 @@ std::vector<const catalog::Entry*> missing(const Listing& listing);
 
 namespace packs {
 
-mods::PackRow pack_row(const config::PackRef& pack);
+mods::PackRow pack_row(const config::PackRef& pack, con::ListingCache* cache = nullptr);
 
 }  // namespace packs

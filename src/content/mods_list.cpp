@@ -2,7 +2,9 @@
 // include is not loaded); its failures leave the row's init empty and are not reported.
 #include "content/mods.h"
 
+#include <set>
 #include <system_error>
+#include <unordered_set>
 
 #include "base/unicode.h"
 #include "content/order.h"
@@ -11,23 +13,25 @@
 namespace mods {
 
 
-std::vector<std::filesystem::path> search_order(const config::Config& config) {
+std::vector<std::filesystem::path> search_order(const config::Config& config, con::ListingCache* cache) {
   std::vector<std::filesystem::path> order = config.mods_dirs;
+  // Same folder is equal components: a set of them keeps the test one look-up per pack.
+  std::set<std::vector<std::string>> listed;
+  for (const auto& dir : order) listed.insert(content::path_components(dir));
   for (auto pack = config.packs.rbegin(); pack != config.packs.rend(); ++pack) {
     if (!pack->on) continue;
-    std::optional<std::filesystem::path> mods = con::resolve_path_nocase(pack->folder, "Mods");
+    std::optional<std::filesystem::path> mods = con::resolve_path_nocase(pack->folder, "Mods", cache);
     if (!mods) continue;
-    bool listed = false;
-    for (const auto& dir : order) listed = listed || content::same_path(dir, *mods);
-    if (!listed) order.push_back(std::move(*mods));
+    if (listed.insert(content::path_components(*mods)).second) order.push_back(std::move(*mods));
   }
   return order;
 }
 
 Listing list(const config::Config& config, const std::filesystem::path& install) {
+  con::ListingCache cache;
   Listing listing;
-  listing.mods = collect(install, search_order(config));
-  for (const auto& pack : config.packs) listing.packs.push_back(packs::pack_row(pack));
+  listing.mods = collect(install, search_order(config, &cache), &cache);
+  for (const auto& pack : config.packs) listing.packs.push_back(packs::pack_row(pack, &cache));
   return listing;
 }
 
@@ -46,21 +50,19 @@ std::vector<ModFound> in_folder(const std::filesystem::path& folder) {
   return out;
 }
 
-std::vector<ModRow> collect(const std::filesystem::path& install, const std::vector<std::filesystem::path>& order) {
+std::vector<ModRow> collect(const std::filesystem::path& install, const std::vector<std::filesystem::path>& order,
+                            con::ListingCache* cache) {
   std::vector<ModRow> rows;
-  std::vector<std::string> taken;
+  std::unordered_set<std::string> taken;  // ASCII lower-cased names
   auto take = [&](const ModFound& mod, bool from_mods_dir) {
-    for (const auto& name : taken) {
-      if (base::ascii_iequals(name, mod.name)) return;
-    }
-    taken.push_back(mod.name);
-    rows.push_back(describe(mod, from_mods_dir, install, order));
+    if (!taken.insert(base::ascii_lower(mod.name)).second) return;
+    rows.push_back(describe(mod, from_mods_dir, install, order, cache));
   };
-  if (std::optional<std::filesystem::path> mods = con::resolve_path_nocase(install, "Mods")) {
+  if (std::optional<std::filesystem::path> mods = con::resolve_path_nocase(install, "Mods", cache)) {
     // The install's own mods are all listed, even two whose names differ only in letter case.
     for (const auto& mod : in_folder(*mods)) {
-      taken.push_back(mod.name);
-      rows.push_back(describe(mod, false, install, order));
+      taken.insert(base::ascii_lower(mod.name));
+      rows.push_back(describe(mod, false, install, order, cache));
     }
   }
   for (const auto& dir : order) {
@@ -70,12 +72,12 @@ std::vector<ModRow> collect(const std::filesystem::path& install, const std::vec
 }
 
 ModRow describe(const ModFound& mod, bool from_mods_dir, const std::filesystem::path& install,
-                const std::vector<std::filesystem::path>& order) {
+                const std::vector<std::filesystem::path>& order, con::ListingCache* cache) {
   ModRow row{.name = mod.name, .folder = mod.folder, .entry = catalog::by_folder(mod.name),
              .from_mods_dir = from_mods_dir};
   if (con::ModResult<con::ModInit> init = con::run_mod_init(mod.folder)) row.init = std::move(*init);
   for (const std::string& path : row.init.mod_paths) {
-    if (!con::resolve_mod_dir(install, order, path)) row.missing_paths.push_back(path);
+    if (!con::resolve_mod_dir(install, order, path, cache)) row.missing_paths.push_back(path);
   }
   return row;
 }
@@ -101,10 +103,10 @@ std::vector<const catalog::Entry*> missing(const Listing& listing) {
 
 namespace packs {
 
-mods::PackRow pack_row(const config::PackRef& pack) {
+mods::PackRow pack_row(const config::PackRef& pack, con::ListingCache* cache) {
   mods::PackRow row{.name = pack.name, .folder = pack.folder, .on = pack.on, .entry = catalog::pack_for(pack.folder),
                     .present = content::is_folder(pack.folder)};
-  std::optional<std::filesystem::path> mods = con::resolve_path_nocase(pack.folder, "Mods");
+  std::optional<std::filesystem::path> mods = con::resolve_path_nocase(pack.folder, "Mods", cache);
   if (!mods) return row;
   std::error_code ec;
   std::filesystem::directory_iterator it(*mods, ec);

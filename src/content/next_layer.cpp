@@ -14,19 +14,35 @@
 
 namespace content {
 
+namespace {
+
+// What is saved must name the same folder from any working folder: a relative candidate (data/game, a
+// relative WINEPREFIX or content folder) is joined onto the working folder.
+std::filesystem::path made_absolute(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path out = std::filesystem::absolute(path, ec);
+  return ec ? path : out;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> discover_install(const config::Config& config) {
-  return discovery::choose_install(config.install, discovery::find_install());
+  std::optional<std::filesystem::path> found = discovery::choose_install(config.install, discovery::find_install());
+  if (found) found = made_absolute(*found);
+  return found;
 }
 
 std::vector<std::filesystem::path> content_dirs() {
-  return packs::content_dirs(base::process_env(), platform::program_path());
+  std::vector<std::filesystem::path> dirs = packs::content_dirs(base::process_env(), platform::program_path());
+  for (auto& dir : dirs) dir = made_absolute(dir);
+  return dirs;
 }
 
 StartScan scan_content(config::Config& config, const std::vector<std::filesystem::path>& content_dirs) {
   packs::PackScan scan = packs::discover(config, content_dirs);
   for (const packs::Skipped& skipped : scan.skipped) {
-    print_error_line(fmt::format("{}: skipped: content.cfg cannot hold a folder with a line break or \"|\"",
-                                 path_text(skipped.folder)));
+    print_error_line(fmt::format("{}: skipped: content.cfg cannot hold a folder with {}", path_text(skipped.folder),
+                                 skipped.reason));
   }
   return StartScan{.packs_found = std::move(scan.packs_found),
                    .mods_found = std::move(scan.mods_found),

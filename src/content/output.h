@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <tl/expected.hpp>
+
 namespace content {
 
 // The text as valid UTF-8 with every control character (C0, DEL, C1) and every ill-formed byte sequence
@@ -16,5 +18,8 @@ void print_line(std::string_view text);
 
 // One line on standard error, formed the same way.
 void print_error_line(std::string_view text);
+
+// Flushes standard output; an error when anything printed on it did not arrive (the system's text).
+tl::expected<void, std::string> finish_output();
 
 }  // namespace content

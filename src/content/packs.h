@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "con-game/mod_dirs.h"
@@ -27,9 +28,10 @@ struct FolderKind {
   std::filesystem::path folder{};
 };
 
-// A folder found by the scan that content.cfg cannot hold as it is (a line break or "|" in it).
+// A folder found by the scan that content.cfg cannot hold as it is (config::unkeepable gives the reason).
 struct Skipped {
   std::filesystem::path folder{};
+  std::string reason{};
 };
 
 // What one scan changed, in the order it changed it.
@@ -55,8 +57,10 @@ std::vector<std::filesystem::path> subfolders(const std::filesystem::path& folde
 bool holds_mods(const std::filesystem::path& folder);
 
 // What `folder` is, judged with the game's install folder when one is known.
+// A cache keeps the listings of a scan's pass (the install's Mods folder is looked into for every pack).
 std::optional<FolderKind> classify(const std::filesystem::path& folder,
-                                   const std::optional<std::filesystem::path>& install);
+                                   const std::optional<std::filesystem::path>& install,
+                                   con::ListingCache* cache = nullptr);
 
 // The name a pack takes when none is given: the catalog id recognised in it, else its folder's last name,
 // else "pack".
@@ -64,6 +68,9 @@ std::string default_name(const std::filesystem::path& folder);
 
 // `name`, or `name` with "-2", "-3", ... when a pack of the configuration has it (ASCII case folded).
 std::string unique_name(const config::Config& config, const std::string& name);
+
+// The same against the ASCII-lower-cased names taken, for a pass that names many packs.
+std::string unique_name(const std::unordered_set<std::string>& taken_lower, const std::string& name);
 
 // The folder lies in one of the content folders.
 bool in_content_folder(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& content_dirs);

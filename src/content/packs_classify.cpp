@@ -84,7 +84,7 @@ bool holds_mods(const std::filesystem::path& folder) {
 }
 
 std::optional<FolderKind> classify(const std::filesystem::path& folder,
-                                   const std::optional<std::filesystem::path>& install) {
+                                   const std::optional<std::filesystem::path>& install, con::ListingCache* cache) {
   if (con::find_child_nocase(folder, "init.con")) return FolderKind{.kind = Kind::Mod, .folder = folder};
   std::optional<std::filesystem::path> candidate;
   if (holds_mods(folder)) {
@@ -100,11 +100,11 @@ std::optional<FolderKind> classify(const std::filesystem::path& folder,
   std::optional<std::filesystem::path> mods = con::find_child_nocase(*candidate, "Mods");
   if (!mods || !content::is_folder(*mods)) return std::nullopt;
   std::optional<std::filesystem::path> install_mods =
-      install ? con::find_child_nocase(*install, "Mods") : std::nullopt;
+      install ? con::find_child_nocase(*install, "Mods", cache) : std::nullopt;
   if (!install_mods) return FolderKind{.kind = Kind::Pack, .folder = *candidate};
   // A pack goes over mods the game has; a Mods folder whose mods are all new is a folder of mods instead.
   for (const auto& mod : subfolders(*mods)) {
-    if (con::find_child_nocase(*install_mods, content::path_text(mod.filename()))) {
+    if (con::find_child_nocase(*install_mods, content::path_text(mod.filename()), cache)) {
       return FolderKind{.kind = Kind::Pack, .folder = *candidate};
     }
   }
@@ -122,11 +122,15 @@ std::string default_name(const std::filesystem::path& folder) {
 }
 
 std::string unique_name(const config::Config& config, const std::string& name) {
+  std::unordered_set<std::string> taken;
+  for (const auto& pack : config.packs) taken.insert(base::ascii_lower(pack.name));
+  return unique_name(taken, name);
+}
+
+std::string unique_name(const std::unordered_set<std::string>& taken_lower, const std::string& name) {
   std::string candidate = name;
   for (uint64_t counter = 2;; ++counter) {
-    bool taken = false;
-    for (const auto& pack : config.packs) taken = taken || base::ascii_iequals(pack.name, candidate);
-    if (!taken) return candidate;
+    if (!taken_lower.contains(base::ascii_lower(candidate))) return candidate;
     candidate = name + "-" + std::to_string(counter);
   }
 }

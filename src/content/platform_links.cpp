@@ -1,7 +1,12 @@
-// Following a chain of links to the file it ends at, the same on every system.
+// Following a chain of links to the file it ends at, and clearing the temporary files of killed replacements:
+// the same on every system.
 #include "content/platform_internal.h"
 
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include "base/platform.h"
 
 namespace content::platform {
 
@@ -20,6 +25,23 @@ std::filesystem::path follow_links(std::filesystem::path path) {
     path = target.is_absolute() ? target : path.parent_path() / target;
   }
   return path;
+}
+
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::string prefix = base::utf8_from_path(path.filename()) + ".tmp.";
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return;
+  std::vector<std::filesystem::path> stale;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (!base::utf8_from_path(it->path().filename()).starts_with(prefix)) continue;
+    std::error_code kind_ec;
+    if (it->symlink_status(kind_ec).type() == std::filesystem::file_type::regular) stale.push_back(it->path());
+  }
+  for (const auto& file : stale) std::filesystem::remove(file, ec);
 }
 
 }  // namespace content::platform

@@ -86,6 +86,12 @@ base::IoResult<void> replace_file(const std::filesystem::path& link_or_file, std
   // A link (a configuration kept in a folder of dotfiles, say) stays a link: the file it names is replaced.
   std::filesystem::path path = follow_links(link_or_file);
   std::filesystem::path folder = path.parent_path();
+  // A file we may not write is refused as a plain write would refuse it, though the rename would go through.
+  if (struct stat target {}; ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+    Fd probe{::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (probe.fd < 0) return tl::unexpected(base::os_error(errno));
+  }
+  remove_stale_temporaries(path);
   std::string pattern = (path.string() + ".tmp.XXXXXX");
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return tl::unexpected(base::os_error(errno));

@@ -170,6 +170,15 @@ base::IoResult<ChildOutput> run_child(const std::string& program, const std::vec
 base::IoResult<void> replace_file(const std::filesystem::path& link_or_file, std::string_view text,
                                   const BeforeRename& before_rename) {
   std::filesystem::path path = follow_links(link_or_file);
+  // A file we may not write is refused as a plain write would refuse it, though the rename might go through.
+  if (DWORD attributes = GetFileAttributesW(path.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) return tl::unexpected(win_error(ERROR_ACCESS_DENIED));
+    Handle probe{CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (probe.h == INVALID_HANDLE_VALUE) return tl::unexpected(last_error());
+  }
+  remove_stale_temporaries(path);
   // A new file beside the target, under a name no other writer takes: CREATE_NEW fails on an existing one.
   std::filesystem::path temporary;
   Handle file;

@@ -62,17 +62,24 @@ TEST(NocaseLookup, FirstMatchInListingOrderWins) {
       break;
     }
   }
-  EXPECT_EQ(find_child_nocase(game, "bF1942"), expected);
-  EXPECT_EQ(find_child_nocase(game, "bf194"), std::nullopt);
-  EXPECT_EQ(find_child_nocase(game / "missing", "x"), std::nullopt);
-  EXPECT_EQ(find_child_nocase("", "x"), std::nullopt);
+  // A cache of listings gives the same answers, asked twice.
+  ListingCache listings;
+  for (ListingCache* cache : {static_cast<ListingCache*>(nullptr), &listings, &listings}) {
+    EXPECT_EQ(find_child_nocase(game, "bF1942", cache), expected);
+    EXPECT_EQ(find_child_nocase(game, "bf194", cache), std::nullopt);
+    EXPECT_EQ(find_child_nocase(game / "missing", "x", cache), std::nullopt);
+    EXPECT_EQ(find_child_nocase("", "x", cache), std::nullopt);
+  }
 }
 
 TEST(NocaseLookup, NonAsciiLettersMustMatchExactly) {
   TempTree t;
   t.file("g/\xC3\x89t\xC3\xA9.con");  // Été.con
-  EXPECT_TRUE(find_child_nocase(t.root() / "g", "\xC3\x89T\xC3\xA9.CON").has_value());
-  EXPECT_FALSE(find_child_nocase(t.root() / "g", "\xC3\xA9t\xC3\xA9.con").has_value());
+  ListingCache listings;
+  for (ListingCache* cache : {static_cast<ListingCache*>(nullptr), &listings}) {
+    EXPECT_TRUE(find_child_nocase(t.root() / "g", "\xC3\x89T\xC3\xA9.CON", cache).has_value());
+    EXPECT_FALSE(find_child_nocase(t.root() / "g", "\xC3\xA9t\xC3\xA9.con", cache).has_value());
+  }
 }
 
 TEST(NocaseLookup, RelativePathsPartByPart) {
@@ -94,9 +101,12 @@ TEST(NocaseLookup, RelativePathsPartByPart) {
       {"Mods/bf1942/init.con/x", std::nullopt},
       {"Mods/dc", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(resolve_path_nocase(game, c.relative), c.found) << c.relative;
-  EXPECT_EQ(resolve_path_nocase("", ""), std::nullopt);
-  EXPECT_EQ(resolve_path_nocase("", "Mods"), std::nullopt);
+  ListingCache listings;
+  for (ListingCache* cache : {static_cast<ListingCache*>(nullptr), &listings}) {
+    for (const Case& c : cases) EXPECT_EQ(resolve_path_nocase(game, c.relative, cache), c.found) << c.relative;
+    EXPECT_EQ(resolve_path_nocase("", "", cache), std::nullopt);
+    EXPECT_EQ(resolve_path_nocase("", "Mods", cache), std::nullopt);
+  }
 }
 
 TEST(ModsDirs, EnvironmentFoldersThenPackModsFromLastToFirst) {

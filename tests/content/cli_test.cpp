@@ -366,15 +366,19 @@ TEST_F(Cli, ConfigPathComesFromTheEnvironment) {
 TEST_F(Cli, UnreadableConfigIsKeptBeforeTheFirstSaveOverIt) {
   std::string damaged = "install=/x\n\xff\xfe broken\n";
   write_cfg(damaged);
-  // A run that saves nothing leaves it as it is.
+  const std::string warning =
+      t("corvalisk-content: {T}/cfg/content.cfg: cannot be read (not UTF-8 text); shown as empty until a save keeps "
+        "it aside\n");
+  // A run that saves nothing leaves it as it is, and says that what it shows is not the file.
   auto listed = run({"list"});
   EXPECT_EQ(listed.exit_code, 0);
-  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(listed.err, warning);
   EXPECT_EQ(cfg_bytes(), damaged);
   // The first save keeps it as content.cfg.bak and says so once.
   auto saved = run({"graphics", "enhanced"});
   EXPECT_EQ(saved.exit_code, 0);
-  EXPECT_EQ(saved.err, t("{T}/cfg/content.cfg: could not be read (not UTF-8 text); kept as {T}/cfg/content.cfg.bak\n"));
+  EXPECT_EQ(saved.err,
+            warning + t("{T}/cfg/content.cfg: could not be read (not UTF-8 text); kept as {T}/cfg/content.cfg.bak\n"));
   EXPECT_EQ(cfg_bytes(), HEADER + "graphics=enhanced\n");
   EXPECT_EQ(content::testing::slurp(root() / "cfg/content.cfg.bak"), damaged);
   // From then on the file reads, and no further backup is made.

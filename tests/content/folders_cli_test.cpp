@@ -126,7 +126,8 @@ TEST(CliFolders, FirstRunFindsTheInstallAndSavesItOnlyWithAChange) {
   Ran list = m.run({});
   EXPECT_EQ(list.exit_code, 0);
   EXPECT_EQ(list.err, "");
-  EXPECT_TRUE(list.out.starts_with("config: " + base::utf8_from_path(m.cfg) + " (none yet)\ninstall: data/game\n")) << list.out;
+  EXPECT_TRUE(list.out.starts_with("config: " + base::utf8_from_path(m.cfg) + " (none yet)\ninstall: " + m.r("work/data/game") + "\n"))
+      << list.out;
   EXPECT_TRUE(list.out.ends_with("\n\n(the install was found, not saved: corvalisk saves it when it starts, or "
                                  "corvalisk-content install <dir>)\n"))
       << list.out;
@@ -134,7 +135,8 @@ TEST(CliFolders, FirstRunFindsTheInstallAndSavesItOnlyWithAChange) {
 
   Ran graphics = m.run({"graphics", "enhanced"});
   EXPECT_EQ(graphics.exit_code, 0);
-  EXPECT_EQ(slurp(m.cfg), "# corvalisk: content\ninstall=data/game\ngraphics=enhanced\n");
+  // Saved whole, so that it names the same folder from every working folder.
+  EXPECT_EQ(slurp(m.cfg), "# corvalisk: content\ninstall=" + m.r("work/data/game") + "\ngraphics=enhanced\n");
   EXPECT_NE(graphics.out.find("graphics: enhanced (aniso 16x"), std::string::npos);
   EXPECT_EQ(graphics.out.find("(the install was found"), std::string::npos);
 }

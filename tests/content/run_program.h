@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,13 +35,23 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
+// How a child differs from the usual one (POSIX only; Windows children always run the usual way).
+struct RunOptions {
+  std::optional<std::filesystem::path> stdout_to;  // standard output goes here (/dev/full, say), not captured
+  bool as_nobody = false;  // run as the unprivileged user 65534, so that file permissions hold even for root
+};
+
+inline constexpr unsigned NOBODY = 65534;
+
 // `scratch` holds the captured streams; `env` is the child's whole environment.
 inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                               const std::map<std::string, std::string>& env, const std::filesystem::path& cwd,
-                              const std::filesystem::path& scratch, const std::string& input = "") {
+                              const std::filesystem::path& scratch, const std::string& input = "",
+                              const RunOptions& options = {}) {
   std::filesystem::path out_path = scratch / "stdout", err_path = scratch / "stderr", in_path = scratch / "stdin";
   std::ofstream(in_path, std::ios::binary) << input;
 #ifdef _WIN32
+  (void)options;
   // Our texts are UTF-8; a plain char path would be read in the ANSI code page.
   auto wide = [](const std::string& text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end())).wstring();
@@ -110,9 +121,12 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
   pid_t pid = ::fork();
   if (pid == 0) {
     int in = ::open(in_path.c_str(), O_RDONLY);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::filesystem::path& out_to = options.stdout_to ? *options.stdout_to : out_path;
+    int out = ::open(out_to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    if (in < 0 || out < 0 || err < 0) ::_exit(127);
+    if (options.as_nobody && (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) ::_exit(127);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -130,7 +144,7 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
   ::waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-  run.out = slurp(out_path);
+  run.out = options.stdout_to ? std::string() : slurp(out_path);
   run.err = slurp(err_path);
   return run;
 }
