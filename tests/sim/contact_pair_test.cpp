@@ -245,3 +245,58 @@ TEST(ContactDrive, WheelsFeedTheEnginesTheyHangFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body of one immersing part: a 1 m box with eight contact points just inside its x faces.
+sim::ControlObject cube(float x, float speed, float radius) {
+  sim::ControlObject o;
+  o.mover.body.position = {x, 10, 0};
+  o.mover.body.velocity = {speed, 0, 0};
+  o.mover.body.rest_counter = sim::REST_COUNTER_AWAKE;
+  o.mover.radius = radius;
+  sim::MoverPart p;
+  p.main_body = true;
+  p.radius = 1;
+  for (float px : {-0.5f, 0.5f}) {
+    for (float py : {-0.4f, 0.4f}) {
+      for (float pz : {-0.4f, 0.4f}) p.contact_points.push_back({px, py, pz});
+    }
+  }
+  p.collision_meshes = {box({-0.5f, -1, -1}, {0.5f, 1, 1})};
+  o.mover.parts.push_back(std::move(p));
+  return o;
+}
+
+TEST(ContactStep, TheSmallerBodyTestsAloneOnlyWhenFourTimesSmaller) {
+  struct Case {
+    float radius_a, radius_b;
+    size_t entries;  // impulse log entries of each part
+  };
+  const Case cases[] = {{1, 4, 4}, {4, 1, 4}, {1, 2, 8}, {2, 1, 8}};
+  for (const Case& c : cases) {
+    base::Table<sim::ControlObject, sim::ControlObjectTag> objects;
+    objects.push_back(cube(0, 5, c.radius_a));
+    objects.push_back(cube(0.9f, 0, c.radius_b));
+    for (uint64_t r = 0; r < 2; ++r) objects[sim::ObjectRow(r)].own_row = sim::ObjectRow(r);
+    contact::step(objects, contact::Context{}, 1.0f / 30);
+    EXPECT_EQ(objects[sim::ObjectRow(0)].mover.parts[0].impulse_log.size(), c.entries) << c.radius_a << " " << c.radius_b;
+    EXPECT_EQ(objects[sim::ObjectRow(1)].mover.parts[0].impulse_log.size(), c.entries) << c.radius_a << " " << c.radius_b;
+  }
+}
+
+TEST(ContactStep, ARestingBodyIsOnlyThePartnerOfAnActiveOne) {
+  base::Table<sim::ControlObject, sim::ControlObjectTag> objects;
+  objects.push_back(cube(0, 0, 1));
+  objects.push_back(cube(0.9f, 0, 1));
+  objects[sim::ObjectRow(0)].mover.body.rest_counter = 0;
+  objects[sim::ObjectRow(1)].mover.body.rest_counter = 0;
+  contact::step(objects, contact::Context{}, 1.0f / 30);
+  EXPECT_TRUE(objects[sim::ObjectRow(0)].mover.parts[0].impulse_log.empty()) << "two resting bodies meet nothing";
+  objects[sim::ObjectRow(1)].mover.body.rest_counter = sim::REST_COUNTER_AWAKE;
+  objects[sim::ObjectRow(1)].mover.body.velocity = {-5, 0, 0};
+  contact::step(objects, contact::Context{}, 1.0f / 30);
+  EXPECT_FALSE(objects[sim::ObjectRow(0)].mover.parts[0].impulse_log.empty()) << "the active body pushes the resting one";
+}
+
+}  // namespace
