@@ -10,7 +10,9 @@
 
 #include "gamemaker/scripts_writer.h"
 #include "demo_game_suite.h"
+#include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_house.h"
 #include "sim/contact_pass.h"
 #include "sim/craft_drive.h"
 #include "sim/create/object_factory.h"
@@ -190,6 +192,58 @@ TEST_F(ContactDemo, TenThousandTicksOfRandomBodiesStayFinite) {
       EXPECT_TRUE(std::isfinite(v)) << o.template_name;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The steepest point of the demo ground on a 7 m grid, above the water.
+Vec3 sloped_point(const sim::Level& level) {
+  Vec3 best{};
+  float least_y = 1;
+  const float size = static_cast<float>(level.world.world_size);
+  for (float x = 10; x < size - 10; x += 7) {
+    for (float z = 10; z < size - 10; z += 7) {
+      const world::HeightNormal g = level.world.height_normal(x, z);
+      if (g.normal.y < least_y && g.height_m > level.world.water_level_m() + 2) {
+        least_y = g.normal.y;
+        best = {x, g.height_m, z};
+      }
+    }
+  }
+  return least_y < 0.995f ? best : Vec3{};  // the demo hills rise some 7 degrees at their steepest
+}
+
+TEST_F(ContactDemo, ACrateDroppedOnASlopeRestsThereAndStays) {
+  const Vec3 at = sloped_point(*level_);
+  ASSERT_NE(at, Vec3{}) << "the demo ground has slopes";
+  const ObjectRow crate = make(gamemaker::DEMO_CRATE, {at.x, at.y + 1.5f, at.z});
+  for (int i = 0; i < 300; ++i) sim::tick(sim());
+  const Vec3 settled = sim().control_objects[crate].mover.body.position;
+  const float ground = level_->world.height_normal(settled.x, settled.z).height_m;
+  EXPECT_GT(settled.y, ground - 0.6f) << "it must not sink into the slope";
+  EXPECT_LT(settled.y, ground + 1.0f);
+  for (int i = 0; i < 300; ++i) sim::tick(sim());
+  const Vec3 later = sim().control_objects[crate].mover.body.position;
+  EXPECT_LT(std::sqrt(dot(later - settled, later - settled)), 0.5f) << "it stays where it came to rest";
+}
+
+TEST_F(ContactDemo, ACrateThrownAtTheCottageWallNeverEndsBeyondIt) {
+  // The cottage stands turned half round at (840, 600) on piers: its east wall, 5 m from its centre, rises from its
+  // floor. The crate flies at the wall's middle; once it has dropped below the floor it may roll under the house.
+  const float base = level_->world.height_normal(840, 600).height_m;
+  const ObjectRow crate = make(gamemaker::DEMO_CRATE, {856, base + 2.4f, 600});
+  sim().control_objects[crate].mover.body.velocity = {-100, 0, 0};
+  int above_floor = 0;
+  for (int i = 0; i < 90; ++i) {
+    sim::tick(sim());
+    const Vec3 at = sim().control_objects[crate].mover.body.position;
+    if (at.y < base + gamemaker::COTTAGE_FLOOR_TOP_M) break;
+    ++above_floor;
+    EXPECT_GT(at.x, 840.0f + 5.0f) << "tick " << i << ": the wall stops it";
+  }
+  EXPECT_GT(above_floor, 5);
 }
 
 }  // namespace

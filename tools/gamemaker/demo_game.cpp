@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/level_house.h"
@@ -27,6 +28,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_base_scripts(base_mod, ObjectScriptCounts{});
   add_soldier_animations(base_mod);
   add_demo_vehicles(base_mod);
+  add_demo_contacts(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
