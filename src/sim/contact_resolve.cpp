@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/contact_internal.h"
 #include "sim/contact_pass.h"
 #include "sim/frames.h"
 #include "sim/obstacle/segment_tests.h"
@@ -13,33 +14,20 @@ namespace contact {
 namespace {
 
 using sim::Vec3;
-
-constexpr float EPS_UNIT = 1.1920929e-7f;  // 2^-23
+using internal::point_material;
+using internal::scaled;
+using internal::unit_or_zero;
 
 Vec3 rotate(const sim::Mat3& m, Vec3 v) { return sim::multiply(m, v); }
 
-// The normalised vector: unchanged when already of unit length to within 2^-23, zero when nearly zero.
-Vec3 unit_or_zero(Vec3 v) {
-  const float l2 = dot(v, v);
-  if (std::fabs(l2 - 1.0f) <= EPS_UNIT) return v;
-  if (l2 < EPS_UNIT) return {};
-  return v * (1.0f / std::sqrt(l2));
-}
-
 Vec3 point_velocity(const sim::BodyState& body, Vec3 at) {
   return body.velocity + cross(body.spin, at - body.position);
-}
-
-uint32_t point_material(const sim::MoverPart& part, size_t i) {
-  return i < part.point_materials.size() ? part.point_materials[i] : 0u;
 }
 
 // The points a part tests: all of them with four or more, else its first.
 size_t tested_points(const sim::MoverPart& part) {
   return part.contact_points.size() < 4 ? std::min<size_t>(1, part.contact_points.size()) : part.contact_points.size();
 }
-
-Vec3 scaled(Vec3 p, Vec3 s) { return {p.x * s.x, p.y * s.y, p.z * s.z}; }
 
 void best_normal(sim::ContactAccumulator& acc, Vec3 n, bool terrain) {
   if (acc.count == 0 || n.y > acc.best_normal.y) {

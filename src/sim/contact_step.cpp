@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/contact_internal.h"
 #include "sim/contact_pass.h"
 #include "sim/craft_drive.h"
 #include "sim/frames.h"
@@ -15,23 +16,12 @@ namespace contact {
 namespace {
 
 using sim::Vec3;
+using internal::point_material;
+using internal::scaled;
+using internal::unit_or_zero;
 
-constexpr float EPS_UNIT = 1.1920929e-7f;
 constexpr double SHARE_HIGH = 0.949999988079071;
 constexpr double SHARE_LOW = 0.05000000074505806;
-
-Vec3 unit_or_zero(Vec3 v) {
-  const float l2 = dot(v, v);
-  if (std::fabs(l2 - 1.0f) <= EPS_UNIT) return v;
-  if (l2 < EPS_UNIT) return {};
-  return v * (1.0f / std::sqrt(l2));
-}
-
-Vec3 scaled(Vec3 p, Vec3 s) { return {p.x * s.x, p.y * s.y, p.z * s.z}; }
-
-uint32_t point_material(const sim::MoverPart& part, size_t i) {
-  return i < part.point_materials.size() ? part.point_materials[i] : 0u;
-}
 
 // The carried pair of a part: the push of the body's first immersing part, when the part is not that one.
 Carried carried_for(const sim::Mover& m, const sim::MoverPart& part) {
