@@ -179,7 +179,8 @@ TEST(ContactSpring, OnlyAnActiveBodyGetsItsSpringForce) {
     sim::Mover m;
     m.body.rest_counter = rest;
     sim::MoverPart p;
-    p.spring = sim::SpringAnchor{.strength = 10, .damping = 0, .offset = {}, .chain = {}};
+    p.spring.emplace();
+    p.spring->strength = 10;
     contact::accumulate(p.contact, p.grip_state, {}, {}, {0, 1, 0}, -0.2f, {}, {}, 1, {});
     m.parts.push_back(std::move(p));
     contact::part_pass(m, false, contact::GRAVITY, 1.0f / 30, std::nullopt);
@@ -297,6 +298,31 @@ TEST(ContactStep, ARestingBodyIsOnlyThePartnerOfAnActiveOne) {
   objects[sim::ObjectRow(1)].mover.body.velocity = {-5, 0, 0};
   contact::step(objects, contact::Context{}, 1.0f / 30);
   EXPECT_FALSE(objects[sim::ObjectRow(0)].mover.parts[0].impulse_log.empty()) << "the active body pushes the resting one";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContactGrip, RollGripWhenOccupiedRollsOnlyWithADriver) {
+  // A wheel sliding both along its first axis (x) and across it (z): with a driver only the slide along x is
+  // resisted; an empty vehicle's wheel resists both, so it does not roll away.
+  struct Case {
+    bool driven;
+    float change_x, change_z;
+  };
+  const Case cases[] = {{true, -0.2f, 0}, {false, -0.2f, -0.1f}};
+  for (const Case& c : cases) {
+    sim::MoverPart part;
+    part.grip = 0x08;
+    const uint8_t flag = contact::contact_flag(part, c.driven);
+    EXPECT_EQ(flag, c.driven ? 0x0A : 0x08);
+    contact::accumulate(part.contact, part.grip_state, {}, {0.2f, 0, 0.1f}, {0, 1, 0}, 0, {}, {}, flag, {});
+    sim::BodyState body;
+    contact::grip(part, flag, body, 0, std::nullopt);
+    EXPECT_NEAR(body.contact_accel.x / 30, c.change_x, 1e-6) << c.driven;
+    EXPECT_NEAR(body.contact_accel.z / 30, c.change_z, 1e-6) << c.driven;
+  }
 }
 
 }  // namespace
