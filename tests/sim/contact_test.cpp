@@ -11,6 +11,7 @@
 #include "gamemaker/scripts_writer.h"
 #include "demo_game_suite.h"
 #include "gamemaker/demo_contacts.h"
+#include "gamemaker/level_meshes.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_house.h"
 #include "sim/contact_pass.h"
@@ -244,6 +245,23 @@ TEST_F(ContactDemo, ACrateThrownAtTheCottageWallNeverEndsBeyondIt) {
     EXPECT_GT(at.x, 840.0f + 5.0f) << "tick " << i << ": the wall stops it";
   }
   EXPECT_GT(above_floor, 5);
+}
+
+TEST_F(ContactDemo, AnObstacleOfKindObstacleIsLoggedButStopsNothing) {
+  const gamemaker::DemoMeshPlacement& at = gamemaker::DEMO_FENCE_AT;
+  const auto x = static_cast<float>(at.x_m), z = static_cast<float>(at.z_m);
+  const float base = level_->world.height_normal(x, z).height_m;
+  const ObjectRow crate = make(gamemaker::DEMO_CRATE, {x, base + 0.3f, z + 6});
+  sim().control_objects[crate].mover.body.velocity = {0, 0, -30};
+  bool logged = false;
+  for (int i = 0; i < 30; ++i) {
+    sim::tick(sim());
+    for (const sim::MoverPart& p : sim().control_objects[crate].mover.parts) {
+      for (const sim::Contact& c : p.contacts) logged = logged || c.kind == sim::ContactKind::Obstacle;
+    }
+  }
+  EXPECT_TRUE(logged) << "the crate's passage through the wire is logged";
+  EXPECT_LT(sim().control_objects[crate].mover.body.position.z, z - 1) << "and nothing held it back";
 }
 
 }  // namespace

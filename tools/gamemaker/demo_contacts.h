@@ -1,10 +1,14 @@
 // The demo game's things that only touch: a wooden crate, a player control object without seats whose mobile
-// physics make it a free body, written the way mods write props (CRLF, mixed case, "set" forms beside plain ones).
+// physics make it a free body, and a barbed-wire fence of kind "Obstacle" that hurts soldiers by its "damage" and
+// stops nothing, placed after the other writers' static objects and before the level's own. Written the way mods write props (CRLF, mixed case,
+// "set" forms beside plain ones).
 #pragma once
 
 #include <string_view>
 
 #include "gamemaker/game_folder.h"
+#include "gamemaker/level_ground.h"
+#include "gamemaker/level_meshes.h"
 #include "gamemaker/mesh_writer.h"
 
 namespace gamemaker {
@@ -12,7 +16,14 @@ namespace gamemaker {
 inline constexpr std::string_view DEMO_CRATE = "Crate_Wood";
 inline constexpr Box DEMO_CRATE_BOX{{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}};
 
-// Adds the crate's mesh and template to the base mod.
-void add_demo_contacts(ModLayout& mod);
+inline constexpr std::string_view DEMO_FENCE = "Barbwire_Fence";
+inline constexpr float DEMO_FENCE_DAMAGE = 12.5f;
+inline constexpr Box DEMO_FENCE_BOX{{-5, 0, -0.25f}, {5, 1.5f, 0.25f}};
+// Across the flat plain, running along x.
+inline constexpr DemoMeshPlacement DEMO_FENCE_AT{DEMO_FENCE, 1200, 900, 0, ""};
+
+// Adds the crate's and the fence's meshes and templates to the base mod, and the fence's placement to level
+// `level`; called after the cottage's writer.
+void add_demo_contacts(ModLayout& mod, std::string_view level, const DemoTerrain& terrain);
 
 }  // namespace gamemaker

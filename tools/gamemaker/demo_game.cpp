@@ -28,11 +28,11 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_base_scripts(base_mod, ObjectScriptCounts{});
   add_soldier_animations(base_mod);
   add_demo_vehicles(base_mod);
-  add_demo_contacts(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_modes(base_mod, DEMO_LEVEL);
+  add_demo_contacts(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 
