@@ -185,7 +185,7 @@ struct MoverPart {
   ContactAccumulator contact;
   uint8_t grip_state = 0;          // the grip in force and the sticking bit 0x80
   DriveInfo drive;                 // DriveKind::None: the body's default drive
-  Vec3 roll_axis{1, 0, 0};         // part coordinates
+  Vec3 roll_axis{0, 0, 1};         // part coordinates: a wheel drives along its forward axis
   float rolling_speed = 0;
   Vec3 roll_offset{};
   SpringState spring_state;        // springs only

@@ -166,7 +166,7 @@ TEST(ContactGrip, AReversingWheelCancelsItsSliding) {
   ASSERT_TRUE(g.hit);
   EXPECT_FLOAT_EQ(g.force.x, -0.2f);
   EXPECT_FLOAT_EQ(g.force.z, -0.1f);
-  EXPECT_EQ(g.axis, (Vec3{1, 0, 0}));
+  EXPECT_EQ(g.axis, (Vec3{0, 0, 1}));
 }
 
 TEST(ContactGrip, AnEngineGripAboveNoEngineNeitherGripsNorDemands) {

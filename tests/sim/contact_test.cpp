@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <span>
+#include <string>
 #include <random>
 #include <variant>
 
@@ -17,6 +20,9 @@
 #include "sim/contact_pass.h"
 #include "sim/craft_drive.h"
 #include "sim/create/object_factory.h"
+#include "sim/entry/entry.h"
+#include "sim/players/player_rules.h"
+#include "sim/replica/capture.h"
 #include "sim/level_slots.h"
 #include "sim/obstacle/obstacle_set.h"
 #include "sim/round_start.h"
@@ -262,6 +268,29 @@ TEST_F(ContactDemo, AnObstacleOfKindObstacleIsLoggedButStopsNothing) {
   }
   EXPECT_TRUE(logged) << "the crate's passage through the wire is logged";
   EXPECT_LT(sim().control_objects[crate].mover.body.position.z, z - 1) << "and nothing held it back";
+}
+
+TEST_F(ContactDemo, WithADriverHoldingTheThrottleTheTrucksTwoEnginesCarryTheirAxlesLoads) {
+  const sim::PlayerRow p = players::add_player(sim(), sim::Side::One, false);
+  for (int i = 0; i < 200 && !sim().players[p].in_play; ++i) sim::tick(sim());
+  ASSERT_TRUE(sim().players[p].in_play);
+  const float ground = level_->world.height_normal(1000, 1000).height_m;
+  const ObjectRow truck = make(gamemaker::DEMO_TRUCK, {1000, ground + 0.05f, 1000});
+  entry::enter_seat(sim(), *sim().players[p].soldier, truck, 0);
+  const sim::ControlInput throttle{.input = 3, .value = 1};
+  std::map<std::string, int> loaded;
+  for (int i = 0; i < 90; ++i) {
+    replica::apply_inputs(sim(), p.value, std::span(&throttle, 1));
+    sim::tick(sim());
+    for (const sim::CraftPart& part : sim().control_objects[truck].mover.craft.parts) {
+      if (const sim::EnginePart* e = sim::engine_of(part); e && e->state.load_samples > 0) loaded[part.name] += 1;
+    }
+  }
+  EXPECT_GT(loaded[std::string(gamemaker::DEMO_TRUCK_FRONT_ENGINE)], 0);
+  EXPECT_GT(loaded[std::string(gamemaker::DEMO_TRUCK_REAR_ENGINE)], 0);
+  const sim::BodyState& b = sim().control_objects[truck].mover.body;
+  EXPECT_GT(b.position.z, 1000.5f) << "the driven axles move it forward";
+  EXPECT_GT(b.position.y, ground - 0.5f);
 }
 
 }  // namespace
