@@ -100,7 +100,69 @@ struct MovingPartRef {
 inline constexpr uint8_t PART_DRIVEN = 2;
 inline constexpr uint8_t PART_DRIVER = 8;
 
-// A part of a moving body that has collision geometry.
+// What one tick's contacts gathered on a part: the merged push and velocity fix, running means over the contacts,
+// the mix of the latest contact's two materials, the ground and ladder fields a soldier's steps read, and the
+// flags. The corrections and the grip clear it again in the same tick.
+struct ContactAccumulator {
+  bool ladder_touch = false;   // an obstacle triangle of material 192 to 195 was touched this tick
+  uint32_t ladder_material = 0;
+  Vec3 push{};                 // position correction
+  Vec3 carried_push{};         // the push of the body's first immersing part
+  Vec3 velocity_fix{};
+  Vec3 walk_velocity_last{};   // a soldier body part's walking velocity of the previous tick
+  Vec3 mean_normal{};
+  Vec3 mean_velocity{};
+  Vec3 mean_offset{};          // from the part's reference point
+  int32_t count = 0;
+  float friction = 0;          // mixed from the latest contact's two materials
+  float elasticity = 0;
+  float resistance = 0;
+  Vec3 touch_mean{};           // mean position of the points that touched the ground
+  Vec3 best_normal{};          // soldier body parts: the ground normal that points up the most
+  Vec3 walk_velocity{};        // written by the soldier step
+  Vec3 normal{};               // second copy of the best normal; the grip leaves it
+  bool any_ground = false;
+  bool terrain = false;
+  bool landed = false;
+  bool touching = false;
+  bool slowed = false;         // touched an obstacle of kind "Obstacle"
+};
+
+// One pushing contact of a part this tick.
+struct ImpulseEntry {
+  std::string source;          // the obstacle's template or the other body's name; empty for ground and water
+  uint32_t material = 0;
+  uint32_t other_material = 0;
+  Vec3 offset{};               // contact point minus the part's reference point
+  Vec3 impulse{};              // the share of the point velocity
+  Vec3 normal{};
+  float depth = 0;
+};
+
+// How a wheel or track is driven: the engine's gearing and output of the moment.
+enum class DriveKind : uint8_t { Wheeled = 0, Tracked = 1, None = 2 };
+struct DriveInfo {
+  float drive_ratio = 0;
+  float output = 0;
+  float rpm_share = 0;
+  float gear_timer = 0;
+  bool reversing = false;
+  DriveKind kind = DriveKind::None;
+  uint64_t engine = 0;  // craft part index of the engine (contact parts only)
+};
+
+// The running values of a part that hangs on a spring.
+struct SpringState {
+  Vec3 point{};       // where the spring last pushed, relative to the body's position
+  Vec3 force{};       // the spring's last force, negated
+  Vec3 correction{};  // the attachment correction of this tick's contacts
+  Vec3 last_stretch{};
+};
+
+// A part of a moving body that has collision geometry. Of the contact code's names: `is_soldier` is the part's
+// soldier-body flag, `main_body` its immersing flag, `grip` its contact flag, `serial` its contact rank, `radius`
+// its bound radius, `scale` its shape scale, `is_projectile` its ignores-soldiers flag and `contacts` its contact
+// log.
 struct MoverPart {
   std::string name;           // the node's template name
   bool root = false;          // made from the object's own template
@@ -123,6 +185,16 @@ struct MoverPart {
   uint8_t flags = 0;           // PART_DRIVER, PART_DRIVEN
   bool main_body = false;          // the object's main body part: its velocity counts against what it hits
   std::vector<Contact> contacts;   // this tick's, left by the contact pass
+  std::vector<ImpulseEntry> impulse_log;  // this tick's pushes
+  // The frame of the moment in body coordinates: the placement while the craft part it follows is at rest.
+  Frame frame;
+  ContactAccumulator contact;
+  uint8_t grip_state = 0;          // the grip in force and the sticking bit 0x80
+  DriveInfo drive;                 // DriveKind::None: the body's default drive
+  Vec3 roll_axis{0, 0, 1};         // part coordinates: a wheel drives along its forward axis
+  float rolling_speed = 0;
+  Vec3 roll_offset{};
+  SpringState spring_state;        // springs only
 };
 
 // Whether one of `parts` is driven (a soldier's body, or the driver's part of a vehicle with a driver).

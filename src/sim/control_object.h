@@ -112,6 +112,7 @@ struct ControlObject {
   // `body.centre_offset`, the water depth `body.immersion`, the bounding radius `radius`, the seat inputs
   // `craft.inputs` and `craft.group_inputs`, and the two no-settle flags `fixed` and `inert`.
   Mover mover;
+  bool contacts_done = false;  // the contact pass resolved and gripped this driven body's parts this tick
 
   // Seats and riding.
   std::vector<SeatTemplate> seats;                 // seat 0 first

@@ -34,3 +34,11 @@ inline bool has_soldier_body(const Mover& mover) {
 }
 
 }  // namespace sim
+
+namespace mover {
+
+// Brings every bound part's frame up to date with the craft's current part poses; a part whose craft part is
+// back at rest takes its rest frame. Does nothing (and poses nothing) when no part follows the craft.
+void update_frames(sim::Mover& mover);
+
+}  // namespace mover

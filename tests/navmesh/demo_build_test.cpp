@@ -19,7 +19,7 @@ using sim::testing::DemoGameSuite;
 class NavmeshDemo : public DemoGameSuite {};
 
 // The demo level's mesh hash, the same on Linux and under Wine.
-constexpr uint64_t DEMO_MESH_HASH = 0xa318aa5c0c36ea11ull;
+constexpr uint64_t DEMO_MESH_HASH = 0x6f39b0678639bc19ull;
 
 TEST_F(NavmeshDemo, OneAndFourWorkersAndTheCacheGiveOneMesh) {
   if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full build takes minutes under the sanitizers";

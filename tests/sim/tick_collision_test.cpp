@@ -3,6 +3,7 @@
 // harmless material 37, each source once, and the blame and friendly-fire scaling of a rammed team-mate.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "object_level.h"
@@ -24,11 +25,14 @@ class CollisionTick : public TickTest {
       return std::optional<float>(10.0f);
     };
   }
-  // Puts `contacts` on the row's first part (made when it has none) for the coming tick.
+  // Puts `contacts` on the row's first part (made when it has none) for the coming tick, after the contact pass
+  // has cleared the logs and before the collision damage reads them.
   void touch(ObjectRow row, std::vector<Contact> contacts) {
     ControlObject& o = sim_.control_objects[row];
     if (o.mover.parts.empty()) o.mover.parts.emplace_back();
-    o.mover.parts[0].contacts = std::move(contacts);
+    sim_.hooks.contact_step = [row, contacts = std::move(contacts)](Sim& s, float) mutable {
+      if (!contacts.empty()) s.control_objects[row].mover.parts[0].contacts = std::exchange(contacts, {});
+    };
   }
   float hit_points(ObjectRow row) { return sim_.control_objects[row].armour->hit_points; }
 

@@ -74,17 +74,21 @@ void add_level_house(ModLayout& base, std::string_view level, const DemoTerrain&
   auto& level_files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
   level_files.push_back(RfaFile{.name = dir + "/StaticObjects/Cottage.con",
                                 .data = std::vector<uint8_t>(placement.begin(), placement.end())});
+  run_before_level_objects(level_files, dir, "StaticObjects/Cottage");
+}
+
+void run_before_level_objects(std::vector<RfaFile>& level_files, std::string_view dir, std::string_view script) {
   // After the runs of the other writers' scripts at the head of the level's StaticObjects.con, before the level's
   // own objects, which stay the last placed.
-  RfaFile& statics = file_in(level_files, dir + "/StaticObjects.con");
+  RfaFile& statics = file_in(level_files, std::string(dir) + "/StaticObjects.con");
   size_t at = 0;
   const std::string_view head = "run ";
   while (statics.data.size() - at >= head.size() && std::equal(head.begin(), head.end(), statics.data.begin() + at)) {
     auto end = std::find(statics.data.begin() + at, statics.data.end(), '\n');
     at = end == statics.data.end() ? statics.data.size() : static_cast<size_t>(end - statics.data.begin()) + 1;
   }
-  const std::string_view run = "run StaticObjects/Cottage\r\n";
-  statics.data.insert(statics.data.begin() + at, run.begin(), run.end());
+  const std::string run = fmt::format("run {}\r\n", script);
+  statics.data.insert(statics.data.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
 }
 
 }  // namespace gamemaker

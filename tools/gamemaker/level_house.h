@@ -32,6 +32,10 @@ std::vector<Box> cottage_boxes();
 // Where StaticObjects/Cottage.con puts it; y is the demo ground's height there, written to 1 cm.
 inline constexpr DemoMeshPlacement DEMO_COTTAGE{"Demo_Cottage", 840, 600, 180, ""};
 
+// Adds `run <script>` to the level's StaticObjects.con in folder `dir` after the runs at its head, before the
+// level's own objects, so that the obstacles placed before keep their places and the level's own stay last.
+void run_before_level_objects(std::vector<RfaFile>& level_files, std::string_view dir, std::string_view script);
+
 // Adds the cottage's mesh, template and placement to the base mod `base` for level `level`.
 void add_level_house(ModLayout& base, std::string_view level, const DemoTerrain& terrain);
 

@@ -104,6 +104,7 @@ bool read_part_tree(Walk& walk, const TemplateNode& node, const sim::Frame& own,
         if (!c.bsp_faces.empty()) part.collision_meshes.push_back(std::make_shared<const sim::CollisionMesh>(sim::collision_mesh(c)));
       }
       part.own_x = own.position.x;
+      part.frame = part.placement;
       part.moving_part = moving;
       out.push_back(std::move(part));
       made = true;

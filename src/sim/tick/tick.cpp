@@ -9,7 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "sim/contact_pass.h"
+#include "sim/craft_drive.h"
 #include "sim/craft_step.h"
+#include "sim/level_slots.h"
+#include "sim/obstacle/obstacle_set.h"
 #include "sim/damage.h"
 #include "sim/level.h"
 #include "sim/entry/entry.h"
@@ -64,6 +68,7 @@ void object_step(Sim& sim, float dt, bool clear_left) {
       craft::forces(o.mover.craft, o.mover.body, probe);
     }
     if (sim.hooks.soldier_tick) sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
+    mover::update_frames(sim.control_objects[ObjectRow(r)].mover);
   }
 }
 
@@ -73,6 +78,21 @@ void settle_bodies(Sim& sim, float dt) {
     if (o.removed || o.in_vehicle || o.mover.fixed || o.mover.inert) continue;
     physics::settle_mover(o.mover, dt);
   }
+}
+
+// The contact pass with the level's ground, static obstacles and their grid, the lent projectile obstacles and the
+// material table.
+void contact_step(Sim& sim, float dt) {
+  const std::shared_ptr<const std::vector<Obstacle>> statics = static_obstacles(sim.level);
+  const std::shared_ptr<const obstacle::ObstacleSet> grid = obstacle_grid(sim.level);
+  const std::shared_ptr<const MaterialTable> materials = material_table(sim.level);
+  const std::shared_ptr<const std::vector<Obstacle>> lent = sim.projectile_shapes;
+  const contact::Context context{.ground = &sim.level.world,
+                                 .statics = statics ? std::span<const Obstacle>(*statics) : std::span<const Obstacle>{},
+                                 .grid = grid.get(),
+                                 .dynamics = lent ? std::span<const Obstacle>(*lent) : std::span<const Obstacle>{},
+                                 .materials = materials.get()};
+  contact::step(sim.control_objects, context, dt);
 }
 
 // {side, position} of every row that can take control points this tick.
@@ -194,8 +214,10 @@ void tick(Sim& sim, bool step_objects_late) {
   // The level's obstacle grid and material table are built by their first reader, the object step among them.
   if (!step_objects_late) object_step(sim, dt, true);
   settle_bodies(sim, dt);
+  contact_step(sim, dt);
   if (sim.hooks.contact_step) sim.hooks.contact_step(sim, dt);
   collision_damage(sim);
+  craft::contact_tick(sim.control_objects, dt);
   if (sim.hooks.craft_contact_tick) sim.hooks.craft_contact_tick(sim, dt);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) entry::place_in_seat(sim, ObjectRow(r));
   if (step_objects_late) object_step(sim, dt, false);
