@@ -25,6 +25,9 @@ struct StateMachines;  // animation: the soldiers' state machines from the regis
 namespace navgen {
 struct NavGrid;  // navigation: a grid made from one of the level's path maps
 }
+namespace pathmap {
+struct PathMap;  // formats: a decoded path map
+}
 namespace navmesh {
 struct NavMesh;  // navigation: the level's navigation mesh
 }
@@ -34,7 +37,7 @@ struct CoverPoints;  // navigation: the level's cover points
 
 namespace sim {
 
-// The kinds of the level's path maps; each has one navigation-grid slot.
+// The kinds of the level's path maps; each has one path-map slot.
 enum class NavGridKind : uint8_t { Infantry = 0, Tank = 1 };
 inline constexpr size_t NAV_GRID_KINDS = 2;
 
@@ -52,8 +55,9 @@ namespace anim {
 std::shared_ptr<const StateMachines> state_machines(const sim::Level& level);
 }
 namespace navgen {
-// Null when the level has no path map of that kind.
-std::shared_ptr<const NavGrid> level_grid(const sim::Level& level, sim::NavGridKind kind);
+// Null when the level has no path map of that kind (neither its file nor, with CORVALISK_NAVGEN on, a generated
+// grid).
+std::shared_ptr<const pathmap::PathMap> level_pathmap(const sim::Level& level, sim::NavGridKind kind);
 }
 namespace navmesh {
 // Loaded from its cache file under the game folder, or built.
