@@ -6,6 +6,7 @@
 
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/game_folder.h"
+#include "gamemaker/level_course.h"
 #include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
@@ -30,6 +31,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_level_course(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_modes(base_mod, DEMO_LEVEL);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
