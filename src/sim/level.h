@@ -45,9 +45,9 @@ struct Level {
 
  private:
   OnceSlot<std::shared_ptr<const MaterialTable>> materials_;        // sim::material_table
-  OnceSlot<std::shared_ptr<const anim::StateMachines>> animations_;  // anim::state_machines
-  // navgen::level_pathmap, by NavGridKind; null when the level has no path map of that kind.
-  std::array<OnceSlot<std::shared_ptr<const pathmap::PathMap>>, NAV_GRID_KINDS> pathmaps_;
+  OnceSlot<std::shared_ptr<const anim::AnimationStateMachine>> animations_;  // anim::state_machines
+  // navgen::level_pathmap, by navgen::AgentKind; null when the level has no path map of that kind.
+  std::array<OnceSlot<std::shared_ptr<const pathmap::PathMap>>, PATH_MAP_KINDS> pathmaps_;
 
  public:
   std::string mode;      // "GPM_CQ", "GPM_OBJECTIVEMODE", "GPM_COOP", "GPM_TDM" or "GPM_CTF"
@@ -60,8 +60,8 @@ struct Level {
   friend std::shared_ptr<const StaticObstacleBuild> static_obstacle_build(const Level&);
   friend std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level&);
   friend std::shared_ptr<const MaterialTable> material_table(const Level&);
-  friend std::shared_ptr<const anim::StateMachines> anim::state_machines(const sim::Level&);
-  friend std::shared_ptr<const pathmap::PathMap> navgen::level_pathmap(const sim::Level&, sim::NavGridKind);
+  friend std::shared_ptr<const anim::AnimationStateMachine> anim::state_machines(const sim::Level&);
+  friend std::shared_ptr<const pathmap::PathMap> navgen::level_pathmap(const sim::Level&, navgen::AgentKind);
   friend std::shared_ptr<const navmesh::NavMesh> navmesh::world_navmesh(const sim::Level&);
   friend std::shared_ptr<const cover::CoverPoints> cover::world_cover(const sim::Level&);
 };

@@ -34,20 +34,29 @@ std::vector<uint8_t> flood(const std::vector<uint8_t>& grid, uint64_t n, uint64_
   return seen;
 }
 
+// The level's control and spawn points that seed the grids, in the world's order.
+std::vector<std::pair<double, double>> seed_points(const sim::Level& level) {
+  std::vector<std::pair<double, double>> out;
+  for (const auto& o : level.world.static_objects) {
+    if (seed_object(level.world, o)) out.emplace_back(o.position.x, o.position.z);
+  }
+  return out;
+}
+
 uint64_t cell(uint64_t n, double x, double z) { return static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x); }
 
 TEST_F(NavgenDemo, TheLevelsSettingsScriptIsReadPerKind) {
   auto level = load("conquest");
   ASSERT_TRUE(level);
-  const NavgenSettings infantry = settings(*level, Kind::Infantry);
+  const NavgenSettings infantry = settings(*level, AgentKind::Infantry);
   EXPECT_EQ(infantry.radius, 1.0);
   EXPECT_EQ(infantry.depth, 1.5);
   ASSERT_GE(infantry.seeds.size(), 3u);
   EXPECT_EQ(infantry.seeds[0], std::make_pair(1030.0, 1020.0));
   EXPECT_EQ(infantry.seeds[1], std::make_pair(912.0, 690.0));
   // Then the level's control and spawn points.
-  EXPECT_EQ(infantry.seeds.size(), 2 + world_points(*level).size());
-  const NavgenSettings tank = settings(*level, Kind::Tank);
+  EXPECT_EQ(infantry.seeds.size(), 2 + seed_points(*level).size());
+  const NavgenSettings tank = settings(*level, AgentKind::Tank);
   EXPECT_EQ(tank.radius, 3.0);
   EXPECT_EQ(tank.seeds[1], std::make_pair(900.0, 690.0));
 }
@@ -57,8 +66,8 @@ TEST_F(NavgenDemo, TheInfantryGridKeepsTheControlPointsReachableAndClosesTheCour
   ASSERT_TRUE(level);
   const uint64_t n = grid_side(*level);
   ASSERT_EQ(n, 2048u);
-  const auto grid = terrain_pass(*level, settings(*level, Kind::Infantry), 4);
-  const auto points = world_points(*level);
+  const auto grid = terrain_pass(*level, settings(*level, AgentKind::Infantry), 4);
+  const auto points = seed_points(*level);
   ASSERT_FALSE(points.empty());
 
   // The first spawn point's nearest open cell reaches every control and spawn point that stands on open ground.
@@ -86,9 +95,9 @@ TEST_F(NavgenDemo, TheInfantryGridKeepsTheControlPointsReachableAndClosesTheCour
 TEST_F(NavgenDemo, GridsDoNotDependOnTheWorkerCount) {
   auto level = load("conquest");
   ASSERT_TRUE(level);
-  const NavgenSettings infantry = settings(*level, Kind::Infantry);
+  const NavgenSettings infantry = settings(*level, AgentKind::Infantry);
   EXPECT_EQ(terrain_pass(*level, infantry, 1), terrain_pass(*level, infantry, 4));
-  const auto map = pathmap(*level, Kind::Tank);
+  const auto map = pathmap(*level, AgentKind::Tank);
   ASSERT_TRUE(map);
   const auto one = generate(*level, *map, 1);
   const auto four = generate(*level, *map, 4);

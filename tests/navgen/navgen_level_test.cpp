@@ -108,7 +108,7 @@ TEST(NavgenLevel, TheGridDoesNotDependOnTheWorkerCount) {
     for (uint64_t c = 0; c < N; ++c) level->world.heightmap[r * N + c] += static_cast<uint16_t>(40 * (c % 5));
   }
   level->world.material_map->at(7 * N + 9) = 7;
-  NavgenSettings s = default_settings(Kind::Infantry);
+  NavgenSettings s = defaults(AgentKind::Infantry);
   s.seeds = {{3, 3}};
   const auto one = terrain_pass(*level, s, 1);
   for (uint64_t workers : {2, 3, 4, 7, 64}) EXPECT_EQ(terrain_pass(*level, s, workers), one) << workers;
@@ -126,25 +126,25 @@ TEST(NavgenLevel, PathMapsAreReadOrGeneratedOrAbsent) {
   terrain(*level, 5, 0);
   level->world.terrain_file = "maps/demo/Terrain";
 
-  EXPECT_EQ(pathmap_path(*level, Kind::Tank), "maps/demo/Pathfinding/Tank0Level0Map.raw");
-  EXPECT_TRUE(has_pathmap(*level, Kind::Infantry));
-  const auto infantry = level_pathmap(*level, Kind::Infantry);
+  EXPECT_EQ(pathmap_path(*level, AgentKind::Tank), "maps/demo/Pathfinding/Tank0Level0Map.raw");
+  EXPECT_TRUE(has_pathmap(*level, AgentKind::Infantry));
+  const auto infantry = level_pathmap(*level, AgentKind::Infantry);
   ASSERT_TRUE(infantry);
   EXPECT_EQ(infantry->cells, cells);
-  EXPECT_EQ(level_pathmap(*level, Kind::Infantry), infantry);  // one slot, one value
+  EXPECT_EQ(level_pathmap(*level, AgentKind::Infantry), infantry);  // one slot, one value
   // A file that does not decode gives none, even when grids may be generated.
-  EXPECT_TRUE(has_pathmap(*level, Kind::Tank));
-  EXPECT_EQ(load_pathmap(*level, Kind::Tank, true), nullptr);
+  EXPECT_TRUE(has_pathmap(*level, AgentKind::Tank));
+  EXPECT_EQ(load_pathmap(*level, AgentKind::Tank, true), nullptr);
 
   level->world.terrain_file = "Terrain";  // no folder: "/Pathfinding/..."
-  EXPECT_EQ(pathmap_path(*level, Kind::Infantry), "/Pathfinding/Infantry1Level0Map.raw");
-  EXPECT_FALSE(has_pathmap(*level, Kind::Infantry));
-  EXPECT_EQ(load_pathmap(*level, Kind::Infantry, false), nullptr);
-  const auto made = load_pathmap(*level, Kind::Infantry, true);
+  EXPECT_EQ(pathmap_path(*level, AgentKind::Infantry), "/Pathfinding/Infantry1Level0Map.raw");
+  EXPECT_FALSE(has_pathmap(*level, AgentKind::Infantry));
+  EXPECT_EQ(load_pathmap(*level, AgentKind::Infantry, false), nullptr);
+  const auto made = load_pathmap(*level, AgentKind::Infantry, true);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->width, N);
   EXPECT_EQ(made->bits, 1u);
-  EXPECT_EQ(made->cells, terrain_pass(*level, settings(*level, Kind::Infantry), 1));
+  EXPECT_EQ(made->cells, terrain_pass(*level, settings(*level, AgentKind::Infantry), 1));
 }
 
 TEST(NavgenLevel, TheTankGridTakesTheMarksNearAndUnderTheWater) {

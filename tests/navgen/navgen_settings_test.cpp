@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/navgen/navgen.h"
+#include "world/world.h"
 
 namespace navgen {
 namespace {
@@ -14,7 +15,7 @@ TEST(NavgenSettings, SearchMapLinesAreMatchedByKindPrefixAndNumberedInFileOrder)
       "ai.setMapSpawnPoints 1 10/20,30/40,1/2/3,7 oops 5/6\r\n"
       "ai.setMapSpawnPoints 0 99/99\r\n"
       "ai.setMapSpawnPoints +1 8/9\r\n";
-  auto infantry = parse_settings(script, Kind::Infantry);
+  auto infantry = parse_settings(script, AgentKind::Infantry);
   ASSERT_TRUE(infantry);
   EXPECT_EQ(infantry->depth, 1.2);
   EXPECT_EQ(infantry->slope, 33);
@@ -23,7 +24,7 @@ TEST(NavgenSettings, SearchMapLinesAreMatchedByKindPrefixAndNumberedInFileOrder)
   EXPECT_EQ(infantry->high, 1.8);
   using Seeds = std::vector<std::pair<double, double>>;
   EXPECT_EQ(infantry->seeds, (Seeds{{10, 20}, {30, 40}, {5, 6}, {8, 9}}));
-  auto tank = parse_settings(script, Kind::Tank);
+  auto tank = parse_settings(script, AgentKind::Tank);
   ASSERT_TRUE(tank);
   EXPECT_EQ(tank->radius, 2.5);
   EXPECT_EQ(tank->seeds, (Seeds{{99, 99}}));
@@ -38,7 +39,7 @@ TEST(NavgenSettings, AnUnusableKindLineGivesNothing) {
                         Case{"ai.addSearchMap Infantry 1 1 thirty 1 0.4 2\n", false},   // a bad number
                         Case{"ai.addSearchMap Tank 1 1 30 1 0.4 2\n", false},           // no infantry line
                         Case{"ai.addSearchMap INFANTRYmen x 1 30 1 0.4 2\n", true}}) {  // third word unread
-    EXPECT_EQ(parse_settings(c.script, Kind::Infantry).has_value(), c.infantry) << c.script;
+    EXPECT_EQ(parse_settings(c.script, AgentKind::Infantry).has_value(), c.infantry) << c.script;
   }
 }
 
@@ -53,8 +54,10 @@ TEST(NavgenSettings, SeedObjectsAreControlAndSpawnPointsInsideTheCombatArea) {
                         Case{"controlpoint", 150, 120, true, false}, Case{"controlpoint", 99.9, 120, true, false},
                         Case{"controlpoint", 1000, 1000, false, true}, Case{"SimpleObject", 120, 120, true, false},
                         Case{std::nullopt, 120, 120, true, false}}) {
+    world::World w;
+    if (c.with_area) w.combat_area = area;
     world::StaticObject object{.template_name = "Cp", .kind = c.kind, .position = {c.x, 0, c.z}};
-    EXPECT_EQ(seed_object(object, c.with_area ? std::optional(area) : std::nullopt), c.seed)
+    EXPECT_EQ(seed_object(w, object), c.seed)
         << c.kind.value_or("-") << " " << c.x;
   }
 }

@@ -15,7 +15,7 @@ std::optional<NavGrid> generate(const sim::Level& level, const PathMap& map, uin
   const uint64_t n = grid_side(level);
   if (n == 0 || map.width != n || map.height != n || map.cells.size() != n * n) return std::nullopt;
 
-  const NavgenSettings tank = settings(level, Kind::Tank);
+  const NavgenSettings tank = settings(level, AgentKind::Tank);
   NavgenSettings marks = tank;
   marks.depth = std::numeric_limits<double>::infinity();
   marks.slope = 90;
@@ -48,7 +48,7 @@ std::optional<NavGrid> generate(const sim::Level& level, const PathMap& map) {
 }
 
 std::optional<NavGrid> generate_tank(const sim::Level& level) {
-  const auto map = level_pathmap(level, Kind::Tank);
+  const auto map = level_pathmap(level, AgentKind::Tank);
   if (!map) return std::nullopt;
   return generate(level, *map);
 }

@@ -8,16 +8,16 @@
 
 namespace navgen {
 
-std::string pathmap_path(const sim::Level& level, Kind kind) {
-  const char* file = kind == Kind::Infantry ? "Infantry1Level0Map.raw" : "Tank0Level0Map.raw";
+std::string pathmap_path(const sim::Level& level, AgentKind kind) {
+  const char* file = kind == AgentKind::Infantry ? "Infantry1Level0Map.raw" : "Tank0Level0Map.raw";
   return sim::level_folder(level.world.terrain_file) + "/Pathfinding/" + file;
 }
 
-bool has_pathmap(const sim::Level& level, Kind kind) {
+bool has_pathmap(const sim::Level& level, AgentKind kind) {
   return vfs::read(level.vfs, pathmap_path(level, kind)).has_value();
 }
 
-std::shared_ptr<const PathMap> load_pathmap(const sim::Level& level, Kind kind, bool generate_missing) {
+std::shared_ptr<const PathMap> load_pathmap(const sim::Level& level, AgentKind kind, bool generate_missing) {
   if (auto bytes = vfs::read(level.vfs, pathmap_path(level, kind))) {
     auto map = pathmap::read(*bytes);
     if (!map) return nullptr;
@@ -30,12 +30,12 @@ std::shared_ptr<const PathMap> load_pathmap(const sim::Level& level, Kind kind, 
       PathMap{.width = n, .height = n, .bits = 1, .cells = terrain_pass(level, settings(level, kind))});
 }
 
-std::shared_ptr<const PathMap> level_pathmap(const sim::Level& level, Kind kind) {
+std::shared_ptr<const PathMap> level_pathmap(const sim::Level& level, AgentKind kind) {
   return level.pathmaps_.at(static_cast<size_t>(kind)).get(
       [&] { return load_pathmap(level, kind, sim::env_switches().navgen); });
 }
 
-std::optional<PathMap> pathmap(const sim::Level& level, Kind kind) {
+std::optional<PathMap> pathmap(const sim::Level& level, AgentKind kind) {
   const auto map = level_pathmap(level, kind);
   if (!map) return std::nullopt;
   return *map;

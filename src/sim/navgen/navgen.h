@@ -1,7 +1,8 @@
-// Navigation grids of one cell per metre: the settings of each agent kind, the grid generated from the terrain
-// and the static obstacles (rows marked on worker threads), the growth by the agent's radius with the pass that
-// keeps what the seeds reach, and the tank grid made from the tank path map. Cell (i, j) stands for the ground
-// point x = i, z = j and lies at index j × n + i, n being the level's world size truncated to whole metres.
+// The level's path-finding settings per agent kind (infantry, tank) and the navigation grids of one cell per
+// metre made with them: the grid generated from the terrain and the static obstacles (rows marked on worker
+// threads), the growth by the agent's radius with the pass that keeps what the seeds reach, and the tank grid made
+// from the tank path map. Cell (i, j) stands for the ground point x = i, z = j and lies at index j × n + i, n being
+// the level's world size truncated to whole metres. Nothing is printed.
 #pragma once
 
 #include <cstdint>
@@ -20,27 +21,37 @@
 
 namespace navgen {
 
+// The Level's path-map slots are one per kind.
+enum class AgentKind : uint8_t { Infantry = 0, Tank = 1 };
+std::string_view name(AgentKind kind);
+
+struct NavgenSettings {
+  std::vector<std::pair<double, double>> seeds;  // (x, z) [m]
+  double depth = 1.5;  // ground this far under the water is still walkable [m]
+  double slope = 30;   // steepest walkable ground [deg]
+  double radius = 1;   // [m]
+  double low = 0.4;    // obstacle surfaces lower than this over the ground do not block [m]
+  double high = 2.0;   // nor do those higher than this [m]
+  bool operator==(const NavgenSettings&) const = default;
+};
+
+NavgenSettings defaults(AgentKind kind);
+
+// The script's settings of the kind with the script's seeds only; none when the script gives nothing for it.
+std::optional<NavgenSettings> parse_settings(std::string_view text, AgentKind kind);
+
+// A control point or spawn point inside the combat area (anywhere without one).
+bool seed_object(const world::World& world, const world::StaticObject& object);
+
+// The settings of one kind for the level: the script's or the defaults, then the level's seed objects.
+NavgenSettings settings(const sim::Level& level, AgentKind kind);
+
+
 using PathMap = pathmap::PathMap;
 
 // A grid side above this is refused: 4096 m, the path maps' own cap, is more than any level spans, and a grid of
 // world_size² bytes from a damaged terrain template must not exhaust memory.
 inline constexpr uint64_t MAX_SIDE = 4096;
-
-// The agent kinds (the Level's path-map slots are one per kind), each with its settings line and path-map file.
-using Kind = sim::NavGridKind;
-std::string_view name(Kind kind);
-
-struct NavgenSettings {
-  std::vector<std::pair<double, double>> seeds;  // (x, z) [m] where the reachable areas begin
-  double depth = 1.5;   // how far the ground may lie under the water and stay walkable [m]
-  double slope = 30;    // the steepest walkable ground [deg]
-  double radius = 1.0;  // blocked cells grow by it [m]
-  double low = 0.4;     // obstacle surfaces lower than this over the ground do not block [m]
-  double high = 2.0;    // obstacle surfaces higher than this over the ground do not block [m]
-};
-
-// The defaults of a kind, without seeds.
-NavgenSettings default_settings(Kind kind);
 
 struct NavGrid {
   std::vector<uint8_t> cells;  // width × height: 0 passable, nonzero blocked
@@ -53,17 +64,6 @@ struct NavGrid {
 // The grid side of a level: its world size truncated to whole metres; 0 for a size below 1 m, not a number or
 // above MAX_SIDE (such a level gets no generated grid).
 uint64_t grid_side(const sim::Level& level);
-
-// ---- settings ----
-
-// The script's settings of one kind, with the script's seeds only; none when it has no usable line for the kind.
-std::optional<NavgenSettings> parse_settings(std::string_view script, Kind kind);
-// Whether a level object seeds the reachability pass (a control point or spawn point inside the combat area).
-bool seed_object(const world::StaticObject& object, const std::optional<world::CombatArea>& area);
-// The (x, z) positions of the level's seed objects, in the world's object order.
-std::vector<std::pair<double, double>> world_points(const sim::Level& level);
-// The level's settings of a kind: its "AIpathFinding.con" or the defaults, then the world points.
-NavgenSettings settings(const sim::Level& level, Kind kind);
 
 // ---- the generated grid ----
 
@@ -100,15 +100,15 @@ sim::Vec3 obstacle_vertex(const sim::Obstacle& obstacle, const sim::CollisionMes
 // ---- the level's path maps and the tank grid ----
 
 // The level's path-map file of a kind: "{folder}/Pathfinding/{Infantry1Level0Map.raw | Tank0Level0Map.raw}".
-std::string pathmap_path(const sim::Level& level, Kind kind);
+std::string pathmap_path(const sim::Level& level, AgentKind kind);
 // Whether the level ships the path map of a kind.
-bool has_pathmap(const sim::Level& level, Kind kind);
+bool has_pathmap(const sim::Level& level, AgentKind kind);
 // The level's path map of a kind, read or (with CORVALISK_NAVGEN on) generated once; null when there is none.
-std::shared_ptr<const PathMap> level_pathmap(const sim::Level& level, Kind kind);
+std::shared_ptr<const PathMap> level_pathmap(const sim::Level& level, AgentKind kind);
 // What the slot is filled with: the file, or when it cannot be read and `generate_missing`, the generated grid.
-std::shared_ptr<const PathMap> load_pathmap(const sim::Level& level, Kind kind, bool generate_missing);
+std::shared_ptr<const PathMap> load_pathmap(const sim::Level& level, AgentKind kind, bool generate_missing);
 // A copy of it.
-std::optional<PathMap> pathmap(const sim::Level& level, Kind kind);
+std::optional<PathMap> pathmap(const sim::Level& level, AgentKind kind);
 
 // The tank grid made from a path map; none when the map is not n × n for the level's side n.
 std::optional<NavGrid> generate(const sim::Level& level, const PathMap& map, uint64_t workers);

@@ -1,131 +1,141 @@
-// The settings of each agent kind: the level's "AIpathFinding.con" (its ai.addSearchMap line for the kind and the
-// seeds of the matching ai.setMapSpawnPoints lines) or the fixed defaults, then the level's control points and
-// spawn points. Nothing here fails: an unusable script falls back quietly to the defaults.
+// Reading "AIpathFinding.con": the kind's search-map line gives the five numbers, and the spawn-point lines that
+// name that line's number give the seeds. A line of the kind with a bad or missing number makes the whole script
+// give nothing, so the defaults hold.
 #include "sim/navgen/navgen.h"
+
+#include <string>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
-#include "base/white_space.h"
+#include "sim/level.h"
 #include "vfs/vfs.h"
+#include "world/world.h"
 
 namespace navgen {
 
-std::string_view name(Kind kind) {
-  switch (kind) {
-    case Kind::Infantry: return "infantry";
-    case Kind::Tank: return "tank";
-  }
-  return "?";
-}
-
-NavgenSettings default_settings(Kind kind) {
-  switch (kind) {
-    case Kind::Infantry: return NavgenSettings{.depth = 1.5, .slope = 30, .radius = 1.0, .low = 0.4, .high = 2.0};
-    case Kind::Tank: return NavgenSettings{.depth = 0, .slope = 30, .radius = 3.0, .low = 0.3, .high = 2.5};
-  }
-  return {};
-}
-
 namespace {
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
+bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && space(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !space(line[i])) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+  std::vector<std::string_view> out;
   size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    out.push_back(line);
+    if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  return lines;
+  return out;
 }
 
-bool starts_with_kind(std::string_view word, Kind kind) {
-  std::string lower = base::ascii_lower(word);
-  return lower.starts_with(kind == Kind::Infantry ? "infantry" : "tank");
+bool iequals(std::string_view a, std::string_view b) { return base::ascii_iequals(a, b); }
+
+bool istarts(std::string_view word, std::string_view prefix) {
+  return word.size() >= prefix.size() && iequals(word.substr(0, prefix.size()), prefix);
 }
 
-// The seeds of one ai.setMapSpawnPoints word: "a/b" pieces separated by ",", other pieces passed over.
-void add_points(std::string_view word, std::vector<std::pair<double, double>>& seeds) {
+std::vector<std::string_view> split(std::string_view text, char at) {
+  std::vector<std::string_view> out;
   size_t start = 0;
-  while (start <= word.size()) {
-    size_t end = word.find(',', start);
-    if (end == std::string_view::npos) end = word.size();
-    std::string_view piece = word.substr(start, end - start);
-    size_t slash = piece.find('/');
-    if (slash != std::string_view::npos && piece.find('/', slash + 1) == std::string_view::npos) {
-      auto a = base::parse_f64(piece.substr(0, slash));
-      auto b = base::parse_f64(piece.substr(slash + 1));
-      if (a && b) seeds.emplace_back(*a, *b);
-    }
+  for (;;) {
+    const size_t end = text.find(at, start);
+    out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return out;
     start = end + 1;
   }
 }
 
 }  // namespace
 
-std::optional<NavgenSettings> parse_settings(std::string_view script, Kind kind) {
-  std::vector<std::vector<std::string_view>> lines;
-  for (std::string_view line : lines_of(script)) lines.push_back(base::white_space_words(line));
+std::string_view name(AgentKind kind) {
+  switch (kind) {
+    case AgentKind::Infantry: return "infantry";
+    case AgentKind::Tank: return "tank";
+  }
+  return "?";
+}
 
-  // Search-map lines are numbered in file order whether they are used or not; the first of the kind counts.
+NavgenSettings defaults(AgentKind kind) {
+  switch (kind) {
+    case AgentKind::Infantry: return NavgenSettings{.depth = 1.5, .slope = 30, .radius = 1.0, .low = 0.4, .high = 2.0};
+    case AgentKind::Tank: return NavgenSettings{.depth = 0, .slope = 30, .radius = 3.0, .low = 0.3, .high = 2.5};
+  }
+  return {};
+}
+
+std::optional<NavgenSettings> parse_settings(std::string_view text, AgentKind kind) {
+  const std::string_view prefix = kind == AgentKind::Infantry ? "infantry" : "tank";
+  const auto all = lines(text);
   std::optional<uint64_t> kind_line;
-  NavgenSettings out;
+  NavgenSettings s;
   uint64_t number = 0;
-  for (const auto& words : lines) {
-    if (words.empty() || !base::ascii_iequals(words[0], "ai.addsearchmap")) continue;
-    if (!kind_line && words.size() >= 2 && starts_with_kind(words[1], kind)) {
-      if (words.size() < 8) return std::nullopt;
-      double* fields[] = {&out.depth, &out.slope, &out.radius, &out.low, &out.high};
-      for (size_t f = 0; f < 5; ++f) {
-        auto value = base::parse_f64(words[3 + f]);
-        if (!value) return std::nullopt;
-        *fields[f] = *value;
-      }
-      kind_line = number;
+  for (std::string_view line : all) {
+    const auto w = words(line);
+    if (w.empty() || !iequals(w[0], "ai.addsearchmap")) continue;
+    const uint64_t this_line = number++;
+    if (kind_line || w.size() < 2 || !istarts(w[1], prefix)) continue;
+    kind_line = this_line;
+    if (w.size() < 8) return std::nullopt;
+    double* fields[] = {&s.depth, &s.slope, &s.radius, &s.low, &s.high};
+    for (size_t i = 0; i < 5; ++i) {
+      auto v = base::parse_f64(w[3 + i]);
+      if (!v) return std::nullopt;
+      *fields[i] = *v;
     }
-    ++number;
   }
   if (!kind_line) return std::nullopt;
-
-  for (const auto& words : lines) {
-    if (words.size() < 2 || !base::ascii_iequals(words[0], "ai.setmapspawnpoints")) continue;
-    if (base::parse_int<uint64_t>(words[1]) != kind_line) continue;
-    for (size_t w = 2; w < words.size(); ++w) add_points(words[w], out.seeds);
+  for (std::string_view line : all) {
+    const auto w = words(line);
+    if (w.size() < 2 || !iequals(w[0], "ai.setmapspawnpoints")) continue;
+    std::string_view num = w[1];
+    if (!num.empty() && num[0] == '+') num.remove_prefix(1);
+    if (num.empty() || num[0] < '0' || num[0] > '9') continue;
+    auto n = base::parse_int<uint64_t>(num);
+    if (!n || *n != *kind_line) continue;
+    for (size_t i = 2; i < w.size(); ++i) {
+      for (std::string_view piece : split(w[i], ',')) {
+        const auto ab = split(piece, '/');
+        if (ab.size() != 2) continue;
+        auto a = base::parse_f64(ab[0]), b = base::parse_f64(ab[1]);
+        if (a && b) s.seeds.emplace_back(*a, *b);
+      }
+    }
   }
-  return out;
+  return s;
 }
 
-bool seed_object(const world::StaticObject& object, const std::optional<world::CombatArea>& area) {
-  if (!object.kind) return false;
-  if (!base::ascii_iequals(*object.kind, "controlpoint") && !base::ascii_iequals(*object.kind, "spawnpoint")) {
-    return false;
-  }
-  if (!area) return true;
-  const double x = object.position.x;
-  const double z = object.position.z;
-  return area->min_x <= x && x < area->min_x + area->extent_x && area->min_z <= z && z < area->min_z + area->extent_z;
+bool seed_object(const world::World& world, const world::StaticObject& object) {
+  if (!object.kind || !(iequals(*object.kind, "controlpoint") || iequals(*object.kind, "spawnpoint"))) return false;
+  if (!world.combat_area) return true;
+  const world::CombatArea& a = *world.combat_area;
+  const double x = object.position.x, z = object.position.z;
+  return a.min_x <= x && x < a.min_x + a.extent_x && a.min_z <= z && z < a.min_z + a.extent_z;
 }
 
-std::vector<std::pair<double, double>> world_points(const sim::Level& level) {
-  std::vector<std::pair<double, double>> points;
-  for (const auto& object : level.world.static_objects) {
-    if (seed_object(object, level.world.combat_area)) points.emplace_back(object.position.x, object.position.z);
-  }
-  return points;
-}
-
-NavgenSettings settings(const sim::Level& level, Kind kind) {
+NavgenSettings settings(const sim::Level& level, AgentKind kind) {
   std::optional<NavgenSettings> parsed;
-  const std::string folder = sim::level_folder(level.world.terrain_file);
-  if (auto bytes = vfs::read(level.vfs, folder + "/AIpathFinding.con")) {
-    parsed = parse_settings(base::utf8_lossy(*bytes), kind);
+  const std::string path = sim::level_folder(level.world.terrain_file) + "/AIpathFinding.con";
+  if (auto bytes = vfs::read(level.vfs, path)) parsed = parse_settings(base::utf8_lossy(*bytes), kind);
+  NavgenSettings s = parsed ? std::move(*parsed) : defaults(kind);
+  for (const world::StaticObject& o : level.world.static_objects) {
+    if (seed_object(level.world, o)) s.seeds.emplace_back(o.position.x, o.position.z);
   }
-  NavgenSettings out = parsed ? std::move(*parsed) : default_settings(kind);
-  for (const auto& point : world_points(level)) out.seeds.push_back(point);
-  return out;
+  return s;
 }
 
 }  // namespace navgen
