@@ -2,6 +2,7 @@
 // reachable from the spawn points over the infantry grid, and the same grids from one worker and from four.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 
 #include "demo_game_suite.h"
@@ -42,6 +43,16 @@ std::vector<std::pair<double, double>> seed_points(const sim::Level& level) {
   }
   return out;
 }
+
+// FNV-1a over the bytes of a grid: the pinned digests below are the same on every system.
+uint64_t digest(const std::vector<uint8_t>& bytes, uint64_t h = 0xcbf29ce484222325ull) {
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+// The demo level's grids, as the Linux build makes them; the Windows build must make the same.
+constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0x911fc2dd7cd05709ull;
+constexpr uint64_t DEMO_TANK_GRID_DIGEST = 0x4a3fd19811abb234ull;
 
 uint64_t cell(uint64_t n, double x, double z) { return static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x); }
 
@@ -105,6 +116,13 @@ TEST_F(NavgenDemo, GridsDoNotDependOnTheWorkerCount) {
   EXPECT_EQ(one->cells, four->cells);
   EXPECT_EQ(one->water, four->water);
   EXPECT_NE(std::count(one->water.begin(), one->water.end(), 1), 0) << "the basin lies under water";
+
+  const uint64_t infantry_digest = digest(terrain_pass(*level, infantry, 4));
+  const uint64_t tank_digest = digest(one->water, digest(one->cells));
+  std::printf("demo grids: infantry %016llx, tank %016llx\n", static_cast<unsigned long long>(infantry_digest),
+              static_cast<unsigned long long>(tank_digest));
+  EXPECT_EQ(infantry_digest, DEMO_INFANTRY_GRID_DIGEST);
+  EXPECT_EQ(tank_digest, DEMO_TANK_GRID_DIGEST);
 }
 
 }  // namespace
