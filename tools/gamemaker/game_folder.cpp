@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "base/platform.h"
 #include "base/files.h"
@@ -68,6 +69,15 @@ void insert_after_head_runs(RfaFile& file, std::string_view run) {
     at = end == file.data.end() ? file.data.size() : static_cast<size_t>(end - file.data.begin()) + 1;
   }
   file.data.insert(file.data.begin() + at, run.begin(), run.end());
+}
+
+RfaFile text_file(std::string name, std::string_view text) {
+  return RfaFile{.name = std::move(name), .data = base::Bytes(text.begin(), text.end())};
+}
+
+void append_lines(RfaFile& file, std::string_view text) {
+  if (!file.data.empty() && file.data.back() != '\n') file.data.insert(file.data.end(), {'\r', '\n'});
+  file.data.insert(file.data.end(), text.begin(), text.end());
 }
 
 }  // namespace gamemaker

@@ -52,4 +52,10 @@ RfaFile& file_in(std::vector<RfaFile>& files, std::string_view name);
 // runs the other writers' scripts first and its own objects last.
 void insert_after_head_runs(RfaFile& file, std::string_view run);
 
+// A script file of the given text.
+RfaFile text_file(std::string name, std::string_view text);
+
+// Appends `text` to a script, on a line of its own (a CRLF first when the file does not end a line).
+void append_lines(RfaFile& file, std::string_view text);
+
 }  // namespace gamemaker
