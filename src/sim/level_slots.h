@@ -24,6 +24,10 @@ struct AnimationStateMachine;  // animation: the soldiers' state machine from th
 }
 namespace navgen {
 struct NavGrid;  // navigation: a grid made from one of the level's path maps
+enum class AgentKind : uint8_t;  // navigation: infantry or tank
+}
+namespace pathmap {
+struct PathMap;  // formats: a decoded path map
 }
 namespace navmesh {
 struct NavMesh;  // navigation: the level's navigation mesh
@@ -34,9 +38,8 @@ struct CoverPoints;  // navigation: the level's cover points
 
 namespace sim {
 
-// The kinds of the level's path maps; each has one navigation-grid slot.
-enum class NavGridKind : uint8_t { Infantry = 0, Tank = 1 };
-inline constexpr size_t NAV_GRID_KINDS = 2;
+// The level's path maps: one slot per navgen::AgentKind.
+inline constexpr size_t PATH_MAP_KINDS = 2;
 
 // The level's fixed obstacles: the objects the scripts placed and those the object spawners stand at the start,
 // with the count of templates the build's visit caps left out; static_obstacles is its list alone.
@@ -53,8 +56,9 @@ namespace anim {
 std::shared_ptr<const AnimationStateMachine> state_machines(const sim::Level& level);
 }
 namespace navgen {
-// Null when the level has no path map of that kind.
-std::shared_ptr<const NavGrid> level_grid(const sim::Level& level, sim::NavGridKind kind);
+// Null when the level has no path map of that kind (neither its file nor, with CORVALISK_NAVGEN on, a generated
+// grid).
+std::shared_ptr<const pathmap::PathMap> level_pathmap(const sim::Level& level, AgentKind kind);
 }
 namespace navmesh {
 // Loaded from its cache file under the game folder, or built.

@@ -31,6 +31,13 @@ class ObstacleLevel {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
+  // Any other file of the mod folder, at its path relative to the folder.
+  void raw_file(std::string_view path_text, const std::vector<uint8_t>& bytes) {
+    auto path = folder_.path() / std::string(path_text);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   void box_mesh(std::string_view file, base::Vec3f lo, base::Vec3f hi, uint32_t material = 0) {
     sm::StandardMesh m{.bounds_min = lo, .bounds_max = hi};
     m.collision.push_back(gamemaker::box_mesh(lo, hi, material));

@@ -9,6 +9,7 @@
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/game_folder.h"
+#include "gamemaker/level_course.h"
 #include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
@@ -34,6 +35,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_level_course(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_modes(base_mod, DEMO_LEVEL);
   add_demo_supplies(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_contacts(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);

@@ -61,6 +61,16 @@ RfaFile& file_in(std::vector<RfaFile>& files, std::string_view name) {
   return files.emplace_back(RfaFile{.name = std::string(name), .data = {}});
 }
 
+void insert_after_head_runs(RfaFile& file, std::string_view run) {
+  size_t at = 0;
+  const std::string_view head = "run ";
+  while (file.data.size() - at >= head.size() && std::equal(head.begin(), head.end(), file.data.begin() + at)) {
+    auto end = std::find(file.data.begin() + at, file.data.end(), '\n');
+    at = end == file.data.end() ? file.data.size() : static_cast<size_t>(end - file.data.begin()) + 1;
+  }
+  file.data.insert(file.data.begin() + at, run.begin(), run.end());
+}
+
 RfaFile text_file(std::string name, std::string_view text) {
   return RfaFile{.name = std::move(name), .data = base::Bytes(text.begin(), text.end())};
 }

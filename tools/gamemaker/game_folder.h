@@ -48,6 +48,10 @@ ArchiveLayout& archive_in(ModLayout& mod, std::string_view path, const RfaOption
 // The entry of `files` named `name`, added when missing; lets several writers fill one archive.
 RfaFile& file_in(std::vector<RfaFile>& files, std::string_view name);
 
+// Puts the line `run` into the script `file` after the "run " lines at its head: a level's StaticObjects.con
+// runs the other writers' scripts first and its own objects last.
+void insert_after_head_runs(RfaFile& file, std::string_view run);
+
 // A script file of the given text.
 RfaFile text_file(std::string name, std::string_view text);
 

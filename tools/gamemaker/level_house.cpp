@@ -80,15 +80,7 @@ void add_level_house(ModLayout& base, std::string_view level, const DemoTerrain&
 void run_before_level_objects(std::vector<RfaFile>& level_files, std::string_view dir, std::string_view script) {
   // After the runs of the other writers' scripts at the head of the level's StaticObjects.con, before the level's
   // own objects, which stay the last placed.
-  RfaFile& statics = file_in(level_files, std::string(dir) + "/StaticObjects.con");
-  size_t at = 0;
-  const std::string_view head = "run ";
-  while (statics.data.size() - at >= head.size() && std::equal(head.begin(), head.end(), statics.data.begin() + at)) {
-    auto end = std::find(statics.data.begin() + at, statics.data.end(), '\n');
-    at = end == statics.data.end() ? statics.data.size() : static_cast<size_t>(end - statics.data.begin()) + 1;
-  }
-  const std::string run = fmt::format("run {}\r\n", script);
-  statics.data.insert(statics.data.begin() + static_cast<std::ptrdiff_t>(at), run.begin(), run.end());
+  insert_after_head_runs(file_in(level_files, std::string(dir) + "/StaticObjects.con"), fmt::format("run {}\r\n", script));
 }
 
 }  // namespace gamemaker

@@ -18,8 +18,10 @@ bool check_invariants(const NavMesh& m) {
     if (v < BORDER && v >= npolys) return false;
   }
   const uint64_t tiles = uint64_t{m.side} * m.side;
-  // A mesh of no tiles may leave its tile list empty.
-  if (m.side == 0 && m.tile_first.empty() && m.stats.empty() && npolys == 0) return true;
+  // A mesh of no tiles may leave its tile list empty; with no polygons it can have no seams or links either.
+  if (m.side == 0 && m.tile_first.empty() && m.stats.empty() && npolys == 0) {
+    return m.seams.empty() && m.links.empty();
+  }
   if (m.tile_first.size() != tiles + 1 || m.stats.size() != tiles) return false;
   if (m.tile_first.back() != npolys) return false;
   // The whole list in order first: then no entry passes the polygon count, which is its last.
