@@ -33,7 +33,8 @@ struct Contact {
   uint32_t material = 0;        // of this side
   uint32_t other_material = 0;  // of the other side
   Vec3 relative_velocity{};
-  float contact_value = 0;  // this tick's
+  Vec3 normal{};            // the hit normal
+  float contact_value = 0;  // this tick's: the height of the logging part's reference point
 };
 
 // What a row with a driven part brings to its collision damage: its last contact value before this contact, this

@@ -1,0 +1,54 @@
+// Explosions: every soldier and vehicle near the centre is hurt (falling off linearly to the radius, scaled by the
+// material pair of blast and target, by how much of a soldier the blast reaches and by friendly fire on splash)
+// and pushed away along its dominant axis. The damage is queued for the tick to apply with the splash cause.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "sim/material_table.h"
+#include "sim/sim.h"
+
+namespace damage {
+
+// The damage modifier of an attacker material against a defender material: the (attack group, defence group)
+// cell of the table, a missing material behaving as material 0, the default modifier where nothing answers.
+float material_pair(const sim::MaterialTable& table, int64_t attacker, int64_t defender);
+
+// A material's own damage value: its record's, else material 0's, else 0.
+float material_damage(const sim::MaterialTable& table, int64_t material);
+
+// The medium of a target: a soldier on land, a soldier in water, or an object that is not a soldier.
+enum class Medium : uint8_t { Land = 0, Water = 1, NotSoldier = 2 };
+
+struct TargetShape {
+  sim::Vec3 position{};
+  sim::Mat3 orientation{};  // column by column
+  float radius = 0;         // bounding radius
+};
+
+struct BlastResult {
+  sim::Vec3 point{};  // where the push acts
+  sim::Vec3 push{};
+  float damage = 0;
+};
+
+// What an explosion does to one target; none when the target is out of reach or takes nothing.
+std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::ArmorTemplate& armour,
+                                            const sim::MaterialTable& table, const TargetShape& target,
+                                            sim::Vec3 terrain_normal, float exposure, Medium medium);
+
+// Per row: 1, or the friendly-fire factor on splash for a team-mate of the attacker (the attacker included).
+std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e);
+
+// How much of a soldier at `position` in `stance` (0 standing, 1 crouching, 2 lying) the blast at `centre` reaches
+// past the level's obstacles and terrain, in [0, 1]; standing reaches at most a half.
+float exposure(const sim::Level& level, sim::Vec3 centre, sim::Vec3 position, int stance);
+
+// Hurts and pushes every row in play around the explosion, all but the directly hit row; logs it.
+void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::ObjectRow> direct);
+
+// v normalised, left as it is when its squared length is within 2^-23 of 1, zero when below 2^-23.
+sim::Vec3 normalise(sim::Vec3 v);
+
+}  // namespace damage
