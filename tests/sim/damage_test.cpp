@@ -3,6 +3,7 @@
 // splash and the armour's own explosion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,22 +12,31 @@
 #include "sim/entry/entry.h"
 #include "sim/players/player_rules.h"
 #include "sim/spawn.h"
+#include "sim/tick/tick.h"
 
 namespace sim {
 namespace {
 
 constexpr const char* SCRIPT =
+    "MaterialManager.defaultDamageMod 1\n"
     "ObjectTemplate.create BFSoldier GermanSoldier\nObjectTemplate.hasArmor 1\n"
     "ObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\nObjectTemplate.explosionDamage 0\n"
     "ObjectTemplate.create PlayerControlObject Jeep\nObjectTemplate.setHasMobilePhysics 1\n"
     "ObjectTemplate.addTemplate JeepSeat\nObjectTemplate.addTemplate JeepBack\n"
     "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 50\nObjectTemplate.maxHitPoints 50\n"
     "ObjectTemplate.criticalDamage 20\nObjectTemplate.explosionDamage 30\nObjectTemplate.explosionRadius 10\n"
-    "ObjectTemplate.explosionMaterial 0\n"
+    "ObjectTemplate.explosionMaterial 0\nObjectTemplate.hpLostWhileCriticalDamage 2\n"
+    "ObjectTemplate.timeToLiveAfterDeath 1\nObjectTemplate.hpLostWhileUpsideDown 0\n"
     "ObjectTemplate.create SeatObject JeepSeat\nObjectTemplate.create PlayerControlObject JeepBack\n"
     "ObjectTemplate.addTemplate BackSeat\nObjectTemplate.create SeatObject BackSeat\n"
     "ObjectTemplate.create PlayerControlObject Crate\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 5\n"
-    "ObjectTemplate.explosionDamage 0\n";
+    "ObjectTemplate.explosionDamage 0\n"
+    "ObjectTemplate.create PlayerControlObject Target\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 40\n"
+    "ObjectTemplate.maxHitPoints 60\nObjectTemplate.explosionDamage 0\nObjectTemplate.timeToLiveAfterDeath 1\n"
+    "ObjectTemplate.resetWhenRemoved 1\nObjectTemplate.hpLostWhileUpsideDown 0\n"
+    "ObjectTemplate.create PlayerControlObject Monument\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 5\n"
+    "ObjectTemplate.explosionDamage 0\nObjectTemplate.timeToLiveAfterDeath 0.1\nObjectTemplate.stayAsDestroyed 1\n"
+    "ObjectTemplate.hpLostWhileUpsideDown 0\n";
 
 class Damage : public ::testing::Test {
  protected:
@@ -176,6 +186,47 @@ TEST_F(Damage, ARowOutOfPlayTakesNothing) {
   damage::damage_soldier(sim_, crate, 1, 0);
   damage::damage_soldier(sim_, ObjectRow(999), 1, 0);
   EXPECT_TRUE(sim_.damage_log.entries.empty());
+}
+
+TEST_F(Damage, ThroughTheTickAJeepBurnsExplodesHurtsItsNeighbourAndItsWreckGoes) {
+  // No contact step runs here: both fall freely, high above the ground.
+  const ObjectRow jeep = make("Jeep", {0, 200, 0});
+  damage::damage_soldier(sim_, jeep, 30, damage::CAUSE_PROJECTILE);
+  EXPECT_TRUE(armour(jeep).critical);
+  for (int i = 0; i < 31; ++i) tick(sim_);
+  EXPECT_NEAR(armour(jeep).hit_points, 18, 1e-3) << "2 hit points a second while critical";
+  EXPECT_EQ(last().cause, damage::CAUSE_CRITICAL);
+  const ObjectRow near = make("GermanSoldier", sim_.control_objects[jeep].mover.body.position + Vec3{4, 0, 0});
+  damage::damage_soldier(sim_, jeep, 30, damage::CAUSE_PROJECTILE);
+  ASSERT_TRUE(armour(jeep).destroyed);
+  ASSERT_EQ(sim_.queued_damage.size(), 2u) << "the soldier 4 m away and the wreck itself";
+  tick(sim_);
+  // 30 x (10 - 4) / 10 x the pair x a standing soldier's exposure in the open (a half).
+  const auto splash = std::find_if(sim_.damage_log.entries.begin(), sim_.damage_log.entries.end(),
+                                   [near](const DamageEntry& e) { return e.cause == damage::CAUSE_SPLASH && e.target == near; });
+  ASSERT_NE(splash, sim_.damage_log.entries.end());
+  EXPECT_FLOAT_EQ(splash->amount, 9);
+  EXPECT_FLOAT_EQ(armour(near).hit_points, 91);
+  int ticks = 1;
+  while (!sim_.control_objects[jeep].removed && ticks < 100) {
+    tick(sim_);
+    ticks += 1;
+  }
+  EXPECT_EQ(ticks, 31) << "one tick to start the wreck timer, then one second";
+}
+
+TEST_F(Damage, AWreckThatResetsComesBackWithItsCapAndOneThatStaysNeverGoes) {
+  const ObjectRow target = make("Target");
+  const ObjectRow monument = make("Monument");
+  damage::damage_soldier(sim_, target, 100, damage::CAUSE_PROJECTILE);
+  damage::damage_soldier(sim_, monument, 100, damage::CAUSE_PROJECTILE);
+  for (int i = 0; i < 40; ++i) tick(sim_);
+  EXPECT_FALSE(sim_.control_objects[target].removed);
+  EXPECT_FALSE(armour(target).destroyed);
+  EXPECT_FLOAT_EQ(armour(target).hit_points, 60);
+  EXPECT_FALSE(sim_.control_objects[monument].removed);
+  EXPECT_TRUE(armour(monument).destroyed);
+  EXPECT_EQ(armour(monument).wreck_state, 0);
 }
 
 }  // namespace
