@@ -8,6 +8,7 @@
 #include "sim/environment.h"
 #include "sim/explosion.h"
 #include "sim/impact.h"
+#include "sim/projectile_damage.h"
 
 namespace damage {
 namespace {
@@ -223,6 +224,57 @@ TEST(EnvironmentCheck, UpsideDownOnTheGroundAndAloftAndBurning) {
   for (int i = 0; i < 30; ++i) h = environment_check(burning, 1.0f / 30, -100, false, on_ground({0, 1, 0}));
   EXPECT_TRUE(h.condition.due);
   EXPECT_NEAR(h.condition.amount, 3, 1e-4);
+}
+
+}  // namespace
+}  // namespace damage
+
+namespace damage {
+namespace {
+
+TEST(HitDamage, DistanceFalloffBoundsAndTheGrazingAngle) {
+  const sim::MaterialTable t = table();
+  sim::ArmorTemplate armour;
+  armour.anglemod = 0.2f;
+  sim::ProjectileTemplate p;
+  p.min_damage = 0.5f;
+  p.dist_to_start_lose_damage = 100;
+  p.dist_to_min_damage = 200;
+  struct Case {
+    float flown;
+    sim::Vec3 velocity;
+    float amount;
+  };
+  const Case cases[] = {
+      {100, {0, -1, 0}, 10},   // exactly at the start of the loss: not reduced
+      {150, {0, -1, 0}, 7.5f},
+      {200, {0, -1, 0}, 5},
+      {500, {0, -1, 0}, 5},    // beyond: the minimum
+      {50, {1, 0, 0}, 2},      // grazing: the anglemod
+  };
+  for (const Case& c : cases) {
+    const HitDamage d = hit_damage(armour, p, t, {0, c.flown, 0}, {0, 0, 0}, c.velocity, {0, 1, 0}, 0);
+    EXPECT_NEAR(d.amount, c.amount, 1e-4) << c.flown;
+    EXPECT_TRUE(d.counts);
+  }
+}
+
+TEST(HitExplosion, TheRadiusIsRoundedHalvesToEven) {
+  const sim::MaterialTable t = table();
+  sim::ProjectileTemplate p;
+  p.damage_type = 1;
+  p.has_collision_effect = true;
+  p.material2 = 5;
+  for (const auto& [written, used] : {std::pair{2.5f, 2.0f}, {3.5f, 4.0f}, {2.6f, 3.0f}}) {
+    p.radius = written;
+    const std::optional<sim::Explosion> e = hit_explosion(p, t, std::nullopt, {0, 0, 0}, {0, 1, 0});
+    ASSERT_TRUE(e);
+    EXPECT_FLOAT_EQ(e->radius, used) << written;
+    EXPECT_FLOAT_EQ(e->position.y, 0.1f);
+    EXPECT_FLOAT_EQ(e->damage, 40);
+  }
+  p.damage_type = 2;
+  EXPECT_FALSE(hit_explosion(p, t, std::nullopt, {}, {0, 1, 0}));
 }
 
 }  // namespace
