@@ -79,6 +79,18 @@ TEST(CtfSetup, FlagValuesAndDefaults) {
   EXPECT_EQ(state->captures, (std::array<uint32_t, 2>{0, 0}));
 }
 
+TEST(CtfSetup, FlagNumbersAreReadInTheScriptsNotationOnly) {
+  const auto state = ctf::setup(registry_from(
+      "ObjectTemplate.create FlagBase HexBase\nObjectTemplate.flagTemplate HexFlag\nObjectTemplate.radius 0x10\n"
+      "ObjectTemplate.create Flag HexFlag\nObjectTemplate.timeToRespawn nan(7)\nObjectTemplate.radius 2e0\n"
+      "Object.create HexBase\nObject.absolutePosition 10/0/10\n"));
+  ASSERT_TRUE(state);
+  ASSERT_EQ(state->flags.size(), 1u);
+  EXPECT_EQ(state->flags[0].base_radius, 0.0f);       // "0x10" is no number: the default, not 16
+  EXPECT_EQ(state->flags[0].time_to_respawn, -1.0f);  // "nan(7)" is no number either
+  EXPECT_EQ(state->flags[0].radius, 2.0f);
+}
+
 class CtfRules : public ::testing::Test {
  protected:
   CtfRules()
