@@ -126,20 +126,13 @@ std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e) 
 }
 
 float exposure(const sim::Level& level, sim::Vec3 centre, sim::Vec3 position, int stance) {
-  static constexpr sim::Vec3 UPRIGHT[] = {{0, -0.1f, 0},    {0, -0.3f, 0},    {0, -0.7f, 0},
-                                          {-0.2f, -0.1f, 0}, {-0.2f, -0.3f, 0}, {-0.2f, -0.7f, 0},
-                                          {0.2f, -0.1f, 0},  {0.2f, -0.3f, 0},  {0.2f, -0.7f, 0}};
-  static constexpr sim::Vec3 LYING[] = {{0, -0.7f, 0}, {-0.5f, -0.7f, 0}, {0.5f, -0.7f, 0}};
-  const std::span<const sim::Vec3> samples = stance == 2 ? std::span<const sim::Vec3>(LYING)
-                                                         : std::span<const sim::Vec3>(UPRIGHT);
-  int open = 0;
-  for (const sim::Vec3 offset : samples) {
-    const sim::Vec3 s = position + offset;
-    const bool upward = s.y >= centre.y;
-    if (!sim::segment_blocked(level, upward ? centre : s, upward ? s : centre)) open += 1;
-  }
-  const float over = stance == 0 ? 18.0f : stance == 1 ? 9.0f : 3.0f;
-  return static_cast<float>(open) / over;
+  return exposure_by([&level](sim::Vec3 a, sim::Vec3 b) { return sim::segment_blocked(level, a, b); }, centre,
+                     position, stance);
+}
+
+float exposure(const sim::SolidWorld& solid, sim::Vec3 centre, sim::Vec3 position, int stance) {
+  return exposure_by([&solid](sim::Vec3 a, sim::Vec3 b) { return sim::segment_blocked(solid, a, b); }, centre,
+                     position, stance);
 }
 
 void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::ObjectRow> direct) {

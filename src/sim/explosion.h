@@ -4,9 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "sim/material_table.h"
+#include "sim/segment_queries.h"
 #include "sim/sim.h"
 
 namespace damage {
@@ -42,8 +44,29 @@ std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::
 std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e);
 
 // How much of a soldier at `position` in `stance` (0 standing, 1 crouching, 2 lying) the blast at `centre` reaches
-// past the level's obstacles and terrain, in [0, 1]; standing reaches at most a half.
+// past the level's obstacles and terrain, in [0, 1]; standing reaches at most a half. Each sample line is tested
+// from its lower end up.
 float exposure(const sim::Level& level, sim::Vec3 centre, sim::Vec3 position, int stance);
+float exposure(const sim::SolidWorld& solid, sim::Vec3 centre, sim::Vec3 position, int stance);
+
+// The same with any test of a segment (lower end first) for being blocked.
+template <class Blocked>
+float exposure_by(Blocked&& blocked, sim::Vec3 centre, sim::Vec3 position, int stance) {
+  static constexpr sim::Vec3 UPRIGHT[] = {{0, -0.1f, 0},    {0, -0.3f, 0},    {0, -0.7f, 0},
+                                          {-0.2f, -0.1f, 0}, {-0.2f, -0.3f, 0}, {-0.2f, -0.7f, 0},
+                                          {0.2f, -0.1f, 0},  {0.2f, -0.3f, 0},  {0.2f, -0.7f, 0}};
+  static constexpr sim::Vec3 LYING[] = {{0, -0.7f, 0}, {-0.5f, -0.7f, 0}, {0.5f, -0.7f, 0}};
+  const std::span<const sim::Vec3> samples = stance == 2 ? std::span<const sim::Vec3>(LYING)
+                                                         : std::span<const sim::Vec3>(UPRIGHT);
+  int open = 0;
+  for (const sim::Vec3 offset : samples) {
+    const sim::Vec3 s = position + offset;
+    const bool upward = s.y >= centre.y;
+    open += blocked(upward ? centre : s, upward ? s : centre) ? 0 : 1;
+  }
+  const float over = stance == 0 ? 18.0f : stance == 1 ? 9.0f : 3.0f;
+  return static_cast<float>(open) / over;
+}
 
 // Hurts and pushes every row in play around the explosion, all but the directly hit row; logs it.
 void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::ObjectRow> direct);
