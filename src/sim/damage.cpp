@@ -1,13 +1,14 @@
 // Damage applied to a control object's hit points: the critical condition, destruction with its riders and its
-// explosion, the damage log and kickback onto a team-killing player.
+// explosion, the damage log and kickback onto a team-killing player; and the object's list of the distinct sources
+// that hurt it.
 #include "sim/damage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "sim/entry/entry.h"
 #include "sim/explosion.h"
-#include <algorithm>
 
 namespace damage {
 namespace {
@@ -147,6 +148,33 @@ void damage_soldier(sim::Sim& sim, sim::ObjectRow row, float amount, uint8_t cau
     damage_soldier(sim, k->first, k->second, CAUSE_KICKBACK);
     sim.damage_source = attacker;
   }
+}
+
+namespace {
+
+// Kind 2 keys match on both identities, kind 1 on the first; every kind 0 key is the same source.
+bool same_source(const sim::DamageSource& a, const sim::DamageSource& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case 0: return true;
+    case 1: return a.first == b.first;
+    default: return a.first == b.first && a.second == b.second;
+  }
+}
+
+}  // namespace
+
+bool note_source(std::vector<sim::SourceEntry>& sources, const sim::DamageSource& source) {
+  for (const sim::SourceEntry& e : sources) {
+    if (same_source(e.source, source)) return false;
+  }
+  float taken = 0;
+  for (const sim::SourceEntry& e : sources) taken += e.weight;
+  float weight = 1.0f - taken;
+  if (!(weight > 0)) weight = 1.0f;
+  if (sources.size() >= sim::RECENT_SOURCES) sources.erase(sources.begin());
+  sources.push_back(sim::SourceEntry{.source = source, .weight = weight});
+  return true;
 }
 
 }  // namespace damage

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "sim/sim.h"
 
@@ -57,5 +58,10 @@ struct Condition {
   int8_t change = CHANGE_NONE;
 };
 Condition condition(float before, float after, float critical_at, bool critical);
+
+// Notes `source` in an object's list of recent damage sources; false when it is there already (then nothing
+// changes). A new source gets the weight the earlier ones left of 1, or all of 1 when they left nothing, and
+// pushes out the oldest when the list is full.
+bool note_source(std::vector<sim::SourceEntry>& sources, const sim::DamageSource& source);
 
 }  // namespace damage

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "sim/damage.h"
 #include "sim/level.h"
@@ -28,6 +30,19 @@ void water_timer(float& timer, bool hurts, float delay, float per_hit, float dt,
     harm = {true, per_hit};
     timer = WATER_REPEAT_S;
   }
+}
+
+// The oldest source loses dt of its time left; one that runs out goes and passes the excess to the next.
+void age_sources(std::vector<sim::SourceEntry>& sources, float dt) {
+  float left = dt;
+  size_t gone = 0;
+  while (gone < sources.size()) {
+    sources[gone].weight -= left;
+    if (!(sources[gone].weight < 0)) break;
+    left = -sources[gone].weight;
+    gone += 1;
+  }
+  sources.erase(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(gone));
 }
 
 void restore(sim::Armour& a) {
@@ -82,6 +97,7 @@ EnvironmentHarm environment_check(sim::Armour& a, float dt, float water_level, b
     }
     a.second_accumulator = 0;
   }
+  age_sources(a.recent_contacts, dt);
   if (!a.collided_this_tick) a.last_contact_value = std::max(a.last_contact_value, y);
   return harm;
 }

@@ -32,7 +32,8 @@ struct EnvironmentHarm {
   Harm deep_water;   // cause 6
 };
 
-// Advances the armour's water timers and second accumulator by dt and says which damages are due. `water_level`
+// Advances the armour's water timers and second accumulator by dt, ages its recent contacts (the oldest first, each
+// by its time left) and says which damages are due. `water_level`
 // is minus infinity for a seated object; `skip_condition` holds for soldiers.
 EnvironmentHarm environment_check(sim::Armour& armour, float dt, float water_level, bool skip_condition,
                                   const Surroundings& around);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "sim/damage.h"
 #include "sim/environment.h"
 #include "sim/explosion.h"
 #include "sim/impact.h"
@@ -185,6 +186,22 @@ TEST(EnvironmentCheck, WaterTimersCountFromTheDelayThenEverySecond) {
   // A seated object has water level minus infinity.
   environment_check(a, 0.1f, -std::numeric_limits<float>::infinity(), true, on_ground({0, 1, 0}, -50));
   EXPECT_FALSE(a.submerged);
+}
+
+TEST(EnvironmentCheck, RecentContactsAgeOldestFirstPassingTheExcessOn) {
+  sim::Armour a;
+  EXPECT_TRUE(note_source(a.recent_contacts, sim::DamageSource{.kind = 1, .first = 1}));
+  a.recent_contacts[0].weight = 0.05f;
+  EXPECT_TRUE(note_source(a.recent_contacts, sim::DamageSource{.kind = 1, .first = 2}));
+  ASSERT_EQ(a.recent_contacts.size(), 2u);
+  EXPECT_FLOAT_EQ(a.recent_contacts[1].weight, 0.95f);
+  environment_check(a, 0.1f, -100, true, on_ground({0, 1, 0}));
+  ASSERT_EQ(a.recent_contacts.size(), 1u) << "the first ran out";
+  EXPECT_NEAR(a.recent_contacts[0].weight, 0.9f, 1e-6) << "and its excess came off the next";
+  EXPECT_FALSE(note_source(a.recent_contacts, sim::DamageSource{.kind = 1, .first = 2})) << "still counted";
+  for (int i = 0; i < 10; ++i) environment_check(a, 0.1f, -100, true, on_ground({0, 1, 0}));
+  EXPECT_TRUE(a.recent_contacts.empty());
+  EXPECT_TRUE(note_source(a.recent_contacts, sim::DamageSource{.kind = 1, .first = 2})) << "hurts again";
 }
 
 TEST(EnvironmentCheck, UpsideDownOnTheGroundAndAloftAndBurning) {
