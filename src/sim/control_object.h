@@ -53,16 +53,19 @@ struct Armour {
   ArmorTemplate values;                          // the template's armour values
   float hit_points = 0;
   float max_hit_points = 0;
-  float last_contact_value = -1.0f;  // contact value of the previous tick
+  float last_contact_value = -1.0f;  // highest y since the object last touched something (falls start here)
   // Count down from the template's timetoliveafterdeath, waterdamagedelay and deepwaterdamagedelay.
   float time_to_live_after_death = 0;
   float water_damage_delay = 0;
   float deep_water_damage_delay = 0;
   bool destroyed = false;  // hit points fell to 0.001 or less
   bool critical = false;
-  bool died_this_tick = false;
-  bool collided_this_tick = false;
-  bool collided_while_dead = false;
+  bool died_this_tick = false;       // set at destruction: the wreck timer runs from the next tick on
+  bool collided_this_tick = false;   // touched something this tick; the environment step clears it
+  bool collided_while_dead = false;  // the wreck timer has started
+  bool submerged = false;          // in water this tick (below deepwaterlevel under the surface)
+  float second_accumulator = 0;    // time gathered towards the next once-a-second damage
+  std::optional<int32_t> wreck_state;  // while destroyed: 0, or -1 when the wreck lies in water
 };
 
 // A seat of the present vehicle asked for while it was taken.

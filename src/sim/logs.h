@@ -28,14 +28,21 @@ struct DamageEntry {
   std::optional<ObjectRow> source;  // the row blamed
   ObjectRow target;
   float amount = 0;                 // negative amounts heal
+  float hit_points_after = 0;
+  int8_t change = 0;  // 0 same condition, 1 became critical, 2 left it, 3 destroyed, -1 already destroyed
   uint8_t cause = 0;               // cause code
 };
 
+// An explosion as its cause describes it: who set it off, where, how far it reaches and how hard it hurts and
+// pushes. Nothing at or beyond the radius is affected.
 struct Explosion {
-  Vec3 position{};
-  float radius = 0;  // metres
-  uint32_t kind = 0;
-  std::optional<uint32_t> material;
+  std::optional<ObjectRow> attacker;  // becomes the damage source when its damage is applied
+  Vec3 position{};                    // the centre
+  float radius = 0;                   // metres
+  int32_t material = 0;
+  float damage = 0;                   // at the centre, before the material modifier
+  float force = 0;
+  float vertical_weight = 1.0f;       // factor on vertical distances
 };
 
 // One explosion.

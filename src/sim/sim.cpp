@@ -2,6 +2,9 @@
 // The logs are trimmed in one fixed order; a trim never reorders the entries it keeps.
 #include "sim/sim.h"
 
+#include "sim/environment.h"
+#include "sim/impact.h"
+
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -36,7 +39,11 @@ void trim_log(BasedLog<Entry>& log, uint64_t keep) {
 Sim::Sim(const Level& level, double dt) : level(level), dt(dt) {}
 
 Sim Sim::create(const Level& level, double dt) {
-  return Sim(level, dt);
+  Sim sim(level, dt);
+  // The damage rules are built: every Sim runs them.
+  sim.hooks.environment_step = damage::environment_step;
+  sim.hooks.collision_hurt = damage::collision_hurt;
+  return sim;
 }
 
 uint32_t random(Sim& sim) {

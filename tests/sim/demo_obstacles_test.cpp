@@ -1,10 +1,12 @@
 // The demo level's meshes end to end: read from its archives through the templates its scripts define, placed
-// as static obstacles, and answering segment, sight and drop queries as its shapes say.
+// as static obstacles, and answering segment, sight and drop queries as its shapes say; the wall also shields a
+// soldier from a blast behind it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "demo_level_queries.h"
+#include "sim/explosion.h"
 #include "sim/level_obstacles.h"
 #include "sim/segment_queries.h"
 
@@ -83,6 +85,38 @@ TEST_F(DemoObstacles, DroppedThingsLieOnTheFloorAboveGround) {
   EXPECT_NEAR(on_floor.axes[1].y, 1, 1e-6);
   DropPose under = drop_pose(*level_, demo_point(4, {1, 1, 1}), {1, 0, 0});
   EXPECT_NEAR(under.position.y, demo_point(4, {0, 0, 0}).y, 0.25);  // the ground below the floor
+}
+
+TEST_F(DemoObstacles, TheWallShieldsASoldierButNotAVehicle) {
+  ASSERT_NE(level_, nullptr);
+  const Vec3 centre = demo_point(0, {0, 1, -3});
+  struct Case {
+    const char* what;
+    Vec3 soldier;  // local to the wall
+    int stance;
+    float exposure;
+  };
+  const Case cases[] = {
+      {"standing behind the wall", {0, 1.6f, 2}, 0, 0},
+      {"lying behind the wall", {0, 1.0f, 2}, 2, 0},
+      {"standing on the blast's side", {0, 1.6f, -1}, 0, 0.5f},
+      {"crouching on the blast's side", {0, 1.2f, -1}, 1, 1},
+      {"lying on the blast's side", {0, 1.0f, -1}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(damage::exposure(*level_, centre, demo_point(0, c.soldier), c.stance), c.exposure) << c.what;
+  }
+  sim::ArmorTemplate armour;
+  const sim::Explosion e{.position = centre, .radius = 10, .material = 0, .damage = 100, .force = 100};
+  const damage::TargetShape behind{.position = demo_point(0, {0, 1.6f, 2}), .orientation = IDENTITY3, .radius = 1};
+  // The demo's material script gives no damage groups yet: a table where every pair counts fully.
+  const MaterialTable all_count{.default_damage_mod = 1};
+  const MaterialTable* table = &all_count;
+  const float shielded = damage::exposure(*level_, centre, behind.position, 0);
+  EXPECT_FALSE(damage::explosion_target(e, armour, *table, behind, {0, 1, 0}, shielded, damage::Medium::Land))
+      << "no damage and no push";
+  EXPECT_TRUE(damage::explosion_target(e, armour, *table, behind, {0, 1, 0}, shielded, damage::Medium::NotSoldier))
+      << "a vehicle behind the same wall is hurt fully";
 }
 
 }  // namespace

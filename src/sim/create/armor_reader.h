@@ -1,6 +1,5 @@
-// Reading an object's armour from its template. Every property falls back to its default; only "hasarmor" decides
-// whether there is armour at all. Properties that say how long a wreck stays count only when they are set after
-// the template's last "speedsinkintolandafterdeath" setting, when it has one.
+// An object's armour as the builders take it: the template's armour values (read by armor_template.h's one
+// reader) and the hit-point record a new object starts with.
 #pragma once
 
 #include <optional>
@@ -11,11 +10,10 @@
 #include "con-game/templates.h"
 #include "sim/armor.h"
 #include "sim/control_object.h"
+#include "sim/create/armor_template.h"
 
 namespace create {
 
-// None when the template has no "hasarmor" value, its last setting has no word or the word, trimmed, is "0".
-std::optional<sim::ArmorTemplate> read_armor_template(const con::Template& tmpl);
 // The name the object builders use.
 inline std::optional<sim::ArmorTemplate> read_armor(const con::Template& tmpl) { return read_armor_template(tmpl); }
 

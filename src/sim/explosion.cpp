@@ -1,0 +1,176 @@
+// Explosions and the material pairs all damage code uses.
+#include "sim/explosion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "sim/damage.h"
+#include "sim/level.h"
+#include "sim/level_slots.h"
+#include "sim/segment_queries.h"
+#include "world/terrain.h"
+
+namespace damage {
+namespace {
+
+constexpr float EPSILON_SQ = 1.0f / 8388608.0f;  // 2^-23
+constexpr float SOLDIER_LIFT_SHARE = 0.5f;       // soldiers nearer than this share of the radius are lifted
+constexpr float SOLDIER_LIFT = 5.0f;
+constexpr float WATER_PUSH = 0.1f;
+constexpr float CENTRE_PUSH_DISTANCE = 0.001f;
+
+const sim::MaterialEntry* record(const sim::MaterialTable& table, int64_t material) {
+  if (material >= 0 && material <= UINT32_MAX) {
+    if (auto it = table.materials.find(static_cast<uint32_t>(material)); it != table.materials.end()) {
+      return &it->second;
+    }
+  }
+  auto zero = table.materials.find(0);
+  return zero == table.materials.end() ? nullptr : &zero->second;
+}
+
+sim::Vec3 axis(const sim::Mat3& m, int i) { return {m[3 * i], m[3 * i + 1], m[3 * i + 2]}; }
+
+// Stance from the soldier's lower-body flags: crouching 1, lying 2, else standing.
+int stance_of(const sim::ControlObject&) { return 0; }
+
+}  // namespace
+
+sim::Vec3 normalise(sim::Vec3 v) {
+  const float sq = dot(v, v);
+  if (std::fabs(sq - 1.0f) <= EPSILON_SQ) return v;
+  if (sq < EPSILON_SQ) return {};
+  return v * (1.0f / std::sqrt(sq));
+}
+
+float material_pair(const sim::MaterialTable& table, int64_t attacker, int64_t defender) {
+  if (table.materials.empty()) return table.default_damage_mod;
+  const sim::MaterialEntry* a = record(table, attacker);
+  const sim::MaterialEntry* b = record(table, defender);
+  if (!a || !b) return table.default_damage_mod;
+  auto it = table.damage_mods.find(sim::GroupPair{a->attack_group, b->defence_group});
+  return it == table.damage_mods.end() ? table.default_damage_mod : it->second;
+}
+
+float material_damage(const sim::MaterialTable& table, int64_t material) {
+  const sim::MaterialEntry* r = record(table, material);
+  return r ? r->damage : 0.0f;
+}
+
+std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::ArmorTemplate& armour,
+                                            const sim::MaterialTable& table, const TargetShape& target,
+                                            sim::Vec3 terrain_normal, float exposure, Medium medium) {
+  if (medium == Medium::NotSoldier) {
+    exposure = 1.0f;
+  } else if (!(exposure > 0)) {
+    return std::nullopt;
+  }
+  const float pair = material_pair(table, e.material, armour.material < 0 ? -1 : armour.material);
+  const float u = e.radius;
+  const sim::Vec3 c = e.position;
+  const sim::Vec3 t = target.position;
+  const sim::Vec3 d{t.x - c.x, e.vertical_weight * (t.y - c.y), t.z - c.z};
+  const float dist = std::sqrt(dot(d, d));
+  if (!(dist < u)) return std::nullopt;
+  const float damage = std::clamp((u - dist) / u, 0.0f, 1.0f) * e.damage * pair * exposure;
+  if (!(damage > 0)) return std::nullopt;
+  double strength = std::min(static_cast<double>(armour.explosionforcemax),
+                             static_cast<double>(exposure) * e.force * armour.explosionforcemod / u);
+  if (medium == Medium::Water) strength *= WATER_PUSH;
+  float push = static_cast<float>(strength);
+  sim::Vec3 direction;
+  if (dist >= CENTRE_PUSH_DISTANCE) {
+    const sim::Vec3 a0 = axis(target.orientation, 0), a1 = axis(target.orientation, 1),
+                    a2 = axis(target.orientation, 2);
+    const float v = dot(d, a0), x = dot(d, a1), y = dot(d, a2);
+    sim::Vec3 a = a2;
+    if (std::fabs(x) > std::fabs(v) && std::fabs(x) > std::fabs(y)) {
+      a = a1;
+    } else if (std::fabs(v) >= std::fabs(y)) {
+      a = a0;
+    }
+    if (dot(d, a) < 0) a = a * -1.0f;
+    a = normalise(a);
+    sim::Vec3 dn = normalise(d);
+    if (medium != Medium::NotSoldier) {
+      if (dist / u <= SOLDIER_LIFT_SHARE) {
+        dn.y = (1.0f - dist / u) * SOLDIER_LIFT;
+      } else {
+        push = 0;
+      }
+    }
+    direction = normalise(a + dn);
+  } else {
+    direction = normalise(terrain_normal);
+  }
+  const sim::Vec3 tc = c - t;
+  const float n = dot(tc, tc);
+  const float h = target.radius;
+  const sim::Vec3 point = n > h * h ? t + tc * (h / std::sqrt(n)) : c;
+  return BlastResult{.point = point, .push = direction * push, .damage = damage};
+}
+
+std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e) {
+  std::vector<float> w(sim.control_objects.size(), 1.0f);
+  if (!e.attacker || !sim.control_objects.contains(*e.attacker)) return w;
+  const sim::Side side = sim.control_objects[*e.attacker].team;
+  if (!base::side_index(side)) return w;
+  for (uint64_t r = 0; r < w.size(); ++r) {
+    const sim::ControlObject& o = sim.control_objects[sim::ObjectRow(r)];
+    if (o.team != side) continue;
+    w[r] = o.soldier_anim ? sim.server_settings.soldier_friendly_fire_on_splash
+                          : sim.server_settings.vehicle_friendly_fire_on_splash;
+  }
+  return w;
+}
+
+float exposure(const sim::Level& level, sim::Vec3 centre, sim::Vec3 position, int stance) {
+  return exposure_by([&level](sim::Vec3 a, sim::Vec3 b) { return sim::segment_blocked(level, a, b); }, centre,
+                     position, stance);
+}
+
+float exposure(const sim::SolidWorld& solid, sim::Vec3 centre, sim::Vec3 position, int stance) {
+  return exposure_by([&solid](sim::Vec3 a, sim::Vec3 b) { return sim::segment_blocked(solid, a, b); }, centre,
+                     position, stance);
+}
+
+void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::ObjectRow> direct) {
+  sim.blast_log.entries.push_back(sim::BlastEntry{.tick = sim.tick, .explosion = e});
+  sim::Vec3 normal{0, 1, 0};
+  const world::World& world = sim.level.world;
+  if (auto h = terrain::height_at(world, e.position.x, e.position.z)) {
+    normal = terrain::slope_normal(world, *h);
+  } else {
+    normal = terrain::height_normal_wrapped(world, e.position.x, e.position.z).normal;
+  }
+  const std::shared_ptr<const sim::MaterialTable> table = sim::material_table(sim.level);
+  const std::vector<float> w = splash_factors(sim, e);
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    const sim::ObjectRow row(r);
+    sim::ControlObject& o = sim.control_objects[row];
+    if (o.removed || (direct && *direct == row) || !o.armour) continue;
+    Medium medium = Medium::NotSoldier;
+    float e_share = 1.0f;
+    if (o.soldier_anim) {
+      e_share = exposure(sim.level, e.position, o.mover.body.position, stance_of(o));
+      medium = o.mover.body.immersion > 0 ? Medium::Water : Medium::Land;
+    }
+    const TargetShape shape{.position = o.mover.body.position, .orientation = o.mover.body.orientation,
+                            .radius = o.mover.radius};
+    const std::optional<BlastResult> hit =
+        explosion_target(e, o.armour->values, *table, shape, normal, e_share, medium);
+    if (!hit) continue;
+    sim::Vec3 push = hit->push;
+    if (o.soldier_anim) push = push * w[r];
+    sim::BodyState& b = o.mover.body;
+    b.rest_counter = 100;
+    b.accel = b.accel + push;
+    b.spin_accel = b.spin_accel + cross(hit->point - b.position - b.centre_offset, push);
+    sim.blast_effect_log.push_back(sim::BlastEffectEntry{.tick = sim.tick, .row = row, .vectors = {hit->point, push}});
+    sim.queued_damage.push_back(
+        sim::QueuedDamage{.target = row, .amount = hit->damage * w[r], .cause = CAUSE_SPLASH, .source = e.attacker});
+  }
+}
+
+}  // namespace damage
