@@ -73,7 +73,7 @@ void engineer(Sim& sim, ObjectRow row) {
 }
 
 void detonate(Sim& sim, ProjectileRow p) {
-  if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Live) return;
+  if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Flying) return;
   sim.projectiles[p].state = ProjectileState::Detonated;
   if (sim.hooks.explode) sim.hooks.explode(sim, p);
 }
@@ -109,8 +109,8 @@ void drop_charges_of_gone_owners(Sim& sim) {
       continue;
     }
     for (ProjectileRow p : c.projectiles) {
-      if (sim.projectiles.contains(p) && sim.projectiles[p].state == ProjectileState::Live) {
-        sim.projectiles[p].state = ProjectileState::Removed;
+      if (sim.projectiles.contains(p) && sim.projectiles[p].state == ProjectileState::Flying) {
+        sim.projectiles[p].state = ProjectileState::Withdrawn;
       }
     }
   }
@@ -166,10 +166,10 @@ void object_requests(Sim& sim) {
       const bool played = o.soldier_anim && o.soldier_anim->player_controlled;
       if (played) sim.projectiles[*made].owner = row;
       Projectile& p = sim.projectiles[*made];
-      if (p.state == ProjectileState::Live && p.age >= p.life) {
-        p.state = ProjectileState::Ended;
-      } else if (p.state == ProjectileState::Live) {
-        p.age += sim.dt;
+      if (p.state == ProjectileState::Flying && p.time_alive >= p.time_to_live) {
+        p.state = ProjectileState::Expired;
+      } else if (p.state == ProjectileState::Flying) {
+        p.time_alive += sim.dt;
       }
     }
     sim.spawn_log.entries.push_back(SpawnLogEntry{.tick = sim.tick, .source = row, .transform = q.transform,

@@ -43,8 +43,8 @@ void stamp_removals(Sim& sim) {
 void stamp_ended_projectiles(Sim& sim) {
   for (uint64_t i = 0; i < sim.projectiles.size(); ++i) {
     Projectile& p = sim.projectiles[ProjectileRow(i)];
-    if (p.state == ProjectileState::Live || p.end_time) continue;
-    p.end_time = sim.time;
+    if (p.state == ProjectileState::Flying || p.ended_at) continue;
+    p.ended_at = sim.time;
     sim.ended_projectiles.push_back(ProjectileRow(i));
   }
 }
