@@ -12,6 +12,7 @@
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
 #include "sim/level.h"
+#include "sim/projectile_step.h"
 #include "sim/tick/tick.h"
 
 namespace sim {
@@ -92,8 +93,9 @@ std::pair<Mat3, Vec3> pose_of(const ShotTransform& t) {
 }
 
 std::optional<ProjectileRow> spawn_projectile(Sim& sim, std::string_view name, const ShotTransform& t) {
-  if (!sim.hooks.spawn_projectile) return std::nullopt;
-  return sim.hooks.spawn_projectile(sim, name, t);
+  if (sim.hooks.spawn_projectile) return sim.hooks.spawn_projectile(sim, name, t);
+  const auto [rotation, position] = pose_of(t);
+  return projectile::spawn(sim, name, rotation, position, Vec3{}, Vec3{});
 }
 
 void drop_charges_of_gone_owners(Sim& sim) {
@@ -165,12 +167,8 @@ void object_requests(Sim& sim) {
       const ControlObject& o = sim.control_objects[row];
       const bool played = o.soldier_anim && o.soldier_anim->player_controlled;
       if (played) sim.projectiles[*made].owner = row;
-      Projectile& p = sim.projectiles[*made];
-      if (p.state == ProjectileState::Flying && p.time_alive >= p.time_to_live) {
-        p.state = ProjectileState::Expired;
-      } else if (p.state == ProjectileState::Flying) {
-        p.time_alive += sim.dt;
-      }
+      // Shots are made after the projectile phase of the tick; they take their first step now.
+      projectile::advance(sim.projectiles[*made], static_cast<float>(sim.dt), projectile::GRAVITY);
     }
     sim.spawn_log.entries.push_back(SpawnLogEntry{.tick = sim.tick, .source = row, .transform = q.transform,
                                                   .shot_value = q.shot_value, .projectile = made});
