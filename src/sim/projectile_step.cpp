@@ -8,6 +8,7 @@
 #include <numbers>
 #include <utility>
 
+#include "sim/craft_step.h"
 #include "sim/create/projectiles.h"
 #include "sim/physics.h"
 #include "sim/sim.h"
@@ -122,8 +123,37 @@ void advance(sim::Projectile& p, float dt, float gravity) {
   flight(p, dt, gravity);
 }
 
-void step(sim::Sim& sim, float dt, bool /*late_sync*/) {
+void sync_bodies(sim::Sim& sim, float dt) {
+  const craft::GroundProbe probe{.ground = &sim.level.world};
+  for (sim::Projectile& p : sim.projectiles) {
+    if (p.state != ProjectileState::Flying) continue;
+    if (p.body) {
+      if (!p.body->craft.parts.empty()) {
+        craft::prepare(p.body->craft, p.body->body, dt, probe);
+        craft::forces(p.body->craft, p.body->body, probe);
+      }
+    } else if (p.engine_body) {
+      // The engine body only measures the engine's push on the point; it never moves itself.
+      sim::BodyState& b = p.engine_body->body;
+      b.position = p.position;
+      b.orientation = p.rotation;
+      b.velocity = p.velocity;
+      b.accel = {};
+      craft::prepare(p.engine_body->craft, b, dt, probe);
+      craft::forces(p.engine_body->craft, b, probe);
+      p.acceleration = sim::Vec3{p.acceleration.x + b.accel.x, p.acceleration.y + b.accel.y,
+                                 p.acceleration.z + b.accel.z};
+      b.accel = {};
+      b.spin_accel = {};
+    }
+  }
+}
+
+void step(sim::Sim& sim, float dt, bool late_sync) {
+  if (sim.projectiles.empty()) return;
+  if (!late_sync) sync_bodies(sim, dt);
   for (sim::Projectile& p : sim.projectiles) advance(p, dt, GRAVITY);
+  if (late_sync) sync_bodies(sim, dt);
 }
 
 }  // namespace projectile

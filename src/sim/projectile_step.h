@@ -42,6 +42,10 @@ void flight(sim::Projectile& p, float dt, float gravity);
 // A projectile whose time ran out ends as Expired, with its effect when its template asks for one, before it moves.
 void advance(sim::Projectile& p, float dt, float gravity);
 
+// The vehicle physics of every flying projectile's body; a point projectile's engine body adds the engine's push
+// to the projectile's acceleration for its next flight step.
+void sync_bodies(sim::Sim& sim, float dt);
+
 // The projectile phase of the tick: every flying projectile advances, in table order.
 void step(sim::Sim& sim, float dt, bool late_sync);
 

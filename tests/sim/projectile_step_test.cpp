@@ -86,6 +86,27 @@ TEST(ProjectileFlight, StraightFirstTickThenFalls) {
   EXPECT_LT(p.position.y, 0.0f);
 }
 
+TEST(ProjectileFlight, AnEngineChildPushesAPointProjectile) {
+  ObjectLevel o(
+      "ObjectTemplate.create Projectile Rocket\r\nObjectTemplate.addTemplate RocketEngine\r\n"
+      "ObjectTemplate.create Engine RocketEngine\r\nObjectTemplate.setEngineType c_ETRocket\r\n"
+      "ObjectTemplate.setMinRotation 0/0/100\r\nObjectTemplate.setMaxRotation 0/0/100\r\n"
+      "ObjectTemplate.setMaxSpeed 0/0/100\r\nObjectTemplate.setAcceleration 0/0/100\r\n"
+      "ObjectTemplate.setTorque 50\r\nObjectTemplate.setDifferential 100\r\n"
+      "ObjectTemplate.create Projectile Bullet\r\n");
+  Sim sim = Sim::create(o.level(), DT);
+  const auto rocket = fire(sim, "Rocket", Vec3{0, 0, 1});
+  const auto bullet = fire(sim, "Bullet", Vec3{0, 0, 1});
+  ASSERT_TRUE(rocket && bullet);
+  ASSERT_TRUE(sim.projectiles[*rocket].engine_body);
+  for (int i = 0; i < 3; ++i) projectile::step(sim, static_cast<float>(DT), false);
+  const Projectile& r = sim.projectiles[*rocket];
+  const Projectile& b = sim.projectiles[*bullet];
+  EXPECT_FALSE(r.body) << "flies as a point";
+  EXPECT_NE(r.velocity, b.velocity) << "the engine pushed";
+  EXPECT_EQ(r.engine_body->body.accel, Vec3{}) << "the engine body keeps nothing";
+}
+
 // The template's size comes from its geometry; these flight cases give it directly to the flight step.
 Projectile dragged(float drag, float mass, float size, float depth) {
   auto t = std::make_shared<ProjectileTemplate>();
