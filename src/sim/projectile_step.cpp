@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "sim/craft_step.h"
+#include "sim/level_slots.h"
+#include "sim/obstacles.h"
 #include "sim/create/projectiles.h"
 #include "sim/physics.h"
 #include "sim/sim.h"
@@ -105,7 +107,7 @@ void flight(sim::Projectile& p, float dt, float gravity) {
   p.acceleration = sim::Vec3{0, gravity * t.gravity_modifier, 0};
 }
 
-void advance(sim::Projectile& p, float dt, float gravity) {
+void advance(sim::Projectile& p, const HitWorld& world, float dt, float gravity) {
   if (p.state != ProjectileState::Flying) return;
   if (p.time_alive >= static_cast<double>(p.time_to_live)) {
     p.state = ProjectileState::Expired;
@@ -121,6 +123,16 @@ void advance(sim::Projectile& p, float dt, float gravity) {
     return;
   }
   flight(p, dt, gravity);
+  if (std::optional<sim::ProjectileHit> hit = hit_test(p, world, dt)) apply_hit(p, std::move(*hit));
+}
+
+HitWorld hit_world(const sim::Sim& sim) {
+  // The level keeps its obstacles for its whole life; the Sim keeps the carried ones until the step rebuilds them.
+  return HitWorld{.ground = &sim.level.world,
+                  .static_obstacles = sim::static_obstacle_build(sim.level)->obstacles,
+                  .projectile_obstacles = sim.projectile_shapes ? std::span<const sim::Obstacle>(*sim.projectile_shapes)
+                                                                : std::span<const sim::Obstacle>(),
+                  .tick = sim.tick};
 }
 
 void sync_bodies(sim::Sim& sim, float dt) {
@@ -151,8 +163,21 @@ void sync_bodies(sim::Sim& sim, float dt) {
 
 void step(sim::Sim& sim, float dt, bool late_sync) {
   if (sim.projectiles.empty()) return;
+  // The level's obstacles live as long as the level, the carried ones until the step rebuilds them.
+  const HitWorld world = hit_world(sim);
   if (!late_sync) sync_bodies(sim, dt);
-  for (sim::Projectile& p : sim.projectiles) advance(p, dt, GRAVITY);
+  // Explosions wait until every projectile has moved.
+  std::vector<ProjectileRow> explosions;
+  for (uint64_t r = 0; r < sim.projectiles.size(); ++r) {
+    sim::Projectile& p = sim.projectiles[ProjectileRow(r)];
+    const bool flying = p.state == ProjectileState::Flying;
+    advance(p, world, dt, GRAVITY);
+    if (flying && p.state == ProjectileState::Expired && p.effect) explosions.push_back(ProjectileRow(r));
+  }
+  for (ProjectileRow r : explosions) {
+    const int32_t type = sim.projectiles[r].projectile_template->damage_type;
+    if ((type == 1 || type == 4) && sim.hooks.explode) sim.hooks.explode(sim, r);
+  }
   if (late_sync) sync_bodies(sim, dt);
 }
 

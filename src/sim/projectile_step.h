@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sim/projectile.h"
+#include "sim/projectile_hits.h"
 #include "sim/rows.h"
 
 namespace sim {
@@ -40,7 +41,11 @@ void flight(sim::Projectile& p, float dt, float gravity);
 
 // Ages one flying projectile and, while its time lasts, moves it: a body by its settle step, a point by its flight.
 // A projectile whose time ran out ends as Expired, with its effect when its template asks for one, before it moves.
-void advance(sim::Projectile& p, float dt, float gravity);
+// A point projectile's step is then tested for hits against the world and the hit applied.
+void advance(sim::Projectile& p, const HitWorld& world, float dt, float gravity);
+
+// What the Sim's point projectiles are tested against this tick.
+HitWorld hit_world(const sim::Sim& sim);
 
 // The vehicle physics of every flying projectile's body; a point projectile's engine body adds the engine's push
 // to the projectile's acceleration for its next flight step.

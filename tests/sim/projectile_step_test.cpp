@@ -21,8 +21,11 @@ using testing::ObjectLevel;
 
 constexpr double DT = 1.0 / 30.0;
 
-std::optional<ProjectileRow> fire(Sim& sim, std::string_view name, Vec3 velocity = {}) {
-  return projectile::spawn(sim, name, IDENTITY3, Vec3{}, velocity, Vec3{});
+// High above the level's terrain and water, so that nothing is hit.
+constexpr Vec3 HIGH{0, 500, 0};
+
+std::optional<ProjectileRow> fire(Sim& sim, std::string_view name, Vec3 velocity = {}, Vec3 from = HIGH) {
+  return projectile::spawn(sim, name, IDENTITY3, from, velocity, Vec3{});
 }
 
 TEST(ProjectileLife, TimeToLiveFromTheTemplate) {
@@ -50,7 +53,7 @@ TEST(ProjectileLife, TimeToLiveFromTheTemplate) {
     EXPECT_FALSE(p.effect) << c.line;
     EXPECT_NEAR(p.time_alive, c.life, DT + 1e-6) << c.line;
     if (c.life == 0) {
-      EXPECT_EQ(p.position, Vec3{}) << "a life of 0 ends before it moves";
+      EXPECT_EQ(p.position, HIGH) << "a life of 0 ends before it moves";
     }
   }
 }
@@ -77,13 +80,13 @@ TEST(ProjectileFlight, StraightFirstTickThenFalls) {
   ASSERT_TRUE(row);
   projectile::step(sim, static_cast<float>(DT), false);
   const Projectile& p = sim.projectiles[*row];
-  EXPECT_EQ(p.position.y, 0.0f);
+  EXPECT_EQ(p.position.y, HIGH.y);
   EXPECT_EQ(p.velocity, (Vec3{300, 0, 0}));
   EXPECT_NEAR(p.position.x, 10.0f, 1e-4);
   EXPECT_EQ(p.acceleration, (Vec3{0, projectile::GRAVITY * 0.5f, 0}));
   projectile::step(sim, static_cast<float>(DT), false);
   EXPECT_FLOAT_EQ(p.velocity.y, projectile::GRAVITY * 0.5f * static_cast<float>(DT));
-  EXPECT_LT(p.position.y, 0.0f);
+  EXPECT_LT(p.position.y, HIGH.y);
 }
 
 TEST(ProjectileFlight, AnEngineChildPushesAPointProjectile) {

@@ -168,7 +168,8 @@ void object_requests(Sim& sim) {
       const bool played = o.soldier_anim && o.soldier_anim->player_controlled;
       if (played) sim.projectiles[*made].owner = row;
       // Shots are made after the projectile phase of the tick; they take their first step now.
-      projectile::advance(sim.projectiles[*made], static_cast<float>(sim.dt), projectile::GRAVITY);
+      projectile::advance(sim.projectiles[*made], projectile::hit_world(sim), static_cast<float>(sim.dt),
+                          projectile::GRAVITY);
     }
     sim.spawn_log.entries.push_back(SpawnLogEntry{.tick = sim.tick, .source = row, .transform = q.transform,
                                                   .shot_value = q.shot_value, .projectile = made});
