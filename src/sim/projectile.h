@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/mover.h"
@@ -54,33 +55,55 @@ struct ProjectileTemplate {
   bool has_engine = false;  // a direct child is an object template of kind Engine
 };
 
-enum class ProjectileState : uint8_t { Ended = 2, Detonated = 3, Removed = 4, Live = 255 };
+// The byte values are the ones the replica and the logs carry; every state but Flying means the flight ended.
+enum class ProjectileState : uint8_t { Hit = 0, Stuck = 1, Expired = 2, Detonated = 3, Withdrawn = 4, Flying = 255 };
+std::string_view name(ProjectileState state);
 
-// The target a scout designated for an artillery shell.
-struct DesignationTarget {
-  ObjectRow designator;
+// Where a soldier's strike aimed: the soldier, the point his aim met a surface, and his team.
+struct Placement {
+  ObjectRow soldier;
   Vec3 point{};
   Side team = Side::None;
 };
 
+// What a projectile hit: the world (an obstacle, the terrain or the water surface) or a control object.
+enum class ProjectileHitKind : uint64_t { World = 0, Object = 1 };
+
+struct ProjectileHit {
+  ProjectileHitKind kind = ProjectileHitKind::World;
+  ObjectRow row{};                  // the object hit, for an object hit only
+  std::optional<uint64_t> part;     // the bone's index in the skeleton, for a bone hit only
+  std::optional<std::string> name;  // the obstacle's or object's name; none for the terrain and the water
+  uint64_t tick = 0;
+  Vec3 point{};
+  Vec3 normal{};
+  int32_t material = 0;
+  Vec3 impact_velocity{};  // the projectile's velocity relative to the surface it hit
+  bool water = false;      // the crossing of the water surface
+  bool stop = false;       // the hit ended the flight or stuck the projectile
+};
+
 struct Projectile {
-  std::shared_ptr<const ProjectileTemplate> projectile_template;
   std::optional<ObjectRow> owner;
-  std::optional<DesignationTarget> designation;
-  std::optional<double> end_time;  // when the tick first saw the flight ended
-  double age = 0;                  // seconds
-  uint64_t shot_value = 0;         // the request's 64-bit value
-  Vec3 position{};
-  Vec3 previous_position{};
-  Mat3 rotation{};
-  Vec3 velocity{};
-  float life = 0;  // seconds the projectile lives
-  ProjectileState state = ProjectileState::Live;
-  bool end_explosion = false;
+  std::optional<Placement> placement;
+  std::optional<double> ended_at;  // simulation time when the tick first saw the flight ended
+  std::vector<ProjectileHit> hits;  // in the order they were applied
+  std::shared_ptr<const ProjectileTemplate> projectile_template;
+  double time_alive = 0;      // seconds since it was made
   // A projectile not flown as a point flies on its template's body; a rocket-driven point projectile carries its
   // engines in a separate body that collides with nothing.
   std::optional<Mover> body;
   std::optional<Mover> engine_body;
+  Vec3 position{};
+  Mat3 rotation{};
+  Vec3 velocity{};
+  Vec3 acceleration{};  // applied by the next flight step; gravity after every step
+  float depth = 0;      // how far under water the last step that crossed the surface ended
+  float time_to_live = 0;  // seconds, fixed when made
+  Vec3 start_position{};   // hit damage falls off with the distance from here
+  ProjectileState state = ProjectileState::Flying;
+  bool effect = false;  // an ended projectile ends with its effect (an explosion for the explosive types)
+  uint64_t shot_value = 0;  // the request's 64-bit value
 };
 
 // The charges (mines, explosive packs) one soldier has placed with one firearm, as a ring of projectile rows.

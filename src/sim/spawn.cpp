@@ -80,7 +80,7 @@ std::vector<bool> references(const Sim& sim) {
     mark_ref(refs, s.last_spawned);
   }
   for (const Projectile& p : sim.projectiles) {
-    if (p.state == ProjectileState::Live) mark(refs, p.owner);
+    if (p.state == ProjectileState::Flying) mark(refs, p.owner);
   }
   for (const PlacedObject& p : sim.placed_objects) {
     if (!p.gone) mark(refs, p.carrier);

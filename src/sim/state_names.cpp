@@ -15,6 +15,18 @@ std::string_view name(ContactKind kind) {
   return "?";
 }
 
+std::string_view name(ProjectileState state) {
+  switch (state) {
+    case ProjectileState::Hit: return "hit";
+    case ProjectileState::Stuck: return "stuck";
+    case ProjectileState::Expired: return "expired";
+    case ProjectileState::Detonated: return "detonated";
+    case ProjectileState::Withdrawn: return "withdrawn";
+    case ProjectileState::Flying: return "flying";
+  }
+  return "?";
+}
+
 std::string_view name(PointState state) {
   switch (state) {
     case PointState::Lost: return "lost";

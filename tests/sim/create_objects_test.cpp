@@ -305,8 +305,8 @@ TEST(Projectiles, DefaultsOfAnEmptyTemplate) {
   EXPECT_TRUE(t->die_after_coll);
   auto p = create::projectile_object(o.level(), "Bullet", {.position = {1, 2, 3}});
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->life, 1.5f);
-  EXPECT_EQ(p->previous_position, (sim::Vec3{1, 2, 3}));
+  EXPECT_EQ(p->time_to_live, 1.5f);
+  EXPECT_EQ(p->start_position, (sim::Vec3{1, 2, 3}));
   EXPECT_FALSE(p->body);
   EXPECT_FALSE(p->engine_body);
 }
@@ -333,7 +333,7 @@ TEST(Projectiles, ValuesTable) {
     auto p = create::projectile_object(o.level(), "Shell", {});
     ASSERT_TRUE(p) << c.lines;
     const auto& t = *p->projectile_template;
-    EXPECT_EQ(p->life, c.life) << c.lines;
+    EXPECT_EQ(p->time_to_live, c.life) << c.lines;
     EXPECT_EQ(t.material, c.material) << c.lines;
     EXPECT_EQ(t.material_or_zero, c.material.value_or(0)) << c.lines;
     EXPECT_EQ(t.material2, c.material2) << c.lines;

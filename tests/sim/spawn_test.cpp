@@ -111,7 +111,7 @@ TEST_F(SpawnTest, WhatBlocksAReuse) {
             true},
            {"an ended projectile's owner",
             [&](sim::Sim& s) {
-              s.projectiles.push_back(sim::Projectile{.owner = r0, .state = sim::ProjectileState::Ended});
+              s.projectiles.push_back(sim::Projectile{.owner = r0, .state = sim::ProjectileState::Expired});
             },
             false},
            {"a carried placed object",

@@ -124,11 +124,11 @@ TEST_F(TickTest, StampsAndLeftVehicleRecordsFollowTheClock) {
   run(1);
   EXPECT_FALSE(sim_.control_objects[b].left_vehicle) << "cleared at the 59th";
 
-  sim_.projectiles.push_back(Projectile{.state = ProjectileState::Ended});
+  sim_.projectiles.push_back(Projectile{.state = ProjectileState::Expired});
   const double now = sim_.time;
   tick(sim_);
   ASSERT_EQ(sim_.ended_projectiles.size(), 1u);
-  EXPECT_EQ(*sim_.projectiles[ProjectileRow(0)].end_time, now);
+  EXPECT_EQ(*sim_.projectiles[ProjectileRow(0)].ended_at, now);
   tick(sim_);
   EXPECT_EQ(sim_.ended_projectiles.size(), 1u) << "stamped once";
 }

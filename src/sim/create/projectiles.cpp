@@ -124,10 +124,10 @@ std::optional<sim::Projectile> projectile_object(const sim::Level& level, std::s
   sim::Projectile p;
   p.projectile_template = shared;
   p.position = spawn.position;
-  p.previous_position = spawn.position;
+  p.start_position = spawn.position;
   p.rotation = spawn.rotation;
   p.velocity = spawn.velocity;
-  p.life = projectile_life(shared->time_to_live);
+  p.time_to_live = projectile_life(shared->time_to_live);
 
   if (!shared->has_point_physics) {
     if (auto body = template_body(level, name)) {

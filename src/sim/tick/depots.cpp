@@ -46,7 +46,7 @@ bool follow_carrier(Sim& sim, SupplyDepot& d) {
     return true;
   }
   const ProjectileRow p = std::get<ProjectileRow>(*d.carrier);
-  if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Live) return false;
+  if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Flying) return false;
   d.world_position = carried(sim.projectiles[p].rotation, d.offset, sim.projectiles[p].position);
   return true;
 }

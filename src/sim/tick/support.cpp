@@ -13,6 +13,7 @@
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
 #include "sim/level.h"
+#include "sim/projectile_step.h"
 #include "sim/tick/tick.h"
 
 namespace sim {
@@ -79,7 +80,7 @@ void engineer(Sim& sim, ObjectRow row) {
 }
 
 void detonate(Sim& sim, ProjectileRow p) {
-  if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Live) return;
+  if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Flying) return;
   sim.projectiles[p].state = ProjectileState::Detonated;
   if (sim.hooks.explode) sim.hooks.explode(sim, p);
 }
@@ -98,8 +99,9 @@ std::pair<Mat3, Vec3> pose_of(const ShotTransform& t) {
 }
 
 std::optional<ProjectileRow> spawn_projectile(Sim& sim, std::string_view name, const ShotTransform& t) {
-  if (!sim.hooks.spawn_projectile) return std::nullopt;
-  return sim.hooks.spawn_projectile(sim, name, t);
+  if (sim.hooks.spawn_projectile) return sim.hooks.spawn_projectile(sim, name, t);
+  const auto [rotation, position] = pose_of(t);
+  return projectile::spawn(sim, name, rotation, position, Vec3{}, Vec3{});
 }
 
 void drop_charges_of_gone_owners(Sim& sim) {
@@ -115,8 +117,8 @@ void drop_charges_of_gone_owners(Sim& sim) {
       continue;
     }
     for (ProjectileRow p : c.projectiles) {
-      if (sim.projectiles.contains(p) && sim.projectiles[p].state == ProjectileState::Live) {
-        sim.projectiles[p].state = ProjectileState::Removed;
+      if (sim.projectiles.contains(p) && sim.projectiles[p].state == ProjectileState::Flying) {
+        sim.projectiles[p].state = ProjectileState::Withdrawn;
       }
     }
   }
@@ -171,12 +173,9 @@ void object_requests(Sim& sim) {
       const ControlObject& o = sim.control_objects[row];
       const bool played = o.soldier_anim && o.soldier_anim->player_controlled;
       if (played) sim.projectiles[*made].owner = row;
-      Projectile& p = sim.projectiles[*made];
-      if (p.state == ProjectileState::Live && p.age >= p.life) {
-        p.state = ProjectileState::Ended;
-      } else if (p.state == ProjectileState::Live) {
-        p.age += sim.dt;
-      }
+      // Shots are made after the projectile phase of the tick; they take their first step now.
+      projectile::advance(sim.projectiles[*made], projectile::hit_world(sim), static_cast<float>(sim.dt),
+                          projectile::GRAVITY);
     }
     sim.spawn_log.entries.push_back(SpawnLogEntry{.tick = sim.tick, .source = row, .transform = q.transform,
                                                   .shot_value = q.shot_value, .projectile = made});

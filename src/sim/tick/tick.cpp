@@ -22,6 +22,7 @@
 #include "sim/modes/objective_setup.h"
 #include "sim/physics.h"
 #include "sim/players/player_rules.h"
+#include "sim/projectile_step.h"
 #include "sim/round_end.h"
 #include "sim/round_start.h"
 
@@ -38,15 +39,6 @@ void stamp_removals(Sim& sim) {
     } else if (!o.removed_since) {
       o.removed_since = sim.time;
     }
-  }
-}
-
-void stamp_ended_projectiles(Sim& sim) {
-  for (uint64_t i = 0; i < sim.projectiles.size(); ++i) {
-    Projectile& p = sim.projectiles[ProjectileRow(i)];
-    if (p.state == ProjectileState::Live || p.end_time) continue;
-    p.end_time = sim.time;
-    sim.ended_projectiles.push_back(ProjectileRow(i));
   }
 }
 
@@ -203,7 +195,7 @@ void minimum_players_gate(Sim& sim) {
 void tick(Sim& sim, bool step_objects_late) {
   const float dt = static_cast<float>(sim.dt);
   stamp_removals(sim);
-  stamp_ended_projectiles(sim);
+  projectile::release_ended(sim);
   if (!sim.factories.empty()) bot_phase(sim);
   for (ControlObject& o : sim.control_objects) {
     if (o.soldier_anim) o.soldier_anim->clock = sim.round_running ? sim.time : 0.0;
@@ -221,7 +213,11 @@ void tick(Sim& sim, bool step_objects_late) {
   if (sim.hooks.craft_contact_tick) sim.hooks.craft_contact_tick(sim, dt);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) entry::place_in_seat(sim, ObjectRow(r));
   if (step_objects_late) object_step(sim, dt, false);
-  if (sim.hooks.projectile_step) sim.hooks.projectile_step(sim, dt, step_objects_late);
+  if (sim.hooks.projectile_step) {
+    sim.hooks.projectile_step(sim, dt, step_objects_late);
+  } else {
+    projectile::step(sim, dt, step_objects_late);
+  }
 
   support_actions(sim);
   depot_phase(sim);

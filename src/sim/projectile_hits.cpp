@@ -1,0 +1,122 @@
+// Hit tests of point projectiles against obstacles, terrain and water, and the rules of what a hit does.
+#include "sim/projectile_hits.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sim/obstacle/segment_tests.h"
+
+namespace projectile {
+
+namespace {
+
+sim::Vec3 sub(sim::Vec3 a, sim::Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+sim::Vec3 add(sim::Vec3 a, sim::Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+sim::Vec3 scaled(sim::Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float dot(sim::Vec3 a, sim::Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Whether a bounding sphere (grown by 1 m) reaches the segment from p0 along d.
+bool sphere_reaches(sim::Vec3 centre, float radius, sim::Vec3 p0, sim::Vec3 d) {
+  const float dd = dot(d, d);
+  const float u = dd == 0 ? 0.0f : std::clamp(dot(sub(centre, p0), d) / dd, 0.0f, 1.0f);
+  const sim::Vec3 off = sub(centre, add(p0, scaled(d, u)));
+  return (radius + 1.0f) * (radius + 1.0f) >= dot(off, off);
+}
+
+// The best hit so far: a candidate replaces it only when it lies strictly farther from the segment's end.
+struct Best {
+  sim::Vec3 end;
+  std::optional<sim::ProjectileHit> hit;
+  float d2 = 0;
+
+  bool offer(sim::ProjectileHit h) {
+    const sim::Vec3 off = sub(h.point, end);
+    const float d = dot(off, off);
+    if (hit && !(d > d2)) return false;
+    hit = std::move(h);
+    d2 = d;
+    return true;
+  }
+};
+
+void test_obstacles(std::span<const sim::Obstacle> list, sim::Vec3 p0, sim::Vec3 d, sim::Vec3 v, Best& best) {
+  for (const sim::Obstacle& o : list) {
+    if (o.projectile_group || o.meshes.empty()) continue;
+    if (!sphere_reaches(o.centre, o.radius, p0, d)) continue;
+    const sim::CollisionMesh& mesh = *o.meshes[o.meshes.size() > 1 ? 1 : 0];
+    const obstacle::SegmentHit h =
+        obstacle::segment_hit(mesh, o.rotation, o.position, o.scale, p0, d, false, PASS_MATERIAL);
+    if (!h.hit) continue;
+    best.offer(sim::ProjectileHit{.kind = sim::ProjectileHitKind::World, .name = o.template_name, .point = h.point,
+                                  .normal = h.normal, .material = static_cast<int32_t>(h.material),
+                                  .impact_velocity = v});
+  }
+}
+
+}  // namespace
+
+std::optional<sim::ProjectileHit> hit_test(sim::Projectile& p, const HitWorld& world, float dt) {
+  const sim::Vec3 d = scaled(p.velocity, dt);
+  const sim::Vec3 p0 = sub(p.position, d);
+  Best best{.end = p.position};
+  test_obstacles(world.static_obstacles, p0, d, p.velocity, best);
+  test_obstacles(world.projectile_obstacles, p0, d, p.velocity, best);
+  std::optional<world::TerrainHit> terrain;
+  if (world.ground) {
+    terrain = world.ground->segment_hit(p0, d);
+    if (terrain) {
+      best.offer(sim::ProjectileHit{.kind = sim::ProjectileHitKind::World, .point = terrain->point,
+                                    .normal = terrain->normal,
+                                    .material = world.ground->material_at(terrain->point.x, terrain->point.z),
+                                    .impact_velocity = p.velocity});
+    }
+  }
+  p.depth = 0;
+  if (world.ground) {
+    const float level = world.ground->water_level_m();
+    const bool crossed = p0.y >= level && level >= p.position.y && (!terrain || terrain->point.y <= level);
+    if (crossed) {
+      // A step that runs along the surface itself crosses it where it starts.
+      const float fall = p.position.y - p0.y;
+      const float t = fall != 0 ? (level - p0.y) / fall : 0.0f;
+      if (best.offer(sim::ProjectileHit{.kind = sim::ProjectileHitKind::World, .point = add(p0, scaled(d, t)),
+                                        .normal = {0, 1, 0}, .material = WATER_MATERIAL,
+                                        .impact_velocity = p.velocity, .water = true})) {
+        p.depth = level - p.position.y;
+      }
+    }
+  }
+  if (best.hit) best.hit->tick = world.tick;
+  return best.hit;
+}
+
+void apply_hit(sim::Projectile& p, sim::ProjectileHit hit) {
+  if (p.state != sim::ProjectileState::Flying) return;
+  const sim::ProjectileTemplate& t = *p.projectile_template;
+  const bool water = hit.kind == sim::ProjectileHitKind::World && hit.material == WATER_MATERIAL && hit.water;
+  if (water && !t.detonate_on_water_collision) return;
+  auto end_by_collision = [&](bool dies) {
+    if (dies) {
+      hit.stop = true;
+      p.state = sim::ProjectileState::Hit;
+      p.effect = t.has_collision_effect;
+    } else if (t.has_collision_effect) {
+      hit.stop = true;
+      p.state = sim::ProjectileState::Hit;
+      p.effect = true;
+    }
+  };
+  if (!hit.name) {
+    end_by_collision(t.die_after_coll);
+  } else if (t.is_sticky) {
+    hit.stop = true;
+    p.state = sim::ProjectileState::Stuck;
+    p.position = hit.point;
+    p.velocity = {};
+  } else {
+    end_by_collision(t.die_at_object_hit || t.die_after_coll);
+  }
+  p.hits.push_back(std::move(hit));
+}
+
+}  // namespace projectile

@@ -1,0 +1,184 @@
+// Rows, end stamps, flight and ageing of projectiles. A row is handed out again only through the queue of ended
+// flights and only 10 s after its flight ended, so records that still name the row (logs, depots, charges) see
+// the ended projectile meanwhile.
+#include "sim/projectile_step.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "sim/craft_step.h"
+#include "sim/level_slots.h"
+#include "sim/obstacles.h"
+#include "sim/create/projectiles.h"
+#include "sim/physics.h"
+#include "sim/sim.h"
+
+namespace projectile {
+
+using sim::ProjectileRow;
+using sim::ProjectileState;
+
+namespace {
+
+bool listed_as_placed(const sim::Sim& sim, ProjectileRow r) {
+  for (const sim::PlacedCharge& c : sim.explosives) {
+    if (std::find(c.projectiles.begin(), c.projectiles.end(), r) != c.projectiles.end()) return true;
+  }
+  return false;
+}
+
+// The depots a projectile carried leave with the projectile that is replaced.
+void drop_carried_depots(sim::Sim& sim, ProjectileRow r) {
+  std::erase_if(sim.supply_depots, [r](const sim::SupplyDepot& d) {
+    return d.carrier && std::holds_alternative<ProjectileRow>(*d.carrier) && std::get<ProjectileRow>(*d.carrier) == r;
+  });
+}
+
+ProjectileRow append(sim::Sim& sim, sim::Projectile p) {
+  sim.projectiles.push_back(std::move(p));
+  return ProjectileRow(sim.projectiles.size() - 1);
+}
+
+}  // namespace
+
+void release_ended(sim::Sim& sim) {
+  for (uint64_t i = 0; i < sim.projectiles.size(); ++i) {
+    sim::Projectile& p = sim.projectiles[ProjectileRow(i)];
+    if (p.state == ProjectileState::Flying || p.ended_at) continue;
+    p.ended_at = sim.time;
+    sim.ended_projectiles.push_back(ProjectileRow(i));
+  }
+}
+
+ProjectileRow place(sim::Sim& sim, sim::Projectile p) {
+  if (sim.ended_projectiles.empty()) return append(sim, std::move(p));
+  const ProjectileRow r = sim.ended_projectiles.front();
+  if (!sim.projectiles.contains(r) || sim.projectiles[r].state == ProjectileState::Flying) {
+    sim.ended_projectiles.pop_front();
+    return append(sim, std::move(p));
+  }
+  const sim::Projectile& old = sim.projectiles[r];
+  if (!old.ended_at || sim.time - *old.ended_at < REUSE_AFTER_S) return append(sim, std::move(p));
+  sim.ended_projectiles.pop_front();
+  if (listed_as_placed(sim, r)) {
+    sim.ended_projectiles.push_back(r);
+    return append(sim, std::move(p));
+  }
+  drop_carried_depots(sim, r);
+  sim.projectiles[r] = std::move(p);
+  return r;
+}
+
+std::optional<ProjectileRow> spawn(sim::Sim& sim, std::string_view name, const sim::Mat3& rotation,
+                                   sim::Vec3 position, sim::Vec3 velocity, sim::Vec3 spin) {
+  std::optional<sim::Projectile> p = create::projectile_object(
+      sim.level, name,
+      create::ProjectileSpawn{.position = position, .rotation = rotation, .velocity = velocity,
+                              .angular_velocity = spin});
+  if (!p) return std::nullopt;
+  return place(sim, std::move(*p));
+}
+
+void flight(sim::Projectile& p, float dt, float gravity) {
+  const sim::ProjectileTemplate& t = *p.projectile_template;
+  const float h = dt / 4.0f;
+  sim::Vec3 a = p.acceleration;
+  if (t.drag > 0) {
+    const float size = t.bounding_radius;
+    const double w = size > 0 ? std::min(static_cast<double>(p.depth) / size, 1.0) : 0.0;
+    const double k = (1.0 - w) + static_cast<double>(physics::WATER_DRAG) * w;
+    const double c = std::numbers::pi * static_cast<double>(size) * size * t.drag / t.mass;
+    // A mass of 0 makes the drag infinite; a drag term that is not a number is left out rather than poisoning
+    // the position.
+    const double dx = -c * (k * p.velocity.x);
+    const double dy = -c * (k * p.velocity.y);
+    const double dz = -c * (k * p.velocity.z);
+    if (std::isfinite(dx) && std::isfinite(dy) && std::isfinite(dz)) {
+      a = sim::Vec3{static_cast<float>(dx + a.x), static_cast<float>(dy + a.y), static_cast<float>(dz + a.z)};
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    p.velocity = sim::Vec3{p.velocity.x + a.x * h, p.velocity.y + a.y * h, p.velocity.z + a.z * h};
+    p.position = sim::Vec3{p.position.x + p.velocity.x * h, p.position.y + p.velocity.y * h,
+                           p.position.z + p.velocity.z * h};
+  }
+  p.acceleration = sim::Vec3{0, gravity * t.gravity_modifier, 0};
+}
+
+void advance(sim::Projectile& p, const HitWorld& world, float dt, float gravity) {
+  if (p.state != ProjectileState::Flying) return;
+  if (p.time_alive >= static_cast<double>(p.time_to_live)) {
+    p.state = ProjectileState::Expired;
+    p.effect = p.projectile_template->has_on_time_effect;
+    return;
+  }
+  p.time_alive += dt;
+  if (p.body) {
+    if (!p.body->fixed && !p.body->inert) physics::settle_mover(*p.body, dt);
+    p.position = p.body->body.position;
+    p.rotation = p.body->body.orientation;
+    p.velocity = p.body->body.velocity;
+    return;
+  }
+  flight(p, dt, gravity);
+  if (std::optional<sim::ProjectileHit> hit = hit_test(p, world, dt)) apply_hit(p, std::move(*hit));
+}
+
+HitWorld hit_world(const sim::Sim& sim) {
+  // The level keeps its obstacles for its whole life; the Sim keeps the carried ones until the step rebuilds them.
+  return HitWorld{.ground = &sim.level.world,
+                  .static_obstacles = sim::static_obstacle_build(sim.level)->obstacles,
+                  .projectile_obstacles = sim.projectile_shapes ? std::span<const sim::Obstacle>(*sim.projectile_shapes)
+                                                                : std::span<const sim::Obstacle>(),
+                  .tick = sim.tick};
+}
+
+void sync_bodies(sim::Sim& sim, float dt) {
+  const craft::GroundProbe probe{.ground = &sim.level.world};
+  for (sim::Projectile& p : sim.projectiles) {
+    if (p.state != ProjectileState::Flying) continue;
+    if (p.body) {
+      if (!p.body->craft.parts.empty()) {
+        craft::prepare(p.body->craft, p.body->body, dt, probe);
+        craft::forces(p.body->craft, p.body->body, probe);
+      }
+    } else if (p.engine_body) {
+      // The engine body only measures the engine's push on the point; it never moves itself.
+      sim::BodyState& b = p.engine_body->body;
+      b.position = p.position;
+      b.orientation = p.rotation;
+      b.velocity = p.velocity;
+      b.accel = {};
+      craft::prepare(p.engine_body->craft, b, dt, probe);
+      craft::forces(p.engine_body->craft, b, probe);
+      p.acceleration = sim::Vec3{p.acceleration.x + b.accel.x, p.acceleration.y + b.accel.y,
+                                 p.acceleration.z + b.accel.z};
+      b.accel = {};
+      b.spin_accel = {};
+    }
+  }
+}
+
+void step(sim::Sim& sim, float dt, bool late_sync) {
+  if (sim.projectiles.empty()) return;
+  // The level's obstacles live as long as the level, the carried ones until the step rebuilds them.
+  const HitWorld world = hit_world(sim);
+  if (!late_sync) sync_bodies(sim, dt);
+  // Explosions wait until every projectile has moved.
+  std::vector<ProjectileRow> explosions;
+  for (uint64_t r = 0; r < sim.projectiles.size(); ++r) {
+    sim::Projectile& p = sim.projectiles[ProjectileRow(r)];
+    const bool flying = p.state == ProjectileState::Flying;
+    advance(p, world, dt, GRAVITY);
+    if (flying && p.state == ProjectileState::Expired && p.effect) explosions.push_back(ProjectileRow(r));
+  }
+  for (ProjectileRow r : explosions) {
+    const int32_t type = sim.projectiles[r].projectile_template->damage_type;
+    if ((type == 1 || type == 4) && sim.hooks.explode) sim.hooks.explode(sim, r);
+  }
+  if (late_sync) sync_bodies(sim, dt);
+}
+
+}  // namespace projectile
