@@ -167,6 +167,9 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
                                                                        : nullptr) {
     anim->player_controlled = true;
     anim->human = !bot;
+    anim->spawned = true;
+    // Soldiers differ a little in pace: from 0.7 to 1 of the full speed, in 32 steps.
+    anim->speed_factor = std::min(1.0f, 0.7f + static_cast<float>(random(sim) % 32) * 0.3f / 31.0f);
   }
   const float skill = bot ? bot_aim_skill(sim) : 1.0f;
   if (sim.control_objects[soldier].soldier_anim) sim.control_objects[soldier].soldier_anim->aim_skill = skill;
