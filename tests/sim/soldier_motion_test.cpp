@@ -1,0 +1,253 @@
+// The soldier's movement on the demo level: a soldier made by the object factory, his control inputs written as
+// the input code writes them, and his lower- and upper-body steps run tick by tick as the soldier step runs them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "gamemaker/demo_level.h"
+#include "gamemaker/soldier_anims.h"
+#include "sim/anim/soldier_motion.h"
+#include "sim/geometry.h"
+#include "sim/sim.h"
+#include "sim/spawn.h"
+
+namespace sim {
+namespace {
+
+constexpr float DT = 1.0f / 30.0f;
+
+float length(Vec3 v) { return std::sqrt(base::dot(v, v)); }
+
+Vec3 unit(Vec3 v) { return v * (1.0f / length(v)); }
+
+using Held = std::vector<std::pair<uint64_t, float>>;
+
+class SoldierMotion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Level& level = gamemaker::demo_level_or_stop();
+    sim_ = std::make_unique<Sim>(Sim::create(level, DT));
+    auto row = spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, {100, 40, 100}, {0, 0, 0});
+    ASSERT_TRUE(row && sim_->control_objects[*row].soldier_anim);
+    row_ = *row;
+    touch().landed = true;
+    touch().count = 1;
+  }
+
+  ControlObject& object() { return sim_->control_objects[row_]; }
+  SoldierAnim& soldier() { return *object().soldier_anim; }
+  BodyState& body() { return object().mover.body; }
+  SoldierTouch& touch() { return soldier().touch; }
+  const world::Ground& ground() { return sim_->level.world; }
+
+  // The inputs of one tick as the input code writes them: every other slot absent.
+  void hold(const Held& held) {
+    SoldierAnim& s = soldier();
+    s.inputs.assign(INPUT_SLOTS, 0.0f);
+    s.input_mask = 0;
+    for (auto [i, v] : held) {
+      s.inputs[i] = v;
+      s.input_mask |= uint64_t{1} << i;
+    }
+    s.controlled = true;
+  }
+
+  // One tick of the soldier standing on flat ground: the lower body, then the upper body.
+  Vec3 step(const Held& held) {
+    hold(held);
+    touch().landed = true;
+    touch().count = 1;
+    const Vec3 v = anim::lower_body(soldier(), body(), touch(), ground(), DT);
+    anim::upper_body(soldier(), body(), touch(), ground(), DT);
+    return v;
+  }
+
+  std::string lower_name() {
+    const SoldierAnim& s = soldier();
+    return s.lower.state ? anim::state(*s.machine, *s.lower.state).name : "";
+  }
+
+  std::unique_ptr<Sim> sim_;
+  ObjectRow row_{0};
+};
+
+struct SpeedCase {
+  const char* name;
+  Held held;
+  int ticks;
+  float speed_factor;
+  float speed;  // m/s on the last tick
+};
+
+TEST_F(SoldierMotion, WalkingSpeedsByKeysAndRamp) {
+  const float six_ticks = (120.0f / 127.0f) * (120.0f / 127.0f) * 6.0f;
+  const std::vector<SpeedCase> cases = {
+      {"forward, seven ticks", {{anim::INPUT_THROTTLE, 1}}, 7, 1.0f, 6.0f},
+      {"forward, six ticks", {{anim::INPUT_THROTTLE, 1}}, 6, 1.0f, six_ticks},
+      {"forward at a slow pace", {{anim::INPUT_THROTTLE, 1}}, 7, 0.7f, 4.2f},
+      {"backward", {{anim::INPUT_THROTTLE, -1}}, 7, 1.0f, 4.0f},
+      {"forward walking", {{anim::INPUT_THROTTLE, 1}, {anim::INPUT_WALK, 1}}, 7, 1.0f, 2.0f},
+      {"sideways", {{anim::INPUT_YAW, 1}}, 7, 1.0f, 4.0f},
+      {"half a key still runs", {{anim::INPUT_THROTTLE, 0.2f}}, 7, 1.0f, 6.0f},
+      {"a key too slight to count", {{anim::INPUT_THROTTLE, 0.0005f}}, 7, 1.0f, 0.0f},
+      {"a non-number walks nowhere", {{anim::INPUT_THROTTLE, std::numeric_limits<float>::quiet_NaN()}}, 7, 1.0f,
+       0.0f},
+  };
+  for (const SpeedCase& c : cases) {
+    SetUp();
+    soldier().speed_factor = c.speed_factor;
+    Vec3 v{};
+    for (int t = 0; t < c.ticks; ++t) v = step(c.held);
+    EXPECT_NEAR(length(v), c.speed, 1e-4f) << c.name;
+    EXPECT_EQ(v.y, 0.0f) << c.name;
+  }
+}
+
+TEST_F(SoldierMotion, TheRampsRiseBySixTicksAndFallByEleven) {
+  std::vector<int32_t> ramp;
+  for (int t = 0; t < 7; ++t) {
+    step({{anim::INPUT_THROTTLE, 1}});
+    ramp.push_back(soldier().walk_forward);
+  }
+  EXPECT_EQ(ramp, (std::vector<int32_t>{20, 40, 60, 80, 100, 120, 127}));
+  EXPECT_EQ(soldier().move_bits, 1);
+  int ticks = 0;
+  while (soldier().walk_forward != 0 && ticks < 100) {
+    step({});
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 11);
+  EXPECT_EQ(soldier().move_bits, 0);
+}
+
+TEST_F(SoldierMotion, FreeLookTurnsTheViewUntilItsLimitThenTheBody) {
+  const Mat3 start = body().orientation;
+  for (int t = 0; t < 14; ++t) step({{anim::INPUT_LOOK_X, 1}});
+  EXPECT_EQ(body().orientation, start) << "within -14 look units the body holds still";
+  EXPECT_NEAR(soldier().look_yaw, -14.0f, 1e-4f);
+  for (int t = 0; t < 6; ++t) step({{anim::INPUT_LOOK_X, 1}});
+  EXPECT_EQ(soldier().look_yaw, anim::LOOK_YAW_MIN);
+  // Six ticks at the limit, each turning the body by turn × s1 × 3 = 3 degrees.
+  const Vec3 z{body().orientation[6], body().orientation[7], body().orientation[8]};
+  EXPECT_NEAR(std::atan2(z.x, z.z) * 57.29578f, 18.0f, 1e-3f);
+
+  SetUp();
+  for (int t = 0; t < 30; ++t) step({{anim::INPUT_LOOK_X, -1}});
+  EXPECT_EQ(soldier().look_yaw, anim::LOOK_YAW_MAX) << "the other way the limit is 20";
+}
+
+TEST_F(SoldierMotion, WalkingFoldsTheFreeLookIntoTheBody) {
+  for (int t = 0; t < 10; ++t) step({{anim::INPUT_LOOK_X, 1}});
+  ASSERT_NEAR(soldier().look_yaw, -10.0f, 1e-4f);
+  step({{anim::INPUT_THROTTLE, 1}});
+  EXPECT_EQ(soldier().look_yaw, 0.0f);
+  const Vec3 z{body().orientation[6], body().orientation[7], body().orientation[8]};
+  EXPECT_NEAR(std::atan2(z.x, z.z) * 57.29578f, 30.0f, 1e-3f);
+}
+
+TEST_F(SoldierMotion, ViewPitchStopsAtThirtyEightUnitsEitherWay) {
+  for (int t = 0; t < 60; ++t) step({{anim::INPUT_LOOK_Y, 1}});
+  EXPECT_EQ(soldier().look_pitch, -anim::LOOK_PITCH_LIMIT);
+  EXPECT_EQ(soldier().drift_pitch, -anim::DRIFT_LIMIT);
+  for (int t = 0; t < 120; ++t) step({{anim::INPUT_LOOK_Y, -1}});
+  EXPECT_EQ(soldier().look_pitch, anim::LOOK_PITCH_LIMIT);
+  step({{anim::INPUT_LOOK_Y, std::numeric_limits<float>::infinity()}});
+  EXPECT_EQ(soldier().look_pitch, anim::LOOK_PITCH_LIMIT) << "an absurd look input moves nothing";
+}
+
+struct JumpCase {
+  const char* name;
+  bool landed;
+  bool crouched;
+  float action;
+  float lift;  // upward acceleration added
+};
+
+TEST_F(SoldierMotion, JumpRules) {
+  const std::vector<JumpCase> cases = {
+      {"standing on the ground", true, false, 1, 180.0f},
+      {"in the air", false, false, 1, 0.0f},
+      {"crouching", true, true, 1, 0.0f},
+      {"no key", true, false, 0.0f, 0.0f},
+  };
+  for (const JumpCase& c : cases) {
+    SetUp();
+    if (c.crouched) {
+      for (int t = 0; t < 3; ++t) step({{anim::INPUT_CROUCH, 1}});
+      ASSERT_EQ(anim::stance(anim::lower_flags(soldier())), anim::Stance::Crouching) << c.name;
+    }
+    hold(c.crouched ? Held{{anim::INPUT_ACTION, c.action}, {anim::INPUT_CROUCH, 1}}
+                    : Held{{anim::INPUT_ACTION, c.action}});
+    touch().landed = c.landed;
+    touch().count = c.landed ? 1 : 0;
+    const float before = body().accel.y;
+    const Vec3 v = anim::lower_body(soldier(), body(), touch(), ground(), DT);
+    EXPECT_NEAR(body().accel.y - before, c.lift, 1e-3f) << c.name;
+    EXPECT_EQ(v, (Vec3{0, 0, 0})) << c.name;
+    EXPECT_FALSE(touch().landed) << c.name << ": the step clears the landing";
+  }
+}
+
+TEST_F(SoldierMotion, AJumpUphillLiftsLessThanOneDownhill) {
+  // Running along +z over ground that rises ahead (its normal leans back along -z).
+  for (int t = 0; t < 7; ++t) step({{anim::INPUT_THROTTLE, 1}});
+  const Vec3 slope = unit(Vec3{0, 1, -0.5f});
+  hold({{anim::INPUT_THROTTLE, 1}, {anim::INPUT_ACTION, 1}});
+  touch().landed = true;
+  touch().normal = slope;
+  body().accel = {};  // the step adds to what the tick has gathered; read only this jump's share
+  anim::lower_body(soldier(), body(), touch(), ground(), DT);
+  const float q = 1.0f + slope.z;  // 1 + d·n with d the unit direction of the walk (0, 0, 1)
+  EXPECT_NEAR(body().accel.y, q * slope.y * 180.0f, 1e-3f);
+  EXPECT_NEAR(body().accel.z, -6.0f * 0.25f * 30.0f, 1e-3f) << "the run's speed is taken back";
+}
+
+TEST_F(SoldierMotion, StanceKeysThroughTheMachine) {
+  for (int t = 0; t < 2; ++t) step({{anim::INPUT_CROUCH, 1}});
+  EXPECT_EQ(lower_name(), "Lb_Crouch");
+  Vec3 v{};
+  for (int t = 0; t < 7; ++t) v = step({{anim::INPUT_CROUCH, 1}, {anim::INPUT_THROTTLE, 1}});
+  EXPECT_NEAR(length(v), 2.0f * anim::state(*soldier().machine, *soldier().lower.state).speeds[0], 1e-4f)
+      << "crouched the top speed is 2 m/s";
+  for (int t = 0; t < 12; ++t) step({});
+  EXPECT_EQ(lower_name(), "Lb_Stand") << "letting go of the key stands him up";
+  step({{anim::INPUT_LIE, 1}});
+  EXPECT_EQ(lower_name(), "Lb_Lie");
+}
+
+TEST_F(SoldierMotion, UprightOnSlopesAndLyingAlongThem) {
+  body().orientation = rotation_from_angles(30, 0, 40);
+  for (int t = 0; t < 40; ++t) step({});
+  EXPECT_NEAR(body().orientation[4], 1.0f, 1e-5f) << "a standing soldier stands straight up";
+  EXPECT_NEAR(std::fabs(body().orientation[7]), 0.0f, 1e-5f);
+
+  SetUp();
+  step({{anim::INPUT_LIE, 1}});
+  ASSERT_EQ(lower_name(), "Lb_Lie");
+  const Vec3 n = unit(Vec3{0.4f, 1, 0});
+  for (int t = 0; t < 200; ++t) {
+    touch().normal = n;
+    hold({});
+    anim::upper_body(soldier(), body(), touch(), ground(), DT);
+  }
+  const Vec3 up{body().orientation[3], body().orientation[4], body().orientation[5]};
+  EXPECT_NEAR(base::dot(up, n), 1.0f, 1e-4f) << "a lying soldier lies along the ground";
+}
+
+TEST(TurnAboutVertical, TurnsEveryAxisAndKeepsHeights) {
+  Mat3 m = rotation_from_angles(0, 20, 0);
+  const Mat3 start = m;
+  anim::turn_about_vertical(m, 90);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(m[3 * i], start[3 * i + 2], 1e-6f);
+    EXPECT_NEAR(m[3 * i + 1], start[3 * i + 1], 0.0f);
+    EXPECT_NEAR(m[3 * i + 2], -start[3 * i], 1e-6f);
+  }
+}
+
+}  // namespace
+}  // namespace sim
