@@ -41,6 +41,11 @@ struct SoldierTouch {
   uint32_t ladder_material = 0;
 };
 
+// What the last hit on a soldier struck.
+inline constexpr uint8_t HIT_BODY = 0;
+inline constexpr uint8_t HIT_HEAD = 1;  // the bone "Bip01 Head"
+inline constexpr uint8_t HIT_NONE = 2;  // no hit recorded
+
 inline constexpr float LADDER_ACROSS_UNSET = -4711.0f;  // the position across a ladder is not fixed yet
 
 // Control input slots, indexed by PlayerInput ("c_PIYaw" to the last input); index 55 is "c_PINone".
@@ -116,6 +121,11 @@ struct SoldierAnim {
   uint32_t ladder_material = 0;
   uint32_t ladder_pending = 0;
   float ladder_across = LADDER_ACROSS_UNSET;
+  // Hits: the normal of the last hit (world) and what it struck, written by the hit code; `dead` from the death
+  // animation on.
+  Vec3 last_hit_direction{};
+  uint8_t last_hit_kind = HIT_NONE;
+  bool dead = false;
   SoldierTouch touch;       // this tick's contacts of the body part, for the movement step
   Vec3 walk_velocity{};     // this tick's walking velocity, for the grip
   Vec3 walk_velocity_last{};

@@ -11,6 +11,7 @@
 #include "gamemaker/demo_level.h"
 #include "gamemaker/soldier_anims.h"
 #include "sim/anim/soldier_motion.h"
+#include "sim/anim/soldier_reactions.h"
 #include "sim/geometry.h"
 #include "sim/sim.h"
 #include "sim/spawn.h"
@@ -236,6 +237,124 @@ TEST_F(SoldierMotion, UprightOnSlopesAndLyingAlongThem) {
   }
   const Vec3 up{body().orientation[3], body().orientation[4], body().orientation[5]};
   EXPECT_NEAR(base::dot(up, n), 1.0f, 1e-4f) << "a lying soldier lies along the ground";
+}
+
+std::string upper_name(const SoldierAnim& s) {
+  return s.upper.state ? anim::state(*s.machine, *s.upper.state).name : "";
+}
+
+struct DeathCase {
+  const char* name;
+  Held stance_keys;  // held for a few ticks before the death
+  Vec3 hit_direction;
+  uint8_t hit_kind;
+  bool in_vehicle;
+  const char* lower;  // empty: the lower channel keeps its state
+  const char* upper;
+};
+
+TEST_F(SoldierMotion, DeathNames) {
+  // The body faces +z: a hit whose normal points along +z came from behind.
+  const std::vector<DeathCase> cases = {
+      {"crouching, hit in the chest", {{anim::INPUT_CROUCH, 1}}, {0, 0, -1}, HIT_BODY, false, "Lb_DieChestCrouch",
+       "UB_DieChestCrouch"},
+      {"crouching, hit in the back", {{anim::INPUT_CROUCH, 1}}, {0, 0, 1}, HIT_BODY, false, "Lb_DieBackCrouch",
+       "UB_DieBackCrouch"},
+      {"crouching, no hit recorded", {{anim::INPUT_CROUCH, 1}}, {0, 0, 1}, HIT_NONE, false, "Lb_DieChestCrouch",
+       "UB_DieChestCrouch"},
+      {"lying", {{anim::INPUT_LIE, 1}}, {0, 0, 1}, HIT_BODY, false, "Lb_DieLie", "UB_DieLie"},
+      {"head shot whatever the side", {}, {0, 0, 1}, HIT_HEAD, false, "Lb_DieHead", "UB_DieHead"},
+      {"seated", {}, {0, 0, 1}, HIT_HEAD, true, "Lb_Stand", "Ub_DieInVehicle"},
+  };
+  for (const DeathCase& c : cases) {
+    SetUp();
+    for (int t = 0; t < 3; ++t) step(c.stance_keys);
+    soldier().last_hit_direction = c.hit_direction;
+    soldier().last_hit_kind = c.hit_kind;
+    anim::death(soldier(), body().orientation, c.in_vehicle);
+    EXPECT_TRUE(soldier().dead) << c.name;
+    EXPECT_EQ(lower_name(), c.lower) << c.name;
+    EXPECT_EQ(upper_name(soldier()), c.upper) << c.name;
+  }
+}
+
+TEST_F(SoldierMotion, AStandingSoldierDiesByHisSideThreeTimesInFour) {
+  int by_side = 0;
+  int slow = 0;
+  for (int i = 0; i < 400; ++i) {
+    SetUp();
+    // Each soldier's channel generator has moved on by a different number of draws.
+    for (int d = 0; d < i; ++d) anim::draw(soldier().lower);
+    soldier().last_hit_direction = {0, 0, 1};
+    soldier().last_hit_kind = HIT_BODY;
+    anim::death(soldier(), body().orientation, false);
+    const std::string name = lower_name();
+    if (name == "Lb_DieBackStand") ++by_side;
+    else if (name == "Lb_DieSlow") ++slow;
+    else ADD_FAILURE() << name;
+  }
+  EXPECT_EQ(by_side + slow, 400);
+  EXPECT_NEAR(by_side / 400.0, 0.75, 0.06);
+}
+
+TEST_F(SoldierMotion, HitReactions) {
+  soldier().last_hit_direction = {0, 0, -1};
+  soldier().last_hit_kind = HIT_BODY;
+  anim::hit_reaction(soldier(), body().orientation);
+  EXPECT_EQ(upper_name(soldier()), "Ub_HitChestStand");
+  SetUp();
+  for (int t = 0; t < 3; ++t) step({{anim::INPUT_CROUCH, 1}});
+  soldier().last_hit_direction = {0, 0, 1};
+  soldier().last_hit_kind = HIT_BODY;
+  anim::hit_reaction(soldier(), body().orientation);
+  EXPECT_EQ(upper_name(soldier()), "Ub_HitBackCrouch");
+  SetUp();
+  step({{anim::INPUT_LIE, 1}});
+  anim::hit_reaction(soldier(), body().orientation);
+  EXPECT_EQ(upper_name(soldier()), "Ub_HitLie");
+}
+
+TEST_F(SoldierMotion, ResetToStandBelowALadderTopOnlyStandsAndPushesDown) {
+  for (int t = 0; t < 3; ++t) step({{anim::INPUT_CROUCH, 1}});
+  const Vec3 at = body().position;
+  const Vec3 accel = body().accel;
+  anim::reset_to_stand(soldier(), body());
+  EXPECT_EQ(body().position, at);
+  EXPECT_EQ(body().accel.y - accel.y, -100.0f);
+  EXPECT_EQ(lower_name(), "Lb_Stand");
+  EXPECT_EQ(upper_name(soldier()), "Ub_StandAim");
+  EXPECT_EQ(soldier().ladder_across, LADDER_ACROSS_UNSET);
+}
+
+struct SwimCase {
+  const char* name;
+  bool swimming;  // already in the water
+  float depth;    // metres under the surface
+  const char* lower;
+  float float_depth;  // how deep the body is afterwards
+};
+
+TEST_F(SoldierMotion, SwimStartsBelowFortyThreeCentimetresAndEndsAboveThirtyFive) {
+  const float water = ground().water_level_m();
+  const std::vector<SwimCase> cases = {
+      {"wading", false, 0.42f, "Lb_Stand", 0.42f},
+      {"deep enough to swim", false, 0.44f, "Lb_StartSwim", 0.44f},
+      {"swimming floats 0.4 m under", true, 1.5f, "Lb_Swim", 0.4f},
+      {"still deep enough", true, 0.36f, "Lb_Swim", 0.4f},
+      {"shallow again", true, 0.34f, "Lb_EndSwim", 0.34f},
+  };
+  for (const SwimCase& c : cases) {
+    SetUp();
+    if (c.swimming) {
+      body().position.y = water - 1.0f;
+      anim::upper_body(soldier(), body(), touch(), ground(), DT);
+      ASSERT_EQ(lower_name(), "Lb_StartSwim") << c.name;
+    }
+    body().position.y = water - c.depth;
+    anim::upper_body(soldier(), body(), touch(), ground(), DT);
+    EXPECT_EQ(lower_name(), c.lower) << c.name;
+    EXPECT_NEAR(water - body().position.y, c.float_depth, 1e-4f) << c.name;
+  }
 }
 
 TEST(TurnAboutVertical, TurnsEveryAxisAndKeepsHeights) {
