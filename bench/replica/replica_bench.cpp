@@ -1,6 +1,9 @@
 // One server step's snapshot work on a 500-object world with 64 clients: the capture once, then for every client
 // the difference against the baseline it acknowledged (a few ticks old) and the encoding, with and without the
 // application that makes its next baseline. Reported in µs per step; every tick moves the vehicles and soldiers.
+// The first two run the owning records (diff, apply, encode) once per client; the third runs the server's path:
+// the capture written over a kept one, one difference shared by the clients that acknowledged the same tick, and
+// each client's payload encoded from views into it, into a kept buffer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +13,7 @@
 #include "sim/level.h"
 #include "sim/replica/capture.h"
 #include "sim/replica/delta.h"
+#include "sim/replica/delta_view.h"
 #include "sim/replica/encoding.h"
 #include "sim/sim.h"
 
@@ -86,6 +90,55 @@ void snapshot_step(benchmark::State& state, bool with_apply) {
   state.counters["payload_bytes"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations() * CLIENTS));
 }
+
+// The server's path: every client acknowledged the same tick, so one difference serves them all.
+void BM_SharedCaptureDiffEncode64Clients500Objects(benchmark::State& state) {
+  World world;
+  // The current capture and the ACK_LAG_TICKS + 1 before it, as the other benchmarks keep them.
+  std::vector<replica::Replica> ring(ACK_LAG_TICKS + 2);
+  size_t next = 0;
+  for (int i = 0; i <= ACK_LAG_TICKS; ++i) {
+    world.tick();
+    replica::capture_into(ring[next], world.sim);
+    next = (next + 1) % ring.size();
+  }
+  replica::Diff diff;
+  std::vector<const replica::ObjectChange*> objects;
+  std::vector<const replica::PlayerEntry*> players;
+  std::vector<const replica::NameEntry*> names;
+  std::vector<const replica::InputsEntry*> inputs;
+  std::vector<std::vector<uint8_t>> payloads(CLIENTS);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    world.tick();
+    replica::Replica& current = ring[next];
+    replica::capture_into(current, world.sim);
+    const replica::Replica& baseline = ring[(next + 1) % ring.size()];
+    next = (next + 1) % ring.size();
+    replica::diff_into(diff, current, &baseline);
+    objects.clear();
+    players.clear();
+    names.clear();
+    inputs.clear();
+    for (const auto& o : diff.objects) objects.push_back(&o);
+    for (const auto& p : diff.players) players.push_back(&p);
+    for (const auto& n : diff.names) names.push_back(&n);
+    for (const auto& in : diff.inputs) inputs.push_back(&in);
+    const replica::DeltaView view{.tick = diff.tick, .base_tick = diff.base_tick, .conquest = diff.conquest,
+                                  .players = players, .player_count = diff.player_count, .names = names,
+                                  .inputs = inputs, .object_count = diff.object_count, .objects = objects,
+                                  .events_until = diff.tick, .ctf = diff.ctf, .placed = diff.placed,
+                                  .placed_gone = diff.placed_gone, .round = diff.round, .settings = diff.settings};
+    for (auto& payload : payloads) {
+      (void)replica::encode_into(view, payload, 0);
+      bytes += payload.size();
+    }
+    benchmark::DoNotOptimize(payloads);
+  }
+  state.counters["payload_bytes"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations() * CLIENTS));
+}
+BENCHMARK(BM_SharedCaptureDiffEncode64Clients500Objects)->Unit(benchmark::kMicrosecond);
 
 void BM_CaptureDiffEncode64Clients500Objects(benchmark::State& state) { snapshot_step(state, false); }
 BENCHMARK(BM_CaptureDiffEncode64Clients500Objects)->Unit(benchmark::kMicrosecond);

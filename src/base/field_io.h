@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace base::field_io {
@@ -22,7 +24,9 @@ size_t size_of(const T& record, Fields fields) {
 }
 
 // The option and list of a Sizer or a Writer. `Io` derives from Emit<Io> and has `put_tag(bool present)` and
-// `put_count(uint64_t n)`, which size or write the form's tag byte and element count.
+// `put_count(uint64_t n)`, which size or write the form's tag byte and element count. What is written may also be
+// a view of a record kept elsewhere: an option may be a pointer (null for absent), a list any sized range, and a
+// list's elements pointers to the records they stand for.
 template <class Io>
 class Emit {
  public:
@@ -33,12 +37,24 @@ class Emit {
     io.put_tag(value.has_value());
     if (value) fields(io, *value);
   }
-  // A list: its count, then each element.
   template <class T, class Fields>
-  void list(std::string_view, const std::vector<T>& items, Fields fields) {
+  void option(std::string_view, const T* value, Fields fields) {
     Io& io = static_cast<Io&>(*this);
-    io.put_count(items.size());
-    for (const T& item : items) fields(io, item);
+    io.put_tag(value != nullptr);
+    if (value) fields(io, *value);
+  }
+  // A list: its count, then each element.
+  template <class List, class Fields>
+  void list(std::string_view, const List& items, Fields fields) {
+    Io& io = static_cast<Io&>(*this);
+    io.put_count(std::size(items));
+    for (const auto& item : items) {
+      if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(item)>>) {
+        fields(io, *item);
+      } else {
+        fields(io, item);
+      }
+    }
   }
 };
 

@@ -40,13 +40,7 @@ void admit(UdpServer& server, server::ServerGame& game, const server::HelloPacke
   const sim::PlayerRow row = players::join(game.sim, static_cast<base::Side>(team));
   // The kit asked for is clamped like a spawn request's: to the side's kits, 0 without a conquest state.
   sim::Player& player = game.sim.players[row];
-  const auto& conquest = game.sim.conquest;
-  if (conquest && (player.team == base::Side::One || player.team == base::Side::Two)) {
-    const size_t n = conquest->kits[player.team == base::Side::One ? 0 : 1].size();
-    player.kit = n == 0 ? 0 : std::min<uint64_t>(hello.kit, n - 1);
-  } else {
-    player.kit = 0;
-  }
+  player.kit = players::clamp_kit(game.sim, player.team, hello.kit);
   const size_t slot = server::add_client(game, row.value);
   server::unique_name(game, slot, hello.name);
   server::Welcome welcome{.mod = server.mod, .level = server.level, .mode = server.mode,

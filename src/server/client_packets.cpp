@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "sim/players.h"
+#include "sim/players/player_rules.h"
 
 namespace server {
 
@@ -18,13 +19,7 @@ bool is_control(char32_t cp) { return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F); 
 
 void file_spawn(ServerGame& game, sim::Player& player, const SpawnRequest& spawn) {
   const auto& conquest = game.sim.conquest;
-  const bool sided = player.team == Side::One || player.team == Side::Two;
-  if (conquest && sided) {
-    const size_t n = conquest->kits[player.team == Side::One ? 0 : 1].size();
-    player.kit = n == 0 ? 0 : std::min<uint64_t>(spawn.kit, n - 1);
-  } else {
-    player.kit = 0;
-  }
+  player.kit = players::clamp_kit(game.sim, player.team, spawn.kit);
   player.spawn_point.reset();
   // Group ids are signed (a level may number a group -1); the wire's u64 carries them in two's complement, as the
   // spawn pass reads the player's choice back.

@@ -60,11 +60,19 @@ void run_schedule(const Clock& clock, std::optional<uint64_t> limit, const LoopH
   }
 }
 
+namespace {
+
+// Whether the Snapshot datagram of a payload fits; says so on standard error when it does not.
+bool snapshot_fits(std::span<const uint8_t> payload) {
+  if (payload.size() < base::MAX_UDP_PAYLOAD_BYTES) return true;
+  std::fputs(fmt::format("udp: a snapshot of {} B does not fit a datagram\n", payload.size()).c_str(), stderr);
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::vector<uint8_t>> snapshot_datagram(std::span<const uint8_t> payload) {
-  if (payload.size() >= base::MAX_UDP_PAYLOAD_BYTES) {
-    std::fputs(fmt::format("udp: a snapshot of {} B does not fit a datagram\n", payload.size()).c_str(), stderr);
-    return std::nullopt;
-  }
+  if (!snapshot_fits(payload)) return std::nullopt;
   std::vector<uint8_t> datagram;
   datagram.reserve(payload.size() + 1);
   datagram.push_back(static_cast<uint8_t>(server::PacketType::Snapshot));
@@ -73,12 +81,13 @@ std::optional<std::vector<uint8_t>> snapshot_datagram(std::span<const uint8_t> p
 }
 
 void send_snapshots(UdpServer& server, server::ServerGame& game) {
-  const auto payloads = server::step(game);
+  const auto& payloads = server::step(game);
   if (payloads.empty()) return;
   for (const auto& [address, peer] : server.peers) {
     for (const auto& [slot, payload] : payloads) {
       if (slot != peer.slot) continue;
-      if (auto datagram = snapshot_datagram(payload)) (void)server.socket.send_to(*datagram, address);
+      // The step keeps the type byte in front of each payload: the datagram is sent from there, without a copy.
+      if (snapshot_fits(payload)) (void)server.socket.send_to(server::datagram_of(payload), address);
       break;
     }
   }

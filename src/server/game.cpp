@@ -3,6 +3,7 @@
 // names a row of the player table: rows are never removed.
 #include "server/game.h"
 
+#include "base/list_room.h"
 #include "base/unicode.h"
 #include "server/options.h"
 #include "sim/players/player_rules.h"
@@ -28,8 +29,9 @@ void feed_inputs(ServerGame& game) {
       slot.inputs_step = newest->first;
       slot.future_inputs.erase(slot.future_inputs.begin(), end);
     }
-    std::vector<sim::ControlInput> inputs;
-    inputs.reserve(slot.inputs.size());
+    std::vector<sim::ControlInput>& inputs = game.buffers.inputs;
+    inputs.clear();
+    base::ensure_room(inputs, MAX_INPUT_INDEX + 1);
     for (const InputValue& in : slot.inputs) inputs.push_back(sim::ControlInput{.input = in.index, .value = in.value});
     replica::apply_inputs(game.sim, slot.player, inputs);
   }
@@ -38,12 +40,11 @@ void feed_inputs(ServerGame& game) {
 void pass_radio(ServerGame& game) {
   for (ClientSlot& slot : game.clients) {
     if (slot.free) continue;
-    auto queued = std::move(slot.radio);
-    slot.radio.clear();
-    for (auto [menu, item] : queued) {
+    for (auto [menu, item] : slot.radio) {
       if (slot.player < game.sim.players.size()) radio::send(game.sim, sim::PlayerRow(slot.player), menu, item);
       slot.radio_seq += 1;
     }
+    slot.radio.clear();
   }
 }
 
@@ -81,19 +82,36 @@ sim::Sim new_game(const sim::Level& level, size_t bots) {
   return sim;
 }
 
-std::vector<std::pair<uint64_t, std::vector<uint8_t>>> step(ServerGame& game) {
+const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& step(ServerGame& game) {
+  advance(game);
+  return snapshots(game);
+}
+
+void advance(ServerGame& game) {
   feed_inputs(game);
   sim::tick(game.sim, false);
   if (game.sim.tick % TRIM_EVERY_TICKS == 0) sim::trim_history(game.sim, TRIM_KEEP_ENTRIES);
   pass_radio(game);
-  const replica::Replica current = replica::capture(game.sim);
-  std::vector<std::pair<uint64_t, std::vector<uint8_t>>> out;
-  if (game.snapshot_interval >= 2 && current.tick % game.snapshot_interval != 0) return out;
+}
+
+const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(ServerGame& game) {
+  SnapshotBuffers& b = game.buffers;
+  b.sent.clear();
+  // Only the ticks that send snapshots are captured: nothing else reads a capture.
+  if (game.snapshot_interval >= 2 && game.sim.tick % game.snapshot_interval != 0) return b.sent;
+  if (b.captures.size() < CAPTURE_RING) b.captures.resize(CAPTURE_RING);
+  const size_t capture = b.capture_next;
+  b.capture_next = (b.capture_next + 1) % CAPTURE_RING;
+  replica::capture_into(b.captures[capture], game.sim);
+  b.diffs_used = 0;
+  b.shared.clear();
+  base::ensure_room(b.sent, game.clients.size());
+  base::ensure_room(b.shared, game.clients.size());
   for (size_t slot = 0; slot < game.clients.size(); ++slot) {
     if (game.clients[slot].free) continue;
-    out.emplace_back(slot, client_snapshot(game, slot, current));
+    b.sent.emplace_back(slot, client_snapshot(game, slot, capture));
   }
-  return out;
+  return b.sent;
 }
 
 size_t add_client(ServerGame& game, uint64_t player) {
@@ -111,7 +129,11 @@ void remove_player(ServerGame& game, size_t slot_index) {
   if (slot_index >= game.clients.size() || game.clients[slot_index].free) return;
   ClientSlot& slot = game.clients[slot_index];
   slot.free = true;
-  slot.baselines.clear();
+  slot.baseline_count = 0;
+  for (Baseline& b : slot.baselines) {
+    if (b.own) game.buffers.free_replicas.push_back(*b.own);
+    b.own.reset();
+  }
   slot.future_inputs.clear();
   players::retire(game.sim, sim::PlayerRow(slot.player));
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "con-game/templates.h"
 #include "server/datagrams.h"
+#include "sim/replica/delta_view.h"
 #include "sim/replica/replica.h"
 #include "sim/sim.h"
 
@@ -26,6 +28,9 @@ using base::Side;
 
 inline constexpr double STEP_S = 1.0 / 30.0;              // one step of the game
 inline constexpr size_t MAX_BASELINES = 60;               // snapshots a client may acknowledge
+// A client's baselines reach back MAX_BASELINES snapshots; with this step's capture and one to spare, the ring of
+// captures always holds every capture a baseline may be.
+inline constexpr size_t CAPTURE_RING = MAX_BASELINES + 2;
 inline constexpr size_t MAX_FUTURE_INPUT_LISTS = 180;     // input lists held for ticks still to come
 inline constexpr uint64_t MAX_INPUT_LEAD_TICKS = 181;     // how far ahead inputs may be sent
 inline constexpr size_t MAX_RADIO_QUEUE = 16;             // radio messages waiting for the next step
@@ -50,11 +55,52 @@ struct ChatEntry {
   uint32_t team = 0;  // 0: for everybody, else the side that may see it
 };
 
+// The Replica a client holds after one snapshot: the step's capture itself when the snapshot left nothing of the
+// difference out (shared by every client that took all of it, in the game's ring of captures), else its own.
+struct Baseline {
+  uint64_t tick = 0;
+  std::optional<size_t> capture;  // index in SnapshotBuffers::captures, whose tick is `tick`
+  std::optional<size_t> own;      // else: index in SnapshotBuffers::replicas
+};
+
+// One snapshot candidate for the shared room: an object row with its object item, if any, and the input items of
+// the players whose soldier it is (a chain through SnapshotScratch::candidate_inputs).
+struct Candidate {
+  uint32_t row = 0;
+  const replica::ObjectChange* object = nullptr;
+  int32_t first_input = -1;
+  int32_t last_input = -1;
+  size_t cost = 0;
+  float priority = 0;   // the row's priority when the candidates are ordered
+  uint32_t order = 0;   // its place in row order, for ties
+};
+
+// A client's working lists of one snapshot, kept with their room from one snapshot to the next.
+struct SnapshotScratch {
+  std::vector<const replica::ObjectChange*> objects, fresh, changed;
+  std::vector<const replica::PlayerEntry*> players_order, players;
+  std::vector<const replica::NameEntry*> names;
+  std::vector<const replica::InputsEntry*> inputs, loose;
+  std::vector<const replica::ReplicaPlaced*> placed;
+  std::vector<uint32_t> placed_gone, deferred_objects, deferred_players, player_rows;
+  std::vector<Candidate> candidates;
+  std::vector<int32_t> candidate_of_row;
+  std::vector<std::pair<const replica::InputsEntry*, int32_t>> candidate_inputs;  // (item, next in its chain)
+  std::vector<replica::SnapshotEvent> events;
+  std::vector<replica::ChatView> chat;
+  std::vector<std::pair<uint64_t, size_t>> timed;  // (tick, size) of the events and chat lines
+  std::vector<replica::OwnEntry> own;              // room for the two own objects
+  std::vector<uint8_t> datagram;                   // the Snapshot type byte, then the payload
+};
+
 struct ClientSlot {
   std::optional<uint64_t> ack;            // newest snapshot tick the client has applied; only ever raised
   InputList inputs;                       // held inputs, applied on every step until newer ones arrive
-  std::deque<replica::Replica> baselines;  // the Replica the client holds after each of the last snapshots
+  std::vector<Baseline> baselines;        // a ring of MAX_BASELINES + 1: the last snapshots' Replicas and a spare
+  size_t baseline_count = 0;              // how many of the ring the client may name, at most MAX_BASELINES
+  size_t baseline_next = 0;               // where the next snapshot's Replica is written
   std::vector<float> priorities;          // accumulated snapshot priority per control-object row
+  SnapshotScratch scratch;
   std::deque<std::pair<uint8_t, uint8_t>> radio;  // (menu, item) waiting for the next step
   uint64_t player = 0;                    // the client's row in the player table
   std::map<uint64_t, InputList> future_inputs;  // by tick, for ticks still to come
@@ -65,6 +111,24 @@ struct ClientSlot {
   bool free = false;                      // the slot belongs to no client
 };
 
+// What the step keeps for the snapshots from one step to the next, so that the steady state allocates nothing:
+// a ring of the last captures (a client's baseline may be one of them), a pool of differences (one per baseline
+// held by several clients, one per client holding its own), and the list of this step's payloads.
+struct SnapshotBuffers {
+  std::vector<replica::Replica> captures;  // a ring of MAX_BASELINES + 2
+  size_t capture_next = 0;
+  // The Replicas of the baselines that are not a capture, and those free for the next (the last freed first: it
+  // has the room a Replica needs).
+  std::vector<std::unique_ptr<replica::Replica>> replicas;
+  std::vector<size_t> free_replicas;
+  std::vector<std::unique_ptr<replica::Diff>> diffs;
+  size_t diffs_used = 0;
+  // This step's shared differences: the tick of the capture they are against (none: against nothing), their diff.
+  std::vector<std::pair<std::optional<uint64_t>, size_t>> shared;
+  std::vector<sim::ControlInput> inputs;  // a slot's inputs on their way to its soldier
+  std::vector<std::pair<uint64_t, std::span<const uint8_t>>> sent;  // (slot, payload) of this step
+};
+
 struct ServerGame {
   sim::Sim sim;
   size_t packet_bytes = DEFAULT_PACKET_BYTES;  // byte budget of one snapshot payload [300, 1400]
@@ -72,6 +136,7 @@ struct ServerGame {
   std::deque<ChatEntry> chat_log;              // oldest first, at most MAX_CHAT_LOG
   uint64_t snapshot_interval = 1;              // ticks between snapshots: 1, 2 or 3
   float view_distance_m = DEFAULT_VIEW_DISTANCE_M;
+  SnapshotBuffers buffers;
 };
 
 // The view distance the level's scripts set: the last "game.setViewDistance" they ran (ASCII case ignored) when
@@ -84,12 +149,21 @@ float view_distance(const std::vector<con::Property>& commands);
 sim::Sim new_game(const sim::Level& level, size_t bots);
 
 // One step of the whole game: the clients' inputs and radio into the Sim, one tick, the capture and, on snapshot
-// ticks, one payload per connected client, in slot order.
-std::vector<std::pair<uint64_t, std::vector<uint8_t>>> step(ServerGame& game);
+// ticks, one payload per connected client, in slot order. The payloads live in the slots' buffers until the next
+// step; each is preceded there by the Snapshot type byte (`datagram_of`).
+const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& step(ServerGame& game);
+// The step's two halves: the inputs, the tick and the radio; then the capture and the snapshots.
+void advance(ServerGame& game);
+const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(ServerGame& game);
 
-// The snapshot payload of one slot from this step's capture; pushes the client's next baseline and updates its
-// priorities (snapshot.cpp).
-std::vector<uint8_t> client_snapshot(ServerGame& game, size_t slot, const replica::Replica& current);
+// The snapshot payload of one slot against the capture at `capture` in the game's ring; pushes the client's next
+// baseline and updates its priorities (snapshot.cpp).
+std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot, size_t capture);
+
+// The whole Snapshot datagram of a payload `step` gave: its type byte and the payload.
+inline std::span<const uint8_t> datagram_of(std::span<const uint8_t> payload) {
+  return {payload.data() - 1, payload.size() + 1};
+}
 
 // Admission's side: the slot now serving `player` (the first free slot reused, else a new one).
 size_t add_client(ServerGame& game, uint64_t player);

@@ -94,6 +94,12 @@ struct MovingPartRef {
   Frame frame;         // the part's frame inside that moving part
 };
 
+// The bits of a part's flag byte. The part that carries a vehicle's driver seat has PART_DRIVER, and PART_DRIVEN
+// besides while somebody sits in that seat; a soldier's one body part is always driven. A row with a driven part
+// takes control points and keeps its angular motion out of the rest pass.
+inline constexpr uint8_t PART_DRIVEN = 2;
+inline constexpr uint8_t PART_DRIVER = 8;
+
 // A part of a moving body that has collision geometry.
 struct MoverPart {
   std::string name;           // the node's template name
@@ -114,9 +120,17 @@ struct MoverPart {
   float own_x = 0;             // x of the node's own position
   std::optional<MovingPartRef> moving_part;
   std::optional<SpringAnchor> spring;
-  uint8_t flags = 0;           // 8: the driver's part; 2: driven
+  uint8_t flags = 0;           // PART_DRIVER, PART_DRIVEN
   bool main_body = false;          // the object's main body part: its velocity counts against what it hits
   std::vector<Contact> contacts;   // this tick's, left by the contact pass
 };
+
+// Whether one of `parts` is driven (a soldier's body, or the driver's part of a vehicle with a driver).
+inline bool has_driven_part(const std::vector<MoverPart>& parts) {
+  for (const MoverPart& p : parts) {
+    if (p.flags & PART_DRIVEN) return true;
+  }
+  return false;
+}
 
 }  // namespace sim

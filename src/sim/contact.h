@@ -2,6 +2,7 @@
 // contact found this tick with the ground, a static obstacle or another row. The collision damage reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,13 +15,21 @@ namespace sim {
 enum class ContactKind : uint64_t { Ground = 0, Obstacle = 1, OtherRow = 2 };
 std::string_view name(ContactKind kind);
 
-// A contact source already counted against an object's hit points: what was touched, the other row (a
-// control-object row for OtherRow) and the other part.
-struct ContactSource {
-  ContactKind kind = ContactKind::Ground;
-  uint64_t row = 0;
-  uint64_t part = 0;
+// A source of damage already counted against an object: kind 0 has no identity (every ground touch is the same
+// source), kind 1 one identity (an obstacle's reference), kind 2 two (another row and its part).
+struct DamageSource {
+  uint8_t kind = 0;
+  uint64_t first = 0;
+  uint64_t second = 0;
 };
+
+// One entry of an object's recent damage sources, with the share of the damage credit it was given.
+struct SourceEntry {
+  DamageSource source;
+  float weight = 0;
+};
+
+inline constexpr size_t RECENT_SOURCES = 15;  // an object remembers this many distinct sources, oldest dropped
 
 inline constexpr uint32_t CONTACT_HURTS = 1;  // flag: the touch hurts by itself, by its touch damage
 
@@ -47,7 +56,7 @@ struct CollisionRecord {
 // The question put to the damage rules for one contact that may hurt.
 struct CollisionQuery {
   std::optional<CollisionRecord> record;  // rows with a driven part only
-  float other_factor = 1.0f;  // the other row's collision factor (obstacles and the ground: 1)
+  float other_factor = 1.0f;  // the other row's armour "damagemod" (obstacles and the ground: 1)
   float speed = 0;            // obstacles: |relative velocity|; rows: the closing speed along the contact
 };
 

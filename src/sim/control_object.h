@@ -48,7 +48,8 @@ struct MountedWeapon {
 // Hit points and the damage rules' state; an object without it can be neither damaged nor destroyed.
 struct Armour {
   std::optional<ObjectRow> last_attacker;       // source row of the last damage
-  std::vector<ContactSource> recent_contacts;   // oldest first, at most 15
+  std::vector<SourceEntry> recent_contacts;     // distinct sources, oldest first, at most 15; written only by
+                                                // the collision walk, through damage::note_source
   ArmorTemplate values;                          // the template's armour values
   float hit_points = 0;
   float max_hit_points = 0;
@@ -111,7 +112,6 @@ struct ControlObject {
   // `body.centre_offset`, the water depth `body.immersion`, the bounding radius `radius`, the seat inputs
   // `craft.inputs` and `craft.group_inputs`, and the two no-settle flags `fixed` and `inert`.
   Mover mover;
-  float collision_factor = 1.0f;  // scales the collision damage this object deals to others
 
   // Seats and riding.
   std::vector<SeatTemplate> seats;                 // seat 0 first

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sim/sim.h"
 
@@ -16,5 +17,10 @@ inline constexpr uint8_t CAUSE_LOST_VEHICLE = 9;         // abandoned spawner ve
 inline constexpr uint8_t CAUSE_CERTAIN_DESTRUCTION = 13;
 
 void damage_soldier(sim::Sim& sim, sim::ObjectRow row, float amount, uint8_t cause);
+
+// Notes `source` in an object's list of recent damage sources; false when it is there already (then nothing
+// changes). A new source gets the weight the earlier ones left of 1, or all of 1 when they left nothing, and
+// pushes out the oldest when the list is full.
+bool note_source(std::vector<sim::SourceEntry>& sources, const sim::DamageSource& source);
 
 }  // namespace damage

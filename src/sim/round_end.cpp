@@ -30,6 +30,7 @@ void restart_round(Sim& sim) {
   sim.round_started_at = sim.time;
   sim.spawners.clear();
   sim.placed_objects.clear();
+  std::erase_if(sim.supply_depots, [](const SupplyDepot& d) { return d.placed_by.has_value(); });
   start_round(sim);
   sim.waves.open = 0;
   sim.waves.next = 5;

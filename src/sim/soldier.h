@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/anim/channel.h"
+#include "sim/kit_item.h"
 #include "sim/requests.h"
 #include "sim/skeleton.h"
 #include "sim/rows.h"
@@ -63,6 +64,7 @@ struct SoldierAnim {
 
   std::optional<PlacedRow> kit_object;  // the kit carried
   std::optional<double> kit_taken_at;  // simulation seconds
+  std::vector<KitItem> kit_items;      // the active parts of his kit, in its order
 
   double clock = 0;     // soldier clock: simulation seconds while the round runs, else 0
   float aim_skill = 0;  // 1.0 for a human; a bot's is drawn at the spawn

@@ -1,7 +1,9 @@
 // Depot settings from templates and new depot records.
 #include "sim/supply.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/numbers.h"
 #include "base/unicode.h"
@@ -32,7 +34,10 @@ std::optional<DepotTemplate> read_depot(const con::Template& tmpl) {
   settings.works_on_soldiers = switch_value(tmpl, "workonsoldiers", true);
   settings.works_on_vehicles = switch_value(tmpl, "workonvehicles", false);
   DepotTemplate out;
+  // Without "sethealth" the depot heals half a hit point a second from an unlimited pool; a setting gives 0 for
+  // every value it lacks.
   settings.heal_strength = 0.5f;
+  settings.heal_regen = 0.25f;
   if (auto values = tmpl.get("sethealth")) {
     auto at = [&](size_t i) -> float {
       if (i >= values->size()) return 0.0f;
@@ -40,6 +45,8 @@ std::optional<DepotTemplate> read_depot(const con::Template& tmpl) {
     };
     out.health_pool = base::saturate_cast<int32_t>(std::trunc(at(0)));
     settings.heal_strength = at(1);
+    settings.heal_regen = at(2);
+    settings.heal_cap = std::trunc(at(0));
   }
   if (auto v = first(tmpl, "team")) {
     if (auto t = base::parse_int<uint32_t>(*v)) out.team = static_cast<sim::Side>(*t);
@@ -57,6 +64,19 @@ sim::SupplyDepot depot_step(const DepotTemplate& tmpl, std::optional<sim::Carrie
                           .last_pulse = phase,
                           .heal_pool = tmpl.health_pool,
                           .settings = tmpl.settings};
+}
+
+void depot_tick(sim::SupplyDepot& depot, float elapsed_s) {
+  depot.refilled = false;
+  const sim::DepotSettings& settings = *depot.settings;
+  if (!settings.works_on_soldiers || !(settings.heal_strength > 0)) return;
+  if (depot.heal_pool != -1) {
+    const int64_t grown =
+        int64_t{depot.heal_pool} + base::round_even_saturate<int32_t>(settings.heal_regen * elapsed_s);
+    depot.heal_pool = static_cast<int32_t>(std::clamp<int64_t>(grown, INT32_MIN, INT32_MAX));
+    depot.heal_pool = std::min(depot.heal_pool, base::round_even_saturate<int32_t>(settings.heal_cap));
+  }
+  depot.heal_amount = settings.heal_strength * elapsed_s;
 }
 
 float start_phase(uint64_t n) {

@@ -24,6 +24,11 @@ std::optional<DepotTemplate> read_depot(const con::Template& tmpl);
 sim::SupplyDepot depot_step(const DepotTemplate& tmpl, std::optional<sim::Carrier> carrier, sim::Vec3 offset,
                             sim::Vec3 world_position, float phase);
 
+// The depot's own step at a pulse, `elapsed_s` after the previous one: the heal pool regains what it regrows in
+// that time, up to its cap, and each soldier in reach may be given the heal rate's worth of that time. The
+// rounds of the ammunition pools wait for the weapon states.
+void depot_tick(sim::SupplyDepot& depot, float elapsed_s);
+
 // The start phase of the n-th depot of a simulation: ((n × 2654435761) mod 30) / 30, the product wrapping at 2^64.
 float start_phase(uint64_t n);
 

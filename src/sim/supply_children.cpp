@@ -40,7 +40,7 @@ void build_depot(sim::Sim& sim, std::string_view name, sim::ObjectRow, sim::Vec3
   add_spawners(sim, name, position, rotation);
 }
 
-void build_depot(sim::Sim& sim, std::string_view name, sim::PlacedRow, sim::Vec3 position, const sim::Mat3& rotation) {
+void build_depot(sim::Sim& sim, std::string_view name, sim::PlacedRow owner, sim::Vec3 position, const sim::Mat3& rotation) {
   add_spawners(sim, name, position, rotation);
   for (const world::NestedTemplate& nested : world::nested_templates(sim.level.registry, name, "supplydepot").templates) {
     const con::Template* tmpl = sim.level.registry.find("objecttemplate", nested.name);
@@ -48,7 +48,9 @@ void build_depot(sim::Sim& sim, std::string_view name, sim::PlacedRow, sim::Vec3
     const auto depot = read_depot(*tmpl);
     if (!depot) continue;
     const sim::Vec3 at = position + sim::multiply(rotation, position_of(nested.transform));
-    sim.supply_depots.push_back(depot_step(*depot, std::nullopt, {}, at, start_phase(sim.supply_depots.size())));
+    sim::SupplyDepot made = depot_step(*depot, std::nullopt, {}, at, start_phase(sim.supply_depots.size()));
+    made.placed_by = owner;
+    sim.supply_depots.push_back(std::move(made));
   }
 }
 

@@ -2,6 +2,9 @@
 // snapshot interval of "--snapshots-per-second", and the priority that holds a far moving object back until it
 // has gathered enough and then offers it again.
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,79 @@ TEST(SnapshotBudget, PlacedGoneRowsAreChargedTheirRowNumberOnly) {
   for (uint32_t r = static_cast<uint32_t>(crates[1990].value); r <= crates.back().value; ++r) want.push_back(r);
   EXPECT_EQ(delta.placed_gone, want);
   EXPECT_LE(replica::placed_gone_size(static_cast<uint32_t>(crates.back().value)), 5u);
+}
+
+// Hundreds of players: a client joins a crowded game and catches up while the players' entries do not all fit,
+// so the snapshot lists the rows it left out. That list costs its packed size, and no payload may go over the
+// budget for it, whether the client acknowledges every snapshot or none.
+TEST(SnapshotBudget, ManyPlayersNeverPushASnapshotOverItsBudget) {
+  struct Case {
+    size_t bots;
+    size_t packet_bytes;
+  } cases[] = {{250, 300}, {900, 1400}};
+  for (const Case& c : cases) {
+    auto game = server::testing::demo_game(c.bots);
+    game->packet_bytes = c.packet_bytes;
+    const auto eve = game->sim.players.push_back(sim::Player{.name = "Eve", .team = base::Side::One});
+    const size_t acknowledging = server::add_client(*game, eve.value);
+    const auto bob = game->sim.players.push_back(sim::Player{.name = "Bob", .team = base::Side::Two});
+    server::add_client(*game, bob.value);  // never acknowledges
+    size_t largest = 0, with_deferred_players = 0;
+    for (int i = 0; i < 40; ++i) {
+      for (const auto& [slot, payload] : server::step(*game)) {
+        largest = std::max(largest, payload.size());
+        auto delta = replica::decode(payload);
+        ASSERT_TRUE(delta) << delta.error().text();
+        if (!delta->deferred_players.empty()) ++with_deferred_players;
+        if (slot == acknowledging) game->clients[slot].ack = delta->tick;
+      }
+    }
+    EXPECT_GT(with_deferred_players, 0u) << c.bots;
+    EXPECT_LE(largest, c.packet_bytes) << c.bots << " players";
+  }
+}
+
+// The rotation matrix of a unit quaternion (x, y, z, w), row by row.
+std::array<float, 9> matrix_of(const std::array<int32_t, 4>& q) {
+  const float x = static_cast<float>(q[0]) / 32767.0f, y = static_cast<float>(q[1]) / 32767.0f;
+  const float z = static_cast<float>(q[2]) / 32767.0f, w = static_cast<float>(q[3]) / 32767.0f;
+  return {1 - 2 * (y * y + z * z), 2 * (x * y - z * w),     2 * (x * z + y * w),
+          2 * (x * y + z * w),     1 - 2 * (x * x + z * z), 2 * (y * z - x * w),
+          2 * (x * z - y * w),     2 * (y * z + x * w),     1 - 2 * (x * x + y * y)};
+}
+
+// A client's own soldier, spawned facing 45 degrees from the base's spawn point: its exact orientation comes row
+// by row, the same rotation as the quaternion of its object item (the first snapshot sends it whole), so both
+// agree on where the soldier faces; read column by column the soldier would face -45 degrees.
+TEST(SnapshotOwnObjects, TheOwnOrientationTravelsRowByRowAsTheQuaternionBesideIt) {
+  auto game = server::testing::demo_game(8);
+  game->sim.start_countdown = 0;
+  std::optional<uint64_t> turned;  // a bot whose soldier does not face along an axis
+  for (int i = 0; i < 300 && !turned; ++i) {
+    server::step(*game);
+    for (uint64_t row = 0; row < game->sim.players.size() && !turned; ++row) {
+      const auto& p = game->sim.players[sim::PlayerRow(row)];
+      if (!p.soldier) continue;
+      const auto& m = game->sim.control_objects[*p.soldier].mover.body.orientation;
+      if (std::fabs(m[2] - m[6]) > 0.5f) turned = row;  // column storage: m[2] is (2, 0), m[6] is (0, 2)
+    }
+  }
+  ASSERT_TRUE(turned);
+  const uint32_t soldier = static_cast<uint32_t>(game->sim.players[sim::PlayerRow(*turned)].soldier->value);
+  server::add_client(*game, *turned);
+  const auto payloads = server::step(*game);
+  ASSERT_EQ(payloads.size(), 1u);
+  auto delta = replica::decode(payloads[0].second);
+  ASSERT_TRUE(delta) << delta.error().text();
+  ASSERT_EQ(delta->own_objects.size(), 1u);
+  ASSERT_EQ(delta->own_objects[0].first, soldier);
+  const auto item = std::find_if(delta->objects.begin(), delta->objects.end(),
+                                 [&](const replica::ObjectDelta& d) { return d.row == soldier; });
+  ASSERT_NE(item, delta->objects.end());
+  ASSERT_TRUE(item->rotation);
+  const std::array<float, 9> from_quaternion = matrix_of(*item->rotation);
+  const std::array<float, 9>& sent = delta->own_objects[0].second.orientation;
+  for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(sent[i], from_quaternion[i], 1e-3f) << "value " << i;
 }
 
 }  // namespace

@@ -272,7 +272,16 @@ TEST(Soldiers, ValuesBodyAndPart) {
   EXPECT_EQ(a.normal_drag, 0.3f);
   EXPECT_EQ(s->mover.body.box, create::SOLDIER_BOX);  // whatever the geometry says
   ASSERT_EQ(s->mover.parts.size(), 1u);
-  EXPECT_EQ(s->mover.parts[0].contact_points.size(), 17u);
+  // One point under the feet, a square at the knees, an octagon at the hips, four points at the chest, each ring
+  // going round in its own order.
+  const std::vector<sim::Vec3> points = {
+      {0, -1, 0},
+      {-0.2f, -0.6f, -0.2f}, {-0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, -0.2f},
+      {-0.2f, 0, -0.4f}, {-0.4f, 0, -0.2f}, {-0.4f, 0, 0.2f}, {-0.2f, 0, 0.4f},
+      {0.2f, 0, 0.4f}, {0.4f, 0, 0.2f}, {0.4f, 0, -0.2f}, {0.2f, 0, -0.4f},
+      {0, 0.8f, -0.4f}, {0, 0.8f, 0.4f}, {0.4f, 0.8f, 0}, {-0.4f, 0.8f, 0}};
+  EXPECT_EQ(s->mover.parts[0].contact_points, points);
+  EXPECT_EQ(s->mover.parts[0].flags, sim::PART_DRIVEN);
   EXPECT_EQ(s->mover.parts[0].box, create::SOLDIER_BOX);
   EXPECT_EQ(s->mover.parts[0].point_materials, std::vector<uint32_t>(17, 41));
   EXPECT_TRUE(s->seats.empty());

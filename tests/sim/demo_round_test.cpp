@@ -41,7 +41,7 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
     size_t created;  // base 2 waits its delay
   };
   const Case cases[] = {
-      {"conquest", false, false, 2, 10, -3, {400, 400}, 3, 5, 4},
+      {"conquest", false, false, 2, 10, -3, {400, 400}, 3, 6, 4},  // with the village's supply tent
       {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 2, 2},
       {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 2, 2},
       {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 6, 3},  // with the radar station and objectives

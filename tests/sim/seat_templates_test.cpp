@@ -258,7 +258,7 @@ TEST(SeatTemplates, EntryPointsExitValuesAndMarkers) {
 TEST(SeatTemplates, ANewVehicleHasOneEmptySlotPerSeat) {
   auto state = create::init_vehicle_seats(seats_of(TANK));
   EXPECT_EQ(state.seats.size(), 4u);
-  EXPECT_EQ(state.occupants, (std::vector<std::optional<uint64_t>>(4)));
+  EXPECT_EQ(state.occupants, (std::vector<std::optional<sim::ObjectRow>>(4)));
   EXPECT_TRUE(create::init_vehicle_seats({}).occupants.empty());
 }
 

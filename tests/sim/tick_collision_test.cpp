@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "object_level.h"
+#include "sim/damage.h"
+#include "sim/spawn.h"
 #include "sim/tick/tick.h"
 #include "tick_fixture.h"
 
@@ -42,8 +45,15 @@ TEST_F(CollisionTick, ContactsHurtByTheirMaterialsFlagsAndSources) {
   const Case cases[] = {
       {"the ground", {ground}, 90},
       {"the same source twice", {ground, ground}, 90},
-      {"two obstacles", {Contact{.kind = ContactKind::Obstacle, .other_part = 1},
-                         Contact{.kind = ContactKind::Obstacle, .other_part = 2}}, 80},
+      {"two obstacles", {Contact{.kind = ContactKind::Obstacle, .other_row = 1},
+                         Contact{.kind = ContactKind::Obstacle, .other_row = 2}}, 80},
+      {"one obstacle on two of its parts", {Contact{.kind = ContactKind::Obstacle, .other_row = 1, .other_part = 1},
+                                            Contact{.kind = ContactKind::Obstacle, .other_row = 1, .other_part = 2}},
+       90},
+      {"two parts of another row", {Contact{.kind = ContactKind::OtherRow, .other_row = 5, .other_part = 1},
+                                    Contact{.kind = ContactKind::OtherRow, .other_row = 5, .other_part = 2}}, 80},
+      {"the ground under two parts", {Contact{.kind = ContactKind::Ground, .other_row = 1, .other_part = 1},
+                                      Contact{.kind = ContactKind::Ground, .other_row = 2, .other_part = 2}}, 90},
       {"material 37 on this side", {Contact{.material = 37}}, 100},
       {"material 37 on the other", {Contact{.other_material = 37}}, 100},
       {"a touch that hurts by itself", {Contact{.flags = CONTACT_HURTS, .touch_damage = 4, .other_material = 37}}, 96},
@@ -66,17 +76,17 @@ TEST_F(CollisionTick, ContactsHurtByTheirMaterialsFlagsAndSources) {
 
 TEST_F(CollisionTick, ASourceHurtsOnceWhileItIsAmongTheRecentFifteen) {
   const ObjectRow row = soldier_at({}, Side::One);
-  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_part = 0}});
+  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_row = 0}});
   tick(sim_);
   tick(sim_);
   EXPECT_FLOAT_EQ(hit_points(row), 90) << "the contact stays: it hurt once";
   std::vector<Contact> fifteen;
-  for (uint64_t i = 1; i <= 15; ++i) fifteen.push_back(Contact{.kind = ContactKind::Obstacle, .other_part = i});
+  for (uint64_t i = 1; i <= 15; ++i) fifteen.push_back(Contact{.kind = ContactKind::Obstacle, .other_row = i});
   sim_.control_objects[row].armour->hit_points = 1000;
   touch(row, fifteen);
   tick(sim_);
   EXPECT_EQ(sim_.control_objects[row].armour->recent_contacts.size(), 15u);
-  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_part = 0}});
+  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_row = 0}});
   tick(sim_);
   EXPECT_FLOAT_EQ(hit_points(row), 1000 - 160) << "pushed out by fifteen others, the first source hurts again";
 }
@@ -118,6 +128,68 @@ TEST_F(CollisionTick, ADriverWhoJustLeftStillAnswersForHisVehicle) {
   const ObjectRow bot = soldier_at({}, Side::Two);
   EXPECT_FALSE(answerable(sim_, bot)) << "a soldier nobody plays";
   EXPECT_EQ(answerable(sim_, driver), driver);
+}
+
+TEST_F(CollisionTick, EachNewSourceTakesTheWeightTheOthersLeft) {
+  // What the weights come to as the walk notes the sources one by one.
+  std::vector<SourceEntry> list;
+  struct Step {
+    DamageSource source;
+    bool added;
+    float weight;  // of the entry added
+  };
+  const Step steps[] = {
+      {{.kind = 2, .first = 3, .second = 1}, true, 1.0f},   // the first gets all of it
+      {{.kind = 2, .first = 3, .second = 1}, false, 0},     // noted twice, it stays once with its first weight
+      {{.kind = 2, .first = 3, .second = 2}, true, 1.0f},   // 1 - 1 is not above 0
+      {{.kind = 1, .first = 3, .second = 7}, true, 1.0f},
+      {{.kind = 1, .first = 3, .second = 8}, false, 0},     // an obstacle is known by its reference alone
+      {{.kind = 0, .first = 4}, true, 1.0f},
+      {{.kind = 0, .first = 5, .second = 6}, false, 0},     // the ground is one source
+  };
+  for (const Step& s : steps) {
+    const size_t before = list.size();
+    EXPECT_EQ(damage::note_source(list, s.source), s.added);
+    ASSERT_EQ(list.size(), before + (s.added ? 1 : 0));
+    if (s.added) {
+      EXPECT_FLOAT_EQ(list.back().weight, s.weight);
+    }
+  }
+  // A list whose weights leave a share: the new source gets what is left.
+  std::vector<SourceEntry> shared = {{.source = {.kind = 1, .first = 1}, .weight = 0.25f},
+                                     {.source = {.kind = 1, .first = 2}, .weight = 0.5f}};
+  EXPECT_TRUE(damage::note_source(shared, DamageSource{.kind = 1, .first = 3}));
+  EXPECT_FLOAT_EQ(shared.back().weight, 0.25f);
+  // The sixteenth distinct source pushes out the first.
+  std::vector<SourceEntry> full;
+  for (uint64_t i = 0; i < 16; ++i) EXPECT_TRUE(damage::note_source(full, DamageSource{.kind = 1, .first = i}));
+  ASSERT_EQ(full.size(), RECENT_SOURCES);
+  EXPECT_EQ(full.front().source.first, 1u);
+  EXPECT_TRUE(damage::note_source(full, DamageSource{.kind = 1, .first = 0})) << "forgotten, so new again";
+}
+
+TEST(CollisionFactor, TheOtherRowsFactorIsItsArmoursDamageMod) {
+  testing::ObjectLevel o(
+      "ObjectTemplate.create BFSoldier Guy\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\n"
+      "ObjectTemplate.create PlayerControlObject Tank\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 500\n"
+      "ObjectTemplate.damageMod 0.25\n");
+  Sim sim = Sim::create(o.level(), 1.0 / 30);
+  std::vector<CollisionQuery> queries;
+  sim.hooks.collision_hurt = [&queries](Sim&, ObjectRow, const Contact&, const CollisionQuery& q) {
+    queries.push_back(q);
+    return std::optional<float>();
+  };
+  const std::optional<ObjectRow> guy = spawn_control_object(sim, "Guy", {0, 0, 0}, {});
+  const std::optional<ObjectRow> tank = spawn_control_object(sim, "Tank", {1, 0, 0}, {});
+  ASSERT_TRUE(guy && tank);
+  // What the contact pass leaves on the soldier's body part when the tank runs into him.
+  sim.hooks.contact_step = [&](Sim& s, float) {
+    s.control_objects[*guy].mover.parts.at(0).contacts = {
+        Contact{.kind = ContactKind::OtherRow, .other_row = tank->value, .other_part = 0}};
+  };
+  tick(sim);
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_FLOAT_EQ(queries[0].other_factor, 0.25f);
 }
 
 }  // namespace

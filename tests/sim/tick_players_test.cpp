@@ -294,6 +294,32 @@ TEST_F(TickTest, ABotWithoutAChoiceStartsItsLifeWithANewController) {
 }  // namespace
 }  // namespace sim
 
+namespace sim {
+namespace {
+
+using testing::TickTest;
+
+TEST_F(TickTest, ASideThatLostItsSpawnGroupsKeepsItsTicketsWhileItHasASoldierOnTheMap) {
+  spawn_groups();
+  sim_.conquest->ticket_loss_per_min = {10, 10};
+  const PlayerRow p = players::add_player(sim_, Side::Two, false);
+  run(2);
+  ASSERT_TRUE(sim_.players[p].in_play);
+  const ObjectRow soldier = *sim_.players[p].soldier;
+  EXPECT_EQ(sim_.control_objects[soldier].template_name, "USSoldier");
+  // Side 1 takes the point of side 2's only group, which may change hands again.
+  sim_.conquest->spawn_groups.at(2).team = Side::One;
+  sim_.conquest->spawn_groups.at(2).enable_to_change_team = true;
+  run(300);
+  EXPECT_EQ(sim_.conquest->tickets_left[1], 100) << "his soldier still stands";
+  damage::damage_soldier(sim_, soldier, 1000.0f, 0);
+  run(300);
+  EXPECT_LT(sim_.conquest->tickets_left[1], 99) << "nobody left: more than his death's ticket goes";
+}
+
+}  // namespace
+}  // namespace sim
+
 namespace {
 
 // Objective mode with side 2 defending: soldiers of both sides spawn from the scripts' spawn points; a death of

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "sim/damage.h"
 #include "sim/kit/kit.h"
+#include "sim/spawn.h"
 #include "sim/tick/tick.h"
 #include "tick_fixture.h"
 
@@ -139,12 +142,17 @@ TEST_F(TickTest, EngineersRepairTheNearestDamagedVehicleOfTheirSide) {
 
 class DepotTick : public TickTest {
  protected:
-  // A depot of `team` at the origin healing 20 a pulse from `pool`, within 5 m.
+  // A depot of `team` at the origin healing 2 hit points a second from `pool`, which does not regrow, within 5 m
+  // (as "sethealth" with the pool, 2 and 0 sets it): its first pulse, 10 s into the round, heals 20.
   size_t depot(Side team, int32_t pool, std::optional<Carrier> carrier = std::nullopt) {
-    auto settings = std::make_shared<DepotSettings>(
-        DepotSettings{.radius = 5, .heal_strength = 1, .works_on_soldiers = true, .works_on_vehicles = true});
+    auto settings = std::make_shared<DepotSettings>(DepotSettings{.radius = 5,
+                                                                  .heal_strength = 2,
+                                                                  .heal_regen = 0,
+                                                                  .heal_cap = static_cast<float>(pool),
+                                                                  .works_on_soldiers = true,
+                                                                  .works_on_vehicles = true});
     sim_.supply_depots.push_back(SupplyDepot{.carrier = carrier, .team = team, .heal_pool = pool,
-                                             .heal_amount = 20, .settings = settings});
+                                             .settings = settings});
     sim_.depots_built = true;
     return sim_.supply_depots.size() - 1;
   }
@@ -188,13 +196,15 @@ TEST_F(DepotTick, ADepotServesItsSideOnFootAndPulsesTwiceASecondWhileTheRoundRun
   EXPECT_FLOAT_EQ(hit_points(mate), 10) << "no pulse before the round runs";
   sim_.round_running = true;
   tick(sim_);
-  EXPECT_FLOAT_EQ(hit_points(mate), 30);
+  // The first pulse comes 10 s and a tick into the round, at 2 hit points a second.
+  const float first = 10 + 2 * (10 + 1.0f / 30);
+  EXPECT_NEAR(hit_points(mate), first, 1e-4);
   EXPECT_FLOAT_EQ(hit_points(enemy), 10) << "a depot of side 1 ignores side 2";
   EXPECT_FLOAT_EQ(hit_points(seated), 10) << "a fixed depot does not reach into a vehicle";
   run(14);
-  EXPECT_FLOAT_EQ(hit_points(mate), 30) << "the next pulse comes after half a second";
+  EXPECT_NEAR(hit_points(mate), first, 1e-4) << "the next pulse comes after half a second";
   run(3);
-  EXPECT_FLOAT_EQ(hit_points(mate), 50) << "and only one";
+  EXPECT_NEAR(hit_points(mate), first + 2.0f * 16 / 30, 1e-4) << "and only one, for the 16 ticks since the first";
 }
 
 TEST_F(DepotTick, AVehiclesDepotServesItsPassengersAndStopsWhenItIsGone) {
@@ -212,6 +222,52 @@ TEST_F(DepotTick, AVehiclesDepotServesItsPassengersAndStopsWhenItIsGone) {
   sim_.time = 20;
   tick(sim_);
   EXPECT_FLOAT_EQ(hit_points(rider), 30) << "a removed carrier's depot skips the tick";
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// An engineer and two damaged vehicles made from their templates; the soldier step (a stand-in here) marks the
+// engineer as repairing, as it does while he works with his wrench.
+TEST(EngineerRepair, ASinkingShipIsLeftAloneALandVehicleInTheSameStateIsRepaired) {
+  testing::ObjectLevel o(
+      "ObjectTemplate.create BFSoldier Engineer\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\n"
+      "ObjectTemplate.maxHitPoints 100\nObjectTemplate.repairDistance 3\nObjectTemplate.repairFactor 10\n"
+      "ObjectTemplate.create PlayerControlObject Boat\nObjectTemplate.setVehicleCategory VCSea\n"
+      "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
+      "ObjectTemplate.criticalDamage 30\n"
+      "ObjectTemplate.create PlayerControlObject Car\nObjectTemplate.setVehicleCategory VCLand\n"
+      "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
+      "ObjectTemplate.criticalDamage 30\n");
+  struct Case {
+    const char* vehicle;
+    float damage;
+    float expected;
+  };
+  const Case cases[] = {
+      {"Boat", 70, 30},  // at its critical hit points: sinking
+      {"Boat", 90, 10},
+      {"Boat", 69, 41},  // just above: repaired
+      {"Car", 70, 40},
+      {"Car", 90, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vehicle) + " " + std::to_string(c.damage));
+    Sim sim = Sim::create(o.level(), 1.0 / 30);
+    sim.round_running = true;
+    sim.hooks.soldier_tick = [](Sim& s, ObjectRow row, float) {
+      if (s.control_objects[row].soldier_anim) s.control_objects[row].soldier_anim->repairing = true;
+    };
+    const std::optional<ObjectRow> engineer = spawn_control_object(sim, "Engineer", {0, 0, 0}, {});
+    const std::optional<ObjectRow> vehicle = spawn_control_object(sim, c.vehicle, {1, 0, 0}, {});
+    ASSERT_TRUE(engineer && vehicle);
+    damage::damage_soldier(sim, *vehicle, c.damage, 0);
+    tick(sim);
+    EXPECT_FLOAT_EQ(sim.control_objects[*vehicle].armour->hit_points, c.expected);
+  }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
 }
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
-  ASSERT_EQ(world_.spawners.size(), 5u);
+  ASSERT_EQ(world_.spawners.size(), 6u);  // the three below, the supply tent's and the two compounds'
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];

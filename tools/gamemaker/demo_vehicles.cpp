@@ -271,6 +271,8 @@ void add_demo_vehicles(ModLayout& mod) {
       {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX},
       {"standardmesh/vehicles/PTBoat_Hull.sm", PTBOAT_HULL_BOX},
       {"standardmesh/vehicles/Spitfire_Body.sm", SPITFIRE_BODY_BOX},
+      // The base game's jeep, whose geometry the game's init names, has the Willys' shape.
+      {"standardmesh/jeep_lod0.sm", WILLYS_COMPLEX_BOX},
   };
   for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
 

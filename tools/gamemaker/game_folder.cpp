@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "base/platform.h"
 #include "base/files.h"
@@ -58,6 +59,15 @@ RfaFile& file_in(std::vector<RfaFile>& files, std::string_view name) {
   auto found = std::find_if(files.begin(), files.end(), [&](const RfaFile& f) { return f.name == name; });
   if (found != files.end()) return *found;
   return files.emplace_back(RfaFile{.name = std::string(name), .data = {}});
+}
+
+RfaFile text_file(std::string name, std::string_view text) {
+  return RfaFile{.name = std::move(name), .data = base::Bytes(text.begin(), text.end())};
+}
+
+void append_lines(RfaFile& file, std::string_view text) {
+  if (!file.data.empty() && file.data.back() != '\n') file.data.insert(file.data.end(), {'\r', '\n'});
+  file.data.insert(file.data.end(), text.begin(), text.end());
 }
 
 }  // namespace gamemaker

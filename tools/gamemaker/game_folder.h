@@ -48,4 +48,10 @@ ArchiveLayout& archive_in(ModLayout& mod, std::string_view path, const RfaOption
 // The entry of `files` named `name`, added when missing; lets several writers fill one archive.
 RfaFile& file_in(std::vector<RfaFile>& files, std::string_view name);
 
+// A script file of the given text.
+RfaFile text_file(std::string name, std::string_view text);
+
+// Appends `text` to a script, on a line of its own (a CRLF first when the file does not end a line).
+void append_lines(RfaFile& file, std::string_view text);
+
 }  // namespace gamemaker

@@ -11,15 +11,6 @@
 namespace gamemaker {
 namespace {
 
-RfaFile script(std::string name, std::string_view text) {
-  return RfaFile{.name = std::move(name), .data = base::Bytes(text.begin(), text.end())};
-}
-
-void append(RfaFile& file, std::string_view text) {
-  if (!file.data.empty() && file.data.back() != '\n') file.data.insert(file.data.end(), {'\r', '\n'});
-  file.data.insert(file.data.end(), text.begin(), text.end());
-}
-
 std::string mode_templates(std::string_view level) {
   return fmt::format(
       "rem *** control points, spawn points, flags and objectives of {0} ***\r\n"
@@ -172,12 +163,12 @@ void add_level_modes(ModLayout& base, std::string_view level) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
-  append(file_in(files, dir + "/Init.con"), "run Init/GameModes\r\n");
-  append(file_in(files, dir + "/Conquest.con"), "if v_arg1 == host\r\n  run Conquest/SpawnPoints\r\nendif\r\n");
-  append(file_in(files, dir + "/GameTypes/CTF.con"), ctf_flags(level));
-  append(file_in(files, dir + "/ObjectiveMode.con"), objectives(level));
-  files.push_back(script(dir + "/Init/GameModes.con", mode_templates(level)));
-  files.push_back(script(dir + "/Conquest/SpawnPoints.con", conquest_settings(level)));
+  append_lines(file_in(files, dir + "/Init.con"), "run Init/GameModes\r\n");
+  append_lines(file_in(files, dir + "/Conquest.con"), "if v_arg1 == host\r\n  run Conquest/SpawnPoints\r\nendif\r\n");
+  append_lines(file_in(files, dir + "/GameTypes/CTF.con"), ctf_flags(level));
+  append_lines(file_in(files, dir + "/ObjectiveMode.con"), objectives(level));
+  files.push_back(text_file(dir + "/Init/GameModes.con", mode_templates(level)));
+  files.push_back(text_file(dir + "/Conquest/SpawnPoints.con", conquest_settings(level)));
 }
 
 }  // namespace gamemaker

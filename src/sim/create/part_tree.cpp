@@ -156,6 +156,13 @@ std::vector<sim::MoverPart> physics_parts(const sim::Level& level, std::string_v
   Walk walk{.level = level, .contact_order = contact_order, .counters = {}, .steps = {}};
   std::vector<sim::MoverPart> out;
   read_part_tree(walk, *record, sim::Frame{}, sim::Frame{}, true, false, std::nullopt, out);
+  // The object's main body is its own part, or, when its own template has no collision geometry, the part nearest
+  // to it (the first made). A PlayerControlObject's own node is its driver's seat, so that part carries the seat:
+  // the seat code marks it driven while somebody sits there.
+  if (!out.empty()) {
+    out.front().main_body = true;
+    if (base::ascii_iequals(record->kind, "playercontrolobject")) out.front().flags = sim::PART_DRIVER;
+  }
   return out;
 }
 

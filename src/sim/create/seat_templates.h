@@ -12,6 +12,7 @@
 
 #include "sim/create/property_value.h"
 #include "sim/create/tree_transform.h"
+#include "sim/rows.h"
 #include "sim/seats.h"
 
 namespace create {
@@ -56,7 +57,7 @@ std::string string_property(const TemplateNode& node, std::string_view name, std
 // vehicle (the vehicle it sits in, its seat link, requests) starts empty.
 struct VehicleSeats {
   std::vector<sim::SeatTemplate> seats;
-  std::vector<std::optional<uint64_t>> occupants;  // soldier row per seat
+  std::vector<std::optional<sim::ObjectRow>> occupants;  // soldier row per seat
 };
 VehicleSeats init_vehicle_seats(std::vector<sim::SeatTemplate> seats);
 

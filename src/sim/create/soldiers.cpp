@@ -3,6 +3,7 @@
 #include "sim/create/soldiers.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "base/numbers.h"
@@ -44,23 +45,24 @@ bool is_soldier_template(const sim::Level& level, std::string_view name) {
 }
 
 sim::MoverPart soldier_part(std::string_view name) {
+  // One point under the feet, a square at the knees, an octagon at the hips and four points at the chest; the
+  // contact pass visits them in this order.
+  static constexpr std::array<sim::Vec3, 17> POINTS = {{
+      {0, -1, 0},
+      {-0.2f, -0.6f, -0.2f}, {-0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, -0.2f},
+      {-0.2f, 0, -0.4f}, {-0.4f, 0, -0.2f}, {-0.4f, 0, 0.2f}, {-0.2f, 0, 0.4f},
+      {0.2f, 0, 0.4f}, {0.4f, 0, 0.2f}, {0.4f, 0, -0.2f}, {0.2f, 0, -0.4f},
+      {0, 0.8f, -0.4f}, {0, 0.8f, 0.4f}, {0.4f, 0.8f, 0}, {-0.4f, 0.8f, 0},
+  }};
   sim::MoverPart part;
   part.name = std::string(name);
   part.is_soldier = true;
   part.box = SOLDIER_BOX;
-  part.contact_points.push_back({0, -1, 0});
-  for (float sx : {-0.2f, 0.2f}) {
-    for (float sz : {-0.2f, 0.2f}) part.contact_points.push_back({sx, -0.6f, sz});
-  }
-  for (float sx : {-0.2f, 0.2f}) {
-    for (float sz : {-0.4f, 0.4f}) part.contact_points.push_back({sx, 0, sz});
-  }
-  for (float sx : {-0.4f, 0.4f}) {
-    for (float sz : {-0.2f, 0.2f}) part.contact_points.push_back({sx, 0, sz});
-  }
-  for (float sz : {-0.4f, 0.4f}) part.contact_points.push_back({0, 0.8f, sz});
-  for (float sx : {-0.4f, 0.4f}) part.contact_points.push_back({sx, 0.8f, 0});
+  part.contact_points.assign(POINTS.begin(), POINTS.end());
   part.point_materials.assign(part.contact_points.size(), SOLDIER_POINT_MATERIAL);
+  // A soldier drives his own body: he takes control points, and his body never spins in the rest pass.
+  part.flags = sim::PART_DRIVEN;
+  part.main_body = true;
   return part;
 }
 

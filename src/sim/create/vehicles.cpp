@@ -68,8 +68,9 @@ std::optional<sim::ControlObject> build_control_object(const sim::Level& level, 
   out.dont_clear_team_on_exit = world::read_flag(tmpl->get("dontclearteamonexit"));
   out.destroy_on_exit = world::read_flag(tmpl->get("destroyonexit"));
   out.sonar = find_sonar(vehicle->record, Transform{});
-  out.seats = vehicle_seats(vehicle->record);
-  out.occupants.assign(out.seats.size(), std::nullopt);
+  VehicleSeats seats = init_vehicle_seats(vehicle_seats(vehicle->record));
+  out.seats = std::move(seats.seats);
+  out.occupants = std::move(seats.occupants);
   return out;
 }
 

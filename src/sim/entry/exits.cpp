@@ -49,11 +49,9 @@ void print_seat(std::optional<SeatRef> seat) {
   }
 }
 
-// A settled soldier may use things: its firing motion is over. The wait after a shot joins this test with the
-// held weapon's state.
-bool settled(const sim::SoldierAnim& anim) { return anim.firing_ticks == 0; }
-
 }  // namespace
+
+bool settled(const sim::SoldierAnim& anim) { return anim.firing_ticks == 0; }
 
 bool exit_clear(const sim::Sim& sim, ObjectRow vehicle, const sim::SeatTemplate& seat, Vec3 probe) {
   const sim::ControlObject& v = sim.control_objects[vehicle];

@@ -101,7 +101,7 @@ void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t se
   if (seat == 0) {
     v.driver = soldier;
     for (sim::MoverPart& p : v.mover.parts) {
-      if (p.flags & 8) p.flags = 10;
+      if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER | sim::PART_DRIVEN;
     }
     // A new driver restarts an engine that overheated.
     for (sim::CraftPart& p : v.mover.craft.parts) {
@@ -132,7 +132,7 @@ void clear_seat(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects,
     }
     for (float& value : v.mover.craft.inputs) value = 0;
     for (sim::MoverPart& p : v.mover.parts) {
-      if (p.flags & 8) p.flags = 8;
+      if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER;
     }
   } else if (seat - 1 < v.mover.craft.group_inputs.size()) {
     for (float& value : v.mover.craft.group_inputs[static_cast<size_t>(seat - 1)]) value = 0;

@@ -1,11 +1,15 @@
-// What a vehicle gets from its seats every tick (the occupants' inputs), the tick's seat step, and the upkeep
-// that runs twice a second: abandoned spawner vehicles decay, submarines use and regain air and feel their crush
-// depth. Damage amounts scale with the time gathered since the last check, so the rate of checks does not matter.
+// What a vehicle gets from its seats every tick (the occupants' inputs), the tick's seat step with the kit pick-up,
+// and the upkeep that runs twice a second: abandoned spawner vehicles decay, submarines use and regain air and feel
+// their crush depth. Damage amounts scale with the time gathered since the last check, so the rate of checks does
+// not matter.
 #include <algorithm>
 #include <cmath>
 
+#include "sim/create/kit_parts.h"
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
+#include "sim/kit/kit.h"
+#include "sim/level.h"
 
 namespace entry {
 namespace {
@@ -22,6 +26,30 @@ bool attended(const sim::Sim& sim, const sim::ControlObject& r) {
   }
   const sim::Vec3 d = r.mover.body.position - r.spawner_position;
   return std::sqrt(base::dot(d, d)) <= r.lost_distance;
+}
+
+// Soldier j on foot, pressing the drop key, takes the nearest kit lying within reach, at most once in 2 s: he
+// drops the kit he carried, carries the new one, and takes its items. The kit's weapons wait for the weapon states.
+void pick_up_kit(sim::Sim& sim, ObjectRow j) {
+  {
+    const sim::ControlObject& s = sim.control_objects[j];
+    if (!s.soldier_anim || s.removed || s.in_vehicle) return;
+    const sim::SoldierAnim& a = *s.soldier_anim;
+    if (!a.player_controlled || !a.controlled || !pressed(a, INPUT_DROP) || !settled(a)) return;
+    if (a.kit_taken_at && !(sim.time - *a.kit_taken_at > KIT_PICKUP_GAP_S)) return;
+  }
+  const std::optional<sim::PlacedRow> kit = kit::nearest_in_reach(sim, sim.control_objects[j].mover.body.position);
+  if (!kit) return;
+  kit::step(sim, j, false);
+  std::vector<sim::KitItem> items = create::read_active_kit_parts(sim.level.registry, sim.placed_objects[*kit].name);
+  sim::PlacedObject& k = sim.placed_objects[*kit];
+  k.carrier = j;
+  k.vanish_tick.reset();
+  sim::SoldierAnim& a = *sim.control_objects[j].soldier_anim;
+  a.kit_object = *kit;
+  a.kit_taken_at = sim.time;
+  a.kit_items = std::move(items);
+  sim.kit_pickups.push_back(sim::KitPickupEntry{.tick = sim.tick, .soldier = j, .placed_object = *kit});
 }
 
 }  // namespace
@@ -70,7 +98,10 @@ void step(sim::Sim& sim) {
     }
   }
   const uint64_t rows = sim.control_objects.size();
-  for (uint64_t j = 0; j < rows; ++j) handle_input(sim, ObjectRow(j));
+  for (uint64_t j = 0; j < rows; ++j) {
+    handle_input(sim, ObjectRow(j));
+    pick_up_kit(sim, ObjectRow(j));
+  }
   for (uint64_t k = 0; k < sim.control_objects.size(); ++k) seat_inputs(sim, ObjectRow(k));
 }
 

@@ -32,11 +32,13 @@ uint64_t expiry_tick(uint64_t now, double dt) {
 }
 
 void step(sim::Sim& sim, sim::ObjectRow soldier, bool keep_weapons) {
-  (void)keep_weapons;  // the equipment travels with the kit once soldiers carry weapon states
+  (void)keep_weapons;  // the weapon states travel with the kit once soldiers carry them
   sim::ControlObject& o = sim.control_objects[soldier];
   if (!o.soldier_anim) return;
   const std::optional<sim::PlacedRow> kit = std::exchange(o.soldier_anim->kit_object, std::nullopt);
   if (!kit || !sim.placed_objects.contains(*kit)) return;
+  // His kit items go with the kit; one who picks it up reads them afresh from its template.
+  o.soldier_anim->kit_items.clear();
   const sim::Vec3 forward{o.mover.body.orientation[6], o.mover.body.orientation[7], o.mover.body.orientation[8]};
   const sim::DropPose pose = sim::drop_pose(sim.level, o.mover.body.position, forward);
   sim::PlacedObject& k = sim.placed_objects[*kit];

@@ -1,5 +1,6 @@
 // Joining, team choice, retiring, score events and the spawn and area tests. Team choice draws from the Sim's
 // random state only when both comparisons tie, so the same history gives the same teams.
+#include <algorithm>
 #include "sim/players/player_rules.h"
 
 #include <cmath>
@@ -86,6 +87,13 @@ void retire(sim::Sim& sim, PlayerRow row) {
     entry::exit_vehicle(sim, *soldier, *vehicle);
   }
   sim.control_objects[*soldier].removed = true;
+}
+
+uint64_t clamp_kit(const sim::Sim& sim, Side team, uint64_t asked) {
+  const std::optional<size_t> side = base::side_index(team);
+  if (!sim.conquest || !side) return 0;
+  const size_t n = sim.conquest->kits[*side].size();
+  return n == 0 ? 0 : std::min<uint64_t>(asked, n - 1);
 }
 
 std::string_view name(ScoreEvent event) {

@@ -34,6 +34,10 @@ Side auto_team(sim::Sim& sim);
 // never into the seat it was ejected from) and removed. A row past the end does nothing.
 void retire(sim::Sim& sim, PlayerRow row);
 
+// The kit a player of `team` gets when he asks for kit `asked`: at most the side's last kit, 0 for a side without
+// kits or without a conquest state, and for no side.
+uint64_t clamp_kit(const sim::Sim& sim, Side team, uint64_t asked);
+
 // A bot's name from the level's name lists for `team`, free among the rows not vacated (ASCII case ignored).
 std::string bot_name(sim::Sim& sim, Side team);
 

@@ -1,18 +1,31 @@
 // A delta applied to a baseline: the Replica the client holds once it has applied the snapshot. Quantised values
 // are rebuilt from the baseline's step count plus the difference, so they equal the capture bit for bit; entries a
-// cut snapshot left out keep their baseline values.
-#include "sim/replica/delta.h"
+// cut snapshot left out keep their baseline values. One walk serves the owning ReplicaDelta and the server's
+// DeltaView; applied onto a kept Replica it reuses that Replica's room.
+#include "sim/replica/delta_view.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/rows.h"
 #include "sim/replica/quantise.h"
+#include "sim/replica/room_internal.h"
 
 namespace replica {
 
 namespace {
 
-void apply_object(ReplicaObject& o, const ObjectDelta& d) {
+template <class T>
+const T& deref(const T& v) {
+  return v;
+}
+template <class T>
+const T& deref(const T* v) {
+  return *v;
+}
+
+template <class Change>
+void apply_object(ReplicaObject& o, const Change& d) {
   if (d.template_name) o.template_name = *d.template_name;
   if (d.hit_points) o.hit_points = *d.hit_points;
   if (d.team) o.team = *d.team;
@@ -25,6 +38,7 @@ void apply_object(ReplicaObject& o, const ObjectDelta& d) {
   if (d.spin) o.spin = add_steps3(o.spin, *d.spin, SPIN_STEPS);
   if (d.rotation) o.rotation = add_delta4(o.rotation, *d.rotation);
   if (d.parts) {
+    room::ensure(o.parts, d.parts->part_count);
     o.parts.resize(d.parts->part_count);
     for (const PartDelta& p : d.parts->changed) {
       Vec3& angles = base::row(o.parts, p.index, "replica parts");
@@ -33,47 +47,165 @@ void apply_object(ReplicaObject& o, const ObjectDelta& d) {
   }
 }
 
-bool listed(const std::vector<uint32_t>& rows, uint32_t row) {
+// Lists become a copy of a range, reusing their room (room they lack is made with some to spare).
+template <class T, class Range>
+void assign(std::vector<T>& to, const Range& from) {
+  room::ensure(to, std::size(from));
+  to.assign(std::begin(from), std::end(from));
+}
+
+using room::resize_inputs;
+
+void set_inputs(Retained<ReplicaInputs>& to, const ReplicaInputs* from) {
+  if (!from) return to.reset();
+  to.emplace();
+  to->mask = from->mask;
+  assign(to->hundredths, from->hundredths);
+  assign(to->exact, from->exact);
+}
+void set_inputs(Retained<ReplicaInputs>& to, const std::optional<ReplicaInputs>& from) {
+  set_inputs(to, from ? &*from : nullptr);
+}
+void set_inputs(Retained<ReplicaInputs>& to, const Retained<ReplicaInputs>& from) {
+  set_inputs(to, from ? &*from : nullptr);
+}
+
+template <class List>
+bool listed_row(const List& rows, uint32_t row) {
   return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+// The ReplicaObject of an object the delta creates: as default, but keeping the room of the one it replaces.
+void clear_object(ReplicaObject& o) {
+  o.template_name.clear();
+  o.position = {};
+  o.rotation = {};
+  o.velocity = {};
+  o.spin = {};
+  o.parts.clear();
+  o.hit_points.reset();
+  o.team = 0;
+  o.vehicle.reset();
+  o.seat = 0;
+  o.hidden = false;
+  o.serial = 0;
+}
+
+// The object list of a kept Replica at `n` rows: rows given up go to the spare list with their room, and rows
+// that come back are taken from it, cleared to the all-zero object.
+void resize_objects(Replica& r, size_t n) {
+  while (r.objects.size() > n) {
+    r.spare_objects.push_back(std::move(r.objects.back()));
+    r.objects.pop_back();
+  }
+  while (r.objects.size() < n && !r.spare_objects.empty()) {
+    r.objects.push_back(std::move(r.spare_objects.back()));
+    r.spare_objects.pop_back();
+    clear_object(r.objects.back());
+  }
+  const size_t had = r.objects.size();
+  r.objects.resize(n);
+  for (size_t i = had; i < n; ++i) r.objects[i].parts.reserve(room::MIN_LIST_ROOM);
 }
 
 }  // namespace
 
-Replica apply(const Replica* baseline, const ReplicaDelta& delta) {
-  Replica r = baseline ? *baseline : Replica{};
+void reserve_rows(Replica& r, size_t objects, size_t players) {
+  room::ensure(r.objects, objects);
+  while (r.objects.size() + r.spare_objects.size() < objects) {
+    r.spare_objects.emplace_back().parts.reserve(room::MIN_LIST_ROOM);
+  }
+  room::ensure(r.deferred_objects, objects);
+  room::ensure(r.deferred_players, players);
+}
+
+namespace {
+
+// `to` becomes a copy of `from`, field by field, reusing the room of its lists and texts.
+void copy_into(Replica& to, const Replica& from) {
+  to.tick = from.tick;
+  to.tickets = from.tickets;
+  assign(to.control_points, from.control_points);
+  assign(to.spawn_groups, from.spawn_groups);
+  assign(to.players, from.players);
+  to.names.resize(from.names.size());
+  for (size_t i = 0; i < from.names.size(); ++i) to.names[i] = from.names[i];
+  resize_inputs(to.inputs, from.inputs.size());
+  for (size_t i = 0; i < from.inputs.size(); ++i) set_inputs(to.inputs[i], from.inputs[i]);
+  resize_objects(to, from.objects.size());
+  for (size_t i = 0; i < from.objects.size(); ++i) {
+    // Copying a list over one with room enough keeps that room.
+    room::ensure(to.objects[i].parts, from.objects[i].parts.size());
+    to.objects[i] = from.objects[i];
+  }
+  room::ensure(to.deferred_objects, from.objects.size());
+  room::ensure(to.deferred_players, from.players.size());
+  assign(to.deferred_objects, from.deferred_objects);
+  assign(to.deferred_players, from.deferred_players);
+  to.catching_up = from.catching_up;
+  assign(to.flags, from.flags);
+  to.flag_captures = from.flag_captures;
+  assign(to.objectives, from.objectives);
+  to.placed.resize(from.placed.size());
+  for (size_t i = 0; i < from.placed.size(); ++i) to.placed[i] = from.placed[i];
+  to.start_countdown = from.start_countdown;
+  to.start_delay = from.start_delay;
+  to.players_missing = from.players_missing;
+  to.settings = from.settings;
+}
+
+// `r` holds the baseline (or the empty Replica); it becomes the result.
+template <class Delta>
+void apply_to(Replica& r, const Delta& delta) {
   r.tick = delta.tick;
   if (delta.conquest) {
     r.tickets = delta.conquest->tickets;
-    r.control_points = delta.conquest->control_points;
-    r.spawn_groups = delta.conquest->spawn_groups;
+    assign(r.control_points, delta.conquest->control_points);
+    assign(r.spawn_groups, delta.conquest->spawn_groups);
   }
 
   r.players.resize(delta.player_count);
-  for (const auto& [row, player] : delta.players) base::row(r.players, row, "replica players") = player;
+  for (const auto& item : delta.players) {
+    const auto& [row, player] = deref(item);
+    base::row(r.players, row, "replica players") = player;
+  }
   r.names.resize(delta.player_count);
-  for (const auto& [row, name] : delta.names) base::row(r.names, row, "replica names") = name;
-  r.inputs.resize(delta.player_count);
-  for (const auto& [row, inputs] : delta.inputs) base::row(r.inputs, row, "replica inputs") = inputs;
+  for (const auto& item : delta.names) {
+    const auto& [row, name] = deref(item);
+    base::row(r.names, row, "replica names") = name;
+  }
+  resize_inputs(r.inputs, delta.player_count);
+  for (const auto& item : delta.inputs) {
+    const auto& [row, inputs] = deref(item);
+    set_inputs(base::row(r.inputs, row, "replica inputs"), inputs);
+  }
 
-  r.objects.resize(delta.object_count);
-  for (const ObjectDelta& d : delta.objects) apply_object(base::row(r.objects, d.row, "replica objects"), d);
+  resize_objects(r, delta.object_count);
+  for (const auto& item : delta.objects) {
+    const auto& d = deref(item);
+    apply_object(base::row(r.objects, d.row, "replica objects"), d);
+  }
 
-  r.deferred_objects = delta.deferred_objects;
-  r.deferred_players = delta.deferred_players;
+  room::ensure(r.deferred_objects, delta.object_count);
+  room::ensure(r.deferred_players, delta.player_count);
+  assign(r.deferred_objects, delta.deferred_objects);
+  assign(r.deferred_players, delta.deferred_players);
   r.catching_up = delta.catching_up;
 
   if (delta.ctf) {
-    r.flags = delta.ctf->flags;
+    assign(r.flags, delta.ctf->flags);
     r.flag_captures = delta.ctf->flag_captures;
-    r.objectives = delta.ctf->objectives;
+    assign(r.objectives, delta.ctf->objectives);
   }
 
+  // Placed rows that went or that the delta replaces are dropped, then the delta's are added and all put in row
+  // order.
   std::erase_if(r.placed, [&](const ReplicaPlaced& p) {
-    return listed(delta.placed_gone, p.row) ||
-           std::any_of(delta.placed.begin(), delta.placed.end(), [&](const ReplicaPlaced& n) { return n.row == p.row; });
+    return listed_row(delta.placed_gone, p.row) ||
+           std::any_of(delta.placed.begin(), delta.placed.end(), [&](const auto& n) { return deref(n).row == p.row; });
   });
-  r.placed.insert(r.placed.end(), delta.placed.begin(), delta.placed.end());
-  std::stable_sort(r.placed.begin(), r.placed.end(),
+  for (const auto& item : delta.placed) r.placed.push_back(deref(item));
+  if (!delta.placed.empty()) std::stable_sort(r.placed.begin(), r.placed.end(),
                    [](const ReplicaPlaced& a, const ReplicaPlaced& b) { return a.row < b.row; });
 
   if (delta.round) {
@@ -82,11 +214,50 @@ Replica apply(const Replica* baseline, const ReplicaDelta& delta) {
     r.players_missing = delta.round->players_missing;
   }
   if (delta.settings) r.settings = *delta.settings;
+}
+
+}  // namespace
+
+Replica apply(const Replica* baseline, const ReplicaDelta& delta) {
+  Replica r = baseline ? *baseline : Replica{};
+  apply_to(r, delta);
   return r;
 }
 
 Replica apply(const std::optional<Replica>& baseline, const ReplicaDelta& delta) {
   return apply(baseline ? &*baseline : nullptr, delta);
+}
+
+void apply_into(Replica& out, const Replica* baseline, const DeltaView& delta) {
+  if (baseline) {
+    copy_into(out, *baseline);
+  } else {
+    // The empty Replica, keeping the room of the lists: every row the delta names is written below.
+    resize_objects(out, std::min<size_t>(out.objects.size(), delta.object_count));
+    for (ReplicaObject& o : out.objects) clear_object(o);
+    std::fill(out.players.begin(), out.players.end(), ReplicaPlayer{});
+    for (std::string& name : out.names) name.clear();
+    out.tickets = {};
+    out.control_points.clear();
+    out.spawn_groups.clear();
+    out.flags.clear();
+    out.flag_captures = {};
+    out.objectives.clear();
+    out.placed.clear();
+    out.start_countdown = 0;
+    out.start_delay = 0;
+    out.players_missing = 0;
+    out.settings = ServerSettings{};
+  }
+  apply_to(out, delta);
+  if (baseline) return;
+  // Inputs rows of the empty Replica are absent; those the delta wrote have been overwritten, and the others are
+  // marked absent now.
+  size_t k = 0;
+  for (size_t r = 0; r < out.inputs.size(); ++r) {
+    while (k < delta.inputs.size() && delta.inputs[k]->first < r) ++k;
+    if (k == delta.inputs.size() || delta.inputs[k]->first != r) out.inputs[r].reset();
+  }
 }
 
 }  // namespace replica

@@ -19,6 +19,9 @@ namespace replica {
 // The world of the Sim's current tick, quantised for the wire. Relies on the Sim's rule that a player's soldier
 // row, when it has one, is a row of the object table (the table never shrinks).
 Replica capture(const sim::Sim& sim);
+// The same written into `out`, whose lists and texts keep their room: in the steady state of a game, nothing is
+// allocated.
+void capture_into(Replica& out, const sim::Sim& sim);
 
 // The inputs of one soldier as its slots hold them: absent unless the object is a soldier whose inputs were
 // given. Exposed for the bots' captures and the tests.

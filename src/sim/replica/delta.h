@@ -28,15 +28,17 @@ struct PartsChange {
 };
 
 // One object that differs from the baseline's object at its row. Every field but `row` is a change that may be
-// absent; `hit_points` and `vehicle` change to absent or to a value.
-struct ObjectDelta {
+// absent; `hit_points` and `vehicle` change to absent or to a value. The template and the changed parts are held
+// as `Text` and `Parts`: owned in an ObjectDelta, views in the server's ObjectChange (delta_view.h).
+template <class Text, class Parts>
+struct BasicObjectDelta {
   uint32_t row = 0;
-  std::optional<std::string> template_name;
+  std::optional<Text> template_name;
   std::optional<std::array<int32_t, 3>> position;  // 1/1024 m steps
   std::optional<std::array<int32_t, 4>> rotation;  // per component, current − baseline (−65535 to 65535)
   std::optional<std::array<int32_t, 3>> velocity;  // 1/256 m/s steps
   std::optional<std::array<int32_t, 3>> spin;      // 1/1024 steps
-  std::optional<PartsChange> parts;
+  std::optional<Parts> parts;
   std::optional<std::optional<float>> hit_points;
   std::optional<uint32_t> team;
   std::optional<std::optional<uint32_t>> vehicle;
@@ -44,6 +46,7 @@ struct ObjectDelta {
   std::optional<bool> hidden;
   std::optional<uint32_t> serial;
 };
+using ObjectDelta = BasicObjectDelta<std::string, PartsChange>;
 
 struct ConquestDelta {
   std::array<int32_t, 2> tickets{};

@@ -1,17 +1,20 @@
-// The difference of a capture against a client's baseline, section by section. Without a baseline the capture is
-// compared with the empty Replica, and the settings are sent whatever they hold.
-#include "sim/replica/delta.h"
+// The difference of a capture against a client's baseline, section by section, into buffers that keep their room:
+// entries point into the capture instead of copying it. Without a baseline the capture is compared with the empty
+// Replica, and the settings are sent whatever they hold. The owning ReplicaDelta is made from the same buffers.
+#include "sim/replica/delta_view.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "sim/replica/quantise.h"
+#include "sim/replica/room_internal.h"
 
 namespace replica {
 
 namespace {
 
 const ReplicaObject ZERO_OBJECT{};
+const Replica EMPTY{};
 
 bool conquest_same(const Replica& a, const Replica& b) {
   return a.tickets == b.tickets && a.control_points == b.control_points && a.spawn_groups == b.spawn_groups;
@@ -27,48 +30,36 @@ std::array<int32_t, 4> quaternion_delta(const Quaternion& current, const Quatern
   return d;
 }
 
-std::optional<PartsChange> diff_parts(const std::vector<Vec3>& current, const std::vector<Vec3>& baseline) {
+// The changed parts, appended to `parts`; none when the lists are equal. The view is filled in by the caller
+// once `parts` has stopped growing.
+std::optional<uint16_t> diff_parts(const std::vector<Vec3>& current, const std::vector<Vec3>& baseline,
+                                   std::vector<PartDelta>& parts) {
   if (current == baseline) return std::nullopt;
-  PartsChange change{.part_count = static_cast<uint16_t>(current.size())};
   for (size_t k = 0; k < current.size(); ++k) {
     Vec3 before = k < baseline.size() ? baseline[k] : Vec3{};
     if (current[k] == before) continue;
-    change.changed.push_back(
-        {.index = static_cast<uint16_t>(k), .delta = quantise_delta3(current[k], before, ANGLE_STEPS)});
+    parts.push_back({.index = static_cast<uint16_t>(k), .delta = quantise_delta3(current[k], before, ANGLE_STEPS)});
   }
-  return change;
+  return static_cast<uint16_t>(current.size());
 }
 
-// Adds (row, current[row]) for each row that the baseline lacks or holds differently.
-template <class T>
-void diff_rows(const std::vector<T>& current, const std::vector<T>* baseline,
-               std::vector<std::pair<uint32_t, T>>& out) {
-  for (size_t r = 0; r < current.size(); ++r) {
-    if (baseline && r < baseline->size() && (*baseline)[r] == current[r]) continue;
-    out.emplace_back(static_cast<uint32_t>(r), current[r]);
-  }
-}
-
-bool placed_unchanged(const ReplicaPlaced& p, const std::vector<ReplicaPlaced>& baseline) {
-  return std::any_of(baseline.begin(), baseline.end(), [&](const ReplicaPlaced& b) { return b == p; });
-}
-
-}  // namespace
-
-std::optional<ObjectDelta> diff_object(const Replica* baseline, uint32_t row, const ReplicaObject& c) {
-  const ReplicaObject& b = baseline && row < baseline->objects.size() ? baseline->objects[row] : ZERO_OBJECT;
-  ObjectDelta d{.row = row};
+// The changes of one object; its changed parts are appended to `parts` and its view of them is left empty, with
+// their first index in `first_part`.
+std::optional<ObjectChange> object_change(const ReplicaObject& b, uint32_t row, const ReplicaObject& c,
+                                          std::vector<PartDelta>& parts, size_t& first_part) {
+  ObjectChange d{.row = row};
   bool changed = false;
   auto note = [&](auto& field, auto value) {
     field = std::move(value);
     changed = true;
   };
-  if (c.template_name != b.template_name) note(d.template_name, c.template_name);
+  if (c.template_name != b.template_name) note(d.template_name, std::string_view(c.template_name));
   if (c.position != b.position) note(d.position, quantise_delta3(c.position, b.position, POSITION_STEPS));
   if (c.rotation != b.rotation) note(d.rotation, quaternion_delta(c.rotation, b.rotation));
   if (c.velocity != b.velocity) note(d.velocity, quantise_delta3(c.velocity, b.velocity, VELOCITY_STEPS));
   if (c.spin != b.spin) note(d.spin, quantise_delta3(c.spin, b.spin, SPIN_STEPS));
-  if (auto parts = diff_parts(c.parts, b.parts)) note(d.parts, std::move(*parts));
+  first_part = parts.size();
+  if (auto count = diff_parts(c.parts, b.parts, parts)) note(d.parts, PartsView{.part_count = *count});
   if (c.hit_points != b.hit_points) note(d.hit_points, c.hit_points);
   if (c.team != b.team) note(d.team, c.team);
   if (c.vehicle != b.vehicle) note(d.vehicle, c.vehicle);
@@ -79,36 +70,98 @@ std::optional<ObjectDelta> diff_object(const Replica* baseline, uint32_t row, co
   return d;
 }
 
-ReplicaDelta diff(const Replica& current, const Replica* baseline) {
-  static const Replica EMPTY{};
+ObjectDelta owned(const ObjectChange& c) {
+  ObjectDelta d{.row = c.row, .position = c.position, .rotation = c.rotation, .velocity = c.velocity,
+                .spin = c.spin, .hit_points = c.hit_points, .team = c.team, .vehicle = c.vehicle, .seat = c.seat,
+                .hidden = c.hidden, .serial = c.serial};
+  if (c.template_name) d.template_name = std::string(*c.template_name);
+  if (c.parts) {
+    d.parts = PartsChange{.part_count = c.parts->part_count,
+                          .changed = std::vector<PartDelta>(c.parts->changed.begin(), c.parts->changed.end())};
+  }
+  return d;
+}
+
+// Adds (row, current[row]) for each row that the baseline lacks or holds differently.
+template <class T, class Entry>
+void diff_rows(const std::vector<T>& current, const std::vector<T>* baseline, std::vector<Entry>& out,
+               auto entry) {
+  for (size_t r = 0; r < current.size(); ++r) {
+    if (baseline && r < baseline->size() && (*baseline)[r] == current[r]) continue;
+    out.push_back(entry(static_cast<uint32_t>(r), current[r]));
+  }
+}
+
+bool placed_unchanged(const ReplicaPlaced& p, const std::vector<ReplicaPlaced>& baseline) {
+  return std::any_of(baseline.begin(), baseline.end(), [&](const ReplicaPlaced& b) { return b == p; });
+}
+
+}  // namespace
+
+void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
   const Replica& base = baseline ? *baseline : EMPTY;
-  ReplicaDelta d{.tick = current.tick, .events_until = current.tick};
+  d.tick = current.tick;
+  d.base_tick.reset();
   if (baseline) d.base_tick = baseline->tick;
 
+  d.conquest.reset();
   if (!conquest_same(current, base)) {
-    d.conquest = ConquestDelta{
+    d.conquest = ConquestView{
         .tickets = current.tickets, .control_points = current.control_points, .spawn_groups = current.spawn_groups};
   }
 
-  diff_rows(current.players, baseline ? &baseline->players : nullptr, d.players);
-  diff_rows(current.names, baseline ? &baseline->names : nullptr, d.names);
-  diff_rows(current.inputs, baseline ? &baseline->inputs : nullptr, d.inputs);
+  d.players.clear();
+  d.names.clear();
+  d.inputs.clear();
+  room::ensure(d.players, current.players.size());
+  room::ensure(d.names, current.names.size());
+  room::ensure(d.inputs, current.inputs.size());
+  diff_rows(current.players, baseline ? &baseline->players : nullptr, d.players,
+            [](uint32_t r, const ReplicaPlayer& p) { return PlayerEntry(r, p); });
+  diff_rows(current.names, baseline ? &baseline->names : nullptr, d.names,
+            [](uint32_t r, const std::string& n) { return NameEntry(r, n); });
+  diff_rows(current.inputs, baseline ? &baseline->inputs : nullptr, d.inputs,
+            [](uint32_t r, const Retained<ReplicaInputs>& in) { return InputsEntry(r, in ? &*in : nullptr); });
   d.player_count = static_cast<uint32_t>(current.players.size());
   d.object_count = static_cast<uint32_t>(current.objects.size());
 
+  // The part buffer grows while the objects are compared; the views into it are made afterwards.
+  d.objects.clear();
+  d.part_deltas.clear();
+  size_t all_parts = 0;
+  for (const ReplicaObject& o : current.objects) all_parts += o.parts.size();
+  room::ensure(d.objects, current.objects.size());
+  room::ensure(d.part_starts, current.objects.size());
+  room::ensure(d.part_deltas, all_parts);
+  std::vector<PartDelta>& parts = d.part_deltas;
+  size_t first_part = 0;
+  std::vector<size_t>& firsts = d.part_starts;
+  firsts.clear();
   for (size_t r = 0; r < current.objects.size(); ++r) {
-    if (auto o = diff_object(baseline, static_cast<uint32_t>(r), current.objects[r])) {
-      d.objects.push_back(std::move(*o));
+    const ReplicaObject& b = baseline && r < baseline->objects.size() ? baseline->objects[r] : ZERO_OBJECT;
+    if (auto o = object_change(b, static_cast<uint32_t>(r), current.objects[r], parts, first_part)) {
+      d.objects.push_back(*o);
+      firsts.push_back(first_part);
     }
   }
-
-  if (!ctf_same(current, base)) {
-    d.ctf = CtfDelta{
-        .flags = current.flags, .flag_captures = current.flag_captures, .objectives = current.objectives};
+  for (size_t i = 0; i < d.objects.size(); ++i) {
+    ObjectChange& o = d.objects[i];
+    if (!o.parts) continue;
+    const size_t end = i + 1 < d.objects.size() ? firsts[i + 1] : parts.size();
+    o.parts->changed = std::span<const PartDelta>(parts.data() + firsts[i], end - firsts[i]);
   }
 
+  d.ctf.reset();
+  if (!ctf_same(current, base)) {
+    d.ctf = CtfView{.flag_captures = current.flag_captures, .flags = current.flags, .objectives = current.objectives};
+  }
+
+  d.placed.clear();
+  d.placed_gone.clear();
+  room::ensure(d.placed, current.placed.size());
+  room::ensure(d.placed_gone, base.placed.size());
   for (const ReplicaPlaced& p : current.placed) {
-    if (!placed_unchanged(p, base.placed)) d.placed.push_back(p);
+    if (!placed_unchanged(p, base.placed)) d.placed.push_back(&p);
   }
   for (const ReplicaPlaced& b : base.placed) {
     bool kept = std::any_of(current.placed.begin(), current.placed.end(),
@@ -116,14 +169,57 @@ ReplicaDelta diff(const Replica& current, const Replica* baseline) {
     if (!kept) d.placed_gone.push_back(b.row);
   }
 
+  d.round.reset();
   if (current.start_countdown != base.start_countdown || current.start_delay != base.start_delay ||
       current.players_missing != base.players_missing) {
     d.round = RoundDelta{.start_countdown = current.start_countdown,
                          .start_delay = current.start_delay,
                          .players_missing = current.players_missing};
   }
+  d.settings.reset();
   if (!baseline || current.settings != baseline->settings) d.settings = current.settings;
-  return d;
+}
+
+ReplicaDelta to_delta(const Diff& d) {
+  ReplicaDelta out{.tick = d.tick, .base_tick = d.base_tick, .player_count = d.player_count,
+                   .object_count = d.object_count, .events_until = d.tick, .round = d.round,
+                   .settings = d.settings};
+  if (d.conquest) {
+    out.conquest = ConquestDelta{
+        .tickets = d.conquest->tickets,
+        .control_points = {d.conquest->control_points.begin(), d.conquest->control_points.end()},
+        .spawn_groups = {d.conquest->spawn_groups.begin(), d.conquest->spawn_groups.end()}};
+  }
+  out.players = d.players;
+  for (const auto& [row, name] : d.names) out.names.emplace_back(row, std::string(name));
+  for (const auto& [row, in] : d.inputs) {
+    out.inputs.emplace_back(row, in ? std::optional<ReplicaInputs>(*in) : std::nullopt);
+  }
+  for (const ObjectChange& o : d.objects) out.objects.push_back(owned(o));
+  if (d.ctf) {
+    out.ctf = CtfDelta{.flags = {d.ctf->flags.begin(), d.ctf->flags.end()},
+                       .flag_captures = d.ctf->flag_captures,
+                       .objectives = {d.ctf->objectives.begin(), d.ctf->objectives.end()}};
+  }
+  for (const ReplicaPlaced* p : d.placed) out.placed.push_back(*p);
+  out.placed_gone = d.placed_gone;
+  return out;
+}
+
+std::optional<ObjectDelta> diff_object(const Replica* baseline, uint32_t row, const ReplicaObject& current) {
+  const ReplicaObject& b = baseline && row < baseline->objects.size() ? baseline->objects[row] : ZERO_OBJECT;
+  std::vector<PartDelta> parts;
+  size_t first = 0;
+  auto change = object_change(b, row, current, parts, first);
+  if (!change) return std::nullopt;
+  if (change->parts) change->parts->changed = parts;
+  return owned(*change);
+}
+
+ReplicaDelta diff(const Replica& current, const Replica* baseline) {
+  Diff d;
+  diff_into(d, current, baseline);
+  return to_delta(d);
 }
 
 ReplicaDelta diff(const Replica& current, const std::optional<Replica>& baseline) {

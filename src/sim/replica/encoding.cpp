@@ -1,6 +1,9 @@
 // The payload's field lists, each written once and run by the sizer, the writer and the reader, and the checks a
-// decoded payload passes before anyone applies it: rows inside their lists' counts, counts inside the limits.
+// decoded payload passes before anyone applies it: rows inside their lists' counts, counts inside the limits. The
+// sizer and the writer run the same lists over the server's DeltaView, whose fields carry the same names.
 #include "sim/replica/encoding.h"
+
+#include "sim/replica/delta_view.h"
 
 #include <type_traits>
 
@@ -117,7 +120,8 @@ enum ChangeBit : uint16_t {
 };
 inline constexpr uint16_t ALL_CHANGES = 0x0FFF;
 
-uint16_t change_mask(const ObjectDelta& d) {
+template <class Change>
+uint16_t change_mask(const Change& d) {
   uint16_t m = 0;
   m |= d.template_name ? TEMPLATE : 0;
   m |= d.position ? POSITION : 0;
@@ -370,8 +374,25 @@ void write_packed(base::ByteWriter& out, std::span<const uint32_t> ids) {
 }
 
 size_t packed_size(std::span<const uint32_t> ids) {
-  size_t n = wire::packed_bytes(ids).size();
+  size_t n = wire::packed_length(ids);
   return wire::unsigned_size(n) + n;
 }
+
+size_t delta_size(const DeltaView& delta) { return wire::size_of(delta, delta_fields); }
+
+tl::expected<void, EncodeError> encode_into(const DeltaView& delta, std::vector<uint8_t>& out, size_t at) {
+  out.resize(at + delta_size(delta));
+  Writer writer(std::span<uint8_t>(out).subspan(at));
+  delta_fields(writer, delta);
+  if (!writer.ok() || writer.left() != 0) {
+    return tl::unexpected(EncodeError{.size = out.size() - at, .left = writer.ok() ? writer.left() : 0});
+  }
+  return {};
+}
+
+size_t item_size(const ObjectChange& object) { return wire::size_of(object, object_delta_fields); }
+size_t input_entry_size(const InputsEntry& entry) { return wire::size_of(entry, input_entry_fields); }
+size_t name_entry_size(const NameEntry& entry) { return wire::size_of(entry, name_entry_fields); }
+size_t chat_entry_size(const ChatView& line) { return wire::size_of(line, chat_fields); }
 
 }  // namespace replica

@@ -61,6 +61,47 @@ struct ReplicaInputs {
   friend bool operator==(const ReplicaInputs&, const ReplicaInputs&) = default;
 };
 
+// An optional value whose absence keeps the value last held, with the room of its lists: a Replica written over
+// again and again (a kept baseline, the capture) does not give back and take again the lists of rows that come
+// and go. `emplace` gives that kept value, to be overwritten whole.
+template <class T>
+class Retained {
+ public:
+  Retained() = default;
+  Retained(std::nullopt_t) {}
+  Retained(T value) : value_(std::move(value)), present_(true) {}
+  Retained(const std::optional<T>& value) { *this = value; }
+  Retained& operator=(std::nullopt_t) {
+    present_ = false;
+    return *this;
+  }
+  Retained& operator=(const std::optional<T>& value) {
+    present_ = value.has_value();
+    if (value) value_ = *value;
+    return *this;
+  }
+
+  bool has_value() const { return present_; }
+  explicit operator bool() const { return present_; }
+  const T& operator*() const { return value_; }
+  T& operator*() { return value_; }
+  const T* operator->() const { return &value_; }
+  T* operator->() { return &value_; }
+  T& emplace() {
+    present_ = true;
+    return value_;
+  }
+  void reset() { present_ = false; }
+
+  friend bool operator==(const Retained& a, const Retained& b) {
+    return a.present_ == b.present_ && (!a.present_ || a.value_ == b.value_);
+  }
+
+ private:
+  T value_{};
+  bool present_ = false;
+};
+
 struct ReplicaObject {
   std::string template_name;
   Vec3 position{};            // 1/1024 m steps
@@ -120,7 +161,7 @@ struct Replica {
   std::vector<ReplicaSpawnGroup> spawn_groups;     // ascending group id
   std::vector<ReplicaPlayer> players;              // by player row
   std::vector<std::string> names;                  // by player row
-  std::vector<std::optional<ReplicaInputs>> inputs;  // by player row
+  std::vector<Retained<ReplicaInputs>> inputs;       // by player row
   std::vector<ReplicaObject> objects;              // by control-object row
   std::vector<uint32_t> deferred_objects;  // a baseline's: object rows its snapshot left out; empty in a capture
   std::vector<uint32_t> deferred_players;  // the same for player rows
@@ -133,6 +174,9 @@ struct Replica {
   float start_delay = 0;      // seconds
   uint32_t players_missing = 0;
   ServerSettings settings;
+  // Not part of the world: object rows a Replica written over again has given up, kept with the room of their
+  // lists and texts for the rows that come back (apply_into).
+  std::vector<ReplicaObject> spare_objects;
 };
 
 }  // namespace replica

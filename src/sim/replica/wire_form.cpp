@@ -35,12 +35,12 @@ bool all_zero_bits(const Vec3& v) {
   return (bits[0] | bits[1] | bits[2]) == 0;
 }
 
+}  // namespace
+
 size_t packed_length(std::span<const uint32_t> ids) {
   if (ids.empty()) return 0;
   return *std::max_element(ids.begin(), ids.end()) / 8 + 1;
 }
-
-}  // namespace
 
 std::vector<uint8_t> packed_bytes(std::span<const uint32_t> ids) {
   std::vector<uint8_t> bytes(packed_length(ids), 0);
@@ -50,12 +50,12 @@ std::vector<uint8_t> packed_bytes(std::span<const uint32_t> ids) {
 
 // Sizer.
 
-void Sizer::ids(std::string_view, const std::vector<uint32_t>& ids) {
+void Sizer::ids(std::string_view, std::span<const uint32_t> ids) {
   size_t n = packed_length(ids);
   size_ += unsigned_size(n) + n;
 }
 
-void Sizer::sparse(std::string_view, const std::vector<Vec3>& list) {
+void Sizer::sparse(std::string_view, std::span<const Vec3> list) {
   size_t kept = 0;
   size_ += unsigned_size(static_cast<uint16_t>(list.size()));
   for (size_t i = 0; i < list.size(); ++i) {
@@ -68,13 +68,20 @@ void Sizer::sparse(std::string_view, const std::vector<Vec3>& list) {
 
 // Writer.
 
-void Writer::ids(std::string_view, const std::vector<uint32_t>& ids) {
-  std::vector<uint8_t> bytes = packed_bytes(ids);
-  unsigned_value(bytes.size());
-  put(bytes.data(), bytes.size());
+void Writer::ids(std::string_view, std::span<const uint32_t> ids) {
+  // The bits are set in the output itself, once its zero bytes are in place.
+  const size_t n = packed_length(ids);
+  unsigned_value(n);
+  if (!ok_ || left() < n) {
+    ok_ = false;
+    return;
+  }
+  std::memset(at_, 0, n);
+  for (uint32_t id : ids) at_[id / 8] = static_cast<uint8_t>(at_[id / 8] | (1u << (id % 8)));
+  at_ += n;
 }
 
-void Writer::sparse(std::string_view, const std::vector<Vec3>& list) {
+void Writer::sparse(std::string_view, std::span<const Vec3> list) {
   unsigned_value(static_cast<uint16_t>(list.size()));
   size_t kept = 0;
   for (const Vec3& v : list) kept += all_zero_bits(v) ? 0 : 1;

@@ -38,6 +38,8 @@ constexpr int64_t unzigzag(uint64_t z) { return static_cast<int64_t>(z >> 1) ^ -
 
 // The bit set of a list of ids: byte i holds bit (id - 8i) of each id in [8i, 8i + 8). Empty for no ids.
 std::vector<uint8_t> packed_bytes(std::span<const uint32_t> ids);
+// Its length in bytes: the largest id / 8 + 1, or 0 for no ids.
+size_t packed_length(std::span<const uint32_t> ids);
 
 // Counts the bytes a record takes.
 class Sizer : public base::field_io::Emit<Sizer> {
@@ -55,8 +57,8 @@ class Sizer : public base::field_io::Emit<Sizer> {
   void i32(std::string_view, int32_t v) { size_ += unsigned_size(zigzag(v)); }
   void i64(std::string_view, int64_t v) { size_ += unsigned_size(zigzag(v)); }
   void text(std::string_view, std::string_view t) { size_ += unsigned_size(t.size()) + t.size(); }
-  void ids(std::string_view, const std::vector<uint32_t>& ids);
-  void sparse(std::string_view, const std::vector<Vec3>& list);
+  void ids(std::string_view, std::span<const uint32_t> ids);
+  void sparse(std::string_view, std::span<const Vec3> list);
   // A change that travels only when its bit of the mask is set.
   template <class T, class Fields>
   void change(bool, const std::optional<T>& value, Fields fields) {
@@ -101,8 +103,8 @@ class Writer : public base::field_io::Emit<Writer> {
     unsigned_value(t.size());
     put(t.data(), t.size());
   }
-  void ids(std::string_view, const std::vector<uint32_t>& ids);
-  void sparse(std::string_view, const std::vector<Vec3>& list);
+  void ids(std::string_view, std::span<const uint32_t> ids);
+  void sparse(std::string_view, std::span<const Vec3> list);
   template <class T, class Fields>
   void change(bool, const std::optional<T>& value, Fields fields) {
     if (value) fields(*this, *value);

@@ -1,7 +1,7 @@
 // Collision damage in the tick: the contacts the contact pass left on every part become damages. Material 99
 // destroys, a touch that hurts by itself hurts once per source, material 37 never hurts, and a source hurts a row
-// only once while it stays among the row's recent contacts. Damage by a row is blamed on the player answerable
-// for it, and scaled by the friendly-fire factors between team-mates.
+// only once while it stays among the row's recent damage sources. Damage by a row is blamed on the player
+// answerable for it, and scaled by the friendly-fire factors between team-mates.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -17,7 +17,6 @@ namespace {
 inline constexpr uint32_t MATERIAL_CERTAIN_DEATH = 99;
 inline constexpr uint32_t MATERIAL_HARMLESS = 37;
 inline constexpr uint8_t CAUSE_COLLISION = 2;
-inline constexpr size_t RECENT_CONTACTS = 15;
 inline constexpr double EXIT_ANSWERABLE_S = 2.0;  // a driver answers for his vehicle this long after leaving it
 inline constexpr uint64_t NO_ROW = ~uint64_t{0};
 
@@ -29,13 +28,13 @@ struct Pending {
   ObjectRow source;
 };
 
-bool has_driven_part(const ControlObject& o) {
-  return std::any_of(o.mover.parts.begin(), o.mover.parts.end(), [](const MoverPart& p) { return (p.flags & 2) != 0; });
-}
-
+// A soldier's kit softens his falls by the smallest damping among its active parts.
 float kit_factor(const ControlObject& o) {
   if (!o.soldier_anim) return 1.0f;
-  return o.soldier_anim->kit_factor_zero ? 0.0f : 1.0f;
+  if (o.soldier_anim->kit_factor_zero) return 0.0f;
+  float factor = 1.0f;
+  for (const KitItem& item : o.soldier_anim->kit_items) factor = std::min(factor, item.part->damping);
+  return factor;
 }
 
 Vec3 other_velocity(const Sim& sim, const Contact& c) {
@@ -46,16 +45,17 @@ Vec3 other_velocity(const Sim& sim, const Contact& c) {
 
 float along(Vec3 v, Vec3 n) { return std::fabs(dot(v, n)) / std::sqrt(dot(n, n)); }
 
-}  // namespace
-
-bool note_contact(Armour& armour, const ContactSource& source) {
-  for (const ContactSource& s : armour.recent_contacts) {
-    if (s.kind == source.kind && s.row == source.row && s.part == source.part) return false;
+// The key of what a contact touched: the ground, an obstacle by its reference, or another row's part.
+DamageSource source_of(const Contact& c) {
+  switch (c.kind) {
+    case ContactKind::Ground: return DamageSource{.kind = 0};
+    case ContactKind::Obstacle: return DamageSource{.kind = 1, .first = c.other_row};
+    case ContactKind::OtherRow: return DamageSource{.kind = 2, .first = c.other_row, .second = c.other_part};
   }
-  if (armour.recent_contacts.size() >= RECENT_CONTACTS) armour.recent_contacts.erase(armour.recent_contacts.begin());
-  armour.recent_contacts.push_back(source);
-  return true;
+  return DamageSource{};
 }
+
+}  // namespace
 
 std::optional<ObjectRow> answerable(const Sim& sim, ObjectRow row) {
   const ControlObject& o = sim.control_objects[row];
@@ -81,18 +81,18 @@ void collision_damage(Sim& sim) {
     for (const MoverPart& p : sim.control_objects[row].mover.parts) {
       contacts.insert(contacts.end(), p.contacts.begin(), p.contacts.end());
     }
-    const bool driven = has_driven_part(sim.control_objects[row]);
+    const bool driven = has_driven_part(sim.control_objects[row].mover.parts);
     for (const Contact& c : contacts) {
       ControlObject& o = sim.control_objects[row];
       Armour& a = *o.armour;
-      const ContactSource source{.kind = c.kind, .row = c.other_row, .part = c.other_part};
+      const DamageSource source = source_of(c);
       if (c.other_material == MATERIAL_CERTAIN_DEATH) {
         pending.push_back(
             {.target = row, .amount = entry::CERTAIN_DESTRUCTION, .cause = damage::CAUSE_CERTAIN_DESTRUCTION});
         break;
       }
       if (c.flags & CONTACT_HURTS) {
-        if (note_contact(a, source)) {
+        if (damage::note_source(a.recent_contacts, source)) {
           pending.push_back({.target = row, .amount = c.touch_damage, .cause = CAUSE_COLLISION});
         }
         continue;
@@ -103,12 +103,12 @@ void collision_damage(Sim& sim) {
       const bool other_in_range = with_row && sim.control_objects.contains(ObjectRow(c.other_row));
       CollisionQuery query;
       if (other_in_range && sim.control_objects[ObjectRow(c.other_row)].armour) {
-        query.other_factor = sim.control_objects[ObjectRow(c.other_row)].collision_factor;
+        query.other_factor = sim.control_objects[ObjectRow(c.other_row)].armour->values.damagemod;
       }
       if (driven) query.record = CollisionRecord{.last_value = a.last_contact_value, .value = c.contact_value,
                                                  .kit_factor = kit_factor(o)};
       a.collided_this_tick = true;
-      const bool fresh = note_contact(a, source);
+      const bool fresh = damage::note_source(a.recent_contacts, source);
       a.last_contact_value = c.contact_value;
       if (a.destroyed) {
         a.collided_while_dead = true;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <variant>
 
+#include "base/numbers.h"
 #include "sim/create/object_factory.h"
 #include "sim/level.h"
 #include "sim/supply.h"
@@ -50,24 +51,16 @@ bool follow_carrier(Sim& sim, SupplyDepot& d) {
   return true;
 }
 
-int32_t saturating_rint(float v) {
-  const float r = std::nearbyint(v);
-  if (std::isnan(r)) return 0;
-  if (r >= static_cast<float>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (r <= static_cast<float>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(r);
-}
-
 // What the depot's pool pays towards healing a soldier `deficit` hit points below his maximum.
 float pay_heal(SupplyDepot& d, float deficit) {
   const float h = d.heal_amount;
   if (d.heal_pool < 0) return h;
   const auto pool = static_cast<float>(d.heal_pool);
   if (h >= pool) {
-    d.heal_pool -= saturating_rint(std::min(pool, deficit));
+    d.heal_pool -= base::round_even_saturate<int32_t>(std::min(pool, deficit));
     return pool;
   }
-  d.heal_pool -= saturating_rint(std::min(h, deficit));
+  d.heal_pool -= base::round_even_saturate<int32_t>(std::min(h, deficit));
   return h;
 }
 
@@ -108,6 +101,7 @@ void depot_phase(Sim& sim) {
     SupplyDepot& d = sim.supply_depots[i];
     if (d.gone || !follow_carrier(sim, d)) continue;
     if (!(now - d.last_pulse > PULSE_PERIOD_S)) continue;
+    const float elapsed = now - d.last_pulse;
     d.last_pulse = now;
     if (d.carrier) {
       if (const ObjectRow* row = std::get_if<ObjectRow>(&*d.carrier)) {
@@ -115,6 +109,7 @@ void depot_phase(Sim& sim) {
         if (c.armour && c.armour->destroyed) continue;
       }
     }
+    supply::depot_tick(d, elapsed);
     if (d.settings && d.settings->works_on_soldiers) heal_soldiers(sim, i);
   }
 }

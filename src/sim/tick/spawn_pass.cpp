@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/bot_view.h"
+#include "sim/create/kit_parts.h"
 #include "sim/create/object_factory.h"
 #include "sim/create/soldiers.h"
 #include "sim/entry/entry.h"
@@ -113,9 +114,7 @@ void spawn_choice(Sim& sim, PlayerRow row) {
                                   [&](const SpawnCandidate& c) { return c.group == choice.spawn_group; });
   p.spawn_point_allowed = choice.tag == SpawnChoiceTag::AtPoint && listed;
   if (choice.tag == SpawnChoiceTag::AtPoint) p.spawn_point = choice.spawn_group;
-  uint64_t kits = 1;
-  if (const std::optional<size_t> i = side_index(p.team)) kits = std::max<uint64_t>(sim.conquest->kits[*i].size(), 1);
-  p.kit = std::min(choice.kit, kits - 1);
+  p.kit = players::clamp_kit(sim, p.team, choice.kit);
   sim.controllers[row] = std::move(controller);
 }
 
@@ -155,6 +154,10 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
   const bool bot = sim.players[row].is_bot;
   sim.control_objects[soldier].team = sim.players[row].team;
   if (kit_name) {
+    if (SoldierAnim* anim = sim.control_objects[soldier].soldier_anim ? &*sim.control_objects[soldier].soldier_anim
+                                                                       : nullptr) {
+      anim->kit_items = create::read_active_kit_parts(sim.level.registry, *kit_name);
+    }
     const ControlObject& s = sim.control_objects[soldier];
     const std::optional<ObjectRef> kit =
         create::create_object(sim, *kit_name, s.mover.body.position, s.mover.body.orientation);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "sim/create/template_readers.h"
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
 #include "sim/level.h"
@@ -51,6 +52,11 @@ void engineer(Sim& sim, ObjectRow row) {
     const ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (r == row.value || o.soldier_anim || o.removed || o.in_vehicle || !wounded(o)) continue;
     if (o.team != Side::None && o.team != e.team) continue;
+    // A ship at or below its critical damage is past an engineer's help: it is sinking.
+    if (o.armour->hit_points <= o.armour->values.criticaldamage &&
+        create::vehicle_category(sim.level.registry, o.template_name) == create::VehicleCategory::Sea) {
+      continue;
+    }
     const float reach = o.mover.radius + e.soldier_anim->repair_reach;
     if (distance2(o.mover.body.position, e.mover.body.position) > reach * reach) continue;
     if (!best) {

@@ -25,9 +25,6 @@
 namespace sim {
 namespace {
 
-bool has_driven_part(const ControlObject& o) {
-  return std::any_of(o.mover.parts.begin(), o.mover.parts.end(), [](const MoverPart& p) { return (p.flags & 2) != 0; });
-}
 
 bool is_dead(const ControlObject& o) { return o.armour && o.armour->destroyed; }
 
@@ -80,7 +77,7 @@ void settle_bodies(Sim& sim, float dt) {
 std::vector<conquest::Unit> capture_units(const Sim& sim) {
   std::vector<conquest::Unit> units;
   for (const ControlObject& o : sim.control_objects) {
-    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o)) continue;
+    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o.mover.parts)) continue;
     units.push_back(conquest::Unit{.team = o.team, .position = o.mover.body.position});
   }
   return units;

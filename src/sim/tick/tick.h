@@ -31,10 +31,6 @@ void object_requests(Sim& sim);
 // (indices 0 to 5); other inputs keep their value.
 float quantize_bot_input(uint64_t index, float value);
 
-// Whether `source` is new among the armour's recent contact sources (at most 15, the oldest dropped): a new one is
-// added and hurts; a known one does not hurt again.
-bool note_contact(Armour& armour, const ContactSource& source);
-
 // The player soldier answerable for a row: a soldier played by a player himself; a vehicle's driver when a player
 // drives it, else a player soldier who left it less than 2 s ago.
 std::optional<ObjectRow> answerable(const Sim& sim, ObjectRow row);

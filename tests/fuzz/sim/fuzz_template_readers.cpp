@@ -8,6 +8,7 @@
 
 #include "one_script.h"
 #include "sim/create/armor_template.h"
+#include "sim/create/kit_parts.h"
 #include "sim/create/object_template.h"
 #include "sim/create/part_words.h"
 #include "sim/create/placement.h"
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto seats = create::init_vehicle_seats(create::vehicle_seats(*tree));
     if (seats.occupants.size() != seats.seats.size()) fail("occupant slots do not match the seats");
     (void)create::find_sonar(*tree, {});
+    for (const sim::KitItem& item : create::read_active_kit_parts(registry, tmpl.name)) {
+      if (item.part->trigger > sim::INPUT_NONE || item.part->activater > sim::INPUT_NONE) fail("an input past PINone");
+    }
   }
   for (const con::ScriptObject& object : registry.objects) (void)create::object_placement(object);
   (void)material::read_table(registry.settings);

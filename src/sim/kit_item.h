@@ -1,0 +1,42 @@
+// A soldier's kit items: the active parts of his kit (equipment with a trigger, an activating input, accelerations,
+// heat and damping), each a shared record read once from its ActiveKitPart template and a little state of its own.
+// The records never change once read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sim/vectors.h"
+
+namespace sim {
+
+inline constexpr uint64_t INPUT_NONE = 55;  // "c_PINone": an input that is never given
+
+struct ActiveKitPartTemplate {
+  std::string name;
+  uint64_t trigger = INPUT_NONE;    // "settrigger"
+  uint64_t activater = INPUT_NONE;  // "setactivater"
+  Vec3 active_acceleration{};       // "setactiveacceleration"
+  Vec3 passive_acceleration{};      // "setpassiveacceleration"
+  uint32_t positive_mask = 0;       // conditions of every "addtopossitivemask" line, ORed
+  uint32_t negative_mask = 0;       // likewise "addtonegativemask"
+  float active_heat_per_tick = 0;   // "activeheatincrement" / 30
+  float passive_heat_per_tick = 0;  // "passiveheatincrement" / 30
+  float cooling_per_tick = 0;       // "coolingfactor" / 30
+  float burst_period = 0;           // seconds: 1 / "burstfrequency", 0 without a frequency
+  float damping = 1.0f;             // "damping"
+  bool override_air_movement = false;  // "overrideairmovementinhibitations"
+};
+
+enum class KitSlotKind : uint8_t { Passive = 3, Activated = 4 };
+
+struct KitItem {
+  std::shared_ptr<const ActiveKitPartTemplate> part;
+  float first = 0;    // the item's two running values
+  float second = -1;
+  KitSlotKind slot = KitSlotKind::Passive;  // Activated when the part has an activating input
+  bool ready = true;
+};
+
+}  // namespace sim
