@@ -13,6 +13,7 @@
 #include "sim/anim/soldier_motion.h"
 #include "sim/anim/soldier_reactions.h"
 #include "sim/geometry.h"
+#include "sim/soldier_step.h"
 #include "sim/sim.h"
 #include "sim/spawn.h"
 
@@ -355,6 +356,25 @@ TEST_F(SoldierMotion, SwimStartsBelowFortyThreeCentimetresAndEndsAboveThirtyFive
     EXPECT_EQ(lower_name(), c.lower) << c.name;
     EXPECT_NEAR(water - body().position.y, c.float_depth, 1e-4f) << c.name;
   }
+}
+
+TEST_F(SoldierMotion, TheSoldierStepWalksOnlyWithInputAndWritesTheGroundHeight) {
+  hold({{anim::INPUT_THROTTLE, 1}});
+  soldier().controlled = false;  // keys left over from an earlier tick: not this tick's input
+  soldier().pending_drag = 0.25f;
+  soldier::tick(object(), DT, ground());
+  EXPECT_EQ(soldier().walk_forward, 0) << "without input the lower body does not run";
+  EXPECT_EQ(body().drag, 0.25f);
+  EXPECT_FALSE(soldier().pending_drag) << "a drag request is taken once";
+  EXPECT_NEAR(soldier().ground_height, 40.0f - ground().height_normal(100, 100).height_m, 1e-4f);
+
+  for (int t = 0; t < 7; ++t) {
+    hold({{anim::INPUT_THROTTLE, 1}});
+    soldier::tick(object(), DT, ground());
+  }
+  EXPECT_EQ(soldier().walk_forward, 127);
+  EXPECT_EQ(soldier().walk_velocity_last, soldier().walk_velocity) << "handed on to the grip of this tick";
+  EXPECT_NEAR(length(soldier().walk_velocity), 6.0f, 1e-4f);
 }
 
 TEST(TurnAboutVertical, TurnsEveryAxisAndKeepsHeights) {
