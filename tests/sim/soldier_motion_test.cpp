@@ -377,6 +377,53 @@ TEST_F(SoldierMotion, TheSoldierStepWalksOnlyWithInputAndWritesTheGroundHeight) 
   EXPECT_NEAR(length(soldier().walk_velocity), 6.0f, 1e-4f);
 }
 
+struct FallCase {
+  const char* name;
+  float vy;
+  float height;  // above the ground
+  bool falls;
+};
+
+TEST_F(SoldierMotion, ParachuteFallThresholds) {
+  const std::vector<FallCase> cases = {
+      {"fast and high", -9.0f, 11.0f, true},
+      {"too slow", -7.9f, 11.0f, false},
+      {"too low", -9.0f, 9.9f, false},
+  };
+  for (const FallCase& c : cases) {
+    SetUp();
+    body().position.y = ground().height_normal(100, 100).height_m + c.height;
+    body().velocity.y = c.vy;
+    hold({});
+    soldier::tick(object(), DT, ground());
+    EXPECT_EQ(lower_name(), c.falls ? "Lb_ParachuteFall" : "Lb_Stand") << c.name;
+    EXPECT_EQ(upper_name(soldier()), c.falls ? "Ub_ParachuteFall" : "Ub_StandAim") << c.name;
+  }
+  // Slowing below 2 m/s in the fall lands him.
+  body().velocity.y = -9.0f;
+  body().position.y = ground().height_normal(100, 100).height_m + 20;
+  soldier::tick(object(), DT, ground());
+  ASSERT_EQ(lower_name(), "Lb_ParachuteFall");
+  body().velocity.y = -1.5f;
+  soldier::tick(object(), DT, ground());
+  EXPECT_EQ(lower_name(), "Lb_ParachuteHitGround");
+}
+
+TEST_F(SoldierMotion, AnOpenParachuteDragsUntilTheLanding) {
+  const float closed = soldier().normal_drag;
+  anim::set_parachute(soldier(), true);
+  EXPECT_EQ(lower_name(), "Lb_ParachuteOpen");
+  body().velocity.y = -5.0f;
+  soldier::tick(object(), DT, ground());
+  EXPECT_EQ(body().drag, soldier().parachute_drag);
+  EXPECT_TRUE(soldier().kit_factor_zero) << "the kit factor is forced to 0 while the parachute is open";
+  body().velocity.y = -1.0f;
+  soldier::tick(object(), DT, ground());
+  EXPECT_FALSE(soldier().kit_factor_zero);
+  EXPECT_EQ(body().drag, closed);
+  EXPECT_EQ(lower_name(), "Lb_ParachuteHitGround");
+}
+
 TEST(TurnAboutVertical, TurnsEveryAxisAndKeepsHeights) {
   Mat3 m = rotation_from_angles(0, 20, 0);
   const Mat3 start = m;

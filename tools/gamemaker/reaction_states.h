@@ -9,7 +9,7 @@
 namespace gamemaker {
 
 inline constexpr std::string_view DEMO_REACTION_STATES = "animations/Reaction_States.inc";
-inline constexpr size_t DEMO_REACTION_STATE_COUNT = 36;
+inline constexpr size_t DEMO_REACTION_STATE_COUNT = 40;
 
 std::string demo_reaction_states();
 

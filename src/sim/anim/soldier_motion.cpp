@@ -86,6 +86,40 @@ void go_to(sim::SoldierAnim& s, std::string_view name) {
   if (s.machine) set_state_pair(*s.machine, name, s.lower, s.upper);
 }
 
+void go(sim::SoldierAnim& s, AnimChannel& channel, std::string_view name) {
+  if (!s.machine) return;
+  if (auto st = find_state(*s.machine, name)) set_state(channel, *st);
+}
+
+bool lower_is(const sim::SoldierAnim& s, std::string_view name) {
+  if (!s.machine || !s.lower.state) return false;
+  const auto found = find_state(*s.machine, name);
+  return found && *found == *s.lower.state;
+}
+
+// A soldier falling fast from high up spreads out for his parachute; the machine must have both fall states.
+void parachute_fall(sim::SoldierAnim& s, const sim::BodyState& body) {
+  if (s.kit_factor_zero || !(body.velocity.y < PARACHUTE_FALL_SPEED) || !(s.ground_height > PARACHUTE_FALL_HEIGHT_M) ||
+      lower_is(s, "Lb_ParachuteFall") || !s.machine) {
+    return;
+  }
+  const auto lower = find_state(*s.machine, "Lb_ParachuteFall");
+  const auto upper = find_state(*s.machine, "Ub_ParachuteFall");
+  if (!lower || !upper) return;
+  set_state(s.lower, *lower);
+  set_state(s.upper, *upper);
+}
+
+void parachute_landing(sim::SoldierAnim& s, const sim::BodyState& body) {
+  if (!(std::fabs(body.velocity.y) < PARACHUTE_LAND_SPEED)) return;
+  if (s.kit_factor_zero) {
+    set_parachute(s, false);
+  } else if (lower_is(s, "Lb_ParachuteFall")) {
+    go(s, s.lower, "Lb_ParachuteHitGround");
+    go(s, s.upper, "Ub_ParachuteHitGround");
+  }
+}
+
 }  // namespace
 
 uint32_t lower_flags(const sim::SoldierAnim& soldier) {
@@ -113,6 +147,7 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
                      const world::Ground& ground, float dt) {
   (void)ground;
   sim::SoldierAnim& s = soldier;
+  parachute_fall(s, body);
   const uint32_t flags = lower_flags(s);
   const AnimState* lower = lower_state(s);
   s.inputs.resize(sim::INPUT_SLOTS, 0.0f);
@@ -273,6 +308,15 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
   return result;
 }
 
+void set_parachute(sim::SoldierAnim& soldier, bool open) {
+  sim::SoldierAnim& s = soldier;
+  if (open == s.kit_factor_zero) return;
+  s.kit_factor_zero = open;
+  s.pending_drag = open ? s.parachute_drag : s.normal_drag;
+  go(s, s.lower, open ? "Lb_ParachuteOpen" : "Lb_ParachuteHitGround");
+  go(s, s.upper, open ? "Ub_ParachuteOpen" : "Ub_ParachuteHitGround");
+}
+
 void aim(sim::SoldierAnim& soldier, float dt) {
   if (!soldier.machine) return;
   const AnimationStateMachine& m = *soldier.machine;
@@ -313,6 +357,7 @@ void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::SoldierTou
     }
   }
 
+  parachute_landing(s, body);
   aim(s, dt);
 
   // Swimming starts in water deeper than 0.43 m and ends in water shallower than 0.35 m; a climber never swims.

@@ -56,6 +56,14 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
 void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::SoldierTouch& touch,
                 const world::Ground& ground, float dt);
 
+inline constexpr float PARACHUTE_FALL_SPEED = -8.0f;   // m/s: falling faster than this ...
+inline constexpr float PARACHUTE_FALL_HEIGHT_M = 10.0f; // ... from higher than this starts the fall states
+inline constexpr float PARACHUTE_LAND_SPEED = 2.0f;     // a slower vertical speed lands
+
+// Opens or closes the parachute: the body's drag follows at the end of the soldier step and the channels play the
+// opening or the landing. Nothing happens when it is already so.
+void set_parachute(sim::SoldierAnim& soldier, bool open);
+
 // Sets the upper channel's pose from the stance and moves both channels' playback on by dt.
 void aim(sim::SoldierAnim& soldier, float dt);
 
