@@ -4,7 +4,9 @@
 // states join it with the movement and weapons code.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,8 +16,38 @@
 #include "sim/requests.h"
 #include "sim/skeleton.h"
 #include "sim/rows.h"
+#include "sim/vectors.h"
 
 namespace sim {
+
+// The ladder being climbed, copied from the contact that touched it: the ladder mesh's extent in its own frame (x
+// across, y up, z out of the face), its origin and its three axes in world coordinates.
+struct LadderFrame {
+  Vec3 min{};
+  Vec3 max{};
+  Vec3 origin{};
+  std::array<Vec3, 3> axes{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+};
+
+// What the contacts of one tick left on a soldier's body part for his movement: whether ground was met and which
+// way it faces, a touched ladder, and whether he brushed an obstacle that slows him. The movement step clears the
+// one-tick flags it has read.
+struct SoldierTouch {
+  int32_t count = 0;        // contacts gathered this tick
+  Vec3 normal{0, 1, 0};     // the ground normal that points up the most
+  bool landed = false;      // that normal points up by more than 0.1
+  bool slowed = false;      // touched an obstacle of kind "Obstacle"
+  bool ladder_touch = false;
+  LadderFrame ladder;
+  uint32_t ladder_material = 0;
+};
+
+// What the last hit on a soldier struck.
+inline constexpr uint8_t HIT_BODY = 0;
+inline constexpr uint8_t HIT_HEAD = 1;  // the bone "Bip01 Head"
+inline constexpr uint8_t HIT_NONE = 2;  // no hit recorded
+
+inline constexpr float LADDER_ACROSS_UNSET = -4711.0f;  // the position across a ladder is not fixed yet
 
 // Control input slots, indexed by PlayerInput ("c_PIYaw" to the last input); index 55 is "c_PINone".
 inline constexpr uint64_t INPUT_SLOTS = 55;
@@ -63,6 +95,42 @@ struct SoldierAnim {
   bool designation_pending = false;  // a scout's target designation waits for the tick
   bool kit_factor_zero = false;      // forces the kit factor of the collision damage to 0
   std::vector<ProjectileRequest> projectile_requests;  // oldest first
+
+  // Movement: set once the soldier has been spawned into the world; with `controlled` it picks the order of the
+  // animation stages of the soldier step.
+  bool spawned = false;
+  std::optional<float> pending_drag;  // a drag for the body at the end of the soldier step, once
+  float look_yaw = 0;     // view turn against the body, units of -3 degrees, kept in [-14, 20]
+  float look_pitch = 0;   // view pitch, units of -2.5 degrees, kept in [-38, 38]
+  float ground_height = std::numeric_limits<float>::infinity();  // body position above the ground
+  int32_t walk_forward = 0;  // walking ramps, -127 to 127
+  int32_t walk_side = 0;
+  float drift_pitch = 0;  // aim drift, -30 to 30
+  float drift_yaw = 0;
+  float lean = 0;
+  float lean_target = 0;
+  uint64_t pose_rng = 1;
+  float pose_timer = 0;
+  uint32_t recoil_count = 0;  // ticks of recoil still to apply
+  uint32_t recoil_mode = 0;   // 1: the long curve, 2: none, else the short curve
+  float recoil_pitch = 0;
+  float recoil_yaw = 0;
+  float speed_factor = 1.0f;  // walking speed multiplier; a spawn draws it from [0.7, 1]
+  uint16_t move_bits = 0;     // 1 forward, 2 backward, 4 one side (ramp negative), 8 the other
+  bool kit_parts_enabled = true;
+  uint32_t on_ladder = 0;
+  LadderFrame ladder;
+  uint32_t ladder_material = 0;
+  uint32_t ladder_pending = 0;
+  float ladder_across = LADDER_ACROSS_UNSET;
+  // Hits: the normal of the last hit (world) and what it struck, written by the hit code; `dead` from the death
+  // animation on.
+  Vec3 last_hit_direction{};
+  uint8_t last_hit_kind = HIT_NONE;
+  bool dead = false;
+  SoldierTouch touch;       // this tick's contacts of the body part, for the movement step
+  Vec3 walk_velocity{};     // this tick's walking velocity, for the grip
+  Vec3 walk_velocity_last{};
 };
 
 }  // namespace sim

@@ -71,7 +71,13 @@ std::string digest(const Sim& s) {
       << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ';
     if (c.soldier_anim) {
       for (float v : c.soldier_anim->inputs) o << v << ',';
-      o << ' ' << c.soldier_anim->input_mask << ' ' << c.soldier_anim->aim_skill;
+      const SoldierAnim& a = *c.soldier_anim;
+      o << ' ' << a.input_mask << ' ' << a.aim_skill << ' ' << a.speed_factor << ' ' << a.look_yaw << ' '
+        << a.look_pitch << ' ' << a.walk_forward << ' ' << a.walk_side << ' ' << a.drift_yaw << ' ' << a.drift_pitch
+        << ' ' << a.move_bits << ' ' << (a.lower.state ? a.lower.state->value : 99999) << ' '
+        << (a.upper.state ? a.upper.state->value : 99999) << ' ' << a.lower.phase << ' ' << a.upper.phase << ' '
+        << a.lower.rng << ' ' << a.walk_velocity.x << ' ' << a.walk_velocity.z << ' ';
+      for (float v : c.mover.body.orientation) o << v << ',';
     }
     o << '\n';
   }

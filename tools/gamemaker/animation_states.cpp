@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamemaker/anim_writer.h"
+#include "gamemaker/reaction_states.h"
 #include "gamemaker/soldier_anims.h"
 
 namespace gamemaker {
@@ -63,7 +64,8 @@ std::string demo_animation_states() {
          "rem ------------------------------------------------------------\r\n"
          "include Lb_States.inc\r\n"
          "\r\n"
-         "Include ub_states.INC\r\n";
+         "Include ub_states.INC\r\n"
+         "include Reaction_States.inc\r\n";
 }
 
 std::string demo_lower_body_states() {
@@ -145,6 +147,7 @@ void add_animation_states(ModLayout& base) {
   file_in(files, std::string(DEMO_ANIMATION_STATES)).data = text(demo_animation_states());
   file_in(files, "animations/Lb_States.inc").data = text(demo_lower_body_states());
   file_in(files, "animations/Ub_States.inc").data = text(demo_upper_body_states());
+  file_in(files, std::string(DEMO_REACTION_STATES)).data = text(demo_reaction_states());
   // A copy an editor left behind; nothing reads it.
   file_in(files, "animations/AnimationStates.con.bak").data = text("AnimationStateMachine.createState Lb_Old\r\n");
 

@@ -13,12 +13,6 @@ constexpr uint64_t RNG_INCREMENT = 0x14057B7EF767814FULL;
 constexpr uint64_t LAST_INPUT = 54;
 constexpr std::string_view POSE_NAME = "_pose_";
 
-// One step of the channel's generator; the drawn number is the state's top 31 bits.
-uint32_t draw(AnimChannel& channel) {
-  channel.rng = channel.rng * RNG_MULTIPLIER + RNG_INCREMENT;
-  return static_cast<uint32_t>(channel.rng >> 33);
-}
-
 size_t choose(AnimChannel& channel, size_t n) {
   const uint32_t r = draw(channel);
   return r < n ? r : r % static_cast<uint32_t>(n);
@@ -119,6 +113,11 @@ Automatic automatic(AnimChannel& ch, const AnimationStateMachine& m, StateIndex 
 }
 
 }  // namespace
+
+uint32_t draw(AnimChannel& channel) {
+  channel.rng = channel.rng * RNG_MULTIPLIER + RNG_INCREMENT;
+  return static_cast<uint32_t>(channel.rng >> 33);
+}
 
 std::string_view name(LoopMode mode) {
   switch (mode) {

@@ -43,6 +43,9 @@ struct InputView {
   uint64_t mask = 0;
 };
 
+// One step of the channel's random generator; the number drawn is the state's top 31 bits.
+uint32_t draw(AnimChannel& channel);
+
 // A channel in `state`, which is also its pose.
 AnimChannel initial_channel(StateIndex state);
 

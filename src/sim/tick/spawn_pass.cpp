@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/anim/soldier_motion.h"
 #include "sim/bot_view.h"
 #include "sim/create/kit_parts.h"
 #include "sim/create/object_factory.h"
@@ -170,10 +171,19 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
                                                                        : nullptr) {
     anim->player_controlled = true;
     anim->human = !bot;
+    anim->spawned = true;
+    // Soldiers differ a little in pace: from 0.7 to 1 of the full speed, in 32 steps.
+    anim->speed_factor = std::min(1.0f, 0.7f + static_cast<float>(random(sim) % 32) * 0.3f / 31.0f);
   }
   const float skill = bot ? bot_aim_skill(sim) : 1.0f;
   if (sim.control_objects[soldier].soldier_anim) sim.control_objects[soldier].soldier_anim->aim_skill = skill;
-  if (point.spawn_as_paratrooper) sim.control_objects[soldier].mover.body.velocity = Vec3{0, AIR_DROP_FALL_SPEED, 0};
+  if (point.spawn_as_paratrooper) {
+    sim.control_objects[soldier].mover.body.velocity = Vec3{0, AIR_DROP_FALL_SPEED, 0};
+    if (SoldierAnim* anim = sim.control_objects[soldier].soldier_anim ? &*sim.control_objects[soldier].soldier_anim
+                                                                         : nullptr) {
+      anim::set_parachute(*anim, true);
+    }
+  }
 
   Player& pl = sim.players[row];
   pl.soldier = soldier;

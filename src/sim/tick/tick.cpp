@@ -25,6 +25,7 @@
 #include "sim/projectile_step.h"
 #include "sim/round_end.h"
 #include "sim/round_start.h"
+#include "sim/soldier_step.h"
 
 namespace sim {
 namespace {
@@ -50,15 +51,12 @@ void object_step(Sim& sim, float dt, bool clear_left) {
       if (o.left_vehicle && (sim.time - o.left_at) + sim.dt >= LEFT_VEHICLE_KEEP_S) o.left_vehicle.reset();
     }
   }
-  const craft::GroundProbe probe{.ground = &sim.level.world};
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (o.removed || o.in_vehicle) continue;
-    // The vehicle step first: the seats' inputs turn the parts, then the parts push the body.
-    if (!o.mover.craft.parts.empty()) {
-      craft::prepare(o.mover.craft, o.mover.body, dt, probe);
-      craft::forces(o.mover.craft, o.mover.body, probe);
-    }
+    // The vehicle step first (the seats' inputs turn the parts, then the parts push the body), then a soldier's
+    // movement and animation.
+    soldier::tick(o, dt, sim.level.world);
     if (sim.hooks.soldier_tick) sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
     mover::update_frames(sim.control_objects[ObjectRow(r)].mover);
   }
