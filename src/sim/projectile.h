@@ -69,7 +69,6 @@ struct Projectile {
   std::optional<DesignationTarget> designation;
   std::optional<double> end_time;  // when the tick first saw the flight ended
   double age = 0;                  // seconds
-  uint64_t shot_value = 0;         // the request's 64-bit value
   Vec3 position{};
   Vec3 previous_position{};
   Mat3 rotation{};

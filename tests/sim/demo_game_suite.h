@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gamemaker/demo_game.h"
+#include "gamemaker/scripts_writer.h"
 #include "gamemaker/temp_folder.h"
 #include "sim/level.h"
 

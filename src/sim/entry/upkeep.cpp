@@ -62,7 +62,7 @@ std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehi
   return snapshots;
 }
 
-void step(sim::Sim& sim) {
+void step(sim::Sim& sim, float dt) {
   for (sim::ControlObject& o : sim.control_objects) {
     if (!o.driver) continue;
     for (sim::CraftPart& p : o.mover.craft.parts) {
@@ -71,7 +71,11 @@ void step(sim::Sim& sim) {
   }
   const uint64_t rows = sim.control_objects.size();
   for (uint64_t j = 0; j < rows; ++j) handle_input(sim, ObjectRow(j));
-  for (uint64_t k = 0; k < sim.control_objects.size(); ++k) seat_inputs(sim, ObjectRow(k));
+  for (uint64_t k = 0; k < sim.control_objects.size(); ++k) {
+    const auto snapshots = seat_inputs(sim, ObjectRow(k));
+    const sim::ControlObject& o = sim.control_objects[ObjectRow(k)];
+    if (!o.removed && !o.mounted_weapons.empty()) mounted_weapons_step(sim, ObjectRow(k), snapshots, dt);
+  }
 }
 
 void vehicle_upkeep(sim::Sim& sim, float dt) {

@@ -144,11 +144,16 @@ std::string next_projectile_name(WeaponState& s) {
   return t.tracer->tracer_template;
 }
 
+void fire_deviation_step(WeaponState& s) {
+  const FirearmTemplate& t = *s.tmpl;
+  s.fire_deviation = std::max(s.fire_deviation - t.fire_dev[2], 0.0f);
+  s.deviation = s.fire_deviation + t.min_dev;
+}
+
 void deviation_step(WeaponState& s, const SpreadInputs& in) {
   const FirearmTemplate& t = *s.tmpl;
   if (!t.deviation) {
-    s.fire_deviation = std::max(s.fire_deviation - t.fire_dev[2], 0.0f);
-    s.deviation = s.fire_deviation + t.min_dev;
+    fire_deviation_step(s);
     return;
   }
   const HandDeviation& h = *t.deviation;

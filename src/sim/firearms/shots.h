@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/firearms/shot.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/vectors.h"
 
 namespace firearms {
 
 inline constexpr float SOLDIER_GRAVITY = -14.73f;  // m/s², a soldier's vertical acceleration
-
-// One projectile's start. The frame's columns are right, up and forward in world coordinates.
-struct Shot {
-  sim::Vec3 position{};
-  sim::Mat3 frame{};
-  sim::Vec3 velocity{};  // m/s, spread included
-  sim::Vec3 spin{};      // angular velocity in world axes
-  friend bool operator==(const Shot&, const Shot&) = default;
-};
 
 struct ShotInput {
   sim::Mat3 aim_frame{};                    // the weapon's frame before any firing-position turn
@@ -48,5 +40,8 @@ struct SpreadInputs {
   bool jumping = false;
 };
 void deviation_step(WeaponState& state, const SpreadInputs& inputs);
+// The spread rule of a weapon without hand deviation (every mounted weapon): the firing spread falls by its step
+// and the spread is that plus the template's minimum.
+void fire_deviation_step(WeaponState& state);
 
 }  // namespace firearms
