@@ -27,11 +27,11 @@ struct World {
     for (int i = 0; i < OBJECTS; ++i) {
       sim::ControlObject o{.template_name = i % 5 == 0 ? "Sherman" : "USSoldier",
                            .team = i % 2 ? sim::Side::One : sim::Side::Two};
-      o.position = {static_cast<float>(i % 40) * 25.0f, 10.0f, static_cast<float>(i / 40) * 25.0f};
-      o.rotation = sim::rotation_from_angles(static_cast<float>(i), 0, 0);
+      o.mover.body.position = {static_cast<float>(i % 40) * 25.0f, 10.0f, static_cast<float>(i / 40) * 25.0f};
+      o.mover.body.orientation = sim::rotation_from_angles(static_cast<float>(i), 0, 0);
       o.armour = sim::Armour{.hit_points = 100};
       if (i % 5 == 0) {
-        for (int p = 0; p < 8; ++p) o.parts.push_back(sim::CraftPart{.angles_deg = sim::Vec3{}});
+        for (int p = 0; p < 8; ++p) o.mover.craft.parts.push_back(sim::CraftPart{.bundle = sim::RotationalBundle{}});
       } else {
         o.soldier_anim.emplace();
       }
@@ -50,10 +50,11 @@ struct World {
     const float t = static_cast<float>(sim.tick) / 30.0f;
     for (uint64_t i = 0; i < sim.control_objects.size(); ++i) {
       sim::ControlObject& o = sim.control_objects[sim::ObjectRow(i)];
-      o.velocity = {std::sin(t + static_cast<float>(i)) * 5.0f, 0, std::cos(t) * 5.0f};
-      o.position = o.position + o.velocity * (1.0f / 30.0f);
-      o.rotation = sim::rotation_from_angles(t * 10.0f + static_cast<float>(i), 0, 0);
-      for (sim::CraftPart& part : o.parts) part.angles_deg = sim::Vec3{t * 3.0f, 0, 0};
+      sim::BodyState& body = o.mover.body;
+      body.velocity = {std::sin(t + static_cast<float>(i)) * 5.0f, 0, std::cos(t) * 5.0f};
+      body.position = body.position + body.velocity * (1.0f / 30.0f);
+      body.orientation = sim::rotation_from_angles(t * 10.0f + static_cast<float>(i), 0, 0);
+      for (sim::CraftPart& part : o.mover.craft.parts) part.bundle->angle = sim::Vec3{t * 3.0f, 0, 0};
     }
     const sim::ControlInput inputs[] = {{0, 0.5f}, {1, -0.25f}, {7, 1.0f}};
     for (uint64_t p = 0; p < sim.players.size(); ++p) replica::apply_inputs(sim, p, inputs);

@@ -1,6 +1,6 @@
 // One tick of a 64-player round on the synthetic game: bots with a controller each that steers every tick, their
 // soldiers spawned at the level's spawn groups, the vehicles and turrets of the round start and the spawners'
-// objects. Movement and weapons are not wired into the tick yet, so this measures the tick's own phases.
+// objects. The vehicle step and the bodies' settling run in it; the contacts, animation and weapons do not yet.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -351,7 +351,8 @@ IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
     e.kind = IoKind::NotFound;
     return tl::unexpected(std::move(e));
   }
-  IoError last = step_error("bind", WSAEADDRNOTAVAIL);
+  // The caller names the operation ("bind"); only the steps around the bind itself are named here.
+  IoError last = win_error(WSAEADDRNOTAVAIL);
   for (ADDRINFOW* at = found; at != nullptr; at = at->ai_next) {
     SOCKET s = ::socket(at->ai_family, at->ai_socktype, at->ai_protocol);
     if (s == INVALID_SOCKET) {
@@ -366,7 +367,8 @@ IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
     BOOL exclusive = TRUE;
     setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
     if (::bind(s, at->ai_addr, static_cast<int>(at->ai_addrlen)) != 0) {
-      fail("bind");
+      last = win_error(static_cast<DWORD>(WSAGetLastError()));
+      closesocket(s);
       continue;
     }
     u_long non_blocking = 1;

@@ -86,7 +86,8 @@ IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
   if (int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
     return io_error(IoKind::NotFound, fmt::format("resolve {}: {}", host, ::gai_strerror(rc)));
   }
-  IoError last = step_error("bind", EADDRNOTAVAIL);
+  // The caller names the operation ("bind"); only the steps around the bind itself are named here.
+  IoError last = os_error(EADDRNOTAVAIL);
   for (addrinfo* at = found; at != nullptr; at = at->ai_next) {
     int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
     if (fd < 0) {
@@ -94,7 +95,7 @@ IoResult<UdpSocket> UdpSocket::bind(std::string_view address, uint16_t port) {
       continue;
     }
     if (::bind(fd, at->ai_addr, at->ai_addrlen) != 0) {
-      last = step_error("bind", errno);
+      last = os_error(errno);
       ::close(fd);
       continue;
     }

@@ -58,13 +58,18 @@ std::string name_key(std::string_view ns, std::string_view name) {
   return is_case_keeping(ns) ? std::string(name) : base::ascii_lower(name);
 }
 
-std::optional<std::span<const std::string>> Template::get(std::string_view property) const {
+std::optional<std::span<const std::string>> last_property(std::span<const Property> properties,
+                                                          std::string_view name) {
   std::string scratch;
-  std::string_view asked = lowered(property, scratch);
+  std::string_view asked = lowered(name, scratch);
   for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
     if (property_matches(it->name, asked)) return std::span<const std::string>(it->values);
   }
   return std::nullopt;
+}
+
+std::optional<std::span<const std::string>> Template::get(std::string_view property) const {
+  return last_property(properties, property);
 }
 
 std::vector<std::span<const std::string>> Template::get_all(std::string_view property) const {

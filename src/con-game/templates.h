@@ -47,11 +47,21 @@ struct Template {
   std::vector<std::span<const std::string>> get_all(std::string_view property) const;
 };
 
+// The values of the last property of that name among `properties`; ASCII case is ignored and a "set" prefix on
+// either side is optional. Templates and placed objects read their properties so alike.
+std::optional<std::span<const std::string>> last_property(std::span<const Property> properties,
+                                                          std::string_view name);
+
 // An object that Object.create placed, with the properties of the Object commands after it.
 struct ScriptObject {
   std::string template_name{};  // Object.create's first argument as written
   std::vector<Property> properties{};
   Location location{};  // of the Object.create statement
+
+  // The values of the last property of that name, read as a template's ("team" finds "setTeam" and the reverse).
+  std::optional<std::span<const std::string>> get(std::string_view property) const {
+    return last_property(properties, property);
+  }
 };
 
 // Key of a stored template: the namespace (lower case) and the name key (the name as written in the

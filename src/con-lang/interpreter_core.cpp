@@ -76,10 +76,16 @@ std::vector<std::string> InterpreterCore::expand(std::vector<std::string> words,
 }
 
 bool InterpreterCore::eval_condition(std::vector<std::string> words, std::string_view file, uint64_t line) {
+  const std::vector<std::string> written = words;
   words = expand(std::move(words), file, line);
   if (spent_) return false;
   if (words.size() != 3) {
-    report(DiagnosticKind::BadCondition, file, line, internal::join_words(words));
+    // The expanded words name the condition, unless variables expanded to nothing: then the words as written do,
+    // so the diagnostic never has an empty text.
+    std::string shown = internal::join_words(words);
+    if (shown.empty()) shown = internal::join_words(written);
+    if (shown.empty()) shown = "no condition";
+    report(DiagnosticKind::BadCondition, file, line, shown);
     return false;
   }
   const std::string& a = words[0];

@@ -3,6 +3,7 @@
 // memory stays proportional to the file.
 #include "formats/animation.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/byte_reader.h"
@@ -83,11 +84,13 @@ Result<Animation> read_baf(std::span<const uint8_t> data) {
     for (Channel& channel : channels) {
       auto words = r.u16();
       if (!words) return truncated(words.error());
-      auto bytes = r.bytes(size_t{*words} * 2);
-      if (!bytes) return truncated(bytes.error());
-      base::ByteReader wr(*bytes);
-      channel.reserve(*words);
-      for (uint16_t k = 0; k < *words; ++k) channel.push_back(*wr.u16());
+      // Word by word, so a cut channel names the word that did not fit, as every other field does.
+      channel.reserve(std::min<size_t>(*words, r.left() / 2));
+      for (uint16_t k = 0; k < *words; ++k) {
+        auto word = r.u16();
+        if (!word) return truncated(word.error());
+        channel.push_back(*word);
+      }
       sum += *words;
     }
     if (sum != *header) {

@@ -5,7 +5,6 @@
 
 #include "base/unicode.h"
 #include "server/options.h"
-#include "sim/entry/entry.h"
 #include "sim/players/player_rules.h"
 #include "sim/radio/radio_log.h"
 #include "sim/replica/capture.h"
@@ -114,15 +113,7 @@ void remove_player(ServerGame& game, size_t slot_index) {
   slot.free = true;
   slot.baselines.clear();
   slot.future_inputs.clear();
-  if (slot.player >= game.sim.players.size()) return;
-  sim::Player& player = game.sim.players[sim::PlayerRow(slot.player)];
-  player.vacated = true;
-  player.in_play = false;
-  const std::optional<sim::ObjectRow> soldier = player.soldier;
-  player.soldier.reset();
-  if (!soldier || !game.sim.control_objects.contains(*soldier)) return;
-  if (auto vehicle = game.sim.control_objects[*soldier].in_vehicle) entry::exit_vehicle(game.sim, *soldier, *vehicle);
-  game.sim.control_objects[*soldier].removed = true;
+  players::retire(game.sim, sim::PlayerRow(slot.player));
 }
 
 void unique_name(ServerGame& game, size_t slot_index, std::string_view requested) {

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "base/platform.h"
 
 #include "con-game/game_loader.h"
 #include "con-game/game_mode.h"
 #include "con-game/mod_init.h"
+#include "vfs/paths.h"
 #include "world/load.h"
 
 namespace sim {
@@ -43,7 +46,16 @@ tl::expected<std::unique_ptr<Level>, LevelError> load_level(std::string_view gam
   out->registry = std::move(con::load_game(out->vfs, level, mode).registry);
 
   auto built = world::load(out->vfs, out->registry, level);
-  if (!built) return tl::unexpected(LevelError{.kind = LevelErrorKind::World, .message = built.error().text()});
+  if (!built) {
+    // Without its init.con the level is simply not there, which says more than the terrain it then lacks.
+    const std::string init = fmt::format("bf1942/levels/{}/init.con", level);
+    if (built.error().kind == world::LoadErrorKind::NoTerrain &&
+        out->vfs.files().find(vfs::normalize_path(init)) == out->vfs.files().end()) {
+      return tl::unexpected(LevelError{.kind = LevelErrorKind::World,
+                                       .message = fmt::format("no level {} in mod {} ({} not found)", level, mod, init)});
+    }
+    return tl::unexpected(LevelError{.kind = LevelErrorKind::World, .message = built.error().text()});
+  }
   out->world = std::move(*built);
 
   vfs::alias_level_folders(out->vfs, level_folder(out->world.terrain_file));

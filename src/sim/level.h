@@ -45,7 +45,7 @@ struct Level {
 
  private:
   OnceSlot<std::shared_ptr<const MaterialTable>> materials_;        // sim::material_table
-  OnceSlot<std::shared_ptr<const anim::StateMachines>> animations_;  // anim::state_machines
+  OnceSlot<std::shared_ptr<const anim::AnimationStateMachine>> animations_;  // anim::state_machines
   // navgen::level_grid, by NavGridKind; null when the level has no path map of that kind.
   std::array<OnceSlot<std::shared_ptr<const navgen::NavGrid>>, NAV_GRID_KINDS> nav_grids_;
 
@@ -60,7 +60,7 @@ struct Level {
   friend std::shared_ptr<const StaticObstacleBuild> static_obstacle_build(const Level&);
   friend std::shared_ptr<const obstacle::ObstacleSet> obstacle_grid(const Level&);
   friend std::shared_ptr<const MaterialTable> material_table(const Level&);
-  friend std::shared_ptr<const anim::StateMachines> anim::state_machines(const sim::Level&);
+  friend std::shared_ptr<const anim::AnimationStateMachine> anim::state_machines(const sim::Level&);
   friend std::shared_ptr<const navgen::NavGrid> navgen::level_grid(const sim::Level&, sim::NavGridKind);
   friend std::shared_ptr<const navmesh::NavMesh> navmesh::world_navmesh(const sim::Level&);
   friend std::shared_ptr<const cover::CoverPoints> cover::world_cover(const sim::Level&);

@@ -20,7 +20,7 @@ namespace obstacle {
 struct ObstacleSet;  // movement: the grid over a set of obstacles
 }
 namespace anim {
-struct StateMachines;  // animation: the soldiers' state machines from the registry's settings
+struct AnimationStateMachine;  // animation: the soldiers' state machine from the registry's settings
 }
 namespace navgen {
 struct NavGrid;  // navigation: a grid made from one of the level's path maps
@@ -49,7 +49,8 @@ std::shared_ptr<const MaterialTable> material_table(const Level& level);
 }  // namespace sim
 
 namespace anim {
-std::shared_ptr<const StateMachines> state_machines(const sim::Level& level);
+// Read once from the registry's "animationstatemachine" settings, forced by the first soldier template read.
+std::shared_ptr<const AnimationStateMachine> state_machines(const sim::Level& level);
 }
 namespace navgen {
 // Null when the level has no path map of that kind.

@@ -15,6 +15,9 @@ void end_round(Sim& sim) {
   sim.explosives.clear();
   for (uint64_t r = 0; r < sim.players.size(); ++r) {
     Player& p = sim.players[PlayerRow(r)];
+    // No player keeps a soldier through the pause: the rows were all removed above, and a soldier row left here
+    // would still be read as the player's own object.
+    p.soldier.reset();
     p.in_play = false;
     p.respawn_in = 0;
     p.spawn_point.reset();

@@ -10,8 +10,8 @@ namespace sim {
 inline constexpr float RESTART_PAUSE_S = 10.0f;  // seconds between a round's end and the next round
 
 // Takes the round's world away: every control object is removed (rows stay), projectiles and placed charges go,
-// and every player is out of play with no respawn wait and no chosen spawn group. A player keeps his row, his
-// side and the row of his last soldier.
+// and every player is out of play with no soldier, no respawn wait and no chosen spawn group. A player keeps his
+// row and his side.
 void end_round(Sim& sim);
 
 // Starts the next round: running again from now, spawners and placed objects emptied, the round start run, the

@@ -1,9 +1,11 @@
 // The segment, sight and drop queries. The sight query's candidate list lives per thread and is reused from call
-// to call; the segment query takes a fresh list per call. All arithmetic is in 32-bit floats unless said.
+// to call; the segment query takes a fresh list per call. All arithmetic is in 32-bit floats unless said. The
+// terrain is sampled only where the segment passes over the heightmap, however long the segment.
 #include "sim/segment_queries.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/numbers.h"
@@ -22,6 +24,43 @@ uint64_t sample_count(float length2) {
   float n = std::ceil(0.5f * std::sqrt(length2));
   if (!(n >= 1.0f) || !std::isfinite(n)) return 1;
   return base::saturate_cast<uint64_t>(n);
+}
+
+// The samples first..last (1-based, empty when first > last) that may lie over the heightmap. A sample
+// elsewhere gives no height and never blocks, so a very long segment walks only the stretch over the terrain.
+// The bounds are found in exact arithmetic and widened by more than the rounding of the float sample points
+// (t = i / n and p = a + d·t in 32-bit floats), so no sample over the heightmap is left out.
+struct SampleRange {
+  uint64_t first = 1;
+  uint64_t last = 0;
+};
+
+SampleRange samples_over_terrain(const world::World& world, Vec3 a, Vec3 d, uint64_t n) {
+  const SampleRange all{.first = 1, .last = n};
+  const double extent = world.world_size;  // the grid ends one cell short of it
+  if (!(extent >= 0) || !std::isfinite(extent)) return all;
+  double t_lo = 0;
+  double t_hi = 1;
+  for (const auto& [start, step] : {std::pair{a.x, d.x}, std::pair{a.z, d.z}}) {
+    const double s = start;
+    const double k = step;
+    if (!std::isfinite(s) || !std::isfinite(k)) return all;
+    const double margin = 1.0 + 1e-5 * (std::fabs(s) + std::fabs(k));
+    if (k == 0) {
+      if (s < -margin || s > extent + margin) return SampleRange{};
+      continue;
+    }
+    const double t1 = (-margin - s) / k;
+    const double t2 = (extent + margin - s) / k;
+    t_lo = std::max(t_lo, std::min(t1, t2));
+    t_hi = std::min(t_hi, std::max(t1, t2));
+  }
+  if (t_lo > t_hi) return SampleRange{};
+  const double count = static_cast<double>(n);
+  const double first = std::floor(t_lo * count) - 2;
+  const double last = std::ceil(t_hi * count) + 2;
+  return SampleRange{.first = first <= 1 ? 1 : base::saturate_cast<uint64_t>(first),
+                     .last = last >= count ? n : base::saturate_cast<uint64_t>(last)};
 }
 
 std::optional<float> terrain_height(const world::World& world, Vec3 p) {
@@ -82,7 +121,8 @@ bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
   const Vec3 d = b - a;
   const float length2 = base::dot(d, d);
   const uint64_t n = sample_count(length2);
-  for (uint64_t i = 1; i <= n; ++i) {
+  const SampleRange range = samples_over_terrain(solid.world, a, d, n);
+  for (uint64_t i = range.first; i <= range.last; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(n);
     Vec3 p = a + d * t;
     auto h = terrain_height(solid.world, p);
@@ -99,7 +139,8 @@ bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
 bool sight_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
   const Vec3 d = b - a;
   const uint64_t n = sample_count(base::dot(d, d));
-  for (uint64_t i = 1; i < n; ++i) {
+  const SampleRange range = samples_over_terrain(solid.world, a, d, n);
+  for (uint64_t i = range.first; i <= range.last && i < n; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(n);
     Vec3 p = a + d * t;
     auto h = terrain_height(solid.world, p);

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "sim/anim/channel.h"
 #include "sim/requests.h"
 #include "sim/skeleton.h"
 #include "sim/rows.h"
@@ -34,6 +36,11 @@ struct SoldierAnim {
   float aim_skill = 0;  // 1.0 for a human; a bot's is drawn at the spawn
 
   std::optional<Skeleton> skeleton;  // for bone hits; none when the template names no readable skeleton file
+
+  // The level's animation machine, shared, and the two channels over it (anim::initial_state).
+  std::shared_ptr<const anim::AnimationStateMachine> machine;
+  anim::AnimChannel lower;  // the "Lb_" states
+  anim::AnimChannel upper;  // the "Ub_" states
 
   // Values from the soldier template (defaults where the template does not set them).
   float parachute_drag = 1.0f;   // "setparachutedrag": drag while the parachute is open

@@ -103,6 +103,12 @@ base::IoResult<base::Bytes> read_entry(const RfaArchive& archive, const RfaEntry
     return base::invalid_data(fmt::format("{}: {}: data at {} (+{}) past the end ({} bytes)", shown(archive.path),
                                           entry.name, entry.offset, length, archive.size_bytes));
   }
+  // A plain entry's stored size is either left 0 or its size; any other value means the directory is not what the
+  // header says (a compressed archive whose flag was cleared), and its bytes would be segment tables read as data.
+  if (!archive.compressed && entry.stored_size != 0 && entry.stored_size != entry.decoded_size) {
+    return base::invalid_data(fmt::format("{}: {}: stored size {} differs from its size {} in an uncompressed archive",
+                                          shown(archive.path), entry.name, entry.stored_size, entry.decoded_size));
+  }
   // A decoded size that the stored bytes cannot produce is refused before they are read.
   if (archive.compressed) {
     if (auto refused = check_decoded_size(entry.stored_size, entry.decoded_size); !refused.empty()) {

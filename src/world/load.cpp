@@ -174,7 +174,10 @@ tl::expected<World, LoadError> load_with(const con::TemplateRegistry& registry, 
 
   auto height_bytes = read(w.terrain_file + ".raw");
   if (!height_bytes) {
-    return fail(LoadErrorKind::HeightmapUnread, fmt::format("{}.raw: {}", w.terrain_file, height_bytes.error().text()));
+    // The file system's not-found text is only the path again; say what happened instead.
+    const std::string why =
+        height_bytes.error().kind == base::IoKind::NotFound ? "not found" : height_bytes.error().text();
+    return fail(LoadErrorKind::HeightmapUnread, fmt::format("{}.raw: {}", w.terrain_file, why));
   }
   auto heightmap = terrain::read_heightmap(*height_bytes);
   if (!heightmap) return fail(LoadErrorKind::HeightmapNotSquare, "heightmap is not square");

@@ -134,8 +134,8 @@ LevelSpawners load_objects(const con::TemplateRegistry& registry) {
     if (!tmpl) continue;
     auto position = parse_vec3(first_value(object_property(object, "absoluteposition")));
     if (!position) continue;
+    // "rotation" and "setRotation" are one property: the last line of either counts.
     auto rotation_text = first_value(object_property(object, "rotation"));
-    if (!rotation_text) rotation_text = first_value(object_property(object, "setrotation"));
     Vec3d rotation = parse_vec3(rotation_text).value_or(Vec3d{});
 
     const bool full = out.size() >= MAX_LEVEL_SPAWNERS;

@@ -181,10 +181,7 @@ NestedTemplates nested_spawn_points(const con::TemplateRegistry& registry, std::
 }
 
 std::optional<std::span<const std::string>> object_property(const con::ScriptObject& object, std::string_view name) {
-  for (auto it = object.properties.rbegin(); it != object.properties.rend(); ++it) {
-    if (it->name == name) return std::span<const std::string>(it->values);
-  }
-  return std::nullopt;
+  return object.get(name);
 }
 
 std::vector<StaticObject> static_objects(const con::TemplateRegistry& registry) {

@@ -74,7 +74,8 @@ NestedTemplates nested_spawn_points(const con::TemplateRegistry& registry, std::
 // The objects placed with a readable "absoluteposition", in script order.
 std::vector<StaticObject> static_objects(const con::TemplateRegistry& registry);
 
-// The values of the last property named exactly `name` (lower case) of a placed object.
+// The values of the last property of that name of a placed object, read as a template's property is (ASCII case
+// ignored, a "set" prefix optional): real levels write "Object.team 2" as often as "Object.setTeam 2".
 std::optional<std::span<const std::string>> object_property(const con::ScriptObject& object, std::string_view name);
 
 }  // namespace world

@@ -112,7 +112,9 @@ TEST(UdpSocket, BindErrorsNameTheirStep) {
   ASSERT_TRUE(first);
   auto taken = UdpSocket::bind("127.0.0.1", first->local_port());
   ASSERT_FALSE(taken);
-  EXPECT_TRUE(taken.error().text().starts_with("bind: ")) << taken.error().text();
+  // The bind is the operation itself: its caller names it, so the error is the system's text alone.
+  EXPECT_FALSE(taken.error().text().empty());
+  EXPECT_EQ(taken.error().text().find("bind"), std::string::npos) << taken.error().text();
   auto bad = UdpSocket::bind("not an address.invalid", 0);
   ASSERT_FALSE(bad);
   EXPECT_TRUE(bad.error().text().starts_with("resolve not an address.invalid: ")) << bad.error().text();

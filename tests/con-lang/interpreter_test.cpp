@@ -115,8 +115,10 @@ TEST(Conditions, CompareNumbersWhenBothReadElseTexts) {
     if (!c.diagnostic.empty()) diagnostics.push_back(fmt::format("BadCondition main.con:1 {}", c.diagnostic));
     EXPECT_EQ(t.diagnostics, diagnostics) << c.condition;
   }
-  // With no words at all the message is empty.
-  EXPECT_EQ(run_script("if\na.x\nendif").diagnostics, Lines{"BadCondition main.con:1 "});
+  // With no words at all the message says so; a lone variable that expands to nothing is named as written.
+  EXPECT_EQ(run_script("if\na.x\nendif").diagnostics, Lines{"BadCondition main.con:1 no condition"});
+  EXPECT_EQ(run_script("var v_name\nif v_name\na.x\nendif\nelseif v_name\n").diagnostics,
+            (Lines{"BadCondition main.con:2 v_name", "Unbalanced main.con:5 elseif"}));
 }
 
 TEST(Conditions, ExpandVariablesAndConstantsFirst) {

@@ -236,6 +236,11 @@ TEST(AnimFiles, TruncationNamesTheFieldThatDidNotFit) {
   // The precision byte: version 4, count 2, name 2 + 10, frames 4, then 1 byte at 22.
   auto b = baf({{}, {}, {}, {}, {}, {}, {}});
   EXPECT_EQ(anim::read_baf(std::span(b.data(), 22)).error().text(), "truncated at 22 (+1)");
+  // A channel's words are read one by one: precision at 22, header at 23, word count at 25, words at 27 and 29,
+  // so a cut one byte into the second word names that word, not the channel's whole block at 27.
+  auto words = baf({{1, 2, 3}, {}, {}, {}, {}, {}, {}});
+  EXPECT_EQ(anim::read_baf(std::span(words.data(), 30)).error().text(), "truncated at 29 (+2)");
+  EXPECT_EQ(anim::read_baf(std::span(words.data(), 27)).error().text(), "truncated at 27 (+2)");
 }
 
 TEST(AnimFiles, DemoSoldierSkeletonAndRun) {

@@ -31,7 +31,8 @@ TEST(CommandLine, ExitCodesAndMessages) {
   };
   const Case cases[] = {
       {{game, "demo_mod"}, 2, "usage: corvalisk-server <game_dir> <mod> <level> [--mode conquest] [--port 14567]"},
-      {{game, "demo_mod", "No_Such_Level", "--port", "0"}, 101, "level: \""},
+      {{game, "demo_mod", "No_Such_Level", "--port", "0"}, 101,
+       "level: \"no level No_Such_Level in mod demo_mod (bf1942/levels/No_Such_Level/init.con not found)\""},
       {{game, "demo_mod", "Demo_Island", "--port", "-1"}, 101, "--port: not a number: -1"},
       {with({"--seconds", "soon"}), 101, "--seconds: not a number: soon"},
       {with({"--start-delay", "later"}), 101, "--start-delay: not a number: later"},
@@ -48,6 +49,7 @@ TEST(CommandLine, ExitCodesAndMessages) {
     last = last.substr(last.find_last_of('\n') == std::string::npos ? 0 : last.find_last_of('\n') + 1);
     EXPECT_EQ(run.exit_code, c.code) << c.args.back() << ": " << run.err;
     EXPECT_EQ(last.substr(0, c.err.size()), c.err) << run.err;
+    EXPECT_FALSE(last.starts_with("bind: bind")) << last;  // the operation is named once
   }
 }
 

@@ -54,6 +54,34 @@ TEST(SipHash, OneThreeAgreesWithTheDefinitionAtEveryLength) {
   EXPECT_NE(udp::siphash13(k0, k1, fifteen), plain_siphash(2, 4, k0, k1, fifteen));
 }
 
+TEST(Ticket, TheHashedMessageCarriesThePortLittleEndian) {
+  // Keys drawn as the bytes 00..0f give k0 = 0x0706050403020100 and k1 = 0x0f0e0d0c0b0a0908.
+  auto endpoint = udp::UdpServer::create("127.0.0.1", 0, "m", "l", "conquest", [](std::span<uint8_t> out) {
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i);
+    return base::IoResult<void>{};
+  });
+  ASSERT_TRUE(endpoint);
+  const uint64_t k0 = 0x0706050403020100ULL, k1 = 0x0f0e0d0c0b0a0908ULL;
+  base::SocketAddress v4{.family = base::AddressFamily::V4, .port = 0x1234};
+  v4.ip[0] = 10;
+  v4.ip[1] = 1;
+  v4.ip[2] = 2;
+  v4.ip[3] = 3;
+  // The family 0 as 8 bytes, the address in network order, then the port low byte first.
+  const std::vector<uint8_t> message{0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 2, 3, 0x34, 0x12};
+  EXPECT_EQ(udp::ticket(*endpoint, v4), plain_siphash(1, 3, k0, k1, message) | 1);
+  const std::vector<uint8_t> swapped{0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 2, 3, 0x12, 0x34};
+  EXPECT_NE(udp::ticket(*endpoint, v4), plain_siphash(1, 3, k0, k1, swapped) | 1);
+
+  base::SocketAddress v6{.family = base::AddressFamily::V6, .port = 0xABCD, .flow_info = 0x01020304,
+                         .scope_id = 0x0A0B0C0D};
+  for (size_t i = 0; i < 16; ++i) v6.ip[i] = static_cast<uint8_t>(0xF0 + i);
+  std::vector<uint8_t> message6{1, 0, 0, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < 16; ++i) message6.push_back(static_cast<uint8_t>(0xF0 + i));
+  for (int b : {0xCD, 0xAB, 0x04, 0x03, 0x02, 0x01, 0x0D, 0x0C, 0x0B, 0x0A}) message6.push_back(static_cast<uint8_t>(b));
+  EXPECT_EQ(udp::ticket(*endpoint, v6), plain_siphash(1, 3, k0, k1, message6) | 1);
+}
+
 TEST(Endpoint, ADrainHandlesAtMost4096DatagramsAndLeavesTheRestForTheNext) {
   auto game = server::testing::demo_game(0);
   auto endpoint = udp::UdpServer::create("127.0.0.1", 0, "m", "l", "conquest");

@@ -3,8 +3,13 @@
 // the byte budget. The test drives the drain and the step itself, so nothing waits on real time but the sockets.
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "game_fixture.h"
+#include "gamemaker/demo_vehicles.h"
 #include "server/endpoint.h"
+#include "sim/create/object_factory.h"
+#include "sim/entry/entry.h"
 #include "testclient/client.h"
 
 namespace {
@@ -167,6 +172,55 @@ TEST_F(Loopback, ASnapshotEveryStepWithinThePacketBudget) {
     EXPECT_EQ(c.latest->objects.size(), game->sim.control_objects.size());
     EXPECT_EQ(c.latest->players.size(), game->sim.players.size());
   }
+}
+
+TEST_F(Loopback, ARiderSeesHisVehiclesEngineStateAndPartAnglesChange) {
+  game->sim.start_countdown = 0;
+  game->sim.round_running = true;
+  auto c = client();
+  c.send(udp::hello_datagram({}));
+  drain();
+  auto t = c.wait(0.5);
+  ASSERT_TRUE(t);
+  c.ticket = *udp::read_ticket(std::span(*t).subspan(1));
+  ASSERT_TRUE(ask(c, udp::hello_datagram({.token = c.ticket, .team = 1})));
+  ASSERT_EQ(endpoint->peers.size(), 1u);
+  c.spawn = server::SpawnRequest{};
+  const sim::PlayerRow player(game->clients[endpoint->peers.begin()->second.slot].player);
+  auto step = [&](std::vector<server::InputValue> inputs) {
+    c.poll();
+    c.send_inputs(game->sim.tick + 1, inputs);
+    drain();
+    udp::send_snapshots(*endpoint, *game);
+  };
+  for (int i = 0; i < 300 && !game->sim.players[player].in_play; ++i) step({});
+  ASSERT_TRUE(game->sim.players[player].in_play);
+  const sim::ObjectRow soldier = *game->sim.players[player].soldier;
+  const sim::Vec3 at = game->sim.control_objects[soldier].mover.body.position;
+  const auto made = create::create_object(game->sim, gamemaker::DEMO_PLANE, at + sim::Vec3{0, 150, 0}, sim::IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<sim::ObjectRow>(*made));
+  const sim::ObjectRow plane = std::get<sim::ObjectRow>(*made);
+  entry::enter_seat(game->sim, soldier, plane, 0);
+
+  auto plane_state = [&]() -> std::optional<replica::OwnObjectState> {
+    base::sleep_seconds(0.005);
+    c.poll();
+    for (const auto& [row, state] : c.own) {
+      if (row == plane.value) return state;
+    }
+    return std::nullopt;
+  };
+  step({});
+  const auto first = plane_state();
+  ASSERT_TRUE(first) << "the vehicle he sits in is one of his own objects";
+  ASSERT_EQ(first->engines.size(), 2u);  // the plain engine and the propeller, in part order
+  for (int i = 0; i < 30; ++i) step({{.index = 3, .value = 1.0f}});  // the throttle held for a second
+  const auto last = plane_state();
+  ASSERT_TRUE(last);
+  ASSERT_EQ(last->engines.size(), 2u);
+  EXPECT_TRUE(last->engines[1].running);
+  EXPECT_GT(last->engines[1].output, first->engines[1].output);
+  EXPECT_NE(last->part_angles, first->part_angles);
 }
 
 }  // namespace

@@ -59,6 +59,28 @@ TEST(ConquestSetup, CommandsSetKitsSkinsTicketsAndRates) {
   EXPECT_FLOAT_EQ(c.ticket_countdown[1], 1.5f);  // 60 / (2 × 20)
 }
 
+TEST(ConquestSetup, NumbersAreReadInTheScriptsNotationOnly) {
+  // A C library reader would take "0x10" as 16 and "nan(7)" as not-a-number; scripts know neither form.
+  struct Case {
+    const char* line;
+    std::optional<float> wave;
+    std::array<float, 2> loss;
+  };
+  const Case cases[] = {
+      {"game.timeToNextWave 0x10\n", std::nullopt, {0, 0}},
+      {"game.timeToNextWave 1e1\n", 10.0f, {0, 0}},
+      {"game.setTicketLostPerMin 2 nan(7)\n", std::nullopt, {0, 0}},
+      {"game.setTicketLostPerMin 1 0x1p4\n", std::nullopt, {0, 0}},
+      {"game.setTicketLostPerMin 1 +16.\n", std::nullopt, {16, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const sim::ConquestState s = setup(c.line);
+    EXPECT_EQ(s.time_to_next_wave, c.wave);
+    EXPECT_EQ(s.ticket_loss_per_min, c.loss);
+  }
+}
+
 TEST(ConquestSetup, AreaValuesFollowTheOrderOfTheirLines) {
   struct Case {
     const char* lines;

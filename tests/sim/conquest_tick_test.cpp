@@ -49,12 +49,11 @@ TEST(ConquestTick, ANeutralPointIsTakenOneTickAfterItsHoldTime) {
   conquest::tick(c, 1, DT, units);
   EXPECT_EQ(c.control_points[0].state, sim::PointState::BeingTaken);
   EXPECT_EQ(c.control_points[0].capturing_team, Side::One);
-  // 5 s of decrements at 1/30 s reach zero on tick 150 (or just above it in floats); the owner changes on the
-  // tick that finds the timer at or below zero.
+  // 150 decrements of 1/30 s (as 32-bit floats) leave 5 s just above zero, so the 151st takes it below zero; the
+  // owner changes on the next tick, the first that finds the timer at or below zero: tick 152, not 151.
   const auto t = ticks_to_event(c, units, 400);
   ASSERT_TRUE(t);
-  EXPECT_GE(*t + 1, 151);
-  EXPECT_LE(*t + 1, 152);
+  EXPECT_EQ(*t + 1, 152);
   ASSERT_EQ(c.events.size(), 1u);
   EXPECT_EQ(c.events[0].kind, sim::CaptureKind::Captured);
   EXPECT_EQ(c.events[0].team, Side::One);

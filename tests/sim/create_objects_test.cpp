@@ -216,8 +216,11 @@ TEST(Soldiers, SkeletonFromTheTemplatesFile) {
   EXPECT_EQ(s->spine, 2u);
   EXPECT_EQ(s->pitch_limits[1].min_deg, -20.0f);
   EXPECT_EQ(s->pitch_limits[1].max_deg, 20.0f);
-  // The head's composed rest position adds its ancestors' offsets: 0.95 + 0.1 + 0.2 + 0.3 + 0.12 up.
-  EXPECT_NEAR(s->world[gamemaker::DEMO_HEAD_BONE][13], 1.67f, 1e-5f);
+  // The head's composed rest position adds its ancestors' offsets, 0.95 + 0.1 + 0.2 + 0.3 + 0.12 up, to the
+  // character height: the root bone's rest rotation turns the file's z-up frame back to y-up.
+  EXPECT_NEAR(s->world[gamemaker::DEMO_HEAD_BONE][12], 0.0f, 1e-5f);
+  EXPECT_NEAR(s->world[gamemaker::DEMO_HEAD_BONE][13], 1.67f - 0.8f, 1e-5f);
+  EXPECT_NEAR(s->world[gamemaker::DEMO_HEAD_BONE][14], 0.0f, 1e-5f);
   EXPECT_FALSE(create::read_skeleton(o.level(), "NoFile"));
   EXPECT_FALSE(create::read_skeleton(o.level(), "Broken"));  // a truncated file gives no skeleton
   EXPECT_FALSE(create::read_skeleton(o.level(), "NoSkeleton"));

@@ -79,6 +79,18 @@ TEST(CtfSetup, FlagValuesAndDefaults) {
   EXPECT_EQ(state->captures, (std::array<uint32_t, 2>{0, 0}));
 }
 
+TEST(CtfSetup, FlagNumbersAreReadInTheScriptsNotationOnly) {
+  const auto state = ctf::setup(registry_from(
+      "ObjectTemplate.create FlagBase HexBase\nObjectTemplate.flagTemplate HexFlag\nObjectTemplate.radius 0x10\n"
+      "ObjectTemplate.create Flag HexFlag\nObjectTemplate.timeToRespawn nan(7)\nObjectTemplate.radius 2e0\n"
+      "Object.create HexBase\nObject.absolutePosition 10/0/10\n"));
+  ASSERT_TRUE(state);
+  ASSERT_EQ(state->flags.size(), 1u);
+  EXPECT_EQ(state->flags[0].base_radius, 0.0f);       // "0x10" is no number: the default, not 16
+  EXPECT_EQ(state->flags[0].time_to_respawn, -1.0f);  // "nan(7)" is no number either
+  EXPECT_EQ(state->flags[0].radius, 2.0f);
+}
+
 class CtfRules : public ::testing::Test {
  protected:
   CtfRules()
@@ -136,6 +148,27 @@ TEST_F(CtfRules, TakeCarryAndCaptureOnlyWhileTheOwnFlagIsHome) {
   EXPECT_EQ(sim_.ctf->captures[1], 1u);
   EXPECT_EQ(sim_.ctf->events.back().kind, sim::CtfEventKind::Captured);
   EXPECT_EQ(sim_.players[ally].score, sim_.score_settings.attack + sim_.score_settings.capture);
+}
+
+TEST_F(CtfRules, AFlagIsReachedOnlyStrictlyWithinItsRadius) {
+  // The axis base's capture radius is 5 m: a raider exactly 5 m from it does not take the flag; 1 cm nearer he
+  // does.
+  const sim::PlayerRow raider = player(Side::Two, {5, 0, 0});
+  step();
+  EXPECT_FALSE(flag(0).carrier);
+  EXPECT_TRUE(flag(0).at_home);
+  where(raider) = {0, 0, 4.99f};
+  step();
+  EXPECT_EQ(flag(0).carrier, raider);
+  // Likewise his own base (at 100 m, 5 m radius) takes the capture only from within.
+  where(raider) = {100, 0, 5};
+  step();
+  EXPECT_EQ(flag(0).carrier, raider);
+  EXPECT_EQ(sim_.ctf->captures[1], 0u);
+  where(raider) = {100, 4.99f, 0};
+  step();
+  EXPECT_FALSE(flag(0).carrier);
+  EXPECT_EQ(sim_.ctf->captures[1], 1u);
 }
 
 TEST_F(CtfRules, ADroppedFlagGoesHomeByItsTimerOrIsTakenAgain) {

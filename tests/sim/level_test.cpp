@@ -138,8 +138,9 @@ TEST_F(LevelTest, FailuresCarryTheTextsOfTheirStep) {
     return loaded ? std::string("<loaded>") : loaded.error().text();
   };
   EXPECT_EQ(fails("nosuch", gamemaker::DEMO_LEVEL), "no mod nosuch");
-  // A level whose scripts define no terrain.
-  EXPECT_EQ(fails(gamemaker::DEMO_MOD, "Nowhere"), "no PatchTerrain template");
+  // A level that is not there is named, not the terrain it then lacks.
+  EXPECT_EQ(fails(gamemaker::DEMO_MOD, "Nowhere"),
+            "no level Nowhere in mod bf1942 (bf1942/levels/Nowhere/init.con not found)");
 
   // A loose heightmap wins over the level archive's copy (which has no patch number): an odd-sized one is refused.
   auto loaded = load(gamemaker::DEMO_MOD, gamemaker::DEMO_LEVEL, "conquest");

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "object_level.h"
+#include "sim/round_start.h"
+#include "sim/tick/tick.h"
 #include "sim/sim.h"
 
 namespace {
@@ -251,3 +253,41 @@ TEST_F(ObjectiveCycles, ANegativeDelayDoesNotCompleteAWaitingObjective) {
 }
 
 }  // namespace
+
+// A chain of composites in which every link names the next one twice, its last link naming a 10 s timer twice:
+// every link's progress is the timer's. Worked out anew at every naming, a tick would visit the timer 2^48
+// times; each objective is worked out once per call.
+TEST(ObjectiveChains, ALinkNamingItsMemberTwiceIsWorkedOutOncePerCall) {
+  constexpr int LINKS = 48;
+  std::string script =
+      "ObjectTemplate.create TimerObjective Clock_T\nObjectTemplate.timeLimit 10\nObjectTemplate.setTeam 2\n"
+      "ObjectTemplate.create ObjectSpawner Clock_S\nObjectTemplate.setObjectTemplate 2 Clock_T\n"
+      "Object.create Clock_S\nObject.setName Clock\n";
+  for (int i = 0; i < LINKS; ++i) {
+    const std::string member = i + 1 < LINKS ? "Link" + std::to_string(i + 1) : "Clock";
+    const std::string link = "Link" + std::to_string(i);
+    script += "ObjectTemplate.create ANDCompositeObjective " + link + "_T\nObjectTemplate.team 1\n" +
+              "ObjectTemplate.addObjectiveSpawnerToComposite " + member + "\n" +
+              "ObjectTemplate.addObjectiveSpawnerToComposite " + member + "\n" +
+              "ObjectTemplate.create ObjectSpawner " + link + "_S\nObjectTemplate.setObjectTemplate 1 " + link +
+              "_T\nObject.create " + link + "_S\nObject.setName " + link + "\n" +
+              "objectivemanager.registerObjectSpawner " + link + "\n";
+  }
+  script += "objectivemanager.registerObjectSpawner Clock\nobjectivemanager.setDefender 2\n"
+            "objectivemanager.setRootObjectSpawner 1 Link0\nobjectivemanager.setRootObjectSpawner 2 Clock\n";
+  sim::testing::ObjectLevel level(script);
+  level.mutable_level().mode = "GPM_OBJECTIVEMODE";
+  sim::Sim sim = sim::Sim::create(level.level(), 1.0 / 30);
+  sim::start_round(sim);
+  sim.round_running = true;
+  ASSERT_TRUE(sim.objective);
+  ASSERT_EQ(sim.objective->objectives.size(), static_cast<size_t>(LINKS + 1));
+
+  // Every tick asks both sides' shares for the tickets; 5 s of the 10 s clock have run after 150 ticks.
+  for (int t = 0; t < 150; ++t) sim::tick(sim);
+  const float clock = objective::progress(sim, LINKS);
+  EXPECT_NEAR(clock, 0.5f, 1e-3);
+  EXPECT_EQ(objective::team_share(sim, Side::One), clock);
+  EXPECT_EQ(objective::progress(sim, 0), clock);
+  EXPECT_EQ(objective::children_progress(sim, {"Link0", "link47", "Link0"}), (std::vector<float>{clock, clock, clock}));
+}

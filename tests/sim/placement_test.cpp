@@ -44,18 +44,18 @@ TEST(ObjectPlacement, AbsolutePositionThenRotationThenSetRotation) {
       "Object.create Crate\r\nObject.absolutePosition 1/2/3\r\nObject.setRotation 45/0/0\r\n"
       "Object.create Crate\r\nObject.absolutePosition 1/2/3\r\nObject.absolutePosition 4/5\r\n"  // last one counts
       "Object.create Crate\r\nObject.rotation 90/0/0\r\n"
-      "Object.create Crate\r\nObject.setAbsolutePosition 1/2/3\r\n"  // no "set" rule for placed objects
+      "Object.create Crate\r\nObject.setAbsolutePosition 1/2/3\r\n"  // read as a template's: "set" optional
       "Object.create Unknown\r\nObject.absolutePosition 7/8/9\r\nObject.rotation bad\r\n"
       "Object.setRotation 0/10/0\r\n");
   std::vector<std::optional<ObjectPose>> got;
   for (const con::ScriptObject& o : r.objects) got.push_back(create::object_placement(o));
   ASSERT_EQ(got.size(), 7u);
   EXPECT_EQ(got[0], (ObjectPose{"Crate", {10, 20, 30}, {0, 0, 0}}));
-  EXPECT_EQ(got[1], (ObjectPose{"Crate", {1, 2, 3}, {90, 0, 0}}));
+  EXPECT_EQ(got[1], (ObjectPose{"Crate", {1, 2, 3}, {45, 0, 0}}));  // one property: the last line counts
   EXPECT_EQ(got[2], (ObjectPose{"Crate", {1, 2, 3}, {45, 0, 0}}));
   EXPECT_EQ(got[3], std::nullopt);
   EXPECT_EQ(got[4], std::nullopt);
-  EXPECT_EQ(got[5], std::nullopt);
+  EXPECT_EQ(got[5], (ObjectPose{"Crate", {1, 2, 3}, {0, 0, 0}}));
   EXPECT_EQ(got[6], (ObjectPose{"Unknown", {7, 8, 9}, {0, 10, 0}}));
 }
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "object_level.h"
+#include "obstacle_level.h"
 #include "sim/geometry.h"
+#include "sim/round_start.h"
+#include "sim/tick/tick.h"
 
 namespace {
 
@@ -202,6 +205,52 @@ TEST_F(Players, ASpawnPointNeedsTheAreaItsHeightAndForVehiclesAFreeSeatNearEnoug
   for (const Case& c : cases) {
     EXPECT_EQ(players::spawn_point_usable(sim_, c.point, Side::One, c.bot), c.want) << c.what;
   }
+}
+
+// A spawn group of two points 5 m up with a minimum spawn height of 2 m, over ground 50 m high: the point over
+// the map is too low; the point off the map has no ground under it, which counts as 0, so the soldier spawns
+// there (the wrapped height sampler would read the 50 m of the map's other edge and refuse it too).
+TEST(SpawnHeight, APointOffTheHeightmapStandsOnGroundAtZero) {
+  sim::testing::ObstacleLevel files;
+  auto level = files.level(
+      "ObjectTemplate.create BFSoldier GermanSoldier\nObjectTemplate.hasArmor 1\n"
+      "ObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
+      "ObjectTemplate.create SpawnPoint High\nObjectTemplate.setGroup 1\nObjectTemplate.setMinSpawnHeight 2\n"
+      "Object.create High\nObject.absolutePosition 100/5/100\n"
+      "Object.create High\nObject.absolutePosition -10/5/100\n"
+      "SpawnPointManager.group 1\nSpawnPointManager.groupTeam 1\n"
+      "game.setNumberOfTickets 1 10\ngame.setNumberOfTickets 2 10\n",
+      50);
+  sim::Sim sim = sim::Sim::create(*level, 1.0 / 30);
+  sim::start_round(sim);
+  sim.round_running = true;
+  const PlayerRow p = players::join(sim, Side::One);
+  for (int t = 0; t < 30 && !sim.players[p].in_play; ++t) sim::tick(sim);
+  ASSERT_TRUE(sim.players[p].in_play);
+  const sim::Vec3 at = sim.control_objects[*sim.players[p].soldier].mover.body.position;
+  EXPECT_EQ(at.x, -10.0f);
+  EXPECT_EQ(at.z, 100.0f);
+}
+
+// A level without name lists, as the server starts it with 7000 bots: "Player", Player2, ... Player7000, in
+// order, each found in one pass over the table (trying every number against the whole table again would take
+// minutes).
+TEST(BotNamesAtScale, SevenThousandBotsAreNamedPlayerToPlayer7000) {
+  ObjectLevel level("");
+  sim::Sim sim = sim::Sim::create(level.level(), 1.0 / 30);
+  constexpr int BOTS = 7000;
+  for (int i = 0; i < BOTS; ++i) players::add_player(sim, Side::None, true);
+  ASSERT_EQ(sim.players.size(), static_cast<uint64_t>(BOTS));
+  EXPECT_EQ(sim.players[PlayerRow(0)].name, "Player");
+  for (uint64_t r = 1; r < sim.players.size(); ++r) {
+    ASSERT_EQ(sim.players[PlayerRow(r)].name, "Player" + std::to_string(r + 1)) << r;
+  }
+  // A departed row's name is free again; a name held in other letter case is not.
+  sim.players[PlayerRow(41)].vacated = true;
+  sim.players[PlayerRow(0)].name = "PLAYER43";
+  EXPECT_EQ(players::bot_name(sim, Side::One), "Player");
+  sim.players[PlayerRow(0)].name = "Player";
+  EXPECT_EQ(players::bot_name(sim, Side::One), "Player42");
 }
 
 }  // namespace

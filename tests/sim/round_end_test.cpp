@@ -8,7 +8,9 @@
 
 #include "object_level.h"
 #include "sim/modes/conquest_tick.h"
+#include "sim/players/player_rules.h"
 #include "sim/round_start.h"
+#include "sim/tick/tick.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ TEST_F(RoundEnd, EndPauseTenSecondsAndRestartFresh) {
   EXPECT_FALSE(sim_.players[p].in_play);
   EXPECT_EQ(sim_.players[p].respawn_in, 0.0f);
   EXPECT_FALSE(sim_.players[p].spawn_point);
-  EXPECT_EQ(sim_.players[p].soldier, tank);  // the row of the last soldier stays
+  EXPECT_FALSE(sim_.players[p].soldier);     // nobody keeps a removed soldier through the pause
   EXPECT_EQ(sim_.players[p].score, 9);       // kept until the restart
 
   int ticks = 0;
@@ -128,3 +130,43 @@ TEST_F(RoundEnd, EndPauseTenSecondsAndRestartFresh) {
 }
 
 }  // namespace
+
+// Soldiers of both sides spawn with their side's kit, which the object factory places as an object the soldier
+// carries; tickets at 0 end the round on the first tick that runs its rules.
+constexpr const char* KIT_ROUND =
+    "ObjectTemplate.create BFSoldier GermanSoldier\nObjectTemplate.hasArmor 1\n"
+    "ObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
+    "ObjectTemplate.create BFSoldier USSoldier\nObjectTemplate.hasArmor 1\n"
+    "ObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
+    "ObjectTemplate.create Kit Rifleman\n"
+    "ObjectTemplate.create SpawnPoint AxisPoint\nObjectTemplate.setGroup 1\n"
+    "ObjectTemplate.create SpawnPoint AlliedPoint\nObjectTemplate.setGroup 2\n"
+    "Object.create AxisPoint\nObject.absolutePosition 10/0/10\n"
+    "Object.create AlliedPoint\nObject.absolutePosition 90/0/90\n"
+    "SpawnPointManager.group 1\nSpawnPointManager.groupTeam 1\n"
+    "SpawnPointManager.group 2\nSpawnPointManager.groupTeam 2\n"
+    "game.setKit 1 0 Rifleman\ngame.setKit 2 0 Rifleman\n"
+    "game.setNumberOfTickets 1 10\ngame.setNumberOfTickets 2 10\n";
+
+TEST(RoundRestart, ARestartEmptiesThePlacedObjectsOfTheRoundBefore) {
+  sim::testing::ObjectLevel level(KIT_ROUND);
+  sim::Sim sim = sim::Sim::create(level.level(), 1.0 / 30);
+  sim::start_round(sim);
+  sim.round_running = true;
+  const sim::PlayerRow one = players::join(sim, Side::One);
+  const sim::PlayerRow two = players::join(sim, Side::Two);
+  for (int t = 0; t < 30 && !(sim.players[one].in_play && sim.players[two].in_play); ++t) sim::tick(sim);
+  ASSERT_TRUE(sim.players[one].in_play && sim.players[two].in_play);
+  ASSERT_EQ(sim.placed_objects.size(), 2u);  // one kit each
+
+  sim.conquest->tickets_left[0] = 0;
+  sim::tick(sim);
+  ASSERT_EQ(sim.round_over, sim::RoundOver::Over);
+  int ticks = 0;
+  while (sim.round_over == sim::RoundOver::Over) {
+    sim::tick(sim);
+    ASSERT_LT(++ticks, 400);
+  }
+  // The tick that restarted: the new round has placed nothing yet, and nothing of the old one is left.
+  EXPECT_EQ(sim.placed_objects.size(), 0u);
+}

@@ -31,6 +31,9 @@ ObjectTemplate.setHasMobilePhysics 1
 ObjectTemplate.setForwardMod 2
 ObjectTemplate.create PlayerControlObject Bike
 ObjectTemplate.setHasMobilePhysics 1
+ObjectTemplate.create PlayerControlObject HexJeep
+ObjectTemplate.setHasMobilePhysics 1
+ObjectTemplate.setForwardMod 0x10
 )";
 
 SeatTemplate seat_at(Vec3 entry, float radius) {
@@ -165,6 +168,17 @@ TEST_F(VehicleEntry, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) 
   entry::enter_seat(sim(), s, v, 1);
   entry::exit_vehicle(sim(), s, v);
   EXPECT_EQ(at(v).team, Side::One);
+}
+
+TEST_F(VehicleEntry, AForwardModInAnotherNotationPushesNothing) {
+  // "0x10" is no script number, so the vehicle gets no push (a C library reader would give it 16 m/s).
+  const ObjectRow s = soldier({});
+  sim::ControlObject jeep = vehicle({0, 0, 10}, {seat_at({}, 3)});
+  jeep.template_name = "HexJeep";
+  const ObjectRow v = sim().control_objects.push_back(jeep);
+  entry::enter_seat(sim(), s, v, 0);
+  EXPECT_EQ(at(v).driver, s);
+  EXPECT_EQ(at(v).mover.body.velocity, (Vec3{}));
 }
 
 TEST_F(VehicleEntry, ARestrictedExitIsTriedOnTheMirroredSideThenRefused) {

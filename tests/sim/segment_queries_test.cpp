@@ -68,6 +68,32 @@ TEST(TerrainStage, SamplesEveryStartedTwoMetresEndIncludedForPassageOnly) {
   }
 }
 
+// Segments far longer than the map (a flat map 10 m high over 0 to 512 m): only the samples over the heightmap
+// can block, and they are all still taken. Sampling the whole length every 2 m would take tens of billions of
+// samples for the longest of them.
+TEST(TerrainStage, AVeryLongSegmentIsSampledWhereItPassesOverTheMap) {
+  ObstacleLevel files;
+  auto level = files.level("", 10);
+  struct Case {
+    const char* what;
+    Vec3 a, b;
+    bool segment, sight;
+  } cases[] = {
+      {"from over the map far away, above it", {100, 11, 100}, {1e11f, 11, 100}, false, false},
+      {"from over the map far away, below its surface", {100, 9.5f, 100}, {1e11f, 9.5f, 100}, true, true},
+      {"from far away to over the map, below its surface", {-1e11f, 9.5f, 100}, {100, 9.5f, 100}, true, true},
+      {"across the map from far to far, below its surface", {-5e8f, 9.5f, 200}, {5e8f, 9.5f, 200}, true, true},
+      {"across the map from far to far, 0.1 m above it", {-5e8f, 10.1f, 200}, {5e8f, 10.1f, 200}, false, true},
+      {"across the map diagonally, below its surface", {-3e8f, 9.5f, -3e8f}, {3e8f, 9.5f, 3e8f}, true, true},
+      {"beside the map, never over it", {-1e11f, 0, -50}, {1e11f, 0, -50}, false, false},
+      {"along an edge of the map, below it", {0, 9.5f, -1e11f}, {0, 9.5f, 1e11f}, true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(segment_blocked(*level, c.a, c.b), c.segment) << c.what;
+    EXPECT_EQ(sight_blocked(*level, c.a, c.b), c.sight) << c.what;
+  }
+}
+
 TEST(ObstacleStage, PassageAndSightDifferAsTheirCallersRelyOn) {
   ObstacleLevel files;
   auto level = files.level("", 0);

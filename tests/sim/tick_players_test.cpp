@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "sim/damage.h"
+#include "sim/round_start.h"
 #include "sim/tick/tick.h"
 #include "tick_fixture.h"
 
@@ -291,3 +293,43 @@ TEST_F(TickTest, ABotWithoutAChoiceStartsItsLifeWithANewController) {
 
 }  // namespace
 }  // namespace sim
+
+namespace {
+
+// Objective mode with side 2 defending: soldiers of both sides spawn from the scripts' spawn points; a death of
+// the attackers costs them a ticket, a death of the defenders costs nothing.
+TEST(ObjectiveTickets, ADefendersDeathCostsNoTicket) {
+  sim::testing::ObjectLevel level(
+      std::string(sim::testing::TICK_SCRIPT) +
+      "ObjectTemplate.create SpawnPoint AxisPoint\nObjectTemplate.setGroup 1\n"
+      "ObjectTemplate.create SpawnPoint AlliedPoint\nObjectTemplate.setGroup 2\n"
+      "Object.create AxisPoint\nObject.absolutePosition 10/0/10\n"
+      "Object.create AlliedPoint\nObject.absolutePosition 90/0/90\n"
+      "SpawnPointManager.group 1\nSpawnPointManager.groupTeam 1\n"
+      "SpawnPointManager.group 2\nSpawnPointManager.groupTeam 2\n"
+      "game.setNumberOfTickets 1 50\ngame.setNumberOfTickets 2 50\n"
+      "objectivemanager.setDefender 2\n");
+  level.mutable_level().mode = "GPM_OBJECTIVEMODE";
+  sim::Sim sim = sim::Sim::create(level.level(), 1.0 / 30);
+  sim::start_round(sim);
+  sim.round_running = true;
+  ASSERT_TRUE(sim.objective);
+  const sim::PlayerRow attacker = players::join(sim, sim::Side::One);
+  const sim::PlayerRow defender = players::join(sim, sim::Side::Two);
+  for (int t = 0; t < 30 && !(sim.players[attacker].in_play && sim.players[defender].in_play); ++t) sim::tick(sim);
+  ASSERT_TRUE(sim.players[attacker].in_play && sim.players[defender].in_play);
+  ASSERT_TRUE(sim.conquest->pinned_tickets);
+  const std::array<int32_t, 2> before = *sim.conquest->pinned_tickets;
+
+  for (const sim::PlayerRow p : {attacker, defender}) {
+    sim.players[p].hold = true;  // no respawn in between
+    damage::damage_soldier(sim, *sim.players[p].soldier, 1000, damage::CAUSE_CERTAIN_DESTRUCTION);
+  }
+  sim::tick(sim);
+  ASSERT_FALSE(sim.players[attacker].in_play);
+  ASSERT_FALSE(sim.players[defender].in_play);
+  EXPECT_EQ((*sim.conquest->pinned_tickets)[0], before[0] - 1);
+  EXPECT_EQ((*sim.conquest->pinned_tickets)[1], before[1]);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // replaced archives, two mounts into one file system, and the level's folder aliases.
 #include <algorithm>
 
+#include "base/platform.h"
+
 #include "gamemaker/demo_game.h"
 #include "gamemaker/vfs_demo.h"
 #include "vfs_fixture.h"
@@ -254,6 +256,32 @@ TEST_F(MountTest, ErrorsEndTheMount) {
   auto damaged = vfs::mount(w, base, {});
   ASSERT_FALSE(damaged);
   EXPECT_EQ(damaged.error().text(), bad.string() + ": compression flag 7");
+}
+
+TEST_F(MountTest, ACompressedArchiveWithItsFlagClearedIsRefusedEntryByEntry) {
+  // Clearing the header's flag byte makes every entry's segment table look like plain data; the stored sizes that
+  // differ from the entries' sizes give the damage away.
+  fs::path base = folder("bf1942");
+  // Bytes that do not compress, so each entry's segment table is longer than the entry.
+  std::string noise(300, ' ');
+  uint32_t x = 1942;
+  for (char& c : noise) c = static_cast<char>('!' + ((x = x * 1103515245u + 12345u) >> 16) % 90);
+  archive(base, "Objects.rfa", {{"a.con", noise}, {"b.con", "rem b"}});
+  const fs::path path = base / "Archives" / "Objects.rfa";
+  auto bytes = base::read_file(path);
+  ASSERT_TRUE(bytes);
+  ASSERT_EQ((*bytes)[4], 1);
+  (*bytes)[4] = 0;
+  ASSERT_TRUE(gamemaker::write_file(path, *bytes));
+  vfs::Vfs v;
+  mount(v, base);
+  for (const char* name : {"a.con", "b.con"}) {
+    auto data = vfs::read(v, name);
+    ASSERT_FALSE(data) << name;
+    EXPECT_EQ(data.error().kind, base::IoKind::InvalidData) << name;
+    EXPECT_TRUE(data.error().text().starts_with(path.string() + ": " + name + ": stored size ")) << data.error().text();
+    EXPECT_TRUE(data.error().text().ends_with(" in an uncompressed archive")) << data.error().text();
+  }
 }
 
 TEST_F(MountTest, TheDemoGameMountsAndReads) {

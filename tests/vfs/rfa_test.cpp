@@ -201,6 +201,21 @@ TEST_F(RfaTest, PlainEntriesIgnoreTheStoredSize) {
   EXPECT_EQ(*rfa::read_entry(*archive, archive->entries[0]), (Bytes{'h', 'e', 'l', 'l', 'o'}));
 }
 
+TEST_F(RfaTest, PlainEntriesWhoseStoredSizeIsAnotherSizeAreRefused) {
+  Bytes bytes = raw_archive(0, {'h', 'e', 'l', 'l', 'o', '!', '!'},
+                            {{.name = "a", .stored = 5, .decoded = 5, .offset = 8},
+                             {.name = "Bf1942\\b.con", .stored = 7, .decoded = 5, .offset = 8}});
+  fs::path path = write("mixed.rfa", bytes);
+  auto archive = rfa::open(path);
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(*rfa::read_entry(*archive, archive->entries[0]), (Bytes{'h', 'e', 'l', 'l', 'o'}));
+  auto data = rfa::read_entry(*archive, archive->entries[1]);
+  ASSERT_FALSE(data);
+  EXPECT_EQ(data.error().kind, IoKind::InvalidData);
+  EXPECT_EQ(data.error().text(),
+            path.string() + ": Bf1942/b.con: stored size 7 differs from its size 5 in an uncompressed archive");
+}
+
 // A compressed archive with one entry "e" whose stored bytes are `stored` and decoded size `decoded`.
 Bytes compressed_archive(const Bytes& stored, uint32_t decoded) {
   return raw_archive(1, stored,

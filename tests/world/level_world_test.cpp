@@ -198,8 +198,7 @@ TEST_F(DemoLevelWorld, LevelWithoutItsFilesFails) {
   auto missing = world::load(opened->vfs, registry(), LEVEL);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, world::LoadErrorKind::HeightmapUnread);
-  EXPECT_EQ(missing.error().text(),
-            "bf1942/levels/Demo_Island/Heightmap.raw: bf1942/levels/Demo_Island/Heightmap.raw");
+  EXPECT_EQ(missing.error().text(), "bf1942/levels/Demo_Island/Heightmap.raw: not found");
 }
 
 TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {

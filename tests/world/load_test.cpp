@@ -144,7 +144,7 @@ TEST(Load, EachFailureHasItsText) {
       {"file without value", "GeometryTemplate.create PatchTerrain T\nGeometryTemplate.file\n", heightmap(4),
        LoadErrorKind::NoTerrainFile, "terrain has no file"},
       {"missing heightmap", "GeometryTemplate.create PatchTerrain T\nGeometryTemplate.file Levels\\Test\\Gone\n",
-       heightmap(4), LoadErrorKind::HeightmapUnread, "Levels/Test/Gone.raw: no file Levels/Test/Gone.raw"},
+       heightmap(4), LoadErrorKind::HeightmapUnread, "Levels/Test/Gone.raw: not found"},
       {"not square", "GeometryTemplate.create PatchTerrain T\n" + file_line, base::Bytes(2 * 1000, 0),
        LoadErrorKind::HeightmapNotSquare, "heightmap is not square"},
       {"empty", "GeometryTemplate.create PatchTerrain T\n" + file_line, {}, LoadErrorKind::HeightmapNotSquare,

@@ -171,6 +171,10 @@ TEST(Spawners, PlacedSpawnerTeamComesFromItsLineThenItsPointThenItsTemplate) {
       {"Object.setOSId 9", 1, true},                         // no point with that id
       {"Object.setOSId 3x", 1, true},                        // an id that does not read is no id
       {"Object.setTeam 0", 0, false},
+      // A placed object's lines are read as a template's: the "set" prefix is optional, case is ignored.
+      {"Object.setOSId 3\nobject.team 1", 1, false},
+      {"Object.setOSId 3\nObject.Team 1\nObject.setTeam", 2, true},  // the last of either spelling counts
+      {"Object.osid 3", 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -189,7 +193,9 @@ TEST(Spawners, PlacedSpawnerKeepsItsPlaceAndName) {
   EXPECT_EQ(s.name, "AlliedTanks");
   EXPECT_EQ(s.parent_template, std::nullopt);
   EXPECT_EQ(s.position, (Vec3d{10, 20, 30}));
-  EXPECT_EQ(s.rotation, (Vec3d{90, 0, 0}));  // "rotation" before "setrotation"
+  EXPECT_EQ(s.rotation, (Vec3d{1, 2, 3}));  // "rotation" and "setRotation" are one property: the last counts
+  EXPECT_EQ(placed_spawner("Object.setRotation 1/2/3\nObject.rotation 90/0/0").rotation, (Vec3d{90, 0, 0}));
+  EXPECT_EQ(placed_spawner("Object.name Tanks2").name, "Tanks2");
   EXPECT_EQ(placed_spawner("Object.setRotation 1/2/3").rotation, (Vec3d{1, 2, 3}));
   EXPECT_EQ(placed_spawner("Object.rotation\nObject.setRotation 1/2/3").rotation, (Vec3d{1, 2, 3}));
   EXPECT_EQ(placed_spawner("Object.rotation 1/2").rotation, (Vec3d{}));

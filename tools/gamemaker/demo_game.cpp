@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "gamemaker/animation_states.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/level_house.h"
@@ -26,6 +27,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_vfs_demo(base_mod);
   add_base_scripts(base_mod, ObjectScriptCounts{});
   add_soldier_animations(base_mod);
+  add_animation_states(base_mod);
   add_demo_vehicles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);

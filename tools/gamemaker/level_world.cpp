@@ -96,7 +96,8 @@ std::string spawner_placements(const DemoTerrain& terrain) {
   for (const DemoSpawner& spawner : DEMO_SPAWNERS) {
     s += placement_lines(spawner.at, terrain);
     s += fmt::format("Object.setOSId {}\r\nObject.setName {}\r\n", spawner.osid, spawner.name);
-    if (spawner.team_line) s += fmt::format("Object.setTeam {}\r\n", *spawner.team_line);
+    // Real levels give a placed spawner its side without the "set" prefix, in lower case.
+    if (spawner.team_line) s += fmt::format("object.team {}\r\n", *spawner.team_line);
   }
   return s;
 }

@@ -40,7 +40,7 @@ struct DemoSpawner {
   DemoPlacement at;
   std::string_view name;              // its "setName"
   int64_t osid = 0;                   // its "setOSId"; control point n of the level has objectSpawnerId n
-  std::optional<uint32_t> team_line;  // its "setTeam", when it has one
+  std::optional<uint32_t> team_line;  // its "team" line ("object.team n"), when it has one
 };
 
 inline constexpr DemoSpawner DEMO_SPAWNERS[] = {

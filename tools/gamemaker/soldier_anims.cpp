@@ -68,10 +68,14 @@ base::Bytes demo_skeleton_bytes() {
   std::vector<SkeBoneSpec> bones;
   for (size_t i = 0; i < DEMO_SKELETON_BONES; ++i) {
     const DemoBone& b = BONES[i];
+    // The file is z-up, as the game's are: the root bone's rest rotation undoes the turn that takes z-up to the
+    // soldier's y-up, so the bones below it stand up along y.
+    const std::array<float, 12> m = i == 0 ? std::array<float, 12>{1, 0, 0, b.x, 0, 0, 1, b.y, 0, -1, 0, b.z}
+                                           : std::array<float, 12>{1, 0, 0, b.x, 0, 1, 0, b.y, 0, 0, 1, b.z};
     bones.push_back(SkeBoneSpec{
         .name_field = (i % 5 == 3) ? padded(b.name) : std::string(b.name),
         .parent = b.parent,
-        .m = {1, 0, 0, b.x, 0, 1, 0, b.y, 0, 0, 1, b.z},
+        .m = m,
     });
   }
   return ske_bytes(bones);

@@ -103,6 +103,7 @@ void Client::on_snapshot(std::span<const uint8_t> payload) {
   held_.push_back(next);
   if (held_.size() > HELD_REPLICAS) held_.pop_front();
   latest = std::move(next);
+  own = std::move(delta->own_objects);
   ++seen.snapshots;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/system.h"
 #include "server/datagrams.h"
+#include "sim/replica/delta.h"
 #include "sim/replica/replica.h"
 
 namespace testclient {
@@ -48,6 +49,7 @@ class Client {
   std::optional<server::SpawnRequest> spawn;  // sent with every packet of inputs when set
   std::optional<server::Welcome> welcome;
   std::optional<replica::Replica> latest;  // the newest Replica applied
+  std::vector<std::pair<uint32_t, replica::OwnObjectState>> own;  // the own objects of the newest snapshot applied
   Seen seen;
   base::UdpSocket socket;
   base::SocketAddress server;

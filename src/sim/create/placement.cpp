@@ -1,5 +1,5 @@
-// Start placements of placed objects and spawners. The placed object's lines are matched by their stored names
-// exactly, without the "set" rule of template properties: "rotation" and "setrotation" are two lines here.
+// Start placements of placed objects and spawners. The placed object's lines are read as template properties
+// are: "rotation" and "setrotation" are one property, the last line of either counting.
 #include "sim/create/placement.h"
 
 #include "sim/create/property_value.h"
@@ -12,8 +12,7 @@ std::optional<world::Vec3d> parse_vec3_arg(std::span<const std::string> args) { 
 std::optional<ObjectPose> object_placement(const con::ScriptObject& object) {
   auto position = object_vector(object.properties, "absoluteposition");
   if (!position) return std::nullopt;
-  auto rotation = object_vector(object.properties, "rotation");
-  if (!rotation) rotation = object_vector(object.properties, "setrotation");
+  const auto rotation = object_vector(object.properties, "rotation");  // or "setrotation", whichever came last
   return ObjectPose{.template_name = object.template_name,
                     .position = *position,
                     .rotation = rotation.value_or(world::Vec3d{})};

@@ -25,8 +25,8 @@ struct ObjectPose {
 // none for a line without arguments.
 std::optional<world::Vec3d> parse_vec3_arg(std::span<const std::string> args);
 
-// A placed object's pose: none without a readable last "absoluteposition"; the rotation from its last "rotation",
-// else its last "setrotation", else zero. Names are matched exactly as stored.
+// A placed object's pose: none without a readable last "absoluteposition"; the rotation from its last "rotation"
+// or "setrotation" line, else zero. Names are read as template properties are (a "set" prefix optional).
 std::optional<ObjectPose> object_placement(const con::ScriptObject& object);
 
 // The object a spawner holds at the start of a round: the template of its last setObjectTemplate entry for its

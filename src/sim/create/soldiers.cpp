@@ -10,6 +10,7 @@
 #include "base/white_space.h"
 #include "sim/create/armor_reader.h"
 #include "sim/create/bodies.h"
+#include "sim/soldier_animation.h"
 #include "world/values.h"
 
 namespace create {
@@ -117,6 +118,7 @@ std::optional<sim::ControlObject> build_soldier(const sim::Level& level, std::st
   body->shaped = true;
 
   sim::SoldierAnim anim;
+  anim::initial_state(anim, anim::state_machines(level));  // the first soldier read builds the level's machine
   anim.skeleton = read_skeleton(level, name);
   read_value(*tmpl, "setparachutedrag", anim.parachute_drag);
   read_value(*tmpl, "setparachutespeed", anim.parachute_speed);

@@ -42,12 +42,7 @@ VehicleCategory category_of(const con::Template& tmpl) {
 }  // namespace
 
 std::optional<base::Vec3d> object_vector(std::span<const con::Property> properties, std::string_view name) {
-  for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
-    if (it->name != name) continue;
-    if (it->values.empty()) return std::nullopt;
-    return world::parse_vec3(it->values.front());
-  }
-  return std::nullopt;
+  return world::parse_vec3(world::first_value(con::last_property(properties, name)));
 }
 
 base::Vec3f read_vec3(const con::Template& tmpl, std::string_view name) {

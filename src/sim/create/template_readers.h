@@ -16,8 +16,9 @@
 
 namespace create {
 
-// The three numbers of the last property named exactly `name` (as stored, lower case): none when there is no
-// such property, it has no value or its first value is no x/y/z triple (an earlier property is not consulted).
+// The three numbers of a placed object's last property of that name (read as a template's: "set" optional): none
+// when there is no such property, it has no value or its first value is no x/y/z triple (an earlier property is
+// not consulted).
 std::optional<base::Vec3d> object_vector(std::span<const con::Property> properties, std::string_view name);
 
 // The template's x/y/z property (con::Template::get), or (0, 0, 0) when missing or no triple.

@@ -1,6 +1,6 @@
 // Vehicle entry, seats and exits: a soldier on foot enters a free seat near one of its entry points, changes
 // seats inside a vehicle, and leaves to the seat's exit point, which a restricted exit first tests for clearance
-// against the level's obstacles and other vehicles. A soldier is on foot (no `in_vehicle`) or seated (its
+// against the level's obstacles, other vehicles and the bone capsules of soldiers on foot. A soldier is on foot (no `in_vehicle`) or seated (its
 // vehicle's occupant of its seat is the soldier); enter_seat and exit_vehicle are the only ways between the two.
 // Rows and seat numbers past the ends of their tables are misuse and stop the program.
 #pragma once
@@ -52,7 +52,7 @@ void exit_vehicle(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle);
 std::optional<Vec3> exit_location(const sim::Sim& sim, ObjectRow vehicle, uint64_t seat);
 
 // Whether the segment from the restricted exit's origin to origin + axes × probe, placed by the vehicle, meets no
-// static obstacle and no other unseated vehicle.
+// static obstacle, no other unseated vehicle and no bone capsule of a soldier on foot.
 bool exit_clear(const sim::Sim& sim, ObjectRow vehicle, const sim::SeatTemplate& seat, Vec3 probe);
 
 // Puts a seated soldier at its seat; does nothing for a soldier on foot.

@@ -12,6 +12,7 @@
 #include "sim/level.h"
 #include "sim/obstacle/segment_tests.h"
 #include "sim/obstacles.h"
+#include "sim/soldier_animation.h"
 
 namespace entry {
 namespace {
@@ -67,7 +68,11 @@ bool exit_clear(const sim::Sim& sim, ObjectRow vehicle, const sim::SeatTemplate&
   }
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const sim::ControlObject& o = sim.control_objects[ObjectRow(r)];
-    if (ObjectRow(r) == vehicle || o.removed || o.in_vehicle || is_soldier(o)) continue;
+    if (ObjectRow(r) == vehicle || o.removed || o.in_vehicle) continue;
+    if (is_soldier(o)) {
+      if (!skeleton::soldier_segment_hit(o, w, e - w).empty()) return false;
+      continue;
+    }
     if (segment_distance(o.mover.body.position, w, e) > o.mover.radius + CLEARANCE_MARGIN_M) continue;
     for (const sim::MoverPart& part : o.mover.parts) {
       const Mat3 rotation = sim::multiply(o.mover.body.orientation, part.placement.rotation);

@@ -5,9 +5,12 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
+#include "base/white_space.h"
 #include "con-game/templates.h"
 #include "sim/frames.h"
 #include "sim/level.h"
+#include "sim/soldier_animation.h"
 
 namespace entry {
 namespace {
@@ -31,14 +34,7 @@ std::optional<float> forward_mod(const sim::Level& level, std::string_view templ
   if (!tmpl) return std::nullopt;
   auto values = tmpl->get("setforwardmod");
   if (!values || values->empty()) return std::nullopt;
-  std::string text((*values)[0]);
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return value;
+  return base::parse_f32(base::trim_white_space((*values)[0]));
 }
 
 }  // namespace
@@ -84,6 +80,14 @@ void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t se
     s.seat = seat;
     s.seat_changed_at = sim.time;
     s.seat_request.reset();
+    // The soldier is hit as he sits: his skeleton posed with the seat's two states.
+    const sim::ControlObject& v = sim.control_objects[vehicle];
+    const sim::SeatTemplate& taken = base::row(v.seats, seat, "seats");
+    if (s.soldier_anim && taken.animation) {
+      auto posed = soldier::posed_skeleton(*s.soldier_anim, taken.animation->lower_body,
+                                           taken.animation->upper_body, taken.animation->half_body);
+      if (posed) s.soldier_anim->skeleton = std::move(*posed);
+    }
   }
   const sim::Side team = sim.control_objects[soldier].team;
   sim::ControlObject& v = sim.control_objects[vehicle];

@@ -3,8 +3,8 @@
 #include "sim/modes/ctf_setup.h"
 
 #include <cmath>
-#include <cstdlib>
 
+#include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
 #include "world/template_tree.h"
@@ -22,11 +22,7 @@ std::optional<sim::Vec3> triple(std::string_view text) {
 
 std::optional<float> number(const con::Template& tmpl, std::string_view property) {
   const auto text = template_text(tmpl, property);
-  if (!text || text->empty()) return std::nullopt;
-  char* end = nullptr;
-  const float v = std::strtof(text->c_str(), &end);
-  if (end != text->c_str() + text->size()) return std::nullopt;
-  return v;
+  return text ? base::parse_f32(*text) : std::nullopt;
 }
 
 // Truncated to an unsigned 32-bit side number with saturation: below zero or not a number gives 0.

@@ -1,8 +1,10 @@
 // The objective step, progress and targets. An objective goes waiting -> achieved (its delay timer counting) ->
 // done, and done is final for the round. Progress of a composite is the mean of its members' progress; a member
 // that is already being evaluated further up (a composite that contains itself) is left out, so the evaluation
-// always ends.
+// always ends. One call works each objective out once and reuses its value wherever it is named again, so a
+// composite that names a member twice, at every level of a deep chain, costs one visit per objective.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/unicode.h"
@@ -34,20 +36,30 @@ const sim::ControlObject* damageable_target(const sim::Sim& sim, std::string_vie
   return o.killer.kind == sim::KillerKind::NoDamage ? nullptr : &o;
 }
 
-float progress_in(const sim::Sim& sim, size_t index, std::vector<bool>& evaluating);
+// The state of one progress call: which objectives are being worked out further up, and the values already
+// found. Inside a cycle a member's value depends on where the cycle was entered; the first value found is kept
+// for the rest of the call.
+struct Evaluation {
+  std::vector<bool> evaluating;
+  std::vector<std::optional<float>> found;
+
+  explicit Evaluation(size_t objectives) : evaluating(objectives, false), found(objectives) {}
+};
+
+float progress_in(const sim::Sim& sim, size_t index, Evaluation& eval);
 
 std::vector<float> children_progress_in(const sim::Sim& sim, const std::vector<std::string>& names,
-                                        std::vector<bool>& evaluating) {
+                                        Evaluation& eval) {
   std::vector<float> out;
   for (const std::string& name : names) {
     const auto i = find_objective(*sim.objective, name);
-    if (!i || evaluating[*i]) continue;
-    out.push_back(progress_in(sim, *i, evaluating));
+    if (!i || eval.evaluating[*i]) continue;
+    out.push_back(progress_in(sim, *i, eval));
   }
   return out;
 }
 
-float progress_in(const sim::Sim& sim, size_t index, std::vector<bool>& evaluating) {
+float own_progress(const sim::Sim& sim, size_t index, Evaluation& eval) {
   const sim::Objective& o = sim.objective->objectives[index];
   if (const auto* d = std::get_if<sim::DestroyTarget>(&o.kind)) {
     const sim::ControlObject* target = damageable_target(sim, d->target);
@@ -59,13 +71,18 @@ float progress_in(const sim::Sim& sim, size_t index, std::vector<bool>& evaluati
     return std::min(t->elapsed / t->time_limit, 1.0f);
   }
   const auto& members = std::get<sim::AndComposite>(o.kind).members;
-  evaluating[index] = true;
-  const std::vector<float> values = children_progress_in(sim, members, evaluating);
-  evaluating[index] = false;
+  eval.evaluating[index] = true;
+  const std::vector<float> values = children_progress_in(sim, members, eval);
+  eval.evaluating[index] = false;
   if (values.empty()) return 0.0f;
   float sum = 0;
   for (float v : values) sum += v;
   return sum / static_cast<float>(values.size());
+}
+
+float progress_in(const sim::Sim& sim, size_t index, Evaluation& eval) {
+  if (!eval.found[index]) eval.found[index] = own_progress(sim, index, eval);
+  return *eval.found[index];
 }
 
 // The first player (row order) whose soldier is the destroyer or sits in it.
@@ -116,14 +133,14 @@ std::optional<sim::ObjectRow> find_target(const sim::Sim& sim, std::string_view 
 
 float progress(const sim::Sim& sim, size_t index) {
   if (!sim.objective || index >= sim.objective->objectives.size()) return 0.0f;
-  std::vector<bool> evaluating(sim.objective->objectives.size(), false);
-  return progress_in(sim, index, evaluating);
+  Evaluation eval(sim.objective->objectives.size());
+  return progress_in(sim, index, eval);
 }
 
 std::vector<float> children_progress(const sim::Sim& sim, const std::vector<std::string>& names) {
   if (!sim.objective) return {};
-  std::vector<bool> evaluating(sim.objective->objectives.size(), false);
-  return children_progress_in(sim, names, evaluating);
+  Evaluation eval(sim.objective->objectives.size());
+  return children_progress_in(sim, names, eval);
 }
 
 float team_share(const sim::Sim& sim, sim::Side team) {

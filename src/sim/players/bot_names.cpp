@@ -1,7 +1,10 @@
 // Bot names from the level's name commands. Candidates are tried in a fixed order (random pairs, then the paired
 // pass, then numbered names), each draw taken from the Sim's random state, so the same level and history give
-// the same names. A name is free when no row that is not vacated holds it, ASCII case ignored.
+// the same names. A name is free when no row that is not vacated holds it, ASCII case ignored. Each name costs
+// a few passes over the player table, however many numbered names are already held.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/numbers.h"
@@ -22,13 +25,25 @@ bool is_free(const sim::Sim& sim, std::string_view candidate) {
   return true;
 }
 
-// The first free text of `stem` followed by 1, 2, 3 ... (or `stem` itself first when `bare_first`).
+// The first free text of `stem` followed by first_number, first_number + 1, ... in decimal, found in one pass
+// over the table rather than one pass per number tried: among the rows + 1 numbers from first_number one is
+// free, and every row whose name is the stem and such a number marks its number taken. (Or `stem` itself first,
+// when `bare_first` and it is free.)
 std::string numbered(const sim::Sim& sim, const std::string& stem, bool bare_first, uint64_t first_number) {
   if (bare_first && is_free(sim, stem)) return stem;
-  for (uint64_t n = first_number;; ++n) {
-    std::string candidate = stem + std::to_string(n);
-    if (is_free(sim, candidate)) return candidate;
+  std::vector<bool> used(static_cast<size_t>(sim.players.size()) + 1, false);
+  for (const sim::Player& p : sim.players) {
+    if (p.vacated || p.name.size() <= stem.size() || !base::ascii_istarts_with(p.name, stem)) continue;
+    const std::string_view digits = std::string_view(p.name).substr(stem.size());
+    // A number is written without sign or leading zero.
+    if (digits.front() < '1' || digits.front() > '9') continue;
+    const std::optional<uint64_t> n = base::parse_int<uint64_t>(digits);
+    if (!n || *n < first_number || *n - first_number >= used.size()) continue;
+    used[static_cast<size_t>(*n - first_number)] = true;
   }
+  size_t k = 0;
+  while (used[k]) ++k;
+  return stem + std::to_string(first_number + k);
 }
 
 std::optional<uint32_t> read_team(std::string_view text) {

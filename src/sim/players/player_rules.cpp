@@ -6,6 +6,7 @@
 
 #include "sim/entry/entry.h"
 #include "sim/level.h"
+#include "world/terrain.h"
 
 namespace players {
 namespace {
@@ -78,6 +79,9 @@ void retire(sim::Sim& sim, PlayerRow row) {
   const std::optional<sim::ObjectRow> soldier = p.soldier;
   p.soldier.reset();
   if (!soldier) return;
+  // A soldier who leaves the game goes to the ground, never into the seat he was ejected from: a seat taken by a
+  // removed soldier would stay taken for good.
+  sim.control_objects[*soldier].switch_on_exit.reset();
   if (const std::optional<sim::ObjectRow> vehicle = sim.control_objects[*soldier].in_vehicle) {
     entry::exit_vehicle(sim, *soldier, *vehicle);
   }
@@ -139,7 +143,10 @@ bool spawn_point_usable(const sim::Sim& sim, const sim::SpawnPoint& point, Side 
     }
   }
   if (point.min_spawn_height != -1.0f) {
-    float g = level.world.height_normal(point.position.x, point.position.z).height_m;
+    // Off the heightmap there is no ground: the height counts as 0 (the wrapped sampler would read some other
+    // place of the map).
+    const auto ground = terrain::height_at(level.world, point.position.x, point.position.z);
+    float g = ground ? static_cast<float>(ground->height_m) : 0.0f;
     if (!std::isfinite(g)) g = 0;
     g = std::fmax(g, level.world.water_level_m());
     if (point.min_spawn_height > point.position.y - g) return false;

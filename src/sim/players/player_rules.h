@@ -30,8 +30,8 @@ PlayerRow join(sim::Sim& sim, Side team);
 // nearer the targets, else a random draw (odd: side 2).
 Side auto_team(sim::Sim& sim);
 
-// A human leaving or a bot giving way: the row is vacated and its soldier taken out of its vehicle and removed.
-// A row past the end does nothing.
+// A human leaving or a bot giving way: the row is vacated and its soldier taken out of its vehicle (to the ground,
+// never into the seat it was ejected from) and removed. A row past the end does nothing.
 void retire(sim::Sim& sim, PlayerRow row);
 
 // A bot's name from the level's name lists for `team`, free among the rows not vacated (ASCII case ignored).

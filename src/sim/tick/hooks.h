@@ -17,7 +17,7 @@ namespace sim {
 struct Sim;
 
 struct TickHooks {
-  // Movement, physics and animation.
+  // Movement and animation; the vehicle step and the bodies' settling are the tick's own calls.
   std::function<void(Sim&, ObjectRow, float dt)> soldier_tick;   // one unseated row and what sits in it
   std::function<void(Sim&, float dt)> contact_step;              // contacts of every row's mover parts
   std::function<void(Sim&, float dt)> craft_contact_tick;        // the vehicles' contact step
