@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/anim/channel.h"
+#include "sim/firearms/weapon_state.h"
 #include "sim/requests.h"
 #include "sim/skeleton.h"
 #include "sim/rows.h"
@@ -30,6 +31,11 @@ struct SoldierAnim {
   uint32_t firing_ticks = 0;       // ticks left of the firing motion; nonzero blocks the use key on foot
 
   std::optional<PlacedRow> kit_object;  // the kit carried
+  // The kit's weapons: the one in his hands, the others in carrying order, and the item indices of the kit as it
+  // was given (active weapon first), by which the carrying order is restored when the kit is dropped.
+  std::optional<firearms::WeaponState> active_weapon;
+  std::vector<firearms::WeaponState> carried_weapons;
+  std::vector<int32_t> kit_order;
   std::optional<double> kit_taken_at;  // simulation seconds
 
   double clock = 0;     // soldier clock: simulation seconds while the round runs, else 0
