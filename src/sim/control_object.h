@@ -15,6 +15,7 @@
 #include "sim/body.h"
 #include "sim/contact.h"
 #include "sim/craft.h"
+#include "sim/firearms/weapon_state.h"
 #include "sim/mover.h"
 #include "sim/requests.h"
 #include "sim/rows.h"
@@ -39,10 +40,10 @@ struct Killer {
   friend bool operator==(const Killer&, const Killer&) = default;
 };
 
-// A weapon mounted on a part of a vehicle's physics.
+// A weapon mounted on a part of a vehicle's physics; the part's input group is the seat that fires it.
 struct MountedWeapon {
-  uint64_t part = 0;     // index into the vehicle's craft parts
-  std::string firearm;   // the firearm template the part names
+  uint64_t part = 0;              // index into the vehicle's craft parts
+  firearms::WeaponState weapon;   // made from the firearm template the part names
 };
 
 // Hit points and the damage rules' state; an object without it can be neither damaged nor destroyed.

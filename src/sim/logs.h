@@ -90,8 +90,8 @@ struct KitPickupEntry {
 struct SpawnLogEntry {
   uint64_t tick = 0;
   ObjectRow source;  // the row that asked
-  ShotTransform transform{};
-  uint64_t shot_value = 0;
+  std::string template_name;  // what was asked for
+  firearms::Shot shot;
   std::optional<ProjectileRow> projectile;  // the projectile made, if any
 };
 

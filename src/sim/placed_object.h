@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "sim/firearms/weapon_state.h"
 
 #include "sim/rows.h"
 #include "sim/vectors.h"
@@ -17,6 +20,7 @@ struct PlacedObject {
   std::optional<uint64_t> vanish_tick;  // tick at which it disappears (a dropped kit)
   std::string name;                     // the template name exactly as the caller passed it
   std::string kind;                     // the template's kind in ASCII lower case
+  std::vector<firearms::WeaponState> weapons;  // a dropped kit's weapons with their ammunition, in kit order
   Vec3 position{};
   Mat3 rotation{};
   bool gone = false;  // disappeared; stays in the table until the round restart

@@ -103,7 +103,6 @@ struct Projectile {
   Vec3 start_position{};   // hit damage falls off with the distance from here
   ProjectileState state = ProjectileState::Flying;
   bool effect = false;  // an ended projectile ends with its effect (an explosion for the explosive types)
-  uint64_t shot_value = 0;  // the request's 64-bit value
 };
 
 // The charges (mines, explosive packs) one soldier has placed with one firearm, as a ring of projectile rows.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/anim/channel.h"
+#include "sim/firearms/weapon_state.h"
 #include "sim/kit_item.h"
 #include "sim/requests.h"
 #include "sim/skeleton.h"
@@ -63,6 +64,11 @@ struct SoldierAnim {
   uint32_t firing_ticks = 0;       // ticks left of the firing motion; nonzero blocks the use key on foot
 
   std::optional<PlacedRow> kit_object;  // the kit carried
+  // The kit's weapons: the one in his hands, the others in carrying order, and the item indices of the kit as it
+  // was given (active weapon first), by which the carrying order is restored when the kit is dropped.
+  std::optional<firearms::WeaponState> active_weapon;
+  std::vector<firearms::WeaponState> carried_weapons;
+  std::vector<int32_t> kit_order;
   std::optional<double> kit_taken_at;  // simulation seconds
   std::vector<KitItem> kit_items;      // the active parts of his kit, in its order
 

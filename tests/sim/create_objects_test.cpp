@@ -153,7 +153,8 @@ TEST(ControlObjects, FlagsWeaponsAndRadius) {
   EXPECT_TRUE(v->mover.fixed);  // no mobile physics: never settled
   EXPECT_FALSE(v->mover.inert);
   ASSERT_EQ(v->mounted_weapons.size(), 1u);
-  EXPECT_EQ(v->mounted_weapons[0].firearm, "Mg");
+  EXPECT_EQ(v->mounted_weapons[0].weapon.tmpl->name, "Mg");
+  EXPECT_EQ(v->mounted_weapons[0].weapon.magazines, (std::vector<int32_t>{30, 30, 30}));
   EXPECT_EQ(v->mover.radius, 5.0f);  // the gun's distance; neither has a mesh
   EXPECT_EQ(v->mover.body.rest_counter, 100);
   EXPECT_EQ(v->mover.craft.inputs.size(), sim::CRAFT_INPUTS);

@@ -330,11 +330,11 @@ TEST_F(VehicleEntry, TheStepRunsEnginesOfDrivenVehiclesTheKeysAndTheSeatInputs) 
   sim().time = 5;
   press(s, entry::INPUT_USE);
   press(s, 3);
-  entry::step(sim());
+  entry::step(sim(), static_cast<float>(sim().dt));
   EXPECT_EQ(at(s).in_vehicle, v);            // the use key seated him ...
   EXPECT_EQ(at(v).mover.craft.inputs[3], 1.0f);   // ... and his inputs reached the vehicle the same step
   EXPECT_FALSE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);  // engines start at the next step
-  entry::step(sim());
+  entry::step(sim(), static_cast<float>(sim().dt));
   EXPECT_TRUE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);
 }
 

@@ -16,6 +16,12 @@ inline constexpr std::string_view DEMO_JEEP = "Willys";
 inline constexpr std::string_view DEMO_TANK = "PanzerIV";
 inline constexpr std::string_view DEMO_BOAT = "PTBoat";
 inline constexpr std::string_view DEMO_PLANE = "Spitfire";
+// The tank turret's coaxial gun: two firing positions in turn, 20 rounds a magazine at 10 a second, reloading by
+// itself in 1.5 s, a tracer drawn as every third round of each barrel.
+inline constexpr std::string_view DEMO_TANK_COAX = "PanzerIV_Coax";
+inline constexpr std::string_view DEMO_TANK_COAX_BULLET = "PanzerIV_CoaxBullet";
+inline constexpr std::string_view DEMO_TANK_COAX_TRACER = "PanzerIV_CoaxTracer";
+inline constexpr int DEMO_TANK_COAX_MAG_SIZE = 20;
 inline constexpr std::array<std::string_view, 4> DEMO_VEHICLES = {DEMO_JEEP, DEMO_TANK, DEMO_BOAT, DEMO_PLANE};
 
 // The vehicles' meshes, each one box in its own frame [m]: its bounds, its collision mesh and its one render

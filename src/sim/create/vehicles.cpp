@@ -11,6 +11,7 @@
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/soldiers.h"
 #include "sim/create/template_readers.h"
+#include "sim/firearms/firearm_template.h"
 #include "world/values.h"
 
 namespace create {
@@ -45,12 +46,15 @@ std::optional<sim::ControlObject> build_control_object(const sim::Level& level, 
   out.mover.body = vehicle->body;
   out.mover.craft = std::move(vehicle->craft);
 
-  // A firearms part names its firearm template; a part whose template does not exist mounts nothing.
+  // A firearms part names its firearm template; a part whose template does not exist, or is no firearm, mounts
+  // nothing.
   for (uint64_t i = 0; i < out.mover.craft.parts.size(); ++i) {
     const sim::CraftPart& part = out.mover.craft.parts[i];
     if (part.kind != sim::CraftPartKind::Firearms) continue;
-    if (!level.registry.find("objecttemplate", part.name)) continue;
-    out.mounted_weapons.push_back(sim::MountedWeapon{.part = i, .firearm = part.name});
+    auto firearm = firearms::read_template(level.registry, part.name);
+    if (!firearm) continue;
+    out.mounted_weapons.push_back(sim::MountedWeapon{
+        .part = i, .weapon = firearms::new_weapon(std::make_shared<const firearms::FirearmTemplate>(std::move(*firearm)))});
   }
 
   out.mover.parts = physics_parts(level, name);

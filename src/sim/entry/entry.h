@@ -67,8 +67,8 @@ bool eject_to_vehicle(sim::Sim& sim, ObjectRow vehicle, uint64_t seat, std::stri
                       const Mat3& rotation);
 
 // Once per tick: engines of driven vehicles, every row's inputs and kit pickup, then seat inputs and mounted
-// weapons.
-void step(sim::Sim& sim);
+// weapons (whose timers run by the step length `dt`).
+void step(sim::Sim& sim, float dt);
 
 // The occupant's inputs of one seat, copied for the vehicle: present for a seat held by a soldier.
 struct SeatInputs {
@@ -80,6 +80,13 @@ struct SeatInputs {
 // Copies every soldier occupant's inputs into the vehicle's input arrays for its seat (inputs 0 to 54 whose bit
 // is set, else 0) and answers the snapshots, one per seat.
 std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehicle);
+
+// The weapons on the vehicle's parts: a manned seat's fire input (above 0.5) presses the weapons its parts carry,
+// every weapon ticks, shots become the vehicle's object requests, recoil pushes the body, and a weapon that ran
+// dry with "destroyvehiclewhennoammo" destroys the vehicle.
+void mounted_weapons_step(sim::Sim& sim, ObjectRow vehicle, const std::vector<std::optional<SeatInputs>>& seats,
+                          float dt);
+inline constexpr float MOUNTED_SHOT_GRAVITY = -14.73f;  // m/s², the world gravity a mounted shot's root speed uses
 
 // Twice a second per object: the decay of abandoned spawner vehicles and the air and crush depth of submarines.
 void vehicle_upkeep(sim::Sim& sim, float dt);

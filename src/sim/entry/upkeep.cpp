@@ -8,6 +8,7 @@
 #include "sim/create/kit_parts.h"
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
+#include "sim/soldier/weapons.h"
 #include "sim/kit/kit.h"
 #include "sim/level.h"
 
@@ -29,7 +30,7 @@ bool attended(const sim::Sim& sim, const sim::ControlObject& r) {
 }
 
 // Soldier j on foot, pressing the drop key, takes the nearest kit lying within reach, at most once in 2 s: he
-// drops the kit he carried, carries the new one, and takes its items. The kit's weapons wait for the weapon states.
+// drops the kit he carried (with his weapons), carries the new one, and takes its items and its weapons.
 void pick_up_kit(sim::Sim& sim, ObjectRow j) {
   {
     const sim::ControlObject& s = sim.control_objects[j];
@@ -49,6 +50,7 @@ void pick_up_kit(sim::Sim& sim, ObjectRow j) {
   a.kit_object = *kit;
   a.kit_taken_at = sim.time;
   a.kit_items = std::move(items);
+  soldier::enter_kit(sim, j, std::exchange(sim.placed_objects[*kit].weapons, {}));
   sim.kit_pickups.push_back(sim::KitPickupEntry{.tick = sim.tick, .soldier = j, .placed_object = *kit});
 }
 
@@ -90,7 +92,7 @@ std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehi
   return snapshots;
 }
 
-void step(sim::Sim& sim) {
+void step(sim::Sim& sim, float dt) {
   for (sim::ControlObject& o : sim.control_objects) {
     if (!o.driver) continue;
     for (sim::CraftPart& p : o.mover.craft.parts) {
@@ -102,7 +104,11 @@ void step(sim::Sim& sim) {
     handle_input(sim, ObjectRow(j));
     pick_up_kit(sim, ObjectRow(j));
   }
-  for (uint64_t k = 0; k < sim.control_objects.size(); ++k) seat_inputs(sim, ObjectRow(k));
+  for (uint64_t k = 0; k < sim.control_objects.size(); ++k) {
+    const auto snapshots = seat_inputs(sim, ObjectRow(k));
+    const sim::ControlObject& o = sim.control_objects[ObjectRow(k)];
+    if (!o.removed && !o.mounted_weapons.empty()) mounted_weapons_step(sim, ObjectRow(k), snapshots, dt);
+  }
 }
 
 void vehicle_upkeep(sim::Sim& sim, float dt) {

@@ -6,6 +6,7 @@
 
 #include "sim/create/template_radius.h"
 #include "sim/segment_queries.h"
+#include "sim/soldier/weapons.h"
 
 namespace kit {
 namespace {
@@ -32,11 +33,14 @@ uint64_t expiry_tick(uint64_t now, double dt) {
 }
 
 void step(sim::Sim& sim, sim::ObjectRow soldier, bool keep_weapons) {
-  (void)keep_weapons;  // the weapon states travel with the kit once soldiers carry them
-  sim::ControlObject& o = sim.control_objects[soldier];
-  if (!o.soldier_anim) return;
-  const std::optional<sim::PlacedRow> kit = std::exchange(o.soldier_anim->kit_object, std::nullopt);
+  if (!sim.control_objects[soldier].soldier_anim) return;
+  const std::optional<sim::PlacedRow> kit =
+      std::exchange(sim.control_objects[soldier].soldier_anim->kit_object, std::nullopt);
   if (!kit || !sim.placed_objects.contains(*kit)) return;
+  // The weapons go with the kit, with their ammunition and in the order the kit was given, unless the soldier
+  // keeps his own equipment.
+  if (!keep_weapons) sim.placed_objects[*kit].weapons = soldier::take_weapons(sim, soldier);
+  sim::ControlObject& o = sim.control_objects[soldier];
   // His kit items go with the kit; one who picks it up reads them afresh from its template.
   o.soldier_anim->kit_items.clear();
   const sim::Vec3 forward{o.mover.body.orientation[6], o.mover.body.orientation[7], o.mover.body.orientation[8]};

@@ -25,8 +25,8 @@ struct TickHooks {
   std::function<void(Sim&, float dt, bool late)> projectile_step;
   std::function<void(Sim&, float dt)> environment_step;  // falling, drowning and the like
   std::function<void(Sim&, float dt)> destruction_step;  // destruction of objects and their respawn
-  // A projectile of the named template placed by the transform; none when the template makes none.
-  std::function<std::optional<ProjectileRow>(Sim&, std::string_view name, const ShotTransform&)> spawn_projectile;
+  // A projectile of the named template started as the shot says; none when the template makes none.
+  std::function<std::optional<ProjectileRow>(Sim&, std::string_view name, const firearms::Shot&)> spawn_projectile;
   std::function<void(Sim&, ProjectileRow)> explode;
   // The collision damage of one contact of a living row, by the ground's rule for a ground contact and by the rule
   // of obstacles and rows otherwise; none when the contact does not hurt.

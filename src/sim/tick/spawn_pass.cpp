@@ -16,6 +16,7 @@
 #include "sim/frames.h"
 #include "sim/players/player_rules.h"
 #include "sim/spawn.h"
+#include "sim/soldier/weapons.h"
 #include "sim/tick/tick.h"
 
 namespace sim {
@@ -166,6 +167,8 @@ bool spawn_player(Sim& sim, PlayerRow row, int64_t group_id) {
       sim.placed_objects[std::get<PlacedRow>(*kit)].carrier = soldier;
       sim.control_objects[soldier].soldier_anim->kit_object = std::get<PlacedRow>(*kit);
     }
+    // The kit's firearms become the soldier's weapons, the first in his hands.
+    (void)soldier::update(sim, soldier, soldier::kit_firearms(sim.level, *kit_name), std::nullopt);
   }
   if (SoldierAnim* anim = sim.control_objects[soldier].soldier_anim ? &*sim.control_objects[soldier].soldier_anim
                                                                        : nullptr) {

@@ -93,15 +93,9 @@ void detonator(Sim& sim, ObjectRow row) {
   }
 }
 
-// The row's 4 x 4 shot transform (column by column) as a rotation and a position.
-std::pair<Mat3, Vec3> pose_of(const ShotTransform& t) {
-  return {Mat3{t[0], t[1], t[2], t[4], t[5], t[6], t[8], t[9], t[10]}, Vec3{t[12], t[13], t[14]}};
-}
-
-std::optional<ProjectileRow> spawn_projectile(Sim& sim, std::string_view name, const ShotTransform& t) {
-  if (sim.hooks.spawn_projectile) return sim.hooks.spawn_projectile(sim, name, t);
-  const auto [rotation, position] = pose_of(t);
-  return projectile::spawn(sim, name, rotation, position, Vec3{}, Vec3{});
+std::optional<ProjectileRow> spawn_projectile(Sim& sim, std::string_view name, const firearms::Shot& shot) {
+  if (sim.hooks.spawn_projectile) return sim.hooks.spawn_projectile(sim, name, shot);
+  return projectile::spawn(sim, name, shot.frame, shot.position, shot.velocity, shot.spin);
 }
 
 void drop_charges_of_gone_owners(Sim& sim) {
@@ -157,18 +151,16 @@ void object_requests(Sim& sim) {
     std::optional<ProjectileRow> made;
     const con::Template* t = sim.level.registry.find("objecttemplate", q.template_name);
     if (t && base::ascii_iequals(t->kind, "PlayerControlObject")) {
-      const auto [rotation, position] = pose_of(q.transform);
-      entry::eject_to_vehicle(sim, row, q.seat, q.template_name, position, rotation);
-    } else if ((made = spawn_projectile(sim, q.template_name, q.transform))) {
+      entry::eject_to_vehicle(sim, row, q.seat, q.template_name, q.shot.position, q.shot.frame);
+    } else if ((made = spawn_projectile(sim, q.template_name, q.shot))) {
       sim.projectiles[*made].owner = row;
-      sim.projectiles[*made].shot_value = q.shot_value;
     }
-    sim.spawn_log.entries.push_back(SpawnLogEntry{.tick = sim.tick, .source = row, .transform = q.transform,
-                                                  .shot_value = q.shot_value, .projectile = made});
+    sim.spawn_log.entries.push_back(
+        SpawnLogEntry{.tick = sim.tick, .source = row, .template_name = q.template_name, .shot = q.shot, .projectile = made});
   }
   for (const auto& [row, q] : shots) {
     if (q.template_name.empty()) continue;
-    const std::optional<ProjectileRow> made = spawn_projectile(sim, q.template_name, q.transform);
+    const std::optional<ProjectileRow> made = spawn_projectile(sim, q.template_name, q.shot);
     if (made) {
       const ControlObject& o = sim.control_objects[row];
       const bool played = o.soldier_anim && o.soldier_anim->player_controlled;
@@ -177,8 +169,8 @@ void object_requests(Sim& sim) {
       projectile::advance(sim.projectiles[*made], projectile::hit_world(sim), static_cast<float>(sim.dt),
                           projectile::GRAVITY);
     }
-    sim.spawn_log.entries.push_back(SpawnLogEntry{.tick = sim.tick, .source = row, .transform = q.transform,
-                                                  .shot_value = q.shot_value, .projectile = made});
+    sim.spawn_log.entries.push_back(
+        SpawnLogEntry{.tick = sim.tick, .source = row, .template_name = q.template_name, .shot = q.shot, .projectile = made});
   }
   drop_charges_of_gone_owners(sim);
 }

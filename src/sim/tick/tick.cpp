@@ -45,7 +45,7 @@ void stamp_removals(Sim& sim) {
 
 // Entering and leaving vehicles, the end of left-vehicle records, and the step of every unseated row.
 void object_step(Sim& sim, float dt, bool clear_left) {
-  entry::step(sim);
+  entry::step(sim, dt);
   if (clear_left) {
     for (ControlObject& o : sim.control_objects) {
       if (o.left_vehicle && (sim.time - o.left_at) + sim.dt >= LEFT_VEHICLE_KEEP_S) o.left_vehicle.reset();

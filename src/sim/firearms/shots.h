@@ -1,0 +1,47 @@
+// Shots and spread: which firing positions fire, where each projectile starts and how it flies, which projectile
+// template it is made from (tracers in turn), and a weapon's spread from firing and moving, once per tick.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/firearms/shot.h"
+#include "sim/firearms/weapon_state.h"
+#include "sim/vectors.h"
+
+namespace firearms {
+
+inline constexpr float SOLDIER_GRAVITY = -14.73f;  // m/s², a soldier's vertical acceleration
+
+struct ShotInput {
+  sim::Mat3 aim_frame{};                    // the weapon's frame before any firing-position turn
+  sim::Vec3 origin{};                       // the point the muzzle offsets are added to
+  std::optional<sim::Vec3> root_velocity;   // the shooter's, added with add_root_speed
+  float gravity = 0;                        // the shooter's vertical acceleration [m/s²]
+  uint32_t seed = 0;                        // the shooter's shot seed
+};
+
+// The positions that fire now, in index order; leaves round_settled false.
+std::vector<Shot> firing_positions(WeaponState& state, const ShotInput& input);
+// One shot from position `index` (−1 without firing positions); reseeds random_state when the shot spreads.
+Shot make_shot(WeaponState& state, const ShotInput& input, int32_t index);
+// The projectile template of the next projectile; once per Shot, in order.
+std::string next_projectile_name(WeaponState& state);
+
+// The movement inputs of a hand weapon's spread; a vehicle's weapons pass none.
+struct SpreadInputs {
+  float yaw = 0;
+  float throttle = 0;
+  float look_x = 0;
+  float look_y = 0;
+  uint64_t stance = 0;  // 0 standing, 1 crouching, 2 lying
+  bool jumping = false;
+};
+void deviation_step(WeaponState& state, const SpreadInputs& inputs);
+// The spread rule of a weapon without hand deviation (every mounted weapon): the firing spread falls by its step
+// and the spread is that plus the template's minimum.
+void fire_deviation_step(WeaponState& state);
+
+}  // namespace firearms
