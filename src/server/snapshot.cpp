@@ -454,7 +454,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     next.own = buffers.free_replicas.back();
     buffers.free_replicas.pop_back();
     replica::Replica& held = *buffers.replicas[*next.own];
-    replica::reserve_rows(held, objects, players);
+    replica::reserve_rows(held, objects, players, current.placed.size());
     replica::apply_into(held, baseline, delta);
   }
   slot.baseline_next = (slot.baseline_next + 1) % slot.baselines.size();

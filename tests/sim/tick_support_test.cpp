@@ -261,8 +261,11 @@ TEST(EngineerRepair, ASinkingShipIsLeftAloneALandVehicleInTheSameStateIsRepaired
     sim.hooks.soldier_tick = [](Sim& s, ObjectRow row, float) {
       if (s.control_objects[row].soldier_anim) s.control_objects[row].soldier_anim->repairing = true;
     };
-    const std::optional<ObjectRow> engineer = spawn_control_object(sim, "Engineer", {0, 0, 0}, {});
-    const std::optional<ObjectRow> vehicle = spawn_control_object(sim, c.vehicle, {1, 0, 0}, {});
+    // Both stand on the ground: a level without terrain reads as the sea floor, 5 m up, and the contact pass
+    // lifts anything placed below it onto it.
+    const float ground = sim.level.world.height_normal(0, 0).height_m;
+    const std::optional<ObjectRow> engineer = spawn_control_object(sim, "Engineer", {0, ground, 0}, {});
+    const std::optional<ObjectRow> vehicle = spawn_control_object(sim, c.vehicle, {1, ground, 0}, {});
     ASSERT_TRUE(engineer && vehicle);
     damage::damage_soldier(sim, *vehicle, c.damage, 0);
     tick(sim);

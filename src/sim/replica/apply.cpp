@@ -110,13 +110,15 @@ void resize_objects(Replica& r, size_t n) {
 
 }  // namespace
 
-void reserve_rows(Replica& r, size_t objects, size_t players) {
+void reserve_rows(Replica& r, size_t objects, size_t players, size_t placed) {
   room::ensure(r.objects, objects);
   while (r.objects.size() + r.spare_objects.size() < objects) {
     r.spare_objects.emplace_back().parts.reserve(room::MIN_LIST_ROOM);
   }
   room::ensure(r.deferred_objects, objects);
   room::ensure(r.deferred_players, players);
+  // Never less than the least room, so that the first kit or depot placed in a game takes none either.
+  room::ensure(r.placed, std::max<size_t>(placed, 1));
 }
 
 namespace {
@@ -146,6 +148,7 @@ void copy_into(Replica& to, const Replica& from) {
   assign(to.flags, from.flags);
   to.flag_captures = from.flag_captures;
   assign(to.objectives, from.objectives);
+  room::ensure(to.placed, from.placed.size());
   to.placed.resize(from.placed.size());
   for (size_t i = 0; i < from.placed.size(); ++i) to.placed[i] = from.placed[i];
   to.start_countdown = from.start_countdown;
@@ -204,9 +207,15 @@ void apply_to(Replica& r, const Delta& delta) {
     return listed_row(delta.placed_gone, p.row) ||
            std::any_of(delta.placed.begin(), delta.placed.end(), [&](const auto& n) { return deref(n).row == p.row; });
   });
-  for (const auto& item : delta.placed) r.placed.push_back(deref(item));
-  if (!delta.placed.empty()) std::stable_sort(r.placed.begin(), r.placed.end(),
-                   [](const ReplicaPlaced& a, const ReplicaPlaced& b) { return a.row < b.row; });
+  // Each goes in after the rows not above its own, so the list stays in row order without the buffer a stable
+  // sort would take, and within the room kept from step to step.
+  room::ensure(r.placed, r.placed.size() + delta.placed.size());
+  for (const auto& item : delta.placed) {
+    const ReplicaPlaced& p = deref(item);
+    const auto at = std::upper_bound(r.placed.begin(), r.placed.end(), p.row,
+                                     [](uint32_t row, const ReplicaPlaced& q) { return row < q.row; });
+    r.placed.insert(at, p);
+  }
 
   if (delta.round) {
     r.start_countdown = delta.round->start_countdown;
