@@ -18,4 +18,17 @@ IoResult<Bytes> read_file(const std::filesystem::path& path) {
   return file->read_up_to(0, static_cast<size_t>(file->size_bytes()));
 }
 
+// A lock's handle moves with it; only the system's side knows how to let one go (`release`).
+FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    handle_ = std::exchange(other.handle_, -1);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
 }  // namespace base
