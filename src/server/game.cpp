@@ -103,6 +103,11 @@ const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(Serv
   const size_t capture = b.capture_next;
   b.capture_next = (b.capture_next + 1) % CAPTURE_RING;
   replica::capture_into(b.captures[capture], game.sim);
+  b.motions.clear();
+  base::ensure_room(b.motions, game.sim.control_objects.size());
+  for (const sim::ControlObject& o : game.sim.control_objects) {
+    b.motions.emplace_back(o.mover.body.position, o.mover.body.velocity);
+  }
   b.diffs_used = 0;
   b.shared.clear();
   base::ensure_room(b.sent, game.clients.size());

@@ -130,6 +130,8 @@ struct SnapshotBuffers {
   size_t diffs_used = 0;
   // This step's shared differences: the tick of the capture they are against (none: against nothing), their diff.
   std::vector<std::pair<std::optional<uint64_t>, size_t>> shared;
+  // Each control object's position and velocity at the capture, side by side for the clients' priorities.
+  std::vector<std::pair<sim::Vec3, sim::Vec3>> motions;
   std::vector<sim::ControlInput> inputs;  // a slot's inputs on their way to its soldier
   std::vector<std::pair<uint64_t, std::span<const uint8_t>>> sent;  // (slot, payload) of this step
 };

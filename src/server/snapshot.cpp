@@ -202,6 +202,9 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     if (row >= slot.priorities.size()) slot.priorities.resize(row + 1, 0.0f);
     return slot.priorities[row];
   };
+  auto weight = [&](const replica::ObjectChange& item) -> size_t {
+    return diff.object_sizes[static_cast<size_t>(&item - diff.objects.data())];
+  };
   auto is_own = [&](uint32_t row) { return std::find(own, own + owns, row) != own + owns; };
 
   s.objects.clear();
@@ -221,7 +224,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     return s.candidates[static_cast<size_t>(index)];
   };
   for (const replica::ObjectChange& item : diff.objects) {
-    const size_t cost = replica::item_size(item);
+    const size_t cost = weight(item);
     if (item.row >= base_objects) {
       s.fresh.push_back(&item);
     } else if (is_own(item.row)) {
@@ -293,7 +296,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     std::rotate(s.changed.begin(), s.changed.begin() + static_cast<ptrdiff_t>(t % s.changed.size()), s.changed.end());
   }
   for (const replica::ObjectChange* item : s.changed) {
-    const size_t cost = replica::item_size(*item);
+    const size_t cost = weight(*item);
     if (fits(cost)) {
       charge(cost);
       priority(item->row) = 0;
@@ -305,7 +308,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   bool incomplete = false;
   std::optional<uint32_t> last_new;
   for (const replica::ObjectChange* item : s.fresh) {
-    const size_t cost = replica::item_size(*item);
+    const size_t cost = weight(*item);
     if (!fits(cost)) {
       incomplete = true;
       break;
@@ -374,8 +377,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     const replica::Vec3 dir{eye_body.orientation[6], eye_body.orientation[7], eye_body.orientation[8]};
     const float reach = game.view_distance_m + VIEW_MARGIN_M;
     std::erase_if(pool, [&](const Candidate& c) {
-      const sim::ControlObject& o = sim.control_objects[sim::ObjectRow(c.row)];
-      const sim::Vec3 at = o.mover.body.position;
+      const auto& [at, v] = buffers.motions[c.row];
       const float dx = at.x - eye_body.position.x, dy = at.y - eye_body.position.y, dz = at.z - eye_body.position.z;
       const float d2 = dx * dx + dy * dy + dz * dz;
       const float d = std::sqrt(d2);
@@ -383,7 +385,6 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
       if (d > reach) {
         p += FAR_STEP;
       } else {
-        const sim::Vec3 v = o.mover.body.velocity;
         const float v2 = v.x * v.x + v.y * v.y + v.z * v.z;
         const float ahead = (dx * dir.x + dy * dir.y + dz * dir.z) / std::max(d, 0.001f);
         p += std::min(1.0f, v2 / 1600.0f) + ((1.0f - d / reach) + (ahead >= 0.5f ? 1.0f : 0.0f));

@@ -66,6 +66,7 @@ struct Diff {
   std::vector<ObjectChange> objects;
   std::vector<PartDelta> part_deltas;  // what the objects' `parts` views point into
   std::vector<size_t> part_starts;     // per object: where its changed parts begin in `part_deltas`
+  std::vector<uint32_t> object_sizes;  // per object: its item_size, weighed once for every client
   std::optional<CtfView> ctf;
   std::vector<const ReplicaPlaced*> placed;  // new or changed, in the capture's order
   std::vector<uint32_t> placed_gone;

@@ -151,6 +151,9 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
     const size_t end = i + 1 < d.objects.size() ? firsts[i + 1] : parts.size();
     o.parts->changed = std::span<const PartDelta>(parts.data() + firsts[i], end - firsts[i]);
   }
+  d.object_sizes.clear();
+  room::ensure(d.object_sizes, d.objects.size());
+  for (const ObjectChange& o : d.objects) d.object_sizes.push_back(static_cast<uint32_t>(item_size(o)));
 
   d.ctf.reset();
   if (!ctf_same(current, base)) {
@@ -251,22 +254,29 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
       own.push_back(out.objects.size());
       own.push_back(first);
       out.objects.push_back(*o);
+      out.object_sizes.push_back(0);  // weighed once its parts' view is made
     }
   };
-  for (const ObjectChange& e : shared.objects) {
+  out.object_sizes.clear();
+  room::ensure(out.object_sizes, current.objects.size());
+  for (size_t i = 0; i < shared.objects.size(); ++i) {
+    const ObjectChange& e = shared.objects[i];
     while (k < rows.size() && rows[k].first < e.row) patched_row(rows[k++]);
     if (k < rows.size() && rows[k].first == e.row) {
       patched_row(rows[k++]);
       continue;
     }
     out.objects.push_back(e);
+    out.object_sizes.push_back(shared.object_sizes[i]);
   }
   while (k < rows.size()) patched_row(rows[k++]);
   for (size_t i = 0; i < own.size(); i += 2) {
     ObjectChange& o = out.objects[own[i]];
-    if (!o.parts) continue;
-    const size_t end = i + 2 < own.size() ? own[i + 3] : out.part_deltas.size();
-    o.parts->changed = std::span<const PartDelta>(out.part_deltas.data() + own[i + 1], end - own[i + 1]);
+    if (o.parts) {
+      const size_t end = i + 2 < own.size() ? own[i + 3] : out.part_deltas.size();
+      o.parts->changed = std::span<const PartDelta>(out.part_deltas.data() + own[i + 1], end - own[i + 1]);
+    }
+    out.object_sizes[own[i]] = static_cast<uint32_t>(item_size(o));
   }
 }
 
