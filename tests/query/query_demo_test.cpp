@@ -1,0 +1,256 @@
+// Ways through the demo level: the level's graph is built once (its mesh loaded or built beside the game), and
+// over its query world a path search leads from the first spawn point to every control point, around the walking
+// course's wall and, once the link passes give it its link, through the doorway; islands without a way between
+// them give no path, and the flood agrees with the search on what is reachable.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <thread>
+
+#include "gamemaker/demo_game.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/level_course.h"
+#include "gamemaker/temp_folder.h"
+#include "navmesh/full_level.h"
+#include "sim/level.h"
+#include "sim/navmesh/lookups.h"
+#include "sim/query/mesh_graph.h"
+
+namespace query {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool named(const std::optional<std::string>& kind, std::string_view want) {
+  if (!kind || kind->size() != want.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>((*kind)[i])) != want[i]) return false;
+  }
+  return true;
+}
+
+class QueryDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!navmesh_tests::FULL_DEMO_BUILDS) return;
+    root_ = new gamemaker::TempFolder();
+    const fs::path game = root_->path() / "Battlefield 1942";
+    ASSERT_TRUE(gamemaker::make_demo_game(game));
+    auto loaded = sim::load_level(game.string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, "conquest",
+                                  [](std::string_view) { return std::optional<std::string>(); });
+    ASSERT_TRUE(loaded) << loaded.error().text();
+    level_ = loaded->release();
+    cell_ = new GraphCell();
+  }
+  static void TearDownTestSuite() {
+    delete cell_;
+    delete level_;
+    delete root_;
+    cell_ = nullptr, level_ = nullptr, root_ = nullptr;
+  }
+  void SetUp() override {
+    if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full mesh takes minutes under the sanitizers";
+    ASSERT_TRUE(level_);
+  }
+
+  static const MeshGraph& graph() {
+    const auto* g = dynamic_cast<const MeshGraph*>(world_query(*cell_, *level_));
+    EXPECT_TRUE(g);
+    return *g;
+  }
+  // The points of the level's static objects of one kind, in the world's order.
+  static std::vector<Point> points(std::string_view kind) {
+    std::vector<Point> out;
+    for (const auto& o : level_->world.static_objects) {
+      if (named(o.kind, kind)) {
+        out.push_back({static_cast<float>(o.position.x), static_cast<float>(o.position.y),
+                       static_cast<float>(o.position.z)});
+      }
+    }
+    return out;
+  }
+  // A way point as the bots place one: the polygon there, else the nearest within 64 m.
+  static PolyPoint place(const NavQuery& q, float x, float z) {
+    const auto poly = nearest_polygon(q, x, z);
+    EXPECT_TRUE(poly) << x << "/" << z;
+    return PolyPoint{.poly = poly.value_or(0), .pos = {x, navmesh::poly_height(*q.mesh, poly.value_or(0), x, z), z}};
+  }
+  static PathResult search(const NavQuery& q, const PolyPoint& from, const PolyPoint& to) {
+    SearchState s;
+    begin_search(s, q, from, to, {}, AVOID_RADIUS_M);
+    return find_path(s, q, 0xFFFFFFFF);
+  }
+  // The length of a way walked from crossing midpoint to crossing midpoint (links from end to end) [m].
+  static float walked(const PolyPoint& from, const PathResult& r, const PolyPoint& to) {
+    float length = 0;
+    Point at = from.pos;
+    auto go = [&](const Point& p) {
+      length += std::hypot(p[0] - at[0], p[2] - at[2]);
+      at = p;
+    };
+    for (const Crossing& c : r.path) {
+      if (c.kind == CrossingKind::OffMesh) {
+        go(c.a), go(c.b);
+      } else {
+        go(Point{(c.a[0] + c.b[0]) / 2, (c.a[1] + c.b[1]) / 2, (c.a[2] + c.b[2]) / 2});
+      }
+    }
+    go(to.pos);
+    return length;
+  }
+
+  static inline gamemaker::TempFolder* root_ = nullptr;
+  static inline sim::Level* level_ = nullptr;
+  static inline GraphCell* cell_ = nullptr;
+};
+
+TEST_F(QueryDemo, TheLevelsGraphIsBuiltOnceForEveryReader) {
+  std::vector<const body::PathGraph*> seen(4);
+  {
+    std::vector<std::jthread> readers;
+    for (auto& s : seen) readers.emplace_back([&] { s = world_query(*cell_, *level_); });
+  }
+  ASSERT_TRUE(seen[0]);
+  for (const auto* s : seen) EXPECT_EQ(s, seen[0]);
+  const NavQuery& q = graph().query();
+  EXPECT_EQ(q.mesh, navmesh::world_navmesh(*level_)) << "the level's own mesh, shared";
+  ASSERT_TRUE(q.notes);
+  EXPECT_TRUE(q.notes->notes.empty());
+  EXPECT_EQ(q.island.size(), q.mesh->polys.size());
+  EXPECT_TRUE(fs::exists(root_->path() / "cache" / "navmesh")) << "the mesh is kept beside the game";
+}
+
+TEST_F(QueryDemo, EverySpawnPointHasAWayToEveryControlPoint) {
+  const NavQuery& q = graph().query();
+  const auto spawns = points("spawnpoint");
+  const auto controls = points("controlpoint");
+  ASSERT_FALSE(spawns.empty());
+  ASSERT_GE(controls.size(), 2u);
+  for (const Point& c : controls) {
+    const PolyPoint to = place(q, c[0], c[2]);
+    // The flood from the control point must reach every polygon the search reaches it from.
+    const auto costs = flood(q, c[0], c[2], 0.5f);
+    for (const Point& sp : spawns) {
+      const PolyPoint from = place(q, sp[0], sp[2]);
+      const PathResult r = search(q, from, to);
+      EXPECT_EQ(r.outcome, SearchOutcome::Found) << sp[0] << "/" << sp[2] << " -> " << c[0] << "/" << c[2];
+      EXPECT_EQ(q.island[from.poly], q.island[to.poly]);
+      EXPECT_NE(costs[from.poly], NO_WAY) << sp[0] << "/" << sp[2] << " -> " << c[0] << "/" << c[2];
+      if (&sp == &spawns[0]) {
+        fmt::print("spawn {:.0f}/{:.0f} -> control point {:.0f}/{:.0f}: {} crossings, {:.0f} m, {} expansions\n",
+                   sp[0], sp[2], c[0], c[2], r.path.size(), walked(from, r, to), r.expansions);
+      }
+    }
+  }
+}
+
+// The course's wall stands at x = 922 … 922.2 from z = 697 to 707 with a doorway 1 m wide at z = 701.5 … 702.5,
+// too narrow for the mesh once the walker's radius is taken off: the way from one side to the other goes round
+// the wall's ends, at least 2 × √(2.5² + 5.5²) ≈ 12 m instead of 4.5 m.
+constexpr float WEST_X = 920, EAST_X = 924.5f, DOOR_Z = 702;
+
+TEST_F(QueryDemo, TheWayPastTheCoursesWallGoesRoundIt) {
+  ASSERT_EQ(gamemaker::DEMO_COURSE.x_m + gamemaker::COURSE_WALL_X_M, 922);
+  const MeshGraph& g = graph();
+  const NavQuery& q = g.query();
+  const PolyPoint west = place(q, WEST_X, DOOR_Z), east = place(q, EAST_X, DOOR_Z);
+  EXPECT_FALSE(g.reach({WEST_X, DOOR_Z}, {EAST_X, DOOR_Z})) << "no straight walk through the wall";
+  const PathResult r = search(q, west, east);
+  ASSERT_EQ(r.outcome, SearchOutcome::Found);
+  for (const Crossing& c : r.path) {
+    EXPECT_NE(c.kind, CrossingKind::OffMesh) << "no link on the way round";
+  }
+  const float length = walked(west, r, east);
+  EXPECT_GT(length, 12.0f);
+  EXPECT_LT(length, 60.0f);
+  // The flood from the east side agrees: the west side's way is as long as the search's.
+  EXPECT_GE(flood(q, EAST_X, DOOR_Z, 0)[west.poly], 1200u);
+}
+
+// The doorway's link (LinkKind 3) comes from the link passes; with it the way goes through the door.
+TEST_F(QueryDemo, TheWayThroughTheDoorwayTakesItsLink) {
+  const NavQuery& q = graph().query();
+  std::optional<uint32_t> door;
+  for (uint32_t i = 0; i < q.mesh->links.size(); ++i) {
+    const navmesh::Link& l = q.mesh->links[i];
+    if (static_cast<uint32_t>(l.kind) == 3 && std::fabs((l.from[0] + l.to[0]) / 2 - 922.1f) < 1.5f &&
+        std::fabs((l.from[2] + l.to[2]) / 2 - DOOR_Z) < 1.0f) {
+      door = i;
+    }
+  }
+  if (!door) GTEST_SKIP() << "the mesh has no doorway link yet (the link passes make it)";
+  const PolyPoint west = place(q, WEST_X, DOOR_Z), east = place(q, EAST_X, DOOR_Z);
+  for (const auto& [from, to] : {std::pair{west, east}, std::pair{east, west}}) {
+    const PathResult r = search(q, from, to);
+    ASSERT_EQ(r.outcome, SearchOutcome::Found);
+    bool through = false;
+    for (const Crossing& c : r.path) through = through || (c.kind == CrossingKind::OffMesh && c.link == *door);
+    EXPECT_TRUE(through) << "a doorway link is crossed both ways";
+    EXPECT_LT(walked(from, r, to), 12.0f);
+  }
+}
+
+// The tower's top is reached only by its ladder: without the ladder link it is an island of its own, and a search
+// from the ground runs dry; with it the way climbs the ladder.
+TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
+  const NavQuery& q = graph().query();
+  const auto& c = gamemaker::DEMO_COURSE;
+  // Over the tower's middle stand the terrain's polygon beneath it (a ground polygon, which locate prefers) and
+  // the roof: the bots find the roof by its height.
+  const float x = c.x_m + 2, z = c.z_m + 2;
+  std::optional<uint32_t> roof_poly, beneath;
+  for (uint32_t p : candidates(q, x, z)) {
+    const float h = navmesh::poly_height(*q.mesh, p, x, z);
+    if (q.mesh->polys[p].ground) {
+      beneath = beneath.value_or(p);
+    } else if (!roof_poly || h > navmesh::poly_height(*q.mesh, *roof_poly, x, z)) {
+      roof_poly = p;
+    }
+  }
+  ASSERT_TRUE(roof_poly) << "the tower's top is walkable";
+  ASSERT_TRUE(beneath);
+  const PolyPoint roof{.poly = *roof_poly, .pos = {x, navmesh::poly_height(*q.mesh, *roof_poly, x, z), z}};
+  EXPECT_NEAR(roof.pos[1] - navmesh::poly_height(*q.mesh, *beneath, x, z), gamemaker::COURSE_TOWER_TOP_M, 0.4f);
+  EXPECT_EQ(locate_3d(q, roof.pos), roof.poly);
+  const PolyPoint ground = place(q, WEST_X, DOOR_Z);
+  bool ladder = false;
+  for (const auto& l : q.mesh->links) ladder = ladder || l.kind == navmesh::LinkKind::Ladder;
+  const PathResult up = search(q, ground, roof);
+  if (!ladder) {
+    EXPECT_NE(q.island[ground.poly], q.island[roof.poly]);
+    EXPECT_EQ(up.outcome, SearchOutcome::NoPath);
+    const PathResult down = search(q, roof, ground);
+    EXPECT_EQ(down.outcome, SearchOutcome::NoPath);
+    GTEST_SKIP() << "the mesh has no ladder link yet (the link passes make it)";
+  }
+  ASSERT_EQ(up.outcome, SearchOutcome::Found);
+  bool climbed = false;
+  for (const Crossing& step : up.path) {
+    climbed = climbed ||
+              (step.kind == CrossingKind::OffMesh && q.mesh->links[step.link].kind == navmesh::LinkKind::Ladder);
+  }
+  EXPECT_TRUE(climbed);
+}
+
+// Any two islands: a search between them runs dry on its start's island and gives no path.
+TEST_F(QueryDemo, NoPathLeadsBetweenIslands) {
+  const NavQuery& q = graph().query();
+  const auto spawns = points("spawnpoint");
+  ASSERT_FALSE(spawns.empty());
+  const PolyPoint from = place(q, spawns[0][0], spawns[0][2]);
+  ASSERT_GE(q.island_area.size(), 3u) << "the level has more than one island";
+  uint32_t other = 0;
+  while (other < q.island.size() && q.island[other] == q.island[from.poly]) ++other;
+  ASSERT_LT(other, q.island.size());
+  const PolyPoint to{.poly = other, .pos = navmesh::poly_centre(*q.mesh, other)};
+  for (const auto& [a, b] : {std::pair{from, to}, std::pair{to, from}}) {
+    const PathResult r = search(q, a, b);
+    EXPECT_EQ(r.outcome, SearchOutcome::NoPath);
+    EXPECT_GE(r.expansions, 1u);
+  }
+}
+
+}  // namespace
+}  // namespace query
