@@ -1,6 +1,6 @@
-// Meshes of 2 m squares at height 0 written by hand for the query world's tests: square (c, r) spans x from 2c to
-// 2c + 2 and z from 2r to 2r + 2. Either all squares share one 32 m tile (inner edges) or every square is its own
-// 2 m tile (tile borders joined by seams), so each case runs over Edge and over Border crossings alike. Left-out
+// Meshes of squares at height 0 for the query world's tests and benchmarks: square (c, r) of side s spans x from
+// s·c to s·(c + 1) and z from s·r to s·(r + 1). The squares share one 32 m tile (inner edges), or lie k × k to a
+// tile (tile borders joined by seams), so each case runs over Edge and over Border crossings alike. Left-out
 // squares are holes; links are added as given.
 #pragma once
 
@@ -22,17 +22,24 @@ struct SquareMesh {
   std::map<Cell, uint32_t> poly;  // the polygon of each square
 };
 
-inline SquareMesh square_mesh(uint32_t cols, uint32_t rows, bool tiled, const std::set<Cell>& holes = {},
+// How the squares lie in tiles: `per_tile` squares a tile side, or 0 for one 32 m tile holding them all.
+struct SquareLayout {
+  float square_m = 2;
+  uint32_t per_tile = 0;
+};
+
+inline SquareMesh square_mesh(uint32_t cols, uint32_t rows, SquareLayout layout, const std::set<Cell>& holes = {},
                               std::vector<navmesh::Link> links = {}) {
   navmesh::NavMesh m;
-  if (tiled) {
-    m.params.cell_size = 0.5f;
-    m.params.tile_cells = 4;  // 2 m tiles
-    m.side = std::max(cols, rows);
+  const uint32_t k = layout.per_tile;
+  if (k > 0) {
+    m.params.tile_cells = 4 * k;
+    m.params.cell_size = layout.square_m / 4;
+    m.side = (std::max(cols, rows) + k - 1) / k;
   } else {
-    m.side = 1;  // one 32 m tile
+    m.side = 1;  // the default parameters' one 32 m tile
   }
-  auto tile_of = [&](Cell c) { return tiled ? c.second * m.side + c.first : 0; };
+  auto tile_of = [&](Cell c) { return k > 0 ? (c.second / k) * m.side + c.first / k : 0; };
   // Squares in tile order, then row, then column.
   std::vector<Cell> cells;
   for (uint32_t r = 0; r < rows; ++r) {
@@ -47,15 +54,16 @@ inline SquareMesh square_mesh(uint32_t cols, uint32_t rows, bool tiled, const st
   for (Cell c : cells) ++m.tile_first[tile_of(c) + 1];
   for (uint64_t t = 0; t + 1 < m.tile_first.size(); ++t) m.tile_first[t + 1] += m.tile_first[t];
 
-  // Edge j of a square: 0 along z = 2r (toward −z), 1 along x = 2c + 2 (+x), 2 along z = 2r + 2 (+z), 3 along
-  // x = 2c (−x). The tile-border sides are 0 −x, 1 +z, 2 +x, 3 −z.
+  // Edge j of a square: 0 along its low z (toward −z), 1 along its high x (+x), 2 along its high z (+z), 3 along
+  // its low x (−x). The tile-border sides are 0 −x, 1 +z, 2 +x, 3 −z.
   const int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};
   const uint32_t border_side[4] = {3, 2, 1, 0};
+  const float s = layout.square_m;
   for (uint32_t i = 0; i < cells.size(); ++i) {
     const auto [c, r] = cells[i];
-    const float x = 2.0f * static_cast<float>(c), z = 2.0f * static_cast<float>(r);
+    const float x = s * static_cast<float>(c), z = s * static_cast<float>(r);
     const auto v = static_cast<uint32_t>(m.verts.size());
-    m.verts.insert(m.verts.end(), {{x, 0, z}, {x + 2, 0, z}, {x + 2, 0, z + 2}, {x, 0, z + 2}});
+    m.verts.insert(m.verts.end(), {{x, 0, z}, {x + s, 0, z}, {x + s, 0, z + s}, {x, 0, z + s}});
     m.polys.push_back(navmesh::Poly{.first = static_cast<uint32_t>(m.idx.size()), .n = 4, .ground = true,
                                     .tile = tile_of(cells[i])});
     for (uint32_t j = 0; j < 4; ++j) {
@@ -64,7 +72,7 @@ inline SquareMesh square_mesh(uint32_t cols, uint32_t rows, bool tiled, const st
       const auto found = out.poly.find(nb);
       if (found == out.poly.end()) {
         m.nei.push_back(navmesh::NO_NEIGHBOUR);
-      } else if (tiled) {
+      } else if (tile_of(nb) != tile_of(cells[i])) {
         m.nei.push_back(navmesh::BORDER + border_side[j]);
         m.seams.push_back(navmesh::Seam{.a = i, .edge = static_cast<uint8_t>(j), .b = found->second});
       } else {
@@ -74,8 +82,15 @@ inline SquareMesh square_mesh(uint32_t cols, uint32_t rows, bool tiled, const st
   }
   std::sort(m.seams.begin(), m.seams.end());
   m.links = std::move(links);
+  m.stats.assign(uint64_t{m.side} * m.side, {});
   out.mesh = std::make_shared<const navmesh::NavMesh>(std::move(m));
   return out;
+}
+
+// 2 m squares: all in one 32 m tile, or (tiled) each in a 2 m tile of its own.
+inline SquareMesh square_mesh(uint32_t cols, uint32_t rows, bool tiled, const std::set<Cell>& holes = {},
+                              std::vector<navmesh::Link> links = {}) {
+  return square_mesh(cols, rows, SquareLayout{.square_m = 2, .per_tile = tiled ? 1u : 0u}, holes, std::move(links));
 }
 
 }  // namespace query_tests
