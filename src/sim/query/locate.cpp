@@ -39,20 +39,24 @@ std::vector<uint32_t> candidates(const NavQuery& q, float x, float z) {
   return out;
 }
 
+uint32_t choose_lowest(const NavQuery& q, std::span<const uint32_t> found, float x, float z) {
+  uint32_t best = found[0];
+  float best_h = navmesh::poly_height(*q.mesh, best, x, z);
+  for (size_t i = 1; i < found.size(); ++i) {
+    const float h = navmesh::poly_height(*q.mesh, found[i], x, z);
+    // Total order of floats; the earlier candidate stays on equal heights.
+    if (std::strong_order(h, best_h) < 0) best = found[i], best_h = h;
+  }
+  return best;
+}
+
 std::optional<uint32_t> locate(const NavQuery& q, float x, float z) {
   const auto found = candidates(q, x, z);
   if (found.empty()) return std::nullopt;
   for (uint32_t p : found) {
     if (q.mesh->polys[p].ground) return p;
   }
-  uint32_t best = found[0];
-  float best_h = navmesh::poly_height(*q.mesh, best, x, z);
-  for (size_t i = 1; i < found.size(); ++i) {
-    const float h = navmesh::poly_height(*q.mesh, found[i], x, z);
-    // Total order of floats; the lower index stays on equal heights.
-    if (std::strong_order(h, best_h) < 0) best = found[i], best_h = h;
-  }
-  return best;
+  return choose_lowest(q, found, x, z);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ NavQuery build(std::shared_ptr<const navmesh::NavMesh> mesh);
 bool contains(const NavQuery& q, uint32_t poly, float x, float z);
 // The polygons of the point's tile that contain it, in index order; empty outside the mesh's square.
 std::vector<uint32_t> candidates(const NavQuery& q, float x, float z);
+// Of candidates (not empty, in index order), the one with the lowest surface at (x, z), heights in the total
+// order of floats; the first on equal heights.
+uint32_t choose_lowest(const NavQuery& q, std::span<const uint32_t> found, float x, float z);
 // The polygon at a ground position: the first ground candidate, else the lowest surface (then the lower index).
 std::optional<uint32_t> locate(const NavQuery& q, float x, float z);
 
