@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "sim/query/mesh_graph.h"
 #include "square_mesh.h"
@@ -142,6 +143,32 @@ TEST(MeshGraph, NearbyCentresOnThePointsIsland) {
   // 3.1 m away but on the other island.
   EXPECT_EQ(g.nearby_on_island({3.9f, 0, 1}, 3.5f, 10), (std::vector<P>{{3, 0, 1}, {3, 0, 3}, {1, 0, 1}}));
   EXPECT_TRUE(g.nearby_on_island({1, 9, 1}, 3, 10).empty()) << "no polygon at that height";
+}
+
+// Bots of both sides note failed segments while others begin searches: every note lands once, under the lock.
+TEST(MeshGraphThreads, NotesTakenFromManyThreadsAtOnce) {
+  const auto m = square_mesh(3, 2, false);
+  const MeshGraph g(build(m.mesh));
+  {
+    std::vector<std::jthread> bots;
+    for (int t = 0; t < 4; ++t) {
+      bots.emplace_back([&, t] {
+        SearchState s;
+        for (int i = 0; i < 100; ++i) {
+          g.note_segment({100.0f + 2 * i, 0, 10.0f * t}, {100.0f + 2 * i, 0, 10.0f * t + 5});
+          g.note_segment({3, 0, -0.5f}, {3, 0, 5});  // one shared place
+          begin_search(s, g.query(), PolyPoint{.poly = 0, .pos = {1, 0, 1}}, PolyPoint{.poly = 2, .pos = {5, 0, 1}},
+                       {}, AVOID_RADIUS_M);
+          apply_notes(g.query(), s);
+        }
+      });
+    }
+  }
+  const auto& notes = g.query().notes->notes;
+  ASSERT_EQ(notes.size(), 401u);
+  size_t shared = 0;
+  for (const WayNote& n : notes) shared += n.x == 3 && n.z == 0.5f && n.count == MAX_NOTE_COUNT;
+  EXPECT_EQ(shared, 1u);
 }
 
 }  // namespace
