@@ -82,19 +82,10 @@ void BM_DemoLong(benchmark::State& state) {
   const auto& q = demo_query();
   search(state, q, place(q, 210, 190), place(q, 1800, 1800), query::SearchOutcome::Found);
 }
-// From the first spawn point onto the tower's top, an island of its own until its ladder joins it.
+// From the first spawn point into the course's walled-in place, which nothing leads into: the search runs dry.
 void BM_DemoNoPath(benchmark::State& state) {
   const auto& q = demo_query();
-  const float x = course.x_m + 2, z = course.z_m + 2;
-  const auto roof = query::locate_3d(q, {x, 21.1f, z});
-  if (!roof) std::abort();
-  const query::PolyPoint to{.poly = *roof, .pos = {x, navmesh::poly_height(*q.mesh, *roof, x, z), z}};
-  const query::PolyPoint from = place(q, 210, 190);
-  if (q.island[from.poly] == q.island[to.poly]) {
-    state.SkipWithError("the tower's top is joined to the ground");
-    return;
-  }
-  search(state, q, from, to, query::SearchOutcome::NoPath);
+  search(state, q, place(q, 210, 190), place(q, course.x_m + 32, course.z_m + 2), query::SearchOutcome::NoPath);
 }
 
 void BM_GeneratedShort(benchmark::State& state) {

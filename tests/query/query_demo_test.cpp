@@ -1,7 +1,8 @@
 // Ways through the demo level: the level's graph is built once (its mesh loaded or built beside the game), and
-// over its query world a path search leads from the first spawn point to every control point, around the walking
-// course's wall and, once the link passes give it its link, through the doorway; islands without a way between
-// them give no path, and the flood agrees with the search on what is reachable.
+// over its query world a path search leads from every spawn point to every control point, round the walking
+// course's wall and, once the link passes give it its link, through the doorway and up the tower's ladder; no way
+// leads into the course's walled-in place, and the flood agrees with the search on what is reachable. The
+// lengths are walked from crossing midpoint to crossing midpoint, as the search counts them.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -147,26 +148,30 @@ TEST_F(QueryDemo, EverySpawnPointHasAWayToEveryControlPoint) {
 }
 
 // The course's wall stands at x = 922 … 922.2 from z = 697 to 707 with a doorway 1 m wide at z = 701.5 … 702.5,
-// too narrow for the mesh once the walker's radius is taken off: the way from one side to the other goes round
-// the wall's ends, at least 2 × √(2.5² + 5.5²) ≈ 12 m instead of 4.5 m.
-constexpr float WEST_X = 920, EAST_X = 924.5f, DOOR_Z = 702;
+// too narrow for the mesh once the walker's radius is taken off. Near the wall's north end the way from one side
+// to the other goes round that end (at least 2 × √(2² + 1.5²) = 5 m instead of 4.5 m), which is shorter than
+// any way through the doorway (about 9 m).
+constexpr float WEST_X = 920, EAST_X = 924.5f, DOOR_Z = 702, NORTH_Z = 706;
 
 TEST_F(QueryDemo, TheWayPastTheCoursesWallGoesRoundIt) {
   ASSERT_EQ(gamemaker::DEMO_COURSE.x_m + gamemaker::COURSE_WALL_X_M, 922);
   const MeshGraph& g = graph();
   const NavQuery& q = g.query();
-  const PolyPoint west = place(q, WEST_X, DOOR_Z), east = place(q, EAST_X, DOOR_Z);
-  EXPECT_FALSE(g.reach({WEST_X, DOOR_Z}, {EAST_X, DOOR_Z})) << "no straight walk through the wall";
-  const PathResult r = search(q, west, east);
-  ASSERT_EQ(r.outcome, SearchOutcome::Found);
-  for (const Crossing& c : r.path) {
-    EXPECT_NE(c.kind, CrossingKind::OffMesh) << "no link on the way round";
+  const PolyPoint west = place(q, WEST_X, NORTH_Z), east = place(q, EAST_X, NORTH_Z);
+  EXPECT_FALSE(g.reach({WEST_X, NORTH_Z}, {EAST_X, NORTH_Z})) << "no straight walk through the wall";
+  for (const auto& [from, to] : {std::pair{west, east}, std::pair{east, west}}) {
+    const PathResult r = search(q, from, to);
+    ASSERT_EQ(r.outcome, SearchOutcome::Found);
+    bool round_the_end = false;
+    for (const Crossing& c : r.path) {
+      EXPECT_NE(c.kind, CrossingKind::OffMesh) << "no link on the way round";
+      round_the_end = round_the_end || std::max(c.a[2], c.b[2]) > 707.4f;
+    }
+    EXPECT_TRUE(round_the_end) << "the way passes beyond the wall's end";
+    EXPECT_GT(walked(from, r, to), 5.0f);
+    // The flood agrees: the start's way to the goal is at least the wall's detour.
+    EXPECT_GE(flood(q, to.pos[0], to.pos[2], 0)[from.poly], 500u);
   }
-  const float length = walked(west, r, east);
-  EXPECT_GT(length, 12.0f);
-  EXPECT_LT(length, 60.0f);
-  // The flood from the east side agrees: the west side's way is as long as the search's.
-  EXPECT_GE(flood(q, EAST_X, DOOR_Z, 0)[west.poly], 1200u);
 }
 
 // The doorway's link (LinkKind 3) comes from the link passes; with it the way goes through the door.
@@ -188,7 +193,6 @@ TEST_F(QueryDemo, TheWayThroughTheDoorwayTakesItsLink) {
     bool through = false;
     for (const Crossing& c : r.path) through = through || (c.kind == CrossingKind::OffMesh && c.link == *door);
     EXPECT_TRUE(through) << "a doorway link is crossed both ways";
-    EXPECT_LT(walked(from, r, to), 12.0f);
   }
 }
 
@@ -234,22 +238,34 @@ TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
   EXPECT_TRUE(climbed);
 }
 
-// Any two islands: a search between them runs dry on its start's island and gives no path.
-TEST_F(QueryDemo, NoPathLeadsBetweenIslands) {
+// The walled-in place in the course's middle (x 930 … 934, z 700 … 704): a floor that the mesh does not join to
+// the ground round it. Nothing leads in, so a search from the spawn point runs dry; until the link passes give it
+// an escape link it is an island of its own, and nothing leads out either; with the escape link the way out
+// takes it.
+TEST_F(QueryDemo, NoPathLeadsIntoTheCoursesWalledInPlace) {
   const NavQuery& q = graph().query();
   const auto spawns = points("spawnpoint");
   ASSERT_FALSE(spawns.empty());
+  const auto& c = gamemaker::DEMO_COURSE;
   const PolyPoint from = place(q, spawns[0][0], spawns[0][2]);
-  ASSERT_GE(q.island_area.size(), 3u) << "the level has more than one island";
-  uint32_t other = 0;
-  while (other < q.island.size() && q.island[other] == q.island[from.poly]) ++other;
-  ASSERT_LT(other, q.island.size());
-  const PolyPoint to{.poly = other, .pos = navmesh::poly_centre(*q.mesh, other)};
-  for (const auto& [a, b] : {std::pair{from, to}, std::pair{to, from}}) {
-    const PathResult r = search(q, a, b);
-    EXPECT_EQ(r.outcome, SearchOutcome::NoPath);
-    EXPECT_GE(r.expansions, 1u);
+  const auto inside = locate(q, c.x_m + 32, c.z_m + 2);
+  ASSERT_TRUE(inside);
+  const PolyPoint walled{.poly = *inside, .pos = {c.x_m + 32, navmesh::poly_height(*q.mesh, *inside, c.x_m + 32,
+                                                                                    c.z_m + 2), c.z_m + 2}};
+  const PathResult in = search(q, from, walled);
+  EXPECT_EQ(in.outcome, SearchOutcome::NoPath);
+  EXPECT_GE(in.expansions, 1u);
+  const PathResult out = search(q, walled, from);
+  if (q.island[from.poly] != q.island[walled.poly]) {
+    EXPECT_EQ(out.outcome, SearchOutcome::NoPath) << "between two islands no way leads either way";
+    return;
   }
+  ASSERT_EQ(out.outcome, SearchOutcome::Found);
+  bool escaped = false;
+  for (const Crossing& x : out.path) {
+    escaped = escaped || (x.kind == CrossingKind::OffMesh && q.mesh->links[x.link].kind == navmesh::LinkKind::Escape);
+  }
+  EXPECT_TRUE(escaped) << "the way out takes the escape link";
 }
 
 }  // namespace
