@@ -148,9 +148,10 @@ TEST_F(QueryDemo, EverySpawnPointHasAWayToEveryControlPoint) {
 }
 
 // The course's wall stands at x = 922 … 922.2 from z = 697 to 707 with a doorway 1 m wide at z = 701.5 … 702.5,
-// too narrow for the mesh once the walker's radius is taken off. Near the wall's north end the way from one side
-// to the other goes round that end (at least 2 × √(2² + 1.5²) = 5 m instead of 4.5 m), which is shorter than
-// any way through the doorway (about 9 m).
+// too narrow for the mesh once the walker's radius is taken off. With the doorway avoided (its link, where the
+// link passes made one, is closed with the polygons round it) the way from one side to the other near the wall's
+// north end goes round that end: at least 2 × √(2² + 1.5²) = 5 m instead of 4.5 m. Where the wall stands on a
+// raised floor, going round takes links off the floor and back onto it; never the doorway's.
 constexpr float WEST_X = 920, EAST_X = 924.5f, DOOR_Z = 702, NORTH_Z = 706;
 
 TEST_F(QueryDemo, TheWayPastTheCoursesWallGoesRoundIt) {
@@ -159,12 +160,17 @@ TEST_F(QueryDemo, TheWayPastTheCoursesWallGoesRoundIt) {
   const NavQuery& q = g.query();
   const PolyPoint west = place(q, WEST_X, NORTH_Z), east = place(q, EAST_X, NORTH_Z);
   EXPECT_FALSE(g.reach({WEST_X, NORTH_Z}, {EAST_X, NORTH_Z})) << "no straight walk through the wall";
+  const std::array<float, 2> door[] = {{922.1f, DOOR_Z}};
   for (const auto& [from, to] : {std::pair{west, east}, std::pair{east, west}}) {
-    const PathResult r = search(q, from, to);
+    SearchState s;
+    begin_search(s, q, from, to, door, 1.2f);
+    const PathResult r = find_path(s, q, 0xFFFFFFFF);
     ASSERT_EQ(r.outcome, SearchOutcome::Found);
     bool round_the_end = false;
     for (const Crossing& c : r.path) {
-      EXPECT_NE(c.kind, CrossingKind::OffMesh) << "no link on the way round";
+      if (c.kind == CrossingKind::OffMesh) {
+        EXPECT_NE(static_cast<uint32_t>(q.mesh->links[c.link].kind), 3u) << "not through the doorway";
+      }
       round_the_end = round_the_end || std::max(c.a[2], c.b[2]) > 707.4f;
     }
     EXPECT_TRUE(round_the_end) << "the way passes beyond the wall's end";
@@ -228,6 +234,15 @@ TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
     const PathResult down = search(q, roof, ground);
     EXPECT_EQ(down.outcome, SearchOutcome::NoPath);
     GTEST_SKIP() << "the mesh has no ladder link yet (the link passes make it)";
+  }
+  // The ladder's foot must lie on ground a walker reaches: a foot in the tower's walled-in inside leaves the
+  // ladder out of reach from outside.
+  for (const navmesh::Link& l : q.mesh->links) {
+    if (l.kind != navmesh::LinkKind::Ladder || std::fabs(l.from[0] - (c.x_m + 4)) > 1.5f) continue;
+    const PolyPoint foot{.poly = l.a, .pos = l.from};
+    EXPECT_EQ(search(q, ground, foot).outcome, SearchOutcome::Found)
+        << "the ladder's foot at " << l.from[0] << "/" << l.from[2] << " lies in polygon " << l.a
+        << ", which no way from the ground reaches";
   }
   ASSERT_EQ(up.outcome, SearchOutcome::Found);
   bool climbed = false;
