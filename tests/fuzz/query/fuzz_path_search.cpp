@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/numbers.h"
 #include "sim/query/mesh_graph.h"
 #include "sim/query/search.h"
 
@@ -56,17 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float radius = std::fmod(std::fabs(f[6]), 64.0f);  // NaN stays NaN and closes nothing
     uint32_t charged;
     std::memcpy(&charged, &f[7], sizeof charged);
-    const uint32_t step = 1 + static_cast<uint32_t>(std::fabs(std::fmod(f[11], 16.0f)));
+    const uint32_t step = 1 + base::saturate_cast<uint32_t>(std::fabs(std::fmod(f[11], 16.0f)));  // NaN: 1
 
     query::SearchState whole, stepped;
     query::begin_search(whole, q, from, to, avoid, radius);
-    query::add_cost(whole, charged % (polys + 1), charged >> 8);
+    const auto charged_poly = static_cast<uint32_t>(charged % (uint64_t{polys} + 1));  // one past the mesh too
+    query::add_cost(whole, charged_poly, charged >> 8);
     query::apply_notes(q, whole);
     const query::PathResult one = query::find_path(whole, q, MAX_EXPANSIONS);
     if (one.outcome == query::SearchOutcome::Found && !joined(q, *start, *goal, one.path)) __builtin_trap();
 
     query::begin_search(stepped, q, from, to, avoid, radius);
-    query::add_cost(stepped, charged % (polys + 1), charged >> 8);
+    query::add_cost(stepped, charged_poly, charged >> 8);
     query::apply_notes(q, stepped);
     query::PathResult part;
     uint32_t spent = 0;
