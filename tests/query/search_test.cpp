@@ -127,6 +127,22 @@ TEST_P(SearchBothLayouts, ExtraCostsAddUpWithinOneSearchOnly) {
   EXPECT_EQ(entered(find_path(s, q, 100)), straight);
 }
 
+// After 2^32 − 1 searches the stamps start again from 1: an extra cost stamped long ago with what is again the
+// current generation must not charge the new search.
+TEST(QuerySearch, ExtraCostsOfAnEarlierRoundOfGenerationsAreVoid) {
+  const auto m = square_mesh(3, 2, false);
+  const NavQuery q = build(m.mesh);
+  const PolyPoint start = at(m, {0, 0}, 1, 1), goal = at(m, {2, 0}, 5, 1);
+  SearchState s;
+  begin_search(s, q, start, goal, {}, AVOID_RADIUS_M);
+  EXPECT_EQ(s.generation, 1u);
+  add_cost(s, m.poly.at({1, 0}), 1000);
+  s.generation = 0xFFFFFFFF;  // the last generation before the stamps wrap, as after that many searches
+  begin_search(s, q, start, goal, {}, AVOID_RADIUS_M);
+  EXPECT_EQ(s.generation, 1u);
+  EXPECT_EQ(entered(find_path(s, q, 100)), (std::vector<uint32_t>{m.poly.at({1, 0}), m.poly.at({2, 0})}));
+}
+
 TEST(QuerySearch, AnUnreachableGoalGivesNoPath) {
   // The middle square charged with the largest cost cannot be entered: its cost saturates at NO_WAY.
   const auto m = square_mesh(3, 1, false);

@@ -61,6 +61,8 @@ void begin_search(SearchState& state, const NavQuery& q, const PolyPoint& start,
   if (state.nodes.size() != n || state.generation == 0xFFFFFFFF) {
     state.nodes.assign(n, SearchNode{});
     state.generation = 0;
+    // Stamps count again from 1: extra costs left from the last round of generations would come back to life.
+    state.extra.clear();
   }
   ++state.generation;
   state.frontier.clear();
