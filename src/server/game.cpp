@@ -132,7 +132,9 @@ void remove_player(ServerGame& game, size_t slot_index) {
   slot.baseline_count = 0;
   for (Baseline& b : slot.baselines) {
     if (b.own) game.buffers.free_replicas.push_back(*b.own);
+    if (b.patch) game.buffers.free_patches.push_back(*b.patch);
     b.own.reset();
+    b.patch.reset();
   }
   slot.future_inputs.clear();
   players::retire(game.sim, sim::PlayerRow(slot.player));

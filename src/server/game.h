@@ -19,6 +19,7 @@
 #include "con-game/templates.h"
 #include "server/datagrams.h"
 #include "sim/replica/delta_view.h"
+#include "sim/replica/patch.h"
 #include "sim/replica/replica.h"
 #include "sim/sim.h"
 
@@ -56,10 +57,12 @@ struct ChatEntry {
 };
 
 // The Replica a client holds after one snapshot: the step's capture itself when the snapshot left nothing of the
-// difference out (shared by every client that took all of it, in the game's ring of captures), else its own.
+// difference out (shared by every client that took all of it, in the game's ring of captures); the capture with
+// a patch of the rows it left out, when it left out only rows; else a Replica of its own.
 struct Baseline {
   uint64_t tick = 0;
   std::optional<size_t> capture;  // index in SnapshotBuffers::captures, whose tick is `tick`
+  std::optional<size_t> patch;    // with `capture`: index in SnapshotBuffers::patches
   std::optional<size_t> own;      // else: index in SnapshotBuffers::replicas
 };
 
@@ -121,6 +124,8 @@ struct SnapshotBuffers {
   // has the room a Replica needs).
   std::vector<std::unique_ptr<replica::Replica>> replicas;
   std::vector<size_t> free_replicas;
+  std::vector<std::unique_ptr<replica::Patch>> patches;  // the same for the baselines' patches
+  std::vector<size_t> free_patches;
   std::vector<std::unique_ptr<replica::Diff>> diffs;
   size_t diffs_used = 0;
   // This step's shared differences: the tick of the capture they are against (none: against nothing), their diff.

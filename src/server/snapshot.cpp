@@ -28,43 +28,57 @@ bool motion_only(const replica::ObjectChange& d) {
   return !d.template_name && !d.team && !d.seat && !d.serial && !d.hit_points && !d.vehicle && !d.hidden;
 }
 
-// The baseline the client acknowledged, searched from the oldest; null when it names none of them.
-const replica::Replica* find_baseline(const ClientSlot& slot, const SnapshotBuffers& b, std::optional<size_t>& capture) {
+// The baseline the client acknowledged, searched from the oldest; empty when it names none of them. `capture`
+// is the ring's capture that the baseline is, or that it patches.
+replica::HeldBaseline find_baseline(const ClientSlot& slot, const SnapshotBuffers& b, std::optional<size_t>& capture) {
   capture.reset();
-  if (!slot.ack) return nullptr;
+  if (!slot.ack) return {};
   const size_t ring = slot.baselines.size();
   for (size_t k = 0; k < slot.baseline_count; ++k) {
     const Baseline& entry = slot.baselines[(slot.baseline_next + ring - slot.baseline_count + k) % ring];
     if (entry.tick != *slot.ack) continue;
-    if (entry.own) return b.replicas[*entry.own].get();
+    if (entry.own) return {.replica = b.replicas[*entry.own].get()};
     const replica::Replica& shared = b.captures[*entry.capture];
     if (shared.tick != entry.tick) {
       std::fputs("a baseline's capture has left the ring\n", stderr);
       std::abort();
     }
     capture = entry.capture;
-    return &shared;
+    return {.replica = &shared, .patch = entry.patch ? b.patches[*entry.patch].get() : nullptr};
   }
-  return nullptr;
+  return {};
 }
 
-// The difference against the baseline: one per capture in the ring (or none) for all the clients that hold it,
-// one of its own for a client whose baseline is its own.
-const replica::Diff& difference(SnapshotBuffers& b, const replica::Replica& current, const replica::Replica* baseline,
-                                std::optional<size_t> capture) {
+replica::Diff& pool_diff(SnapshotBuffers& b) {
+  if (b.diffs_used == b.diffs.size()) b.diffs.push_back(std::make_unique<replica::Diff>());
+  return *b.diffs[b.diffs_used++];
+}
+
+// The difference against the baseline: one per capture in the ring (or none) for all the clients that hold it or
+// a patch of it, with a patch's rows compared again in a difference of the client's own; one of its own for a
+// client whose baseline is its own.
+const replica::Diff& difference(SnapshotBuffers& b, const replica::Replica& current,
+                                const replica::HeldBaseline& baseline, std::optional<size_t> capture) {
   std::optional<uint64_t> key;
   const bool shared = !baseline || capture;
-  if (baseline) key = baseline->tick;
+  if (baseline) key = baseline.replica->tick;
+  const replica::Diff* found = nullptr;
   if (shared) {
     for (const auto& [tick, index] : b.shared) {
-      if (tick == key) return *b.diffs[index];
+      if (tick == key) found = b.diffs[index].get();
     }
   }
-  if (b.diffs_used == b.diffs.size()) b.diffs.push_back(std::make_unique<replica::Diff>());
-  const size_t index = b.diffs_used++;
-  replica::diff_into(*b.diffs[index], current, baseline);
-  if (shared) b.shared.emplace_back(key, index);
-  return *b.diffs[index];
+  if (!found) {
+    const size_t index = b.diffs_used;
+    replica::Diff& d = pool_diff(b);
+    replica::diff_into(d, current, baseline.replica);
+    if (shared) b.shared.emplace_back(key, index);
+    found = &d;
+  }
+  if (!baseline.patch) return *found;
+  replica::Diff& own = pool_diff(b);
+  replica::patch_diff_into(own, *found, current, *baseline.patch);
+  return own;
 }
 
 // The orientation goes row by row, as the quaternion of the object's item is packed; the object stores its
@@ -117,7 +131,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   const replica::Replica& current = buffers.captures[capture];
   const sim::Sim& sim = game.sim;
   std::optional<size_t> baseline_capture;
-  const replica::Replica* baseline = find_baseline(slot, buffers, baseline_capture);
+  const replica::HeldBaseline baseline = find_baseline(slot, buffers, baseline_capture);
   const replica::Diff& diff = difference(buffers, current, baseline, baseline_capture);
   replica::DeltaView delta{.tick = diff.tick, .base_tick = diff.base_tick, .conquest = diff.conquest,
                            .player_count = diff.player_count, .object_count = diff.object_count,
@@ -140,7 +154,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   base::ensure_room(s.placed, current.placed.size());
   base::ensure_room(s.chat, MAX_CHAT_LOG);
   const uint64_t t = current.tick;
-  const uint64_t since = baseline ? baseline->tick : (t > EVENT_WINDOW_TICKS ? t - EVENT_WINDOW_TICKS : 0);
+  const uint64_t since = baseline ? baseline.replica->tick : (t > EVENT_WINDOW_TICKS ? t - EVENT_WINDOW_TICKS : 0);
   events_after(sim, since, s.events);
   const bool has_player = slot.player < sim.players.size();
   const int64_t side = has_player ? static_cast<int64_t>(sim.players[sim::PlayerRow(slot.player)].team) : -1;
@@ -169,8 +183,8 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   delta.own_objects = std::span<const replica::OwnEntry>(s.own.data(), owns);
 
   // Budget.
-  const size_t base_objects = baseline ? baseline->objects.size() : 0;
-  const bool was_catching_up = baseline ? baseline->catching_up : true;
+  const size_t base_objects = baseline ? baseline.replica->objects.size() : 0;
+  const bool was_catching_up = baseline ? baseline.catching_up() : true;
   slot.priorities.resize(sim.control_objects.size(), 0.0f);
   const int64_t fixed = static_cast<int64_t>(replica::delta_size(delta));
   delta.placed = {};
@@ -432,7 +446,8 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   delta.placed = s.placed;
   delta.placed_gone = s.placed_gone;
 
-  // The client's next baseline: the capture itself when the snapshot carries the whole difference, else its own.
+  // The client's next baseline: the capture itself when the snapshot carries the whole difference; the capture
+  // with the rows it left out when it left out only rows; else its own.
   if (slot.baselines.size() < MAX_BASELINES + 1) slot.baselines.resize(MAX_BASELINES + 1);
   Baseline& next = slot.baselines[slot.baseline_next];
   const bool whole = s.objects.size() == diff.objects.size() && s.players.size() == diff.players.size() &&
@@ -440,12 +455,28 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
                      s.placed.size() == diff.placed.size() && s.placed_gone.size() == diff.placed_gone.size() &&
                      delta.object_count == diff.object_count && s.deferred_objects.empty() &&
                      s.deferred_players.empty() && !delta.catching_up;
-  if (next.own) buffers.free_replicas.push_back(*next.own);  // the oldest baseline, no longer held
+  const bool rows_only = delta.object_count == diff.object_count && s.placed.size() == diff.placed.size() &&
+                         s.placed_gone.size() == diff.placed_gone.size();
+  // The oldest baseline, no longer held.
+  if (next.own) buffers.free_replicas.push_back(*next.own);
+  if (next.patch) buffers.free_patches.push_back(*next.patch);
   next.tick = t;
   next.capture.reset();
+  next.patch.reset();
   next.own.reset();
   if (whole) {
     next.capture = capture;
+  } else if (rows_only) {
+    if (buffers.free_patches.empty()) {
+      buffers.free_patches.push_back(buffers.patches.size());
+      buffers.patches.push_back(std::make_unique<replica::Patch>());
+    }
+    next.capture = capture;
+    next.patch = buffers.free_patches.back();
+    buffers.free_patches.pop_back();
+    replica::Patch& patch = *buffers.patches[*next.patch];
+    patch.prepare(current);
+    replica::patch_from(patch, diff, delta, baseline);
   } else {
     if (buffers.free_replicas.empty()) {
       buffers.free_replicas.push_back(buffers.replicas.size());
@@ -455,7 +486,12 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     buffers.free_replicas.pop_back();
     replica::Replica& held = *buffers.replicas[*next.own];
     replica::reserve_rows(held, objects, players, current.placed.size());
-    replica::apply_into(held, baseline, delta);
+    if (baseline.patch) {
+      replica::materialize(held, *baseline.replica, *baseline.patch);
+      replica::apply_onto(held, delta);
+    } else {
+      replica::apply_into(held, baseline.replica, delta);
+    }
   }
   slot.baseline_next = (slot.baseline_next + 1) % slot.baselines.size();
   slot.baseline_count = std::min(slot.baseline_count + 1, MAX_BASELINES);

@@ -3,6 +3,7 @@
 // cut snapshot left out keep their baseline values. One walk serves the owning ReplicaDelta and the server's
 // DeltaView; applied onto a kept Replica it reuses that Replica's room.
 #include "sim/replica/delta_view.h"
+#include "sim/replica/patch.h"
 
 #include <algorithm>
 #include <iterator>
@@ -268,5 +269,24 @@ void apply_into(Replica& out, const Replica* baseline, const DeltaView& delta) {
     if (k == delta.inputs.size() || delta.inputs[k]->first != r) out.inputs[r].reset();
   }
 }
+
+}  // namespace replica
+
+namespace replica {
+
+void materialize(Replica& out, const Replica& capture, const Patch& patch) {
+  copy_into(out, capture);
+  for (const auto& [row, object] : patch.objects.rows()) {
+    ReplicaObject& to = base::row(out.objects, row, "replica objects");
+    room::ensure(to.parts, object.parts.size());
+    to = object;
+  }
+  for (const auto& [row, player] : patch.players.rows()) base::row(out.players, row, "replica players") = player;
+  for (const auto& [row, name] : patch.names.rows()) base::row(out.names, row, "replica names") = name;
+  for (const auto& [row, inputs] : patch.inputs.rows()) set_inputs(base::row(out.inputs, row, "replica inputs"), inputs);
+  out.catching_up = patch.catching_up;
+}
+
+void apply_onto(Replica& r, const DeltaView& delta) { apply_to(r, delta); }
 
 }  // namespace replica

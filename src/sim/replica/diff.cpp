@@ -2,6 +2,7 @@
 // entries point into the capture instead of copying it. Without a baseline the capture is compared with the empty
 // Replica, and the settings are sent whatever they hold. The owning ReplicaDelta is made from the same buffers.
 #include "sim/replica/delta_view.h"
+#include "sim/replica/patch.h"
 
 #include <algorithm>
 #include <utility>
@@ -178,6 +179,95 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
   }
   d.settings.reset();
   if (!baseline || current.settings != baseline->settings) d.settings = current.settings;
+}
+
+namespace {
+
+// `out` becomes `shared`'s entries with the patched rows' replaced: a patched row has an entry when its held
+// value differs from the current one, made by `entry(row)`.
+template <class Entry, class T, class Make>
+void merge_rows(std::vector<Entry>& out, const std::vector<Entry>& shared, const KeptRows<T>& patched,
+                const std::vector<T>& current, Make entry) {
+  out.clear();
+  room::ensure(out, current.size());
+  const auto rows = patched.rows();
+  size_t k = 0;
+  auto patched_row = [&](const std::pair<uint32_t, T>& held) {
+    if (held.first < current.size() && !(held.second == current[held.first])) out.push_back(entry(held.first));
+  };
+  for (const Entry& e : shared) {
+    while (k < rows.size() && rows[k].first < e.first) patched_row(rows[k++]);
+    if (k < rows.size() && rows[k].first == e.first) {
+      patched_row(rows[k++]);
+      continue;
+    }
+    out.push_back(e);
+  }
+  while (k < rows.size()) patched_row(rows[k++]);
+}
+
+}  // namespace
+
+void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, const Patch& patch) {
+  out.tick = shared.tick;
+  out.base_tick = shared.base_tick;
+  out.conquest = shared.conquest;
+  out.player_count = shared.player_count;
+  out.object_count = shared.object_count;
+  out.ctf = shared.ctf;
+  out.round = shared.round;
+  out.settings = shared.settings;
+  room::ensure(out.placed, shared.placed.size());
+  room::ensure(out.placed_gone, shared.placed_gone.size());
+  out.placed.assign(shared.placed.begin(), shared.placed.end());
+  out.placed_gone.assign(shared.placed_gone.begin(), shared.placed_gone.end());
+  merge_rows(out.players, shared.players, patch.players, current.players,
+             [&](uint32_t r) { return PlayerEntry(r, current.players[r]); });
+  merge_rows(out.names, shared.names, patch.names, current.names,
+             [&](uint32_t r) { return NameEntry(r, current.names[r]); });
+  merge_rows(out.inputs, shared.inputs, patch.inputs, current.inputs, [&](uint32_t r) {
+    return InputsEntry(r, current.inputs[r] ? &*current.inputs[r] : nullptr);
+  });
+
+  // Objects: the shared entries keep their views of the shared part buffer; a patched row's changed parts go
+  // into this difference's own, and its view is made once that buffer has stopped growing.
+  out.objects.clear();
+  out.part_deltas.clear();
+  out.part_starts.clear();
+  room::ensure(out.objects, current.objects.size());
+  const auto rows = patch.objects.rows();
+  room::ensure(out.part_starts, 2 * rows.size());
+  size_t all_parts = 0;
+  for (const auto& [row, held] : rows) {
+    if (row < current.objects.size()) all_parts += current.objects[row].parts.size();
+  }
+  room::ensure(out.part_deltas, all_parts);
+  std::vector<size_t>& own = out.part_starts;  // per patched entry: its index in `objects`, then its first part
+  size_t k = 0;
+  auto patched_row = [&](const std::pair<uint32_t, ReplicaObject>& held) {
+    if (held.first >= current.objects.size()) return;
+    size_t first = 0;
+    if (auto o = object_change(held.second, held.first, current.objects[held.first], out.part_deltas, first)) {
+      own.push_back(out.objects.size());
+      own.push_back(first);
+      out.objects.push_back(*o);
+    }
+  };
+  for (const ObjectChange& e : shared.objects) {
+    while (k < rows.size() && rows[k].first < e.row) patched_row(rows[k++]);
+    if (k < rows.size() && rows[k].first == e.row) {
+      patched_row(rows[k++]);
+      continue;
+    }
+    out.objects.push_back(e);
+  }
+  while (k < rows.size()) patched_row(rows[k++]);
+  for (size_t i = 0; i < own.size(); i += 2) {
+    ObjectChange& o = out.objects[own[i]];
+    if (!o.parts) continue;
+    const size_t end = i + 2 < own.size() ? own[i + 3] : out.part_deltas.size();
+    o.parts->changed = std::span<const PartDelta>(out.part_deltas.data() + own[i + 1], end - own[i + 1]);
+  }
 }
 
 ReplicaDelta to_delta(const Diff& d) {
