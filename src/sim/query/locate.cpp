@@ -39,23 +39,32 @@ std::vector<uint32_t> candidates(const NavQuery& q, float x, float z) {
   return out;
 }
 
+uint32_t choose_lowest(const NavQuery& q, std::span<const uint32_t> found, float x, float z) {
+  uint32_t best = found[0];
+  float best_h = navmesh::poly_height(*q.mesh, best, x, z);
+  for (size_t i = 1; i < found.size(); ++i) {
+    const float h = navmesh::poly_height(*q.mesh, found[i], x, z);
+    // Total order of floats; the earlier candidate stays on equal heights.
+    if (std::strong_order(h, best_h) < 0) best = found[i], best_h = h;
+  }
+  return best;
+}
+
 std::optional<uint32_t> locate(const NavQuery& q, float x, float z) {
   const auto found = candidates(q, x, z);
   if (found.empty()) return std::nullopt;
   for (uint32_t p : found) {
     if (q.mesh->polys[p].ground) return p;
   }
-  uint32_t best = found[0];
-  float best_h = navmesh::poly_height(*q.mesh, best, x, z);
-  for (size_t i = 1; i < found.size(); ++i) {
-    const float h = navmesh::poly_height(*q.mesh, found[i], x, z);
-    // Total order of floats; the lower index stays on equal heights.
-    if (std::strong_order(h, best_h) < 0) best = found[i], best_h = h;
-  }
-  return best;
+  return choose_lowest(q, found, x, z);
 }
 
-std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count) {
+namespace {
+
+inline constexpr uint32_t ANY_ISLAND = 0xFFFFFFFF;
+
+std::vector<NearPoly> near_search(const NavQuery& q, float x, float z, float radius, uint64_t count,
+                                  uint32_t island) {
   const navmesh::NavMesh& mesh = *q.mesh;
   std::vector<NearPoly> out;
   if (mesh.side == 0) return out;
@@ -68,6 +77,7 @@ std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radi
     for (int32_t tx = tile_of(x - radius); tx <= tile_of(x + radius); ++tx) {
       const uint64_t tile = static_cast<uint64_t>(tz) * mesh.side + static_cast<uint64_t>(tx);
       for (uint32_t p = mesh.tile_first[tile]; p < mesh.tile_first[tile + 1]; ++p) {
+        if (island != ANY_ISLAND && q.island[p] != island) continue;
         const Point near = navmesh::closest_point_on_poly(mesh, p, x, z);
         const float d = std::hypot(near[0] - x, near[2] - z);
         if (d <= radius) kept.push_back({d, NearPoly{.poly = p, .nearest = near}});
@@ -80,6 +90,19 @@ std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radi
   });
   for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
   return out;
+}
+
+}  // namespace
+
+std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count) {
+  return near_search(q, x, z, radius, count, ANY_ISLAND);
+}
+
+std::vector<NearPoly> polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count,
+                                      uint32_t island) {
+  // Island numbers count from 1 and never reach ANY_ISLAND, so the sentinel asks for no island test only here.
+  if (island == ANY_ISLAND) return {};
+  return near_search(q, x, z, radius, count, island);
 }
 
 }  // namespace query

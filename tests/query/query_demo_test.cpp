@@ -1,0 +1,287 @@
+// Ways through the demo level: the level's graph is built once (its mesh loaded or built beside the game), and
+// over its query world a path search leads from every spawn point to every control point, round the walking
+// course's wall and, once the link passes give it its link, through the doorway and up the tower's ladder; no way
+// leads into the course's walled-in place, and the flood agrees with the search on what is reachable. The
+// lengths are walked from crossing midpoint to crossing midpoint, as the search counts them.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <thread>
+
+#include "gamemaker/demo_game.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/level_course.h"
+#include "gamemaker/temp_folder.h"
+#include "navmesh/full_level.h"
+#include "sim/level.h"
+#include "sim/navmesh/lookups.h"
+#include "sim/query/mesh_graph.h"
+
+namespace query {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool named(const std::optional<std::string>& kind, std::string_view want) {
+  if (!kind || kind->size() != want.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>((*kind)[i])) != want[i]) return false;
+  }
+  return true;
+}
+
+class QueryDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!navmesh_tests::FULL_DEMO_BUILDS) return;
+    root_ = new gamemaker::TempFolder();
+    const fs::path game = root_->path() / "Battlefield 1942";
+    ASSERT_TRUE(gamemaker::make_demo_game(game));
+    auto loaded = sim::load_level(game.string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, "conquest",
+                                  [](std::string_view) { return std::optional<std::string>(); });
+    ASSERT_TRUE(loaded) << loaded.error().text();
+    level_ = loaded->release();
+    cell_ = new GraphCell();
+  }
+  static void TearDownTestSuite() {
+    delete cell_;
+    delete level_;
+    delete root_;
+    cell_ = nullptr, level_ = nullptr, root_ = nullptr;
+  }
+  void SetUp() override {
+    if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full mesh takes minutes under the sanitizers";
+    ASSERT_TRUE(level_);
+  }
+
+  static const MeshGraph& graph() {
+    const auto* g = dynamic_cast<const MeshGraph*>(world_query(*cell_, *level_));
+    EXPECT_TRUE(g);
+    return *g;
+  }
+  // The points of the level's static objects of one kind, in the world's order.
+  static std::vector<Point> points(std::string_view kind) {
+    std::vector<Point> out;
+    for (const auto& o : level_->world.static_objects) {
+      if (named(o.kind, kind)) {
+        out.push_back({static_cast<float>(o.position.x), static_cast<float>(o.position.y),
+                       static_cast<float>(o.position.z)});
+      }
+    }
+    return out;
+  }
+  // A way point as the bots place one: the polygon there, else the nearest within 64 m.
+  static PolyPoint place(const NavQuery& q, float x, float z) {
+    const auto poly = nearest_polygon(q, x, z);
+    EXPECT_TRUE(poly) << x << "/" << z;
+    return PolyPoint{.poly = poly.value_or(0), .pos = {x, navmesh::poly_height(*q.mesh, poly.value_or(0), x, z), z}};
+  }
+  static PathResult search(const NavQuery& q, const PolyPoint& from, const PolyPoint& to) {
+    SearchState s;
+    begin_search(s, q, from, to, {}, AVOID_RADIUS_M);
+    return find_path(s, q, 0xFFFFFFFF);
+  }
+  // The length of a way walked from crossing midpoint to crossing midpoint (links from end to end) [m].
+  static float walked(const PolyPoint& from, const PathResult& r, const PolyPoint& to) {
+    float length = 0;
+    Point at = from.pos;
+    auto go = [&](const Point& p) {
+      length += std::hypot(p[0] - at[0], p[2] - at[2]);
+      at = p;
+    };
+    for (const Crossing& c : r.path) {
+      if (c.kind == CrossingKind::OffMesh) {
+        go(c.a), go(c.b);
+      } else {
+        go(Point{(c.a[0] + c.b[0]) / 2, (c.a[1] + c.b[1]) / 2, (c.a[2] + c.b[2]) / 2});
+      }
+    }
+    go(to.pos);
+    return length;
+  }
+
+  static inline gamemaker::TempFolder* root_ = nullptr;
+  static inline sim::Level* level_ = nullptr;
+  static inline GraphCell* cell_ = nullptr;
+};
+
+TEST_F(QueryDemo, TheLevelsGraphIsBuiltOnceForEveryReader) {
+  std::vector<const body::PathGraph*> seen(4);
+  {
+    std::vector<std::jthread> readers;
+    for (auto& s : seen) readers.emplace_back([&] { s = world_query(*cell_, *level_); });
+  }
+  ASSERT_TRUE(seen[0]);
+  for (const auto* s : seen) EXPECT_EQ(s, seen[0]);
+  const NavQuery& q = graph().query();
+  EXPECT_EQ(q.mesh, navmesh::world_navmesh(*level_)) << "the level's own mesh, shared";
+  ASSERT_TRUE(q.notes);
+  EXPECT_TRUE(q.notes->notes.empty());
+  EXPECT_EQ(q.island.size(), q.mesh->polys.size());
+  EXPECT_TRUE(fs::exists(root_->path() / "cache" / "navmesh")) << "the mesh is kept beside the game";
+}
+
+TEST_F(QueryDemo, EverySpawnPointHasAWayToEveryControlPoint) {
+  const NavQuery& q = graph().query();
+  const auto spawns = points("spawnpoint");
+  const auto controls = points("controlpoint");
+  ASSERT_FALSE(spawns.empty());
+  ASSERT_GE(controls.size(), 2u);
+  for (const Point& c : controls) {
+    const PolyPoint to = place(q, c[0], c[2]);
+    // The flood from the control point must reach every polygon the search reaches it from.
+    const auto costs = flood(q, c[0], c[2], 0.5f);
+    for (const Point& sp : spawns) {
+      const PolyPoint from = place(q, sp[0], sp[2]);
+      const PathResult r = search(q, from, to);
+      EXPECT_EQ(r.outcome, SearchOutcome::Found) << sp[0] << "/" << sp[2] << " -> " << c[0] << "/" << c[2];
+      EXPECT_EQ(q.island[from.poly], q.island[to.poly]);
+      EXPECT_NE(costs[from.poly], NO_WAY) << sp[0] << "/" << sp[2] << " -> " << c[0] << "/" << c[2];
+      if (&sp == &spawns[0]) {
+        fmt::print("spawn {:.0f}/{:.0f} -> control point {:.0f}/{:.0f}: {} crossings, {:.0f} m, {} expansions\n",
+                   sp[0], sp[2], c[0], c[2], r.path.size(), walked(from, r, to), r.expansions);
+      }
+    }
+  }
+}
+
+// The course's wall stands at x = 922 … 922.2 from z = 697 to 707 with a doorway 1 m wide at z = 701.5 … 702.5,
+// too narrow for the mesh once the walker's radius is taken off. With the doorway avoided (its link, where the
+// link passes made one, is closed with the polygons round it) the way from one side to the other near the wall's
+// north end goes round that end: at least 2 × √(2² + 1.5²) = 5 m instead of 4.5 m. Where the wall stands on a
+// raised floor, going round takes links off the floor and back onto it; never the doorway's.
+constexpr float WEST_X = 920, EAST_X = 924.5f, DOOR_Z = 702, NORTH_Z = 706;
+
+TEST_F(QueryDemo, TheWayPastTheCoursesWallGoesRoundIt) {
+  ASSERT_EQ(gamemaker::DEMO_COURSE.x_m + gamemaker::COURSE_WALL_X_M, 922);
+  const MeshGraph& g = graph();
+  const NavQuery& q = g.query();
+  const PolyPoint west = place(q, WEST_X, NORTH_Z), east = place(q, EAST_X, NORTH_Z);
+  EXPECT_FALSE(g.reach({WEST_X, NORTH_Z}, {EAST_X, NORTH_Z})) << "no straight walk through the wall";
+  const std::array<float, 2> door[] = {{922.1f, DOOR_Z}};
+  for (const auto& [from, to] : {std::pair{west, east}, std::pair{east, west}}) {
+    SearchState s;
+    begin_search(s, q, from, to, door, 1.2f);
+    const PathResult r = find_path(s, q, 0xFFFFFFFF);
+    ASSERT_EQ(r.outcome, SearchOutcome::Found);
+    bool round_the_end = false;
+    for (const Crossing& c : r.path) {
+      if (c.kind == CrossingKind::OffMesh) {
+        EXPECT_NE(static_cast<uint32_t>(q.mesh->links[c.link].kind), 3u) << "not through the doorway";
+      }
+      round_the_end = round_the_end || std::max(c.a[2], c.b[2]) > 707.4f;
+    }
+    EXPECT_TRUE(round_the_end) << "the way passes beyond the wall's end";
+    EXPECT_GT(walked(from, r, to), 5.0f);
+    // The flood agrees: the start's way to the goal is at least the wall's detour.
+    EXPECT_GE(flood(q, to.pos[0], to.pos[2], 0)[from.poly], 500u);
+  }
+}
+
+// The doorway's link (LinkKind 3) comes from the link passes; with it the way goes through the door.
+TEST_F(QueryDemo, TheWayThroughTheDoorwayTakesItsLink) {
+  const NavQuery& q = graph().query();
+  std::optional<uint32_t> door;
+  for (uint32_t i = 0; i < q.mesh->links.size(); ++i) {
+    const navmesh::Link& l = q.mesh->links[i];
+    if (static_cast<uint32_t>(l.kind) == 3 && std::fabs((l.from[0] + l.to[0]) / 2 - 922.1f) < 1.5f &&
+        std::fabs((l.from[2] + l.to[2]) / 2 - DOOR_Z) < 1.0f) {
+      door = i;
+    }
+  }
+  if (!door) GTEST_SKIP() << "the mesh has no doorway link yet (the link passes make it)";
+  const PolyPoint west = place(q, WEST_X, DOOR_Z), east = place(q, EAST_X, DOOR_Z);
+  for (const auto& [from, to] : {std::pair{west, east}, std::pair{east, west}}) {
+    const PathResult r = search(q, from, to);
+    ASSERT_EQ(r.outcome, SearchOutcome::Found);
+    bool through = false;
+    for (const Crossing& c : r.path) through = through || (c.kind == CrossingKind::OffMesh && c.link == *door);
+    EXPECT_TRUE(through) << "a doorway link is crossed both ways";
+  }
+}
+
+// The tower's top is reached only by its ladder: without the ladder link it is an island of its own, and a search
+// from the ground runs dry; with it the way climbs the ladder.
+TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
+  const NavQuery& q = graph().query();
+  const auto& c = gamemaker::DEMO_COURSE;
+  // Over the tower's middle stand the terrain's polygon beneath it (a ground polygon, which locate prefers) and
+  // the roof: the bots find the roof by its height.
+  const float x = c.x_m + 2, z = c.z_m + 2;
+  std::optional<uint32_t> roof_poly, beneath;
+  for (uint32_t p : candidates(q, x, z)) {
+    const float h = navmesh::poly_height(*q.mesh, p, x, z);
+    if (q.mesh->polys[p].ground) {
+      beneath = beneath.value_or(p);
+    } else if (!roof_poly || h > navmesh::poly_height(*q.mesh, *roof_poly, x, z)) {
+      roof_poly = p;
+    }
+  }
+  ASSERT_TRUE(roof_poly) << "the tower's top is walkable";
+  ASSERT_TRUE(beneath);
+  const PolyPoint roof{.poly = *roof_poly, .pos = {x, navmesh::poly_height(*q.mesh, *roof_poly, x, z), z}};
+  EXPECT_NEAR(roof.pos[1] - navmesh::poly_height(*q.mesh, *beneath, x, z), gamemaker::COURSE_TOWER_TOP_M, 0.4f);
+  EXPECT_EQ(locate_3d(q, roof.pos), roof.poly);
+  const PolyPoint ground = place(q, WEST_X, DOOR_Z);
+  bool ladder = false;
+  for (const auto& l : q.mesh->links) ladder = ladder || l.kind == navmesh::LinkKind::Ladder;
+  const PathResult up = search(q, ground, roof);
+  if (!ladder) {
+    EXPECT_NE(q.island[ground.poly], q.island[roof.poly]);
+    EXPECT_EQ(up.outcome, SearchOutcome::NoPath);
+    const PathResult down = search(q, roof, ground);
+    EXPECT_EQ(down.outcome, SearchOutcome::NoPath);
+    GTEST_SKIP() << "the mesh has no ladder link yet (the link passes make it)";
+  }
+  // The ladder's foot must lie on ground a walker reaches: a foot in the tower's walled-in inside leaves the
+  // ladder out of reach from outside.
+  for (const navmesh::Link& l : q.mesh->links) {
+    if (l.kind != navmesh::LinkKind::Ladder || std::fabs(l.from[0] - (c.x_m + 4)) > 1.5f) continue;
+    const PolyPoint foot{.poly = l.a, .pos = l.from};
+    EXPECT_EQ(search(q, ground, foot).outcome, SearchOutcome::Found)
+        << "the ladder's foot at " << l.from[0] << "/" << l.from[2] << " lies in polygon " << l.a
+        << ", which no way from the ground reaches";
+  }
+  ASSERT_EQ(up.outcome, SearchOutcome::Found);
+  bool climbed = false;
+  for (const Crossing& step : up.path) {
+    climbed = climbed ||
+              (step.kind == CrossingKind::OffMesh && q.mesh->links[step.link].kind == navmesh::LinkKind::Ladder);
+  }
+  EXPECT_TRUE(climbed);
+}
+
+// The walled-in place in the course's middle (x 930 … 934, z 700 … 704): a floor that the mesh does not join to
+// the ground round it. Nothing leads in, so a search from the spawn point runs dry; until the link passes give it
+// an escape link it is an island of its own, and nothing leads out either; with the escape link the way out
+// takes it.
+TEST_F(QueryDemo, NoPathLeadsIntoTheCoursesWalledInPlace) {
+  const NavQuery& q = graph().query();
+  const auto spawns = points("spawnpoint");
+  ASSERT_FALSE(spawns.empty());
+  const auto& c = gamemaker::DEMO_COURSE;
+  const PolyPoint from = place(q, spawns[0][0], spawns[0][2]);
+  const auto inside = locate(q, c.x_m + 32, c.z_m + 2);
+  ASSERT_TRUE(inside);
+  const PolyPoint walled{.poly = *inside, .pos = {c.x_m + 32, navmesh::poly_height(*q.mesh, *inside, c.x_m + 32,
+                                                                                    c.z_m + 2), c.z_m + 2}};
+  const PathResult in = search(q, from, walled);
+  EXPECT_EQ(in.outcome, SearchOutcome::NoPath);
+  EXPECT_GE(in.expansions, 1u);
+  const PathResult out = search(q, walled, from);
+  if (q.island[from.poly] != q.island[walled.poly]) {
+    EXPECT_EQ(out.outcome, SearchOutcome::NoPath) << "between two islands no way leads either way";
+    return;
+  }
+  ASSERT_EQ(out.outcome, SearchOutcome::Found);
+  bool escaped = false;
+  for (const Crossing& x : out.path) {
+    escaped = escaped || (x.kind == CrossingKind::OffMesh && q.mesh->links[x.link].kind == navmesh::LinkKind::Escape);
+  }
+  EXPECT_TRUE(escaped) << "the way out takes the escape link";
+}
+
+}  // namespace
+}  // namespace query
