@@ -91,7 +91,7 @@ TEST(PatchedBaseline, StandsForTheWholeReplicaThroughTwoCutSnapshots) {
     Replica made2;
     materialize(made2, third, patch2);
     ASSERT_EQ(held_bits(made2), held_bits(whole2)) << "seed " << seed;
-    EXPECT_EQ(HeldBaseline(&third, &patch2).catching_up(), cut2.view.catching_up);
+    EXPECT_EQ((HeldBaseline{.replica = &third, .patch = &patch2}).catching_up(), cut2.view.catching_up);
 
     Diff shared3, full3, patched3;
     diff_into(shared3, fourth, &third);
