@@ -120,7 +120,7 @@ void BM_SharedCaptureDiffEncode64Clients500Objects(benchmark::State& state) {
     players.clear();
     names.clear();
     inputs.clear();
-    for (const auto& o : diff.objects) objects.push_back(&o);
+    objects.assign(diff.objects.begin(), diff.objects.end());
     for (const auto& p : diff.players) players.push_back(&p);
     for (const auto& n : diff.names) names.push_back(&n);
     for (const auto& in : diff.inputs) inputs.push_back(&in);

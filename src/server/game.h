@@ -80,7 +80,8 @@ struct Candidate {
 
 // A client's working lists of one snapshot, kept with their room from one snapshot to the next.
 struct SnapshotScratch {
-  std::vector<const replica::ObjectChange*> objects, fresh, changed;
+  std::vector<const replica::ObjectChange*> objects;
+  std::vector<uint32_t> fresh, changed;  // entries of the difference's object list
   std::vector<const replica::PlayerEntry*> players_order, players;
   std::vector<const replica::NameEntry*> names;
   std::vector<const replica::InputsEntry*> inputs, loose;

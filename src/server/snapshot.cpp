@@ -140,7 +140,8 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
                            .placed_gone = diff.placed_gone, .round = diff.round, .settings = diff.settings};
   // Room for every list at the size of the tables behind it, so that the lists below never grow in a steady game.
   const size_t objects = current.objects.size(), players = current.players.size();
-  for (auto* list : {&s.objects, &s.fresh, &s.changed}) base::ensure_room(*list, objects + 2);
+  base::ensure_room(s.objects, objects + 2);
+  for (auto* list : {&s.fresh, &s.changed}) base::ensure_room(*list, objects + 2);
   for (auto* list : {&s.deferred_objects, &s.placed_gone}) base::ensure_room(*list, std::max(objects, diff.placed_gone.size()));
   base::ensure_room(s.candidates, objects);
   base::ensure_room(s.candidate_of_row, objects);
@@ -202,9 +203,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     if (row >= slot.priorities.size()) slot.priorities.resize(row + 1, 0.0f);
     return slot.priorities[row];
   };
-  auto weight = [&](const replica::ObjectChange& item) -> size_t {
-    return diff.object_sizes[static_cast<size_t>(&item - diff.objects.data())];
-  };
+  auto weight = [&](uint32_t entry) -> size_t { return diff.object_sizes[entry]; };
   auto is_own = [&](uint32_t row) { return std::find(own, own + owns, row) != own + owns; };
 
   s.objects.clear();
@@ -223,10 +222,11 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     }
     return s.candidates[static_cast<size_t>(index)];
   };
-  for (const replica::ObjectChange& item : diff.objects) {
-    const size_t cost = weight(item);
+  for (uint32_t entry = 0; entry < diff.objects.size(); ++entry) {
+    const replica::ObjectChange& item = *diff.objects[entry];
+    const size_t cost = weight(entry);
     if (item.row >= base_objects) {
-      s.fresh.push_back(&item);
+      s.fresh.push_back(entry);
     } else if (is_own(item.row)) {
       if (static_cast<int64_t>(cost) <= room) {
         room -= static_cast<int64_t>(cost);
@@ -240,7 +240,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
       c.cost += cost;
       c.object = &item;
     } else {
-      s.changed.push_back(&item);
+      s.changed.push_back(entry);
     }
   }
   s.inputs.clear();
@@ -295,8 +295,9 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   if (!s.changed.empty()) {
     std::rotate(s.changed.begin(), s.changed.begin() + static_cast<ptrdiff_t>(t % s.changed.size()), s.changed.end());
   }
-  for (const replica::ObjectChange* item : s.changed) {
-    const size_t cost = weight(*item);
+  for (uint32_t entry : s.changed) {
+    const replica::ObjectChange* item = diff.objects[entry];
+    const size_t cost = weight(entry);
     if (fits(cost)) {
       charge(cost);
       priority(item->row) = 0;
@@ -307,8 +308,9 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   }
   bool incomplete = false;
   std::optional<uint32_t> last_new;
-  for (const replica::ObjectChange* item : s.fresh) {
-    const size_t cost = weight(*item);
+  for (uint32_t entry : s.fresh) {
+    const replica::ObjectChange* item = diff.objects[entry];
+    const size_t cost = weight(entry);
     if (!fits(cost)) {
       incomplete = true;
       break;

@@ -32,7 +32,7 @@ struct CutView {
 
   CutView(const Diff& d, std::mt19937_64& rng) {
     std::bernoulli_distribution keep(0.6);
-    for (const auto& e : d.objects) if (keep(rng)) objects.push_back(&e);
+    for (const ObjectChange* e : d.objects) if (keep(rng)) objects.push_back(e);
     for (const auto& e : d.players) if (keep(rng)) players.push_back(&e);
     for (const auto& e : d.names) if (keep(rng)) names.push_back(&e);
     for (const auto& e : d.inputs) if (keep(rng)) inputs.push_back(&e);

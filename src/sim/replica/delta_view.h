@@ -63,10 +63,11 @@ struct Diff {
   std::vector<NameEntry> names;
   std::vector<InputsEntry> inputs;
   uint32_t object_count = 0;
-  std::vector<ObjectChange> objects;
-  std::vector<PartDelta> part_deltas;  // what the objects' `parts` views point into
-  std::vector<size_t> part_starts;     // per object: where its changed parts begin in `part_deltas`
-  std::vector<uint32_t> object_sizes;  // per object: its item_size, weighed once for every client
+  std::vector<const ObjectChange*> objects;  // ascending row: into `changes`, or into the shared Diff's
+  std::vector<ObjectChange> changes;         // the entries this difference made itself
+  std::vector<PartDelta> part_deltas;        // what its own entries' `parts` views point into
+  std::vector<size_t> part_starts;           // per own entry: where its changed parts begin in `part_deltas`
+  std::vector<uint32_t> object_sizes;        // per entry of `objects`: its item_size, weighed once for every client
   std::optional<CtfView> ctf;
   std::vector<const ReplicaPlaced*> placed;  // new or changed, in the capture's order
   std::vector<uint32_t> placed_gone;

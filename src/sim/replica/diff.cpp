@@ -126,12 +126,15 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
   d.player_count = static_cast<uint32_t>(current.players.size());
   d.object_count = static_cast<uint32_t>(current.objects.size());
 
-  // The part buffer grows while the objects are compared; the views into it are made afterwards.
+  // The part buffer grows while the objects are compared; the views into it, and the list of entries, are made
+  // once it and the entries have stopped growing.
   d.objects.clear();
+  d.changes.clear();
   d.part_deltas.clear();
   size_t all_parts = 0;
   for (const ReplicaObject& o : current.objects) all_parts += o.parts.size();
   room::ensure(d.objects, current.objects.size());
+  room::ensure(d.changes, current.objects.size());
   room::ensure(d.part_starts, current.objects.size());
   room::ensure(d.part_deltas, all_parts);
   std::vector<PartDelta>& parts = d.part_deltas;
@@ -141,19 +144,21 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
   for (size_t r = 0; r < current.objects.size(); ++r) {
     const ReplicaObject& b = baseline && r < baseline->objects.size() ? baseline->objects[r] : ZERO_OBJECT;
     if (auto o = object_change(b, static_cast<uint32_t>(r), current.objects[r], parts, first_part)) {
-      d.objects.push_back(*o);
+      d.changes.push_back(*o);
       firsts.push_back(first_part);
     }
   }
-  for (size_t i = 0; i < d.objects.size(); ++i) {
-    ObjectChange& o = d.objects[i];
-    if (!o.parts) continue;
-    const size_t end = i + 1 < d.objects.size() ? firsts[i + 1] : parts.size();
-    o.parts->changed = std::span<const PartDelta>(parts.data() + firsts[i], end - firsts[i]);
-  }
   d.object_sizes.clear();
-  room::ensure(d.object_sizes, d.objects.size());
-  for (const ObjectChange& o : d.objects) d.object_sizes.push_back(static_cast<uint32_t>(item_size(o)));
+  room::ensure(d.object_sizes, d.changes.size());
+  for (size_t i = 0; i < d.changes.size(); ++i) {
+    ObjectChange& o = d.changes[i];
+    if (o.parts) {
+      const size_t end = i + 1 < d.changes.size() ? firsts[i + 1] : parts.size();
+      o.parts->changed = std::span<const PartDelta>(parts.data() + firsts[i], end - firsts[i]);
+    }
+    d.objects.push_back(&o);
+    d.object_sizes.push_back(static_cast<uint32_t>(item_size(o)));
+  }
 
   d.ctf.reset();
   if (!ctf_same(current, base)) {
@@ -232,20 +237,22 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
     return InputsEntry(r, current.inputs[r] ? &*current.inputs[r] : nullptr);
   });
 
-  // Objects: the shared entries keep their views of the shared part buffer; a patched row's changed parts go
-  // into this difference's own, and its view is made once that buffer has stopped growing.
+  // Objects: the shared entries are the shared difference's own; a patched row's entry and its changed parts go
+  // into this difference's buffers, and its place in the list is filled once those have stopped growing.
   out.objects.clear();
+  out.changes.clear();
   out.part_deltas.clear();
   out.part_starts.clear();
   room::ensure(out.objects, current.objects.size());
   const auto rows = patch.objects.rows();
+  room::ensure(out.changes, rows.size());
   room::ensure(out.part_starts, 2 * rows.size());
   size_t all_parts = 0;
   for (const auto& [row, held] : rows) {
     if (row < current.objects.size()) all_parts += current.objects[row].parts.size();
   }
   room::ensure(out.part_deltas, all_parts);
-  std::vector<size_t>& own = out.part_starts;  // per patched entry: its index in `objects`, then its first part
+  std::vector<size_t>& own = out.part_starts;  // per own entry: its index in `objects`, then its first part
   size_t k = 0;
   auto patched_row = [&](const std::pair<uint32_t, ReplicaObject>& held) {
     if (held.first >= current.objects.size()) return;
@@ -253,16 +260,17 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
     if (auto o = object_change(held.second, held.first, current.objects[held.first], out.part_deltas, first)) {
       own.push_back(out.objects.size());
       own.push_back(first);
-      out.objects.push_back(*o);
-      out.object_sizes.push_back(0);  // weighed once its parts' view is made
+      out.changes.push_back(*o);
+      out.objects.push_back(nullptr);  // placed once `changes` has stopped growing
+      out.object_sizes.push_back(0);   // weighed once its parts' view is made
     }
   };
   out.object_sizes.clear();
   room::ensure(out.object_sizes, current.objects.size());
   for (size_t i = 0; i < shared.objects.size(); ++i) {
-    const ObjectChange& e = shared.objects[i];
-    while (k < rows.size() && rows[k].first < e.row) patched_row(rows[k++]);
-    if (k < rows.size() && rows[k].first == e.row) {
+    const ObjectChange* e = shared.objects[i];
+    while (k < rows.size() && rows[k].first < e->row) patched_row(rows[k++]);
+    if (k < rows.size() && rows[k].first == e->row) {
       patched_row(rows[k++]);
       continue;
     }
@@ -270,12 +278,13 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
     out.object_sizes.push_back(shared.object_sizes[i]);
   }
   while (k < rows.size()) patched_row(rows[k++]);
-  for (size_t i = 0; i < own.size(); i += 2) {
-    ObjectChange& o = out.objects[own[i]];
+  for (size_t i = 0, c = 0; i < own.size(); i += 2, ++c) {
+    ObjectChange& o = out.changes[c];
     if (o.parts) {
       const size_t end = i + 2 < own.size() ? own[i + 3] : out.part_deltas.size();
       o.parts->changed = std::span<const PartDelta>(out.part_deltas.data() + own[i + 1], end - own[i + 1]);
     }
+    out.objects[own[i]] = &o;
     out.object_sizes[own[i]] = static_cast<uint32_t>(item_size(o));
   }
 }
@@ -295,7 +304,7 @@ ReplicaDelta to_delta(const Diff& d) {
   for (const auto& [row, in] : d.inputs) {
     out.inputs.emplace_back(row, in ? std::optional<ReplicaInputs>(*in) : std::nullopt);
   }
-  for (const ObjectChange& o : d.objects) out.objects.push_back(owned(o));
+  for (const ObjectChange* o : d.objects) out.objects.push_back(owned(*o));
   if (d.ctf) {
     out.ctf = CtfDelta{.flags = {d.ctf->flags.begin(), d.ctf->flags.end()},
                        .flag_captures = d.ctf->flag_captures,

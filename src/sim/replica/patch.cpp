@@ -80,10 +80,11 @@ void patch_from(Patch& patch, const Diff& diff, const DeltaView& delta, const He
   patch.clear();
   patch.catching_up = delta.catching_up;
   size_t k = 0;
-  for (const ObjectChange& item : diff.objects) {
-    while (k < delta.objects.size() && delta.objects[k]->row < item.row) ++k;
-    if (k < delta.objects.size() && delta.objects[k]->row == item.row) continue;
-    patch.objects.add(item.row) = baseline.object(item.row);
+  for (const ObjectChange* item : diff.objects) {
+    const uint32_t row = item->row;
+    while (k < delta.objects.size() && delta.objects[k]->row < row) ++k;
+    if (k < delta.objects.size() && delta.objects[k]->row == row) continue;
+    patch.objects.add(row) = baseline.object(row);
   }
   left_out<PlayerEntry>(diff.players, delta.players,
                         [&](uint32_t row) { patch.players.add(row) = baseline.player(row); });
