@@ -77,10 +77,16 @@ struct AnimState {
 
 using AnimationHandle = std::shared_ptr<const Animation>;
 
+// Hashes a state name given as a std::string or a view, so that a lookup needs no string of its own.
+struct StateNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct AnimationStateMachine {
   std::vector<AnimState> states;
   std::vector<std::vector<AnimationHandle>> state_animations;  // per state, beside its `animations`; null: none
-  std::unordered_map<std::string, StateIndex> index;            // ASCII-lower-cased name -> state
+  std::unordered_map<std::string, StateIndex, StateNameHash, std::equal_to<>> index;  // lower-cased name -> state
   uint64_t refused_commands = 0;  // commands a cap refused (MAX_STATES, MAX_STATE_LIST)
 };
 
