@@ -137,20 +137,21 @@ void update_spawn_points(Sim& sim) {
   if (!sim.conquest) return;
   ConquestState& c = *sim.conquest;
   for (auto& [id, group] : c.spawn_groups) {
-    uint64_t dropped = 0;
-    std::vector<SpawnPoint> kept;
-    for (SpawnPoint& p : group.spawn_points) {
+    // Filtered in place: this runs every tick.
+    std::vector<SpawnPoint>& points = group.spawn_points;
+    size_t kept = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      SpawnPoint& p = points[i];
       if (p.attached) {
         const ControlObject& o = sim.control_objects[*p.attached];
-        if (o.removed || o.in_vehicle || without_hit_points(o)) {
-          ++dropped;
-          continue;
-        }
+        if (o.removed || o.in_vehicle || without_hit_points(o)) continue;
         p.position = o.mover.body.position + multiply(o.mover.body.orientation, p.offset);
       }
-      kept.push_back(p);
+      if (kept != i) points[kept] = std::move(p);
+      ++kept;
     }
-    group.spawn_points = std::move(kept);
+    const uint64_t dropped = points.size() - kept;
+    points.resize(kept);
     group.spawn_point_count = group.spawn_point_count > dropped ? group.spawn_point_count - dropped : 0;
   }
   const con::TemplateRegistry& registry = sim.level.registry;
