@@ -75,7 +75,9 @@ std::optional<sim::Skeleton> posed_skeleton(const sim::SoldierAnim& soldier, std
 namespace skeleton {
 
 std::vector<sim::HitRecord> soldier_segment_hit(const sim::ControlObject& object, sim::Vec3 start, sim::Vec3 delta) {
-  if (!object.soldier_anim || !object.soldier_anim->skeleton) return {};
+  if (!object.soldier_anim || !object.soldier_anim->skeleton) {
+    return collect_part_hits(object.mover.parts, object.mover.body, start, delta);
+  }
   const sim::BoneHit hit = segment_hit(*object.soldier_anim->skeleton, object.mover.body.orientation,
                                         object.mover.body.position, start, delta);
   if (!hit.hit) return {};

@@ -1,7 +1,11 @@
 // The demo game's animation machine end to end: its scripts in the animations archive, read once into the level
 // when the first soldier template is read, the states that copyState and copyState2 derive, the missing and the
-// damaged animation, the soldiers' two channels, the seated hit skeleton, and bone hits on a spawned soldier.
+// damaged animation, the soldiers' two channels, the bones' rest offsets in the standing and running animations,
+// the seated hit skeleton, and bone hits on a spawned soldier.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
 
 #include "demo_game_suite.h"
 #include "gamemaker/animation_states.h"
@@ -15,6 +19,7 @@
 #include "sim/sim.h"
 #include "sim/soldier_animation.h"
 #include "sim/spawn.h"
+#include "vfs/vfs.h"
 
 namespace {
 
@@ -121,6 +126,38 @@ TEST_F(DemoAnimation, ASegmentAtHeadHeightHitsTheHead) {
   }
   // Over his head, nothing.
   EXPECT_TRUE(skeleton::soldier_segment_hit(soldier, {90, head + 0.5f, 100}, {20, 0, 0}).empty());
+}
+
+TEST_F(DemoAnimation, TheStandingAndRunningAnimationsKeepTheBonesRestOffsets) {
+  auto level = load("conquest");
+  ASSERT_TRUE(level);
+  auto soldier = create::build_soldier(*level, gamemaker::DEMO_SOLDIER_1);
+  ASSERT_TRUE(soldier && soldier->soldier_anim->skeleton);
+  const sim::Skeleton& rest = *soldier->soldier_anim->skeleton;
+  const auto bone = [&](std::string_view name) { return static_cast<size_t>(*rest.file->bone_index(name)); };
+  const auto joint = [](const sim::Skeleton& s, size_t i) { return sim::Vec3{s.world[i][12], s.world[i][13], s.world[i][14]}; };
+  const auto length = [&](const sim::Skeleton& s, size_t a, size_t b) {
+    const sim::Vec3 d = joint(s, b) - joint(s, a);
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  };
+  for (std::string_view path : {gamemaker::DEMO_ANIM_IDLE, gamemaker::DEMO_ANIM_RUN}) {
+    auto bytes = vfs::read(level->vfs, path);
+    ASSERT_TRUE(bytes) << path;
+    auto animation = anim::read_baf(*bytes);
+    ASSERT_TRUE(animation) << path;
+    for (float phase : {0.0f, 0.3f, 0.8f}) {
+      sim::Skeleton s = rest;
+      skeleton::pose(s, *animation, phase, 1.0f, true);
+      skeleton::compose(s, {}, 0);
+      // Turned, not pulled apart: every bone stays as long as at rest (the pelvis bobs by up to 4 mm in a run).
+      for (auto [from, to] : {std::pair{"Bip01 Neck", "Bip01 Head"}, std::pair{"Bip01 L Thigh", "Bip01 L Calf"},
+                              std::pair{"Bip01 R Calf", "Bip01 R Foot"}, std::pair{"Bip01 Pelvis", "Bip01 Spine"}}) {
+        EXPECT_NEAR(length(s, bone(from), bone(to)), length(rest, bone(from), bone(to)), 1e-4f)
+            << path << " " << phase << " " << to;
+      }
+      EXPECT_NEAR(joint(s, bone("Bip01 Head")).y, joint(rest, bone("Bip01 Head")).y, 5e-3f) << path << " " << phase;
+    }
+  }
 }
 
 TEST_F(DemoAnimation, ASeatPosesTheHitSkeleton) {

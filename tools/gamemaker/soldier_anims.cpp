@@ -1,11 +1,13 @@
 // The demo soldier's skeleton and animations. Bone names come as the biped exporter writes them: most fields are
 // exactly the name, a few are padded with a zero byte and leftovers, and the root's parent is −1. The run
-// animation turns the thighs and calves sinusoidally and bobs the pelvis; the idle animation holds one pose.
+// animation turns the thighs and calves sinusoidally and bobs the pelvis; the idle animation holds one pose. Every
+// animated bone carries its rest offset in its position channels.
 #include "gamemaker/soldier_anims.h"
 
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "gamemaker/anim_writer.h"
 
@@ -47,7 +49,19 @@ constexpr float FULL = 32767.0f;
 
 int16_t q(float v) { return static_cast<int16_t>(std::lround(v * FULL)); }
 
-// A bone turning about x by `amplitude_deg` × sin(phase) over the frames, at `offset` (in units of 1/FULL metres).
+// Fills the position channels of `bone` with its rest offset from the parent for `frames` frames: a channel left
+// empty reads 0 and would pull the bone onto its parent's joint.
+void hold_rest_offset(BafBoneSpec& bone, const char* name, uint32_t frames) {
+  for (const DemoBone& b : BONES) {
+    if (std::string_view(b.name) != name) continue;
+    bone.frames[4].assign(frames, q(b.x));
+    bone.frames[5].assign(frames, q(b.y));
+    bone.frames[6].assign(frames, q(b.z));
+    return;
+  }
+}
+
+// A bone turning about x by `amplitude_deg` × sin(phase) over the frames, at its rest offset.
 BafBoneSpec swinging(const char* name, float amplitude_deg, float phase0, uint32_t frames) {
   BafBoneSpec bone{.name_field = name};
   for (uint32_t f = 0; f < frames; ++f) {
@@ -58,7 +72,7 @@ BafBoneSpec swinging(const char* name, float amplitude_deg, float phase0, uint32
     bone.frames[2].push_back(0);
     bone.frames[3].push_back(q(std::cos(half)));
   }
-  // Positions stay at the rest offset: channels 4 to 6 left empty read 0, the bone keeps its rest position.
+  hold_rest_offset(bone, name, frames);
   return bone;
 }
 
@@ -136,6 +150,7 @@ void add_soldier_animations(ModLayout& base) {
   for (const char* name : {"Bip01 Pelvis", "Bip01 Spine", "Bip01 Head"}) {
     BafBoneSpec bone{.name_field = name};
     bone.frames[3] = {q(1.0f)};
+    hold_rest_offset(bone, name, 1);
     idle.push_back(std::move(bone));
   }
   file_in(files, std::string(DEMO_ANIM_IDLE)).data = baf_bytes(1, DEMO_ANIM_PRECISION, idle);

@@ -38,7 +38,7 @@ bool meshes_hit(const std::vector<std::shared_ptr<const sim::CollisionMesh>>& me
   return false;
 }
 
-bool is_soldier(const sim::ControlObject& o) { return o.soldier_anim.has_value(); }
+bool has_skeleton(const sim::ControlObject& o) { return o.soldier_anim && o.soldier_anim->skeleton; }
 
 void print_seat(std::optional<SeatRef> seat) {
   if (seat) {
@@ -67,16 +67,12 @@ bool exit_clear(const sim::Sim& sim, ObjectRow vehicle, const sim::SeatTemplate&
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const sim::ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (ObjectRow(r) == vehicle || o.removed || o.in_vehicle) continue;
-    if (is_soldier(o)) {
-      if (!skeleton::soldier_segment_hit(o, w, e - w).empty()) return false;
+    // A soldier's capsules reach past his bounding radius (which may be 0), so only objects tested part by part
+    // are first passed over by distance.
+    if (!has_skeleton(o) && segment_distance(o.mover.body.position, w, e) > o.mover.radius + CLEARANCE_MARGIN_M) {
       continue;
     }
-    if (segment_distance(o.mover.body.position, w, e) > o.mover.radius + CLEARANCE_MARGIN_M) continue;
-    for (const sim::MoverPart& part : o.mover.parts) {
-      const Mat3 rotation = sim::multiply(o.mover.body.orientation, part.placement.rotation);
-      const Vec3 position = o.mover.body.position + sim::multiply(o.mover.body.orientation, part.placement.position);
-      if (meshes_hit(part.collision_meshes, rotation, position, part.scale, w, e)) return false;
-    }
+    if (!skeleton::soldier_segment_hit(o, w, e - w).empty()) return false;
   }
   return true;
 }
