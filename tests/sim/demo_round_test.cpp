@@ -44,9 +44,9 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
   const Case cases[] = {
       // With the village's supply tent, the bases' supply trucks and the carrier.
       {"conquest", false, false, 2, 10, -3, {400, 400}, 3, 9, 5, 2},
-      {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 2, 2, 0},
-      {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 2, 2, 0},
-      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 6, 3, 0},  // with the radar station and objectives
+      {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 5, 3, 2},
+      {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 5, 3, 2},
+      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 9, 4, 2},  // with the radar station and objectives
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -77,9 +77,11 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
       EXPECT_EQ(placed[i]->name, defined[defined.size() - 1 - i].name) << i;
     }
     std::vector<std::string> trucks;
-    for (size_t i = 0; i < 2; ++i) {
-      ASSERT_TRUE(sim.spawners[i].last_spawned);
-      trucks.push_back(sim.control_objects[std::get<sim::ObjectRow>(*sim.spawners[i].last_spawned)].template_name);
+    for (size_t i = 0; i < defined.size(); ++i) {
+      const auto& parent = defined[defined.size() - 1 - i].parent_template;
+      if (!parent || !parent->ends_with("_Depot_Compound")) continue;
+      ASSERT_TRUE(placed[i]->last_spawned);
+      trucks.push_back(sim.control_objects[std::get<sim::ObjectRow>(*placed[i]->last_spawned)].template_name);
     }
     EXPECT_EQ(trucks, (std::vector<std::string>{"Kubelwagen", "Jeep"}));
     EXPECT_EQ(created.size(), c.created);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_house.h"
 
 namespace gamemaker {
 namespace {
@@ -53,8 +54,8 @@ std::string kit_objects() {
       DEMO_KIT, DEMO_KIT_PART, DEMO_KIT_DAMPING);
 }
 
-// Boxes as mods write them: a bundle around its depot. The ammunition box hands out rifle, pistol and grenade
-// rounds from pools that regrow slowly; the medic box heals from a pool.
+// Boxes as mods write them: a bundle around its depot. The ammunition box hands out rounds of three types (the
+// demo's guns are all of type 0) from pools that regrow slowly; the medic box heals from a pool.
 std::string box_objects() {
   return fmt::format(
       "rem *** {0} ***\r\n"
@@ -63,7 +64,7 @@ std::string box_objects() {
       "ObjectTemplate.setPosition 0/0.5/0\r\n"
       "ObjectTemplate.create SupplyDepot {0}_Depot\r\n"
       "ObjectTemplate.Radius 3\r\n"
-      "ObjectTemplate.addAmmoType 1 400 10 1\r\n"
+      "ObjectTemplate.addAmmoType 0 400 10 1\r\n"
       "ObjectTemplate.addAmmoType 2 100 5 0.5\r\n"
       "ObjectTemplate.addAmmoType\t3 20 1 0.1 \r\n"
       "ObjectTemplate.setHealth 0 0 0\r\n"
@@ -102,14 +103,14 @@ std::string truck_objects() {
       "ObjectTemplate.setEntryRadius 2.5\r\n"
       "ObjectTemplate.create SupplyDepot {0}_Depot\r\n"
       "ObjectTemplate.radius 8\r\n"
-      "ObjectTemplate.addAmmoType 1 -1 10 0\r\n"
-      "ObjectTemplate.addAmmoType 2 -1 5 0\r\n"
+      "ObjectTemplate.addAmmoType 0 -1 10 0\r\n"
+      "ObjectTemplate.addAmmoType 1 -1 5 0\r\n"
       "ObjectTemplate.setHealth 200 4 1\r\n"
       "ObjectTemplate.workOnVehicles 1\r\n"
-      "ObjectTemplate.addVehicleType Jeep 400 20 5\r\n"
-      "ObjectTemplate.addVehicleType kubelwagen 400 20 5\r\n"
-      "ObjectTemplate.addVehicleType Sherman 600 30 5\r\n"
-      "ObjectTemplate.addVehicleType Tiger 600 30 5\r\n",
+      "ObjectTemplate.addVehicleType Willys 400 20 5\r\n"
+      "ObjectTemplate.addVehicleType panzeriv 600 30 5\r\n"
+      "ObjectTemplate.addVehicleType PTBoat 600 30 5\r\n"
+      "ObjectTemplate.addVehicleType Spitfire 300 25 5\r\n",
       DEMO_SUPPLY_TRUCK);
   // One spawner per side: a team line on a placed spawner would make it spawn at once, so the side is the
   // template's.
@@ -215,8 +216,10 @@ void add_demo_supplies(ModLayout& base, std::string_view level, const DemoTerrai
                                      "Object.setName Village_Supplies\r\n",
                                      DEMO_SUPPLY_TENT, DEMO_SUPPLY_X_M,
                                      demo_height_m(terrain, DEMO_SUPPLY_X_M, DEMO_SUPPLY_Z_M), DEMO_SUPPLY_Z_M)));
-  files.push_back(text_file(dir + "/Conquest/BaseSupplies.con", supply_placements(terrain)));
-  append_lines(file_in(files, dir + "/Conquest.con"), "run Conquest/Supplies\r\nrun Conquest/BaseSupplies\r\n");
+  append_lines(file_in(files, dir + "/Conquest.con"), "run Conquest/Supplies\r\n");
+  // The bases' supplies and the carrier stand in every mode.
+  files.push_back(text_file(dir + "/StaticObjects/BaseSupplies.con", supply_placements(terrain)));
+  run_before_level_objects(files, dir, "StaticObjects/BaseSupplies");
 }
 
 }  // namespace gamemaker
