@@ -14,6 +14,7 @@
 #include "sim/create/projectiles.h"
 #include "sim/physics.h"
 #include "sim/sim.h"
+#include "sim/supply.h"
 
 namespace projectile {
 
@@ -29,11 +30,14 @@ bool listed_as_placed(const sim::Sim& sim, ProjectileRow r) {
   return false;
 }
 
-// The depots a projectile carried leave with the projectile that is replaced.
+// The depots a projectile carried leave with the projectile that is replaced, and its spawners stop.
 void drop_carried_depots(sim::Sim& sim, ProjectileRow r) {
   std::erase_if(sim.supply_depots, [r](const sim::SupplyDepot& d) {
     return d.carrier && std::holds_alternative<ProjectileRow>(*d.carrier) && std::get<ProjectileRow>(*d.carrier) == r;
-  });
+  });  // A spawner it carried names a projectile that is no more: it stops for good rather than follow the new one.
+  for (sim::SpawnerState& sp : sim.spawners) {
+    if (sp.owner.kind == sim::SpawnerOwnerKind::Projectile && sp.owner.row == r.value) sp.owner.row = ~uint64_t{0};
+  }
 }
 
 ProjectileRow append(sim::Sim& sim, sim::Projectile p) {
@@ -78,7 +82,10 @@ std::optional<ProjectileRow> spawn(sim::Sim& sim, std::string_view name, const s
       create::ProjectileSpawn{.position = position, .rotation = rotation, .velocity = velocity,
                               .angular_velocity = spin});
   if (!p) return std::nullopt;
-  return place(sim, std::move(*p));
+  const ProjectileRow row = place(sim, std::move(*p));
+  // The depots and spawners the projectile's template carries ride on it while it flies.
+  supply::build_depot(sim, name, row, position, rotation);
+  return row;
 }
 
 void flight(sim::Projectile& p, float dt, float gravity) {

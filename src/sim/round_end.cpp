@@ -2,6 +2,8 @@
 // the restart; the world is cleared when the round ends and once more just before the next round starts.
 #include "sim/round_end.h"
 
+#include <variant>
+
 #include "sim/round_start.h"
 
 namespace sim {
@@ -10,6 +12,10 @@ void end_round(Sim& sim) {
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) sim.control_objects[ObjectRow(r)].removed = true;
   sim.projectiles.clear();
   sim.ended_projectiles.clear();
+  // Depots riding on projectiles would follow whatever projectile takes their row next.
+  std::erase_if(sim.supply_depots, [](const SupplyDepot& d) {
+    return d.carrier && std::holds_alternative<ProjectileRow>(*d.carrier);
+  });
   sim.projectile_shapes.reset();
   sim.projectile_pairs.clear();
   sim.explosives.clear();
@@ -30,7 +36,9 @@ void restart_round(Sim& sim) {
   sim.round_started_at = sim.time;
   sim.spawners.clear();
   sim.placed_objects.clear();
-  std::erase_if(sim.supply_depots, [](const SupplyDepot& d) { return d.placed_by.has_value(); });
+  // The depots of placed objects go with them, and so do those carried by the old round's vehicles (every row
+  // was removed at the round end): the new round's objects bring their own.
+  std::erase_if(sim.supply_depots, [](const SupplyDepot& d) { return d.placed_by.has_value() || d.carrier; });
   start_round(sim);
   sim.waves.open = 0;
   sim.waves.next = 5;

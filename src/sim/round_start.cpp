@@ -20,29 +20,18 @@
 #include "sim/modes/spawner_definition.h"
 #include "sim/obstacles.h"
 #include "sim/settings.h"
+#include "sim/spawner_step.h"
 #include "world/template_tree.h"
 
 namespace sim {
 namespace {
 
-constexpr float HUMAN_BLOCKS_SPAWN_M2 = 4.0f;  // a human closer than 2 m keeps a vehicle from being made
 constexpr int32_t OBJECTIVE_TICKETS = 100;
 
 void stop_engines(ControlObject& o) {
   for (CraftPart& p : o.mover.craft.parts) {
     if (EnginePart* e = engine_of(p)) e->state.running = false;
   }
-}
-
-bool human_on_spot(const Sim& sim, Vec3 position) {
-  for (const Player& p : sim.players) {
-    if (p.is_bot || !p.in_play || !p.soldier) continue;
-    const ControlObject& s = sim.control_objects[*p.soldier];
-    if (s.removed || s.in_vehicle) continue;
-    const Vec3 d = s.mover.body.position - position;
-    if (base::dot(d, d) < HUMAN_BLOCKS_SPAWN_M2) return true;
-  }
-  return false;
 }
 
 void read_score_settings(Sim& sim) {

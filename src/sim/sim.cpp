@@ -4,6 +4,7 @@
 
 #include "sim/environment.h"
 #include "sim/impact.h"
+#include "sim/spawner_step.h"
 
 #include <iterator>
 #include <limits>
@@ -42,6 +43,7 @@ Sim Sim::create(const Level& level, double dt) {
   Sim sim(level, dt);
   // The damage rules are built: every Sim runs them.
   sim.hooks.environment_step = damage::environment_step;
+  sim.hooks.destruction_step = damage::spawner_step;
   sim.hooks.collision_hurt = damage::collision_hurt;
   return sim;
 }

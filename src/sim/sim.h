@@ -73,6 +73,7 @@ struct Sim {
   base::Table<Projectile, ProjectileTag> projectiles;         // live or ended
   std::deque<ProjectileRow> ended_projectiles;                // in the order their flights ended
   std::vector<SpawnerState> spawners;        // emptied by each round restart
+  uint64_t spawners_cut = 0;  // spawners of created objects left out: the list held the level's cap already
   std::vector<SupplyDepot> supply_depots;
   std::vector<PlacedCharge> explosives;      // one record per soldier and firearm name
   std::vector<QueuedDamage> queued_damage;   // taken whole by the tick

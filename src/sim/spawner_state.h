@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/rows.h"
@@ -31,6 +32,20 @@ struct SpawnerSwitch {
   int64_t spawner_id = 0;  // the control point's object spawner id
   Side team = Side::None;
   bool active = false;
+};
+
+// Most objects one spawner keeps at a time: "maxNrOfObjectSpawned" is script input, and a huge value must not
+// become a huge slot list.
+inline constexpr uint64_t MAX_SPAWNER_SLOTS = 64;
+
+// What carries a spawner. A level spawner and one on a placed object stay where they were made; one carried by a
+// control object or a projectile follows it and stops for good when its carrier leaves play.
+enum class SpawnerOwnerKind : uint8_t { Level, Placed, Object, Projectile };
+std::string_view name(SpawnerOwnerKind kind);
+
+struct SpawnerOwner {
+  SpawnerOwnerKind kind = SpawnerOwnerKind::Level;
+  uint64_t row = 0;  // in the table of `kind`; unused for Level
 };
 
 struct SpawnerState {
@@ -59,6 +74,11 @@ struct SpawnerState {
   bool team_on_vehicle = false;  // "teamOnVehicle": the spawned vehicle takes the spawner's team
   float radius = 5.0f;           // metres
   Vec3 spawn_offset{};           // "spawnOffset", not turned by the rotation
+  uint64_t slots_cut = 0;        // slots "maxNrOfObjectSpawned" asked for beyond MAX_SPAWNER_SLOTS
+  SpawnerOwner owner;
+  // The spawner's place relative to its carrier, for placing it again as the carrier moves.
+  Vec3 local_position{};
+  Mat3 local_rotation{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
 }  // namespace sim

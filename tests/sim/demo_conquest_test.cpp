@@ -136,10 +136,10 @@ TEST_F(DemoConquest, TheSideHoldingLessBleedsUntilTheRoundEndsAndTheRestartPiles
   std::vector<std::string> vehicles_at_start;
   for (const ControlObject& o : sim_->control_objects) vehicles_at_start.push_back(o.template_name);
   const size_t spawners_at_start = sim_->spawners.size();
-  const size_t depots_at_start = sim_->supply_depots.size();
   const size_t placed_at_start = sim_->placed_objects.size();
   const PlayerRow one = join(Side::One);
   const PlayerRow two = join(Side::Two);
+  const size_t depots_at_start = sim_->supply_depots.size();  // the level's boxes are made by the first tick
   EXPECT_EQ(sim_->control_objects[soldier_of(two)].template_name, "USSoldier");
   hold(soldier_of(one), VILLAGE, HOLD_TICKS + 5);
   ASSERT_EQ(village().owner, Side::One);
@@ -183,14 +183,19 @@ TEST_F(DemoConquest, TheSideHoldingLessBleedsUntilTheRoundEndsAndTheRestartPiles
 }
 
 TEST_F(DemoConquest, TheVillageTentsDepotHealsAWoundedSoldierFromItsPool) {
-  // The tent's spawner put it up at the round start; its depot stands 2 m in front of it.
-  ASSERT_EQ(sim_->supply_depots.size(), 1u);
+  // The tent's spawner put it up at the round start; its depot stands 2 m in front of it. (The bases' boxes are
+  // the level's fixed depots, made by the first tick.)
+  const PlayerRow p = join(Side::Two);
   ASSERT_EQ(sim_->placed_objects.size(), 1u);
   EXPECT_EQ(sim_->placed_objects[PlacedRow(0)].name, gamemaker::DEMO_SUPPLY_TENT);
-  const SupplyDepot& depot = sim_->supply_depots[0];
+  size_t tent = sim_->supply_depots.size();
+  for (size_t i = 0; i < sim_->supply_depots.size(); ++i) {
+    if (sim_->supply_depots[i].placed_by) tent = i;
+  }
+  ASSERT_LT(tent, sim_->supply_depots.size());
+  const SupplyDepot& depot = sim_->supply_depots[tent];
   EXPECT_EQ(depot.heal_pool, 100);
 
-  const PlayerRow p = join(Side::Two);
   const ObjectRow s = soldier_of(p);
   damage::damage_soldier(*sim_, s, 60.0f, 0);
   move(s, depot.world_position + Vec3{1, 0, 0});
@@ -204,7 +209,8 @@ TEST_F(DemoConquest, TheVillageTentsDepotHealsAWoundedSoldierFromItsPool) {
   EXPECT_EQ(sim_->supply_log.back().row, s);
   // Each pulse gives 2 hit points a second of the half second and more since the last, out of the pool.
   EXPECT_NEAR(sim_->supply_log.back().hit_points, 2 * 16.0f / 30, 0.2f);
-  EXPECT_LT(sim_->supply_depots[0].heal_pool, 100);
+  EXPECT_EQ(sim_->supply_log.back().depot, tent);
+  EXPECT_LT(sim_->supply_depots[tent].heal_pool, 100);
 }
 
 TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {

@@ -38,13 +38,15 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
     std::array<int32_t, 2> tickets;
     size_t control_points;
     size_t spawners;
-    size_t created;  // base 2 waits its delay
+    size_t created;  // base 2 and the supply trucks wait their delays
+    size_t carried;  // spawners brought by the objects made: the carrier's catapults
   };
   const Case cases[] = {
-      {"conquest", false, false, 2, 10, -3, {400, 400}, 3, 6, 4},  // with the village's supply tent
-      {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 2, 2},
-      {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 2, 2},
-      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 6, 3},  // with the radar station and objectives
+      // With the village's supply tent, the bases' supply trucks and the carrier.
+      {"conquest", false, false, 2, 10, -3, {400, 400}, 3, 9, 5, 2},
+      {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 5, 3, 2},
+      {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 5, 3, 2},
+      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 9, 4, 2},  // with the radar station and objectives
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -62,16 +64,24 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
     EXPECT_EQ(sim.conquest->control_points.size(), c.control_points);
 
     // The level's spawners lie in reverse order, the carried ones (compounds) among them.
+    // The spawners an object brought follow the state of the spawner that made it.
     const auto& defined = level->world.spawners;
-    ASSERT_EQ(sim.spawners.size(), c.spawners);
+    ASSERT_EQ(sim.spawners.size(), c.spawners + c.carried);
     ASSERT_EQ(defined.size(), c.spawners);
+    std::vector<const sim::SpawnerState*> placed;
+    for (const sim::SpawnerState& s : sim.spawners) {
+      if (s.owner.kind == sim::SpawnerOwnerKind::Level) placed.push_back(&s);
+    }
+    ASSERT_EQ(placed.size(), c.spawners);
     for (size_t i = 0; i < defined.size(); ++i) {
-      EXPECT_EQ(sim.spawners[i].name, defined[defined.size() - 1 - i].name) << i;
+      EXPECT_EQ(placed[i]->name, defined[defined.size() - 1 - i].name) << i;
     }
     std::vector<std::string> trucks;
-    for (size_t i = 0; i < 2; ++i) {
-      ASSERT_TRUE(sim.spawners[i].last_spawned);
-      trucks.push_back(sim.control_objects[std::get<sim::ObjectRow>(*sim.spawners[i].last_spawned)].template_name);
+    for (size_t i = 0; i < defined.size(); ++i) {
+      const auto& parent = defined[defined.size() - 1 - i].parent_template;
+      if (!parent || !parent->ends_with("_Depot_Compound")) continue;
+      ASSERT_TRUE(placed[i]->last_spawned);
+      trucks.push_back(sim.control_objects[std::get<sim::ObjectRow>(*placed[i]->last_spawned)].template_name);
     }
     EXPECT_EQ(trucks, (std::vector<std::string>{"Kubelwagen", "Jeep"}));
     EXPECT_EQ(created.size(), c.created);

@@ -129,7 +129,8 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
 }
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
-  ASSERT_EQ(world_.spawners.size(), 6u);  // the three below, the supply tent's and the two compounds'
+  // The three below, the supply tent's, the two compounds', the bases' two supply trucks' and the carrier's.
+  ASSERT_EQ(world_.spawners.size(), 9u);
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];

@@ -30,7 +30,9 @@ sim::SpawnerState from_definition(const world::Spawner& d) {
   }
   s.team = static_cast<sim::Side>(d.team);
   s.template_name = template_for(s.team_templates, s.team);
-  s.spawned.assign(static_cast<size_t>(std::max<uint64_t>(d.max_spawned, 1)), std::nullopt);
+  const uint64_t slots = std::max<uint64_t>(d.max_spawned, 1);
+  s.slots_cut = slots > sim::MAX_SPAWNER_SLOTS ? slots - sim::MAX_SPAWNER_SLOTS : 0;
+  s.spawned.assign(static_cast<size_t>(std::min(slots, sim::MAX_SPAWNER_SLOTS)), std::nullopt);
   s.lost_rule = true;
   s.lost_distance = static_cast<float>(d.distance);
   s.time_to_live = static_cast<float>(d.time_to_live);

@@ -26,6 +26,7 @@
 #include "sim/round_end.h"
 #include "sim/round_start.h"
 #include "sim/soldier_step.h"
+#include "sim/supply.h"
 
 namespace sim {
 namespace {
@@ -218,7 +219,7 @@ void tick(Sim& sim, bool step_objects_late) {
   }
 
   support_actions(sim);
-  depot_phase(sim);
+  supply::step(sim);
   object_requests(sim);
   apply_queued_damage(sim);
   minimum_players_gate(sim);

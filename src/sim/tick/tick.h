@@ -20,7 +20,6 @@ void tick(Sim& sim, bool step_objects_late = false);
 void bot_phase(Sim& sim);
 void collision_damage(Sim& sim);
 void players_phase(Sim& sim);
-void depot_phase(Sim& sim);
 void apply_queued_damage(Sim& sim);
 void minimum_players_gate(Sim& sim);
 void spawn_pass(Sim& sim);
