@@ -253,8 +253,8 @@ TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
   EXPECT_TRUE(climbed);
 }
 
-// The walled-in place in the course's middle (x 930 … 934, z 700 … 704): a floor that the mesh does not join to
-// the ground round it. Nothing leads in, so a search from the spawn point runs dry; until the link passes give it
+// The walled-in place at the course's east end (x 930 … 934, z 700 … 704): a floor that the mesh does not join to
+// the ground round it (the gap in its east wall is narrower than the walker). Nothing leads in, so a search from the spawn point runs dry; until the link passes give it
 // an escape link it is an island of its own, and nothing leads out either; with the escape link the way out
 // takes it.
 TEST_F(QueryDemo, NoPathLeadsIntoTheCoursesWalledInPlace) {
@@ -271,6 +271,8 @@ TEST_F(QueryDemo, NoPathLeadsIntoTheCoursesWalledInPlace) {
   EXPECT_EQ(in.outcome, SearchOutcome::NoPath);
   EXPECT_GE(in.expansions, 1u);
   const PathResult out = search(q, walled, from);
+  // The pit's gap, too narrow for the mesh, is its escape: one way out, which makes it part of the ground's island.
+  EXPECT_EQ(q.island[from.poly], q.island[walled.poly]) << "the escape link out of the pit";
   if (q.island[from.poly] != q.island[walled.poly]) {
     EXPECT_EQ(out.outcome, SearchOutcome::NoPath) << "between two islands no way leads either way";
     return;
