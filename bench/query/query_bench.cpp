@@ -71,7 +71,7 @@ void search(benchmark::State& state, const query::NavQuery& q, query::PolyPoint 
 
 const auto& course = gamemaker::DEMO_COURSE;
 
-// Round the walking course's wall, about 15 m.
+// Across the walking course's wall, through its doorway.
 void BM_DemoShort(benchmark::State& state) {
   const auto& q = demo_query();
   search(state, q, place(q, course.x_m + 20, course.z_m + 2), place(q, course.x_m + 24.5f, course.z_m + 2),

@@ -51,7 +51,7 @@ uint64_t digest(const std::vector<uint8_t>& bytes, uint64_t h = 0xcbf29ce4842223
 }
 
 // The demo level's grids, as the Linux build makes them; the Windows build must make the same.
-constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0x5bd3572b6f36547cull;
+constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0xd377992852803582ull;
 constexpr uint64_t DEMO_TANK_GRID_DIGEST = 0x4a3fd19811abb234ull;
 
 uint64_t cell(uint64_t n, double x, double z) { return static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x); }
@@ -92,15 +92,16 @@ TEST_F(NavgenDemo, TheInfantryGridKeepsTheControlPointsReachableAndClosesTheCour
     }
   }
 
-  // The course: the tower's top is walled in by its sides (faces in the height band), the pit by its rim, and the
-  // 1 m doorway closes once the wall grows by the infantry radius; ground beside the course stays open.
+  // The course: the tower's top is walled in by its sides (faces in the height band), the pit by its walls, and the
+  // 1 m doorway closes once the wall grows by the infantry radius; ground beside the course stays open, and so
+  // does the ground east of the doorway wall's raised floor (the floor itself lies in the height band).
   const auto& p = gamemaker::DEMO_COURSE;
   EXPECT_EQ(grid[cell(n, p.x_m + 2, p.z_m + 2)], 1) << "tower";
   EXPECT_EQ(grid[cell(n, p.x_m + 32, p.z_m + 2)], 1) << "pit";
   EXPECT_EQ(grid[cell(n, p.x_m + 22, p.z_m + 2)], 1) << "doorway";
   EXPECT_EQ(grid[cell(n, p.x_m + 6, p.z_m + 10)], 0) << "beside the course";
-  EXPECT_EQ(grid[cell(n, p.x_m + 26, p.z_m + 2)], 0) << "behind the doorway wall";
-  EXPECT_TRUE(reach[cell(n, p.x_m + 26, p.z_m + 2)]) << "around the wall's ends";
+  EXPECT_EQ(grid[cell(n, p.x_m + 28, p.z_m + 2)], 0) << "behind the doorway wall";
+  EXPECT_TRUE(reach[cell(n, p.x_m + 28, p.z_m + 2)]) << "around the wall's ends";
 }
 
 TEST_F(NavgenDemo, GridsDoNotDependOnTheWorkerCount) {

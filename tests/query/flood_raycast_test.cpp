@@ -51,7 +51,7 @@ TEST(QueryFlood, LinksAddTheirKindsExtra) {
                         Case{K::Jump, 0, 0, 1300},       // (10 + 3) × 100
                         Case{K::Ladder, 4, 0, 1700},     // (3 × 4 + 5) × 100
                         Case{K::Ladder, 0, 4, 1500},     // the rise counts either way: (12 + 3) × 100
-                        Case{K::Walk, 0, 0, 300}, Case{K::Escape, 0, 0, 300}}) {
+                        Case{K::Doorway, 0, 0, 300}, Case{K::Escape, 0, 0, 300}}) {
     const navmesh::Link link{.a = 0, .b = 1, .from = {2, c.from_y, 1}, .to = {4, c.to_y, 1}, .kind = c.kind};
     const NavQuery q = build(square_mesh(3, 1, false, {{1, 0}}, {link}).mesh);
     EXPECT_EQ(flood(q, 5, 1, 0), (std::vector<uint32_t>{c.cost, 0})) << navmesh::name(c.kind) << " " << c.from_y;

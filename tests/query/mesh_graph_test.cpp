@@ -171,5 +171,31 @@ TEST(MeshGraphThreads, NotesTakenFromManyThreadsAtOnce) {
   EXPECT_EQ(shared, 1u);
 }
 
+// Cover points round a point: only those on its island and within 4 m of its height, nearest first, at most the
+// count asked for; none when the point is on no polygon.
+TEST(MeshGraph, CoverNearTakesThePointsIslandNearestFirst) {
+  const query_tests::SquareMesh m = two_islands();
+  const MeshGraph g(build(m.mesh));
+  const uint32_t left = *locate(g.query(), 1, 1), right = *locate(g.query(), 9, 1);
+  auto point = [](float x, float y, float z, uint32_t poly, uint8_t low) {
+    return cover::CoverPoint{.pos = {x, y, z}, .poly = poly, .low = low};
+  };
+  const cover::CoverPoints points = cover::index({point(3, 0, 1, left, 1), point(1, 0, 3, left, 2),
+                                                  point(0.5f, 0, 0.5f, left, 3), point(7, 0, 1, right, 4),
+                                                  point(2, 5, 2, left, 5), point(1, 0, 1.5f, left, 6)},
+                                                 1);
+  auto lows = [](const std::vector<cover::CoverPoint>& v) {
+    std::vector<int> out;
+    for (const auto& c : v) out.push_back(c.low);
+    return out;
+  };
+  EXPECT_EQ(lows(g.cover_near(points, {1, 0.5f, 1}, 10, 10)), (std::vector<int>{6, 3, 1, 2}));
+  EXPECT_EQ(lows(g.cover_near(points, {1, 0.5f, 1}, 10, 2)), (std::vector<int>{6, 3}));
+  EXPECT_EQ(lows(g.cover_near(points, {1, 0.5f, 1}, 2, 10)), (std::vector<int>{6, 3, 1, 2})) << "2 m inclusive";
+  EXPECT_EQ(lows(g.cover_near(points, {9, 0.5f, 1}, 10, 10)), (std::vector<int>{4}));
+  EXPECT_TRUE(g.cover_near(points, {20, 0.5f, 20}, 30, 10).empty()) << "on no polygon";
+  EXPECT_TRUE(g.cover_near(cover::index({}, 0), {1, 0.5f, 1}, 10, 10).empty());
+}
+
 }  // namespace
 }  // namespace query

@@ -17,7 +17,10 @@
 #include "navmesh/full_level.h"
 #include "sim/level.h"
 #include "sim/navmesh/lookups.h"
+#include "sim/cover/cover.h"
+#include "sim/level_slots.h"
 #include "sim/query/mesh_graph.h"
+#include "sim/segment_queries.h"
 
 namespace query {
 namespace {
@@ -253,8 +256,8 @@ TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
   EXPECT_TRUE(climbed);
 }
 
-// The walled-in place in the course's middle (x 930 … 934, z 700 … 704): a floor that the mesh does not join to
-// the ground round it. Nothing leads in, so a search from the spawn point runs dry; until the link passes give it
+// The walled-in place at the course's east end (x 930 … 934, z 700 … 704): a floor that the mesh does not join to
+// the ground round it (the gap in its east wall is narrower than the walker). Nothing leads in, so a search from the spawn point runs dry; until the link passes give it
 // an escape link it is an island of its own, and nothing leads out either; with the escape link the way out
 // takes it.
 TEST_F(QueryDemo, NoPathLeadsIntoTheCoursesWalledInPlace) {
@@ -271,6 +274,8 @@ TEST_F(QueryDemo, NoPathLeadsIntoTheCoursesWalledInPlace) {
   EXPECT_EQ(in.outcome, SearchOutcome::NoPath);
   EXPECT_GE(in.expansions, 1u);
   const PathResult out = search(q, walled, from);
+  // The pit's gap, too narrow for the mesh, is its escape: one way out, which makes it part of the ground's island.
+  EXPECT_EQ(q.island[from.poly], q.island[walled.poly]) << "the escape link out of the pit";
   if (q.island[from.poly] != q.island[walled.poly]) {
     EXPECT_EQ(out.outcome, SearchOutcome::NoPath) << "between two islands no way leads either way";
     return;
@@ -281,6 +286,38 @@ TEST_F(QueryDemo, NoPathLeadsIntoTheCoursesWalledInPlace) {
     escaped = escaped || (x.kind == CrossingKind::OffMesh && q.mesh->links[x.link].kind == navmesh::LinkKind::Escape);
   }
   EXPECT_TRUE(escaped) << "the way out takes the escape link";
+}
+
+// The level's cover points: computed once, kept beside the game under "cache/cover" in a file named by the
+// level and the mesh's hash, and found by the graph round the course's tower, on the ground's island.
+TEST_F(QueryDemo, TheLevelsCoverPointsAreKeptBesideTheGameAndFoundByTheGraph) {
+  const auto points = cover::world_cover(*level_);
+  ASSERT_TRUE(points);
+  EXPECT_EQ(cover::world_cover(*level_), points) << "made once";
+  const NavQuery& q = graph().query();
+  EXPECT_EQ(points->mesh_hash, navmesh::mesh_hash(*q.mesh));
+  EXPECT_FALSE(points->points.empty());
+  const fs::path file =
+      root_->path() / "cache" / "cover" / cover::file_name(level_->world.level, navmesh::mesh_hash(*q.mesh));
+  ASSERT_TRUE(fs::exists(file));
+  gamemaker::TempFolder elsewhere;
+  fs::copy_file(file, elsewhere.path() / file.filename());
+  const auto obstacles = sim::static_obstacles(*level_);
+  const auto grid = sim::obstacle_grid(*level_);
+  const sim::SolidWorld solid{level_->world, *obstacles, *grid};
+  const auto again = cover::load_or_build(solid, *q.mesh, 1, elsewhere.path(), level_->world.level);
+  EXPECT_EQ(again.state, cover::LoadState::Loaded);
+  EXPECT_EQ(again.points, *points);
+  EXPECT_EQ(cover::build(solid, *q.mesh, 1), *points) << "one worker finds what four found";
+
+  const auto& c = gamemaker::DEMO_COURSE;
+  const PolyPoint beside = place(q, c.x_m - 1, c.z_m + 2);
+  const auto near = graph().cover_near(*points, beside.pos, 6, 8);
+  ASSERT_FALSE(near.empty()) << "the tower's west wall gives cover";
+  for (const cover::CoverPoint& p : near) {
+    EXPECT_EQ(q.island[p.poly], q.island[beside.poly]);
+    EXPECT_LE(std::hypot(p.pos[0] - beside.pos[0], p.pos[2] - beside.pos[2]), 6.0f);
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace gamemaker {
 namespace {
 
 constexpr std::string_view OBJECTS =
-    "rem *** the walking course: ladder tower, jump gap, doorway wall, rimmed pit ***\r\n"
+    "rem *** the walking course: ladder tower, jump gap, doorway wall, walled pit ***\r\n"
     "ObjectTemplate.create Bundle Demo_NavCourse\r\n"
     "ObjectTemplate.hasCollisionPhysics 1\r\n"
     "ObjectTemplate.geometry Demo_NavCourse_M\r\n"
@@ -35,20 +35,24 @@ constexpr std::string_view PATHFINDING =
 }  // namespace
 
 std::vector<Box> course_boxes() {
-  std::vector<Box> boxes{COURSE_TOWER, COURSE_LADDER, COURSE_GAP_NEAR, COURSE_GAP_FAR};
+  std::vector<Box> boxes{COURSE_TOWER, COURSE_LADDER, COURSE_GAP_NEAR, COURSE_GAP_FAR, COURSE_DOOR_FLOOR};
   // The doorway wall: 10 m long, 2.5 m high, with the door's lintel above the opening.
   const Box& door = COURSE_DOOR;
   const float x0 = COURSE_WALL_X_M, x1 = COURSE_WALL_X_M + 0.2f;
   boxes.push_back(Box{{x0, 0, -3}, {x1, 2.5f, door.min.z}});
   boxes.push_back(Box{{x0, 0, door.max.z}, {x1, 2.5f, 7}});
   boxes.push_back(Box{{x0, door.max.y, door.min.z}, {x1, 2.5f, door.max.z}});
-  // The pit's rim: four low slabs round its floor, 2 m wide.
+  // The pit's walls: thin (no floor on top), tall, and reaching down into the ground, which falls away from the
+  // course's origin, so that nothing passes under them. The gap in the east wall lets a walker out, but the mesh,
+  // which keeps the walker's radius off every wall, closes it.
   const Box& pit = COURSE_PIT;
-  const float rim = 2, top = COURSE_RIM_TOP_M;
-  boxes.push_back(Box{{pit.min.x - rim, 0, pit.min.z - rim}, {pit.max.x + rim, top, pit.min.z}});
-  boxes.push_back(Box{{pit.min.x - rim, 0, pit.max.z}, {pit.max.x + rim, top, pit.max.z + rim}});
-  boxes.push_back(Box{{pit.min.x - rim, 0, pit.min.z}, {pit.min.x, top, pit.max.z}});
-  boxes.push_back(Box{{pit.max.x, 0, pit.min.z}, {pit.max.x + rim, top, pit.max.z}});
+  const float t = 0.3f, top = COURSE_PIT_WALL_TOP_M, foot = -1.5f;
+  boxes.push_back(Box{{pit.min.x - t, foot, pit.min.z - t}, {pit.max.x + t, top, pit.min.z}});
+  boxes.push_back(Box{{pit.min.x - t, foot, pit.max.z}, {pit.max.x + t, top, pit.max.z + t}});
+  boxes.push_back(Box{{pit.min.x - t, foot, pit.min.z}, {pit.min.x, top, pit.max.z}});
+  const float mid = (pit.min.z + pit.max.z) / 2, half = COURSE_PIT_GAP_M / 2;
+  boxes.push_back(Box{{pit.max.x, foot, pit.min.z}, {pit.max.x + t, top, mid - half}});
+  boxes.push_back(Box{{pit.max.x, foot, mid + half}, {pit.max.x + t, top, pit.max.z}});
   return boxes;
 }
 
@@ -57,7 +61,7 @@ std::string_view course_pathfinding_script() { return PATHFINDING; }
 void add_level_course(ModLayout& base, std::string_view level, const DemoTerrain& terrain) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   const std::vector<Box> boxes = course_boxes();
-  sm::StandardMesh mesh{.version = 10, .bounds_min = {0, 0, -3}, .bounds_max = {36, COURSE_TOWER_TOP_M, 7},
+  sm::StandardMesh mesh{.version = 10, .bounds_min = {0, -1.5f, -5}, .bounds_max = {36, COURSE_TOWER_TOP_M, 9},
                         .collision = {boxes_mesh(boxes)}};
   mesh.lods.push_back(box_lod(mesh.bounds_min, mesh.bounds_max, "Demo\\NavCourse"));
   archive_in(base, "standardmesh.rfa", fast).files.push_back(RfaFile{.name = "standardmesh/demo/navcourse.sm",

@@ -12,9 +12,12 @@
 #include "sim/collision_mesh.h"
 #include "sim/env_switches.h"
 #include "sim/level.h"
+#include "sim/level_slots.h"
 #include "sim/navgen/navgen.h"
+#include "sim/navmesh/links.h"
 #include "sim/navmesh/tile_build.h"
 #include "sim/obstacles.h"
+#include "sim/segment_queries.h"
 #include "world/terrain.h"
 
 namespace navmesh {
@@ -116,11 +119,10 @@ tl::expected<NavMesh, std::string> build(const sim::Level& level, const Params& 
   if (!mesh) return mesh;
   mesh->height_grid = height_grid(level.world);
   if (!params.with_links) return mesh;
-  // The link passes (ladders, drops, jumps, escapes) are not built yet: they add no links, and the timing line
-  // reports them as taking no time.
-  if (sim::env_switches().navmesh_link_times) {
-    fmt::print(stderr, "links: ladders {:.2f} s, drops {:.2f} s, jumps {:.2f} s\n", 0.0f, 0.0f, 0.0f);
-  }
+  const auto grid = sim::obstacle_grid(level);  // over the same static obstacles
+  const sim::SolidWorld solid{level.world, *obstacles, *grid};
+  const LinkTimes times = add_links(*mesh, solid);
+  if (sim::env_switches().navmesh_link_times) fmt::print(stderr, "{}", link_times_line(times));
   return mesh;
 }
 

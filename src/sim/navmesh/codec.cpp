@@ -159,7 +159,7 @@ std::string_view name(LinkKind kind) {
     case LinkKind::Ladder: return "Ladder";
     case LinkKind::Drop: return "Drop";
     case LinkKind::Jump: return "Jump";
-    case LinkKind::Walk: return "Walk";
+    case LinkKind::Doorway: return "Doorway";
     case LinkKind::Escape: return "Escape";
   }
   return "?";

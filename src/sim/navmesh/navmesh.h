@@ -61,7 +61,7 @@ struct Seam {
 };
 
 // Stored as its index (u32 in the file). Index 3 is the gap a walker crosses on foot (a doorway).
-enum class LinkKind : uint8_t { Ladder = 0, Drop = 1, Jump = 2, Walk = 3, Escape = 4 };
+enum class LinkKind : uint8_t { Ladder = 0, Drop = 1, Jump = 2, Doorway = 3, Escape = 4 };
 inline constexpr uint32_t LINK_KINDS = 5;
 std::string_view name(LinkKind kind);
 

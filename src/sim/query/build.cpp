@@ -12,7 +12,7 @@ namespace query {
 
 namespace {
 
-bool two_way(navmesh::LinkKind kind) { return kind == navmesh::LinkKind::Ladder || kind == navmesh::LinkKind::Walk; }
+bool two_way(navmesh::LinkKind kind) { return kind == navmesh::LinkKind::Ladder || kind == navmesh::LinkKind::Doorway; }
 
 // The segment's ends turned so that cross(b − c, a − c) ≥ 0 in the x–z plane; a NaN turns them too.
 Crossing oriented(CrossingKind kind, uint32_t to, Point a, Point b, const Point& c) {

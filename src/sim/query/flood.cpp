@@ -17,7 +17,7 @@ float link_extra(const navmesh::Link& link) {
     case navmesh::LinkKind::Ladder: return 3.0f * std::fabs(link.to[1] - link.from[1]);
     case navmesh::LinkKind::Drop: return link.from[1] - link.to[1] > 3.0f ? 40.0f : 2.0f;
     case navmesh::LinkKind::Jump: return 10.0f;
-    case navmesh::LinkKind::Walk: return 0.0f;
+    case navmesh::LinkKind::Doorway: return 0.0f;
     case navmesh::LinkKind::Escape: return 0.0f;
   }
   return 0.0f;

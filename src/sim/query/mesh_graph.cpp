@@ -139,6 +139,25 @@ std::vector<body::WorldPoint> MeshGraph::nearby_on_island(body::WorldPoint p, fl
   return out;
 }
 
+std::vector<cover::CoverPoint> MeshGraph::cover_near(const cover::CoverPoints& points, body::WorldPoint p,
+                                                     float radius, uint64_t count) const {
+  std::vector<cover::CoverPoint> out;
+  const auto poly = locate_3d(q_, p);
+  if (!poly) return out;
+  const uint32_t island = q_.island[*poly];
+  std::vector<std::pair<float, const cover::CoverPoint*>> kept;
+  cover::NearWalk walk = cover::points_near(points, p[0], p[2], radius);
+  while (const cover::CoverPoint* c = cover::next_near(walk)) {
+    if (c->poly >= q_.island.size() || q_.island[c->poly] != island || !(std::fabs(c->pos[1] - p[1]) <= 4.0f)) {
+      continue;
+    }
+    kept.push_back({std::hypot(c->pos[0] - p[0], c->pos[2] - p[2]), c});
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(*kept[i].second);
+  return out;
+}
+
 bool MeshGraph::link_between(body::WorldPoint a, body::WorldPoint b) const { return filter_near(q_, a, b); }
 
 std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p) {

@@ -38,6 +38,8 @@ class MeshGraph final : public body::PathGraph {
   bool reach_toward_from_point(body::WorldPoint from, body::GroundPoint to, float skip_m) const override;
   void note_segment(body::WorldPoint from, body::WorldPoint to) const override;
   std::vector<body::WorldPoint> nearby_on_island(body::WorldPoint p, float radius, uint64_t count) const override;
+  std::vector<cover::CoverPoint> cover_near(const cover::CoverPoints& points, body::WorldPoint p, float radius,
+                                            uint64_t count) const override;
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override;
 
  private:

@@ -1,7 +1,7 @@
 // The bots' way-finding interface: which walkable island a point lies on, whether a straight stretch can be
 // walked, how far every place is from a destination, and the way notes. Two graphs implement it: the query world
 // over the navigation mesh and the grid made from a path map. Header only, so the navigation code that implements
-// it depends on nothing of the bots. The way searches, the cover lookup and the grid's graph join it with the bots'
+// it depends on nothing of the bots (only on the cover points' record). The way searches, the cover lookup and the grid's graph join it with the bots'
 // individual code; the operations below stand in their slot order.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "sim/cover/cover.h"
 
 namespace body {
 
@@ -52,6 +54,10 @@ class PathGraph {
   virtual void note_segment(WorldPoint from, WorldPoint to) const = 0;
   // Node centres on the point's island within the radius, nearest first, at most `count`.
   virtual std::vector<WorldPoint> nearby_on_island(WorldPoint p, float radius, uint64_t count) const = 0;
+  // The level's cover points on the point's island within the radius and 4 m of its height, nearest first, at
+  // most `count`, as they are stored.
+  virtual std::vector<cover::CoverPoint> cover_near(const cover::CoverPoints& points, WorldPoint p, float radius,
+                                                    uint64_t count) const = 0;
   // Whether a jump link leaves near `a` and lands near `b`.
   virtual bool link_between(WorldPoint a, WorldPoint b) const = 0;
 };
