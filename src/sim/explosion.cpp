@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "sim/anim/soldier_motion.h"
 #include "sim/damage.h"
 #include "sim/level.h"
 #include "sim/level_slots.h"
@@ -33,7 +34,9 @@ const sim::MaterialEntry* record(const sim::MaterialTable& table, int64_t materi
 sim::Vec3 axis(const sim::Mat3& m, int i) { return {m[3 * i], m[3 * i + 1], m[3 * i + 2]}; }
 
 // Stance from the soldier's lower-body flags: crouching 1, lying 2, else standing.
-int stance_of(const sim::ControlObject&) { return 0; }
+int stance_of(const sim::ControlObject& o) {
+  return o.soldier_anim ? static_cast<int>(anim::stance(anim::lower_flags(*o.soldier_anim))) : 0;
+}
 
 }  // namespace
 
