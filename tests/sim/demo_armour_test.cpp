@@ -4,12 +4,16 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <variant>
 
 #include "demo_game_suite.h"
 #include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_contacts.h"
+#include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_meshes.h"
+#include "gamemaker/level_world.h"
 #include "gamemaker/soldier_anims.h"
 #include "sim/create/armor_template.h"
 #include "sim/create/object_factory.h"
@@ -18,6 +22,7 @@
 #include "sim/level_slots.h"
 #include "sim/material_table.h"
 #include "sim/round_start.h"
+#include "sim/spawn.h"
 #include "sim/tick/tick.h"
 #include "world/terrain.h"
 
@@ -124,6 +129,36 @@ TEST_F(DemoArmour, ACrateDroppedOntoTheBogIsDestroyedOutrightAndOneOnTheHaystack
   }
   EXPECT_TRUE(outright);
   EXPECT_FALSE(sim_->control_objects[on_hay].armour->destroyed);
+}
+
+// A shell's blast on one side of the demo wall: a soldier standing close behind it takes nothing and is not
+// pushed; a jeep behind the same wall is hurt, since only soldiers are shielded.
+TEST_F(DemoArmour, TheWallShieldsASoldierFromAShellsBlastButNotAJeep) {
+  const gamemaker::DemoMeshPlacement wall = gamemaker::DEMO_MESH_PLACEMENTS[0];
+  ASSERT_EQ(wall.template_name, "Demo_Wall");
+  const float x = static_cast<float>(wall.x_m), z = static_cast<float>(wall.z_m);
+  const float g = static_cast<float>(gamemaker::placed_height_m(gamemaker::DEMO_LEVEL_TERRAIN, wall));
+  const ObjectRow soldier = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, Vec3{x, g + 1.6f, z + 2}, {});
+  const ObjectRow jeep = make(gamemaker::DEMO_JEEP, Vec3{x + 3, g + 0.2f, z + 3});
+  const ObjectRow open = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_2, Vec3{x - 3, g + 1.6f, z - 4}, {});
+  const Explosion blast{.position = {x, g + 1, z - 3},
+                        .radius = gamemaker::SHELL_BLAST_RADIUS_M,
+                        .material = static_cast<int32_t>(gamemaker::SHELL_BLAST_MATERIAL),
+                        .damage = gamemaker::SHELL_BLAST_DAMAGE,
+                        .force = 400};
+  damage::explosion(*sim_, blast, std::nullopt);
+  std::set<uint64_t> hurt;
+  for (const QueuedDamage& q : sim_->queued_damage) {
+    EXPECT_EQ(q.cause, damage::CAUSE_SPLASH);
+    if (q.amount > 0) hurt.insert(q.target.value);
+  }
+  EXPECT_FALSE(hurt.contains(soldier.value)) << "shielded";
+  EXPECT_TRUE(hurt.contains(jeep.value)) << "a vehicle is not shielded";
+  EXPECT_TRUE(hurt.contains(open.value)) << "a soldier in the open on the blast's side";
+  for (const BlastEffectEntry& e : sim_->blast_effect_log) EXPECT_NE(e.row, soldier) << "and not pushed";
+  apply_queued_damage(*sim_);
+  EXPECT_FLOAT_EQ(sim_->control_objects[soldier].armour->hit_points, 100);
+  EXPECT_LT(sim_->control_objects[jeep].armour->hit_points, 100);
 }
 
 }  // namespace
