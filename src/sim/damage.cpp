@@ -14,6 +14,8 @@
 namespace damage {
 namespace {
 
+constexpr float WRECK_SPRING_SHARE = 0.25f;
+
 bool in_play(const sim::Sim& sim, sim::ObjectRow row) {
   if (!sim.control_objects.contains(row)) return false;
   const sim::ControlObject& o = sim.control_objects[row];
@@ -143,6 +145,12 @@ void damage_soldier(sim::Sim& sim, sim::ObjectRow row, float amount, uint8_t cau
       a.hit_points = 0;
       if (sim.damage_source) a.last_attacker = sim.damage_source;
       o.killer = sim.damage_source ? sim::Killer{sim::KillerKind::Row, *sim.damage_source} : sim::Killer{};
+      // A wreck's sprung parts sag: their springs keep a quarter of their strength and damping.
+      for (sim::MoverPart& part : o.mover.parts) {
+        if (!part.spring) continue;
+        part.spring->strength *= WRECK_SPRING_SHARE;
+        part.spring->damping *= WRECK_SPRING_SHARE;
+      }
       change = CHANGE_DESTROYED;
     } else {
       a.hit_points = n;

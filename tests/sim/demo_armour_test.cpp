@@ -161,5 +161,26 @@ TEST_F(DemoArmour, TheWallShieldsASoldierFromAShellsBlastButNotAJeep) {
   EXPECT_LT(sim_->control_objects[jeep].armour->hit_points, 100);
 }
 
+// Other objects cover a soldier too: one standing close behind the tank takes nothing from a blast on its far
+// side, one as far from the blast beside it is hurt.
+TEST_F(DemoArmour, ASoldierBehindTheTankIsCoveredByItsHull) {
+  const float x = 1150, z = 830;
+  const float g = ground(x, z);
+  make(gamemaker::DEMO_TANK, Vec3{x, g, z});
+  const ObjectRow behind = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, Vec3{x, g + 1.6f, z + 4.5f}, {});
+  const ObjectRow beside = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, Vec3{x + 8, g + 1.6f, z + 4.5f}, {});
+  damage::explosion(*sim_,
+                    Explosion{.position = {x, g + 1, z - 5},
+                              .radius = gamemaker::SHELL_BLAST_RADIUS_M,
+                              .material = static_cast<int32_t>(gamemaker::SHELL_BLAST_MATERIAL),
+                              .damage = gamemaker::SHELL_BLAST_DAMAGE,
+                              .force = 400},
+                    std::nullopt);
+  std::set<uint64_t> hurt;
+  for (const QueuedDamage& q : sim_->queued_damage) hurt.insert(q.target.value);
+  EXPECT_FALSE(hurt.contains(behind.value)) << "covered by the hull";
+  EXPECT_TRUE(hurt.contains(beside.value));
+}
+
 }  // namespace
 }  // namespace sim::testing
