@@ -14,6 +14,7 @@
 #include "sim/geometry.h"
 #include "sim/level_obstacles.h"
 #include "sim/obstacle/segment_tests.h"
+#include "world/terrain.h"
 #include "world/world.h"
 
 namespace {
@@ -26,11 +27,9 @@ struct Field {
   world::World world;
   std::vector<sim::Obstacle> walls;
   obstacle::ObstacleSet grid;
-  obstacle::ObstacleSet no_grid;
   std::vector<sim::Vec3> soldiers;
   sim::Vec3 centre{1000, GROUND_M + 0.5f, 1000};
   sim::SolidWorld solid() const { return {world, walls, grid}; }
-  sim::SolidWorld ground_only() const { return {world, {}, no_grid}; }
 };
 
 // 2,000 walls 10 m long over a 300 m square around the blast, soldiers within 15 m of it.
@@ -52,12 +51,12 @@ std::unique_ptr<Field> field() {
                                      .radius = std::sqrt(base::dot(half, half))});
   }
   f->grid = obstacle::build(f->walls, sim::OBSTACLE_GRID_MARGIN_M);
-  f->no_grid = obstacle::build({}, sim::OBSTACLE_GRID_MARGIN_M);
   for (int i = 0; i < SOLDIERS; ++i) f->soldiers.push_back({1000 + near(rng), GROUND_M + 1.6f, 1000 + near(rng)});
   return f;
 }
 
-// Every obstacle in turn: the sphere test, then the mesh both ways; then the terrain.
+// Every obstacle in turn: the sphere test, then the faces turned towards a (material 90 passed over); then the
+// terrain.
 bool blocked_by_any(const Field& f, sim::Vec3 a, sim::Vec3 b) {
   const sim::Vec3 d = b - a;
   const float length2 = base::dot(d, d);
@@ -66,9 +65,9 @@ bool blocked_by_any(const Field& f, sim::Vec3 a, sim::Vec3 b) {
     const sim::Vec3 gap = a + d * t - o.centre;
     const float reach = o.radius + sim::SPHERE_MARGIN_M;
     if (base::dot(gap, gap) > reach * reach) continue;
-    if (obstacle::segment_any(*o.meshes[0], o.rotation, o.position, o.scale, a, d, true, std::nullopt)) return true;
+    if (obstacle::segment_any(*o.meshes[0], o.rotation, o.position, o.scale, a, d, false, 90u)) return true;
   }
-  return sim::segment_blocked(f.ground_only(), a, b);
+  return terrain::cast_segment(f.world, a, d).has_value();
 }
 
 void BM_ExplosionAmong64Soldiers(benchmark::State& state) {

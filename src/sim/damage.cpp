@@ -7,11 +7,14 @@
 #include <cmath>
 #include <vector>
 
+#include "sim/anim/soldier_reactions.h"
 #include "sim/entry/entry.h"
 #include "sim/explosion.h"
 
 namespace damage {
 namespace {
+
+constexpr float WRECK_SPRING_SHARE = 0.25f;
 
 bool in_play(const sim::Sim& sim, sim::ObjectRow row) {
   if (!sim.control_objects.contains(row)) return false;
@@ -37,6 +40,31 @@ bool escapes_to_carrier(const sim::Sim& sim, sim::ObjectRow rider, sim::ObjectRo
   if (c.armour && c.armour->destroyed && c.killer.kind != sim::KillerKind::NoDamage) return false;
   const uint64_t seat = o.switch_on_exit->seat;
   return seat < c.occupants.size() && !c.occupants[seat];
+}
+
+// Whether some vehicle's seat holds the row.
+bool seated_anywhere(const sim::Sim& sim, sim::ObjectRow row) {
+  for (const sim::ControlObject& v : sim.control_objects) {
+    for (const std::optional<sim::ObjectRow>& o : v.occupants) {
+      if (o == row) return true;
+    }
+  }
+  return false;
+}
+
+// A soldier dies, or flinches from a harm that leaves him alive while the round runs (a soldier on a ladder is
+// stood up first).
+void play_damage(sim::Sim& sim, sim::ObjectRow row, float amount, int8_t change) {
+  sim::ControlObject& o = sim.control_objects[row];
+  if (!o.soldier_anim) return;
+  sim::SoldierAnim& s = *o.soldier_anim;
+  if (change == CHANGE_DESTROYED) {
+    anim::death(s, o.mover.body.orientation, seated_anywhere(sim, row));
+    return;
+  }
+  if (!(amount > 0) || !sim.round_running || !(o.armour->hit_points > 0)) return;
+  if (s.on_ladder) anim::reset_to_stand(s, o.mover.body);
+  anim::hit_reaction(s, o.mover.body.orientation);
 }
 
 void destroy_riders(sim::Sim& sim, sim::ObjectRow vehicle) {
@@ -117,6 +145,12 @@ void damage_soldier(sim::Sim& sim, sim::ObjectRow row, float amount, uint8_t cau
       a.hit_points = 0;
       if (sim.damage_source) a.last_attacker = sim.damage_source;
       o.killer = sim.damage_source ? sim::Killer{sim::KillerKind::Row, *sim.damage_source} : sim::Killer{};
+      // A wreck's sprung parts sag: their springs keep a quarter of their strength and damping.
+      for (sim::MoverPart& part : o.mover.parts) {
+        if (!part.spring) continue;
+        part.spring->strength *= WRECK_SPRING_SHARE;
+        part.spring->damping *= WRECK_SPRING_SHARE;
+      }
       change = CHANGE_DESTROYED;
     } else {
       a.hit_points = n;
@@ -129,6 +163,7 @@ void damage_soldier(sim::Sim& sim, sim::ObjectRow row, float amount, uint8_t cau
   sim.damage_log.entries.push_back(sim::DamageEntry{.tick = sim.tick, .source = sim.damage_source, .target = row,
                                                     .amount = amount, .hit_points_after = a.hit_points,
                                                     .change = change, .cause = cause});
+  play_damage(sim, row, amount, change);
   if (change == CHANGE_DESTROYED) {
     const sim::Vec3 centre = o.mover.body.position;
     const sim::ArmorTemplate values = a.values;

@@ -2,8 +2,19 @@
 // (weapon name, target body name), both ASCII-lowercased.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "sim/rows.h"
+
+namespace sim {
+struct Sim;
+struct CollisionMesh;
+struct MaterialTable;
+}  // namespace sim
 
 namespace damage {
 
@@ -15,5 +26,22 @@ struct DamageEstimate {
 
 // (weapon name, target body name), both ASCII-lowercased.
 using EstimateKey = std::pair<std::string, std::string>;
+
+// What one hit of the named weapon would take of the row's full hit points. None for a row outside the table, one
+// removed, without armour or destroyed, a name that is no firearm, and a firearm whose projectile is unknown; none
+// is never kept. Every other answer is kept in the level for the rest of the run, so only the first ask of a
+// weapon against a kind of target reads templates and walks meshes; callable from several threads at once.
+std::optional<DamageEstimate> weapon_damage_estimate(const sim::Sim& sim, std::string_view weapon, sim::ObjectRow row);
+
+// The direct-hit damage of material `material` (its damage `base`) over one collision mesh's triangles: adds each
+// triangle's damage times its area to `weighted` and its area to `total`, and raises `worst` to the largest damage
+// that is a number.
+struct SurfaceDamage {
+  float weighted = 0;
+  float total = 0;
+  float worst = 0;
+};
+void add_surface_damage(SurfaceDamage& sum, const sim::CollisionMesh& mesh, const sim::MaterialTable& table,
+                        int64_t material, float base);
 
 }  // namespace damage

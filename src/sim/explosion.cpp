@@ -5,9 +5,14 @@
 #include <cmath>
 #include <span>
 
+#include "sim/anim/soldier_motion.h"
+#include "sim/contact_pass.h"
 #include "sim/damage.h"
 #include "sim/level.h"
 #include "sim/level_slots.h"
+#include "sim/obstacle/obstacle_set.h"
+#include "sim/obstacle/segment_tests.h"
+#include "sim/obstacles.h"
 #include "sim/segment_queries.h"
 #include "world/terrain.h"
 
@@ -32,8 +37,21 @@ const sim::MaterialEntry* record(const sim::MaterialTable& table, int64_t materi
 
 sim::Vec3 axis(const sim::Mat3& m, int i) { return {m[3 * i], m[3 * i + 1], m[3 * i + 2]}; }
 
+constexpr uint32_t SKIPPED_MATERIAL = 90;  // faces of this material never cover anybody
+
+// Whether a sphere of `radius` + 1 m around `centre` reaches the segment from a along d; for a segment of length
+// zero, whether it reaches a.
+bool within_reach(sim::Vec3 centre, float radius, sim::Vec3 a, sim::Vec3 d, float length2) {
+  const float t = length2 > 0 ? std::clamp(dot(centre - a, d) / length2, 0.0f, 1.0f) : 0.0f;
+  const sim::Vec3 gap = a + d * t - centre;
+  const float reach = radius + sim::SPHERE_MARGIN_M;
+  return reach * reach >= dot(gap, gap);
+}
+
 // Stance from the soldier's lower-body flags: crouching 1, lying 2, else standing.
-int stance_of(const sim::ControlObject&) { return 0; }
+int stance_of(const sim::ControlObject& o) {
+  return o.soldier_anim ? static_cast<int>(anim::stance(anim::lower_flags(*o.soldier_anim))) : 0;
+}
 
 }  // namespace
 
@@ -125,14 +143,50 @@ std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e) 
   return w;
 }
 
-float exposure(const sim::Level& level, sim::Vec3 centre, sim::Vec3 position, int stance) {
-  return exposure_by([&level](sim::Vec3 a, sim::Vec3 b) { return sim::segment_blocked(level, a, b); }, centre,
-                     position, stance);
+bool line_blocked(const BlastCover& cover, sim::Vec3 a, sim::Vec3 b) {
+  const sim::Vec3 d = b - a;
+  const float length2 = dot(d, d);
+  // Explosions are rare; the candidate list is kept per thread all the same.
+  thread_local std::vector<uint32_t> candidates;
+  obstacle::query(cover.solid.grid, a, d, candidates);
+  for (uint32_t i : candidates) {
+    const sim::Obstacle& o = cover.solid.obstacles[i];
+    if (o.meshes.empty() || !within_reach(o.centre, o.radius, a, d, length2)) continue;
+    const sim::CollisionMesh& mesh = *(o.meshes.size() > 1 ? o.meshes[1] : o.meshes[0]);
+    if (obstacle::segment_any(mesh, o.rotation, o.position, o.scale, a, d, false, SKIPPED_MATERIAL)) return true;
+  }
+  if (cover.sim) {
+    for (uint64_t r = 0; r < cover.sim->control_objects.size(); ++r) {
+      const sim::ControlObject& o = cover.sim->control_objects[sim::ObjectRow(r)];
+      if (o.removed || cover.soldier == sim::ObjectRow(r)) continue;
+      if (!within_reach(o.mover.body.position, o.mover.radius, a, d, length2)) continue;
+      for (const sim::MoverPart& part : o.mover.parts) {
+        if (part.collision_meshes.empty()) continue;
+        const sim::Frame frame = contact::part_world_transform(part, o.mover.body);
+        const auto& meshes = part.collision_meshes;
+        const sim::CollisionMesh& mesh = *(meshes.size() > 1 ? meshes[1] : meshes[0]);
+        if (obstacle::segment_any(mesh, frame.rotation, frame.position, part.scale, a, d, false, SKIPPED_MATERIAL)) {
+          return true;
+        }
+      }
+    }
+  }
+  return terrain::cast_segment(cover.solid.world, a, d).has_value();
+}
+
+float exposure(const BlastCover& cover, sim::Vec3 centre, sim::Vec3 position, int stance) {
+  return exposure_by([&cover](sim::Vec3 a, sim::Vec3 b) { return line_blocked(cover, a, b); }, centre, position,
+                     stance);
 }
 
 float exposure(const sim::SolidWorld& solid, sim::Vec3 centre, sim::Vec3 position, int stance) {
-  return exposure_by([&solid](sim::Vec3 a, sim::Vec3 b) { return sim::segment_blocked(solid, a, b); }, centre,
-                     position, stance);
+  return exposure(BlastCover{.solid = solid}, centre, position, stance);
+}
+
+float exposure(const sim::Level& level, sim::Vec3 centre, sim::Vec3 position, int stance) {
+  const std::shared_ptr<const std::vector<sim::Obstacle>> obstacles = sim::static_obstacles(level);
+  const std::shared_ptr<const obstacle::ObstacleSet> grid = sim::obstacle_grid(level);
+  return exposure(sim::SolidWorld{level.world, *obstacles, *grid}, centre, position, stance);
 }
 
 void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::ObjectRow> direct) {
@@ -145,6 +199,9 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     normal = terrain::height_normal_wrapped(world, e.position.x, e.position.z).normal;
   }
   const std::shared_ptr<const sim::MaterialTable> table = sim::material_table(sim.level);
+  const std::shared_ptr<const std::vector<sim::Obstacle>> obstacles = sim::static_obstacles(sim.level);
+  const std::shared_ptr<const obstacle::ObstacleSet> grid = sim::obstacle_grid(sim.level);
+  const sim::SolidWorld solid{sim.level.world, *obstacles, *grid};
   const std::vector<float> w = splash_factors(sim, e);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const sim::ObjectRow row(r);
@@ -153,7 +210,8 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     Medium medium = Medium::NotSoldier;
     float e_share = 1.0f;
     if (o.soldier_anim) {
-      e_share = exposure(sim.level, e.position, o.mover.body.position, stance_of(o));
+      e_share = exposure(BlastCover{.solid = solid, .sim = &sim, .soldier = row}, e.position, o.mover.body.position,
+                         stance_of(o));
       medium = o.mover.body.immersion > 0 ? Medium::Water : Medium::Land;
     }
     const TargetShape shape{.position = o.mover.body.position, .orientation = o.mover.body.orientation,

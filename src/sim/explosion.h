@@ -43,9 +43,23 @@ std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::
 // Per row: 1, or the friendly-fire factor on splash for a team-mate of the attacker (the attacker included).
 std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e);
 
+// What can stand between a blast and a soldier: the level's static obstacles (found through their grid) and
+// ground, and, with a Sim, its control objects other than the soldier himself.
+struct BlastCover {
+  const sim::SolidWorld& solid;
+  const sim::Sim* sim = nullptr;
+  std::optional<sim::ObjectRow> soldier;  // left out of the objects
+};
+
+// True when a sample line from `a` up to `b` is blocked: by a static obstacle's face turned towards `a` (faces of
+// material 90 are passed over) within reach of its bounding sphere plus 1 m, by such a face of a part of another
+// object within reach of that object's radius plus 1 m, or by the terrain.
+bool line_blocked(const BlastCover& cover, sim::Vec3 a, sim::Vec3 b);
+
 // How much of a soldier at `position` in `stance` (0 standing, 1 crouching, 2 lying) the blast at `centre` reaches
-// past the level's obstacles and terrain, in [0, 1]; standing reaches at most a half. Each sample line is tested
-// from its lower end up.
+// past what covers him, in [0, 1]; standing reaches at most a half. Each sample line is tested from its lower end
+// up. Without a Sim only the level's obstacles and ground cover him.
+float exposure(const BlastCover& cover, sim::Vec3 centre, sim::Vec3 position, int stance);
 float exposure(const sim::Level& level, sim::Vec3 centre, sim::Vec3 position, int stance);
 float exposure(const sim::SolidWorld& solid, sim::Vec3 centre, sim::Vec3 position, int stance);
 

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "sim/projectile.h"
 #include "sim/requests.h"
 #include "sim/rows.h"
 #include "sim/vectors.h"
@@ -51,18 +52,19 @@ struct BlastEntry {
   Explosion explosion;
 };
 
-// A projectile hit.
+// A projectile hit: the whole hit with the projectile's own material (0 when its template names none).
 struct HitEntry {
-  uint64_t tick = 0;
-  Vec3 position{};
-  std::optional<std::string> name;
+  uint64_t tick = 0;  // the hit's tick
+  int32_t material = 0;
+  ProjectileHit hit;
 };
 
-// A further record of a projectile hit.
+// Who fired the projectile of a hit, and what it hit.
 struct HitDetailEntry {
   uint64_t tick = 0;
-  std::optional<ObjectRow> target;  // the row hit
-  Vec3 position{};
+  std::optional<ObjectRow> owner;   // the projectile's owner
+  std::optional<ObjectRow> target;  // the row hit; none for the world
+  Vec3 position{};                  // the hit point
 };
 
 // One body pushed by an explosion.

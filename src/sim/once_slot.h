@@ -74,6 +74,19 @@ class LockedCache {
     return value;
   }
 
+  // The stored value of a key, looked up under the lock.
+  std::optional<V> find(const Key& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = map_.find(key); it != map_.end()) return it->second;
+    return std::nullopt;
+  }
+
+  // Stores a value under the lock, replacing whatever was stored under the key.
+  void store(const Key& key, V value) const {
+    std::lock_guard lock(mutex_);
+    map_.insert_or_assign(key, std::move(value));
+  }
+
   size_t size() const {
     std::lock_guard lock(mutex_);
     return map_.size();

@@ -4,6 +4,7 @@
 
 #include "sim/environment.h"
 #include "sim/impact.h"
+#include "sim/projectile_damage.h"
 #include "sim/spawner_step.h"
 
 #include <iterator>
@@ -45,6 +46,8 @@ Sim Sim::create(const Level& level, double dt) {
   sim.hooks.environment_step = damage::environment_step;
   sim.hooks.destruction_step = damage::spawner_step;
   sim.hooks.collision_hurt = damage::collision_hurt;
+  // Nothing an explosion does touches the projectile table, so the projectile is read in place.
+  sim.hooks.explode = [](Sim& s, ProjectileRow r) { damage::projectile_explosion(s, s.projectiles[r]); };
   return sim;
 }
 

@@ -126,13 +126,19 @@ TEST_F(DemoVehicles, TheJeepSeatsADriverAndAPassengerWithTheirOwnDoorsAndExits) 
                                    .seat_position = {0.35f, 0.9f, 0.1f}});
   EXPECT_FALSE(create::find_sonar(tree(gamemaker::DEMO_JEEP), {}));
   EXPECT_EQ(collision_lod(gamemaker::DEMO_JEEP), "Willys_Lod");
+  // The objects script's armour, then the damage pass's.
   EXPECT_EQ(armour(gamemaker::DEMO_JEEP), (ArmorTemplate{.material = 47,
                                                          .hitpoints = 100,
                                                          .maxhitpoints = 100,
+                                                         .damagemod = 1.5f,
+                                                         .speedmod = 0.08f,
+                                                         .anglemod = 0.3f,
                                                          .criticaldamage = 20,
                                                          .hplostwhilecriticaldamage = 2,
+                                                         .hplostwhileupsidedown = 5,
                                                          .explosionradius = 6,
                                                          .explosiondamage = 40,
+                                                         .explosionmaterial = 61,
                                                          .explosionforce = 30000,
                                                          .timetoliveafterdeath = 20,
                                                          .waterdamagedelay = 3,
@@ -158,16 +164,22 @@ TEST_F(DemoVehicles, TheTankTurretCarriesTheGunAndAStandingCommander) {
   EXPECT_EQ(armour(gamemaker::DEMO_TANK), (ArmorTemplate{.material = 51,
                                                          .hitpoints = 800,
                                                          .maxhitpoints = 800,
+                                                         .damagemod = 3,
                                                          .speedmod = 0.5f,
                                                          .anglemod = 0.2f,
                                                          .criticaldamage = 150,
+                                                         .hplostwhilecriticaldamage = 3,
                                                          .hplostwhileupsidedown = 20,
                                                          .explosionradius = 12,
                                                          .explosiondamage = 100,
                                                          .explosionmaterial = 205,
                                                          .explosionforce = 200000,
                                                          .explosionforcemax = 400000,
-                                                         .timetoliveafterdeath = 30}));
+                                                         .timetoliveafterdeath = 30,
+                                                         .waterdamagedelay = 2,
+                                                         .hplostwhiledamagefromwater = 25,
+                                                         .deepwaterlevel = 1.5f,
+                                                         .damagefromwater = true}));
 }
 
 TEST_F(DemoVehicles, TheBoatHasARadarAndSinksWhenDestroyed) {
@@ -197,7 +209,15 @@ TEST_F(DemoVehicles, TheBoatHasARadarAndSinksWhenDestroyed) {
   EXPECT_EQ(collision_lod(gamemaker::DEMO_BOAT), std::nullopt);
   // The fade time was written before the sinking line and no longer counts.
   EXPECT_EQ(armour(gamemaker::DEMO_BOAT),
-            (ArmorTemplate{.hitpoints = 600, .maxhitpoints = 600, .timetoliveafterdeath = 45}));
+            (ArmorTemplate{.hitpoints = 600,
+                           .maxhitpoints = 600,
+                           .criticaldamage = 120,
+                           .hplostwhilecriticaldamage = 4,
+                           .timetoliveafterdeath = 45,
+                           .hplostwhiledamagefromdeepwater = 50,
+                           .deepwaterlevel = -2,
+                           .damagefromdeepwater = true,
+                           .stayasdestroyed = true}));
 }
 
 TEST_F(DemoVehicles, ThePlaneHasOnePilot) {
@@ -215,8 +235,12 @@ TEST_F(DemoVehicles, ThePlaneHasOnePilot) {
                                                           .maxhitpoints = 150,
                                                           .criticaldamage = 25,
                                                           .hplostwhilecriticaldamage = 4,
+                                                          .hplostwhileupsidedown = 10,
                                                           .explosionradius = 8,
-                                                          .explosiondamage = 50}));
+                                                          .explosiondamage = 50,
+                                                          .timetoliveafterdeath = 15,
+                                                          .hplostwhiledamagefromwater = 75,
+                                                          .damagefromwater = true}));
 }
 
 TEST_F(DemoVehicles, RadiiReachTheFarthestMeshCornerOfTheTree) {
