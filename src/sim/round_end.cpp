@@ -10,7 +10,7 @@ void end_round(Sim& sim) {
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) sim.control_objects[ObjectRow(r)].removed = true;
   sim.projectiles.clear();
   sim.ended_projectiles.clear();
-  sim.projectile_shapes.reset();
+  sim.projectile_shapes.clear();
   sim.projectile_pairs.clear();
   sim.explosives.clear();
   for (uint64_t r = 0; r < sim.players.size(); ++r) {

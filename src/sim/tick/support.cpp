@@ -82,7 +82,7 @@ void engineer(Sim& sim, ObjectRow row) {
 void detonate(Sim& sim, ProjectileRow p) {
   if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Flying) return;
   sim.projectiles[p].state = ProjectileState::Detonated;
-  if (sim.hooks.explode) sim.hooks.explode(sim, p);
+  projectile::explode(sim, p);
 }
 
 void detonator(Sim& sim, ObjectRow row) {
