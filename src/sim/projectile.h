@@ -105,6 +105,18 @@ struct Projectile {
   bool effect = false;  // an ended projectile ends with its effect (an explosion for the explosive types)
 };
 
+// One entry of the projectile step's work list: hit number `hit` of the projectile, or its explosion. The step
+// fills the list while it moves the projectiles and then hands each entry to the damage code, in order.
+enum class WorkKind : uint64_t { Explosion = 0, Hit = 1 };
+std::string_view name(WorkKind kind);
+
+struct ProjectileWork {
+  ProjectileRow projectile;
+  WorkKind kind = WorkKind::Hit;
+  uint64_t hit = 0;  // index into the projectile's hits, for a hit
+  friend bool operator==(const ProjectileWork&, const ProjectileWork&) = default;
+};
+
 // The charges (mines, explosive packs) one soldier has placed with one firearm, as a ring of projectile rows.
 struct PlacedCharge {
   std::optional<double> owner_gone_at;  // first time the owner was seen gone

@@ -5,39 +5,16 @@
 #include <utility>
 
 #include "sim/obstacle/segment_tests.h"
+#include "sim/projectile_internal.h"
 
 namespace projectile {
 
 namespace {
 
-sim::Vec3 sub(sim::Vec3 a, sim::Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-sim::Vec3 add(sim::Vec3 a, sim::Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-sim::Vec3 scaled(sim::Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(sim::Vec3 a, sim::Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using internal::Best;
+using internal::sphere_reaches;
 
-// Whether a bounding sphere (grown by 1 m) reaches the segment from p0 along d.
-bool sphere_reaches(sim::Vec3 centre, float radius, sim::Vec3 p0, sim::Vec3 d) {
-  const float dd = dot(d, d);
-  const float u = dd == 0 ? 0.0f : std::clamp(dot(sub(centre, p0), d) / dd, 0.0f, 1.0f);
-  const sim::Vec3 off = sub(centre, add(p0, scaled(d, u)));
-  return (radius + 1.0f) * (radius + 1.0f) >= dot(off, off);
-}
-
-// The best hit so far: a candidate replaces it only when it lies strictly farther from the segment's end.
-struct Best {
-  sim::Vec3 end;
-  std::optional<sim::ProjectileHit> hit;
-  float d2 = 0;
-
-  bool offer(sim::ProjectileHit h) {
-    const sim::Vec3 off = sub(h.point, end);
-    const float d = dot(off, off);
-    if (hit && !(d > d2)) return false;
-    hit = std::move(h);
-    d2 = d;
-    return true;
-  }
-};
+sim::Vec3 scaled(sim::Vec3 a, float s) { return a * s; }
 
 void test_obstacles(std::span<const sim::Obstacle> list, sim::Vec3 p0, sim::Vec3 d, sim::Vec3 v, Best& best) {
   for (const sim::Obstacle& o : list) {
@@ -57,10 +34,11 @@ void test_obstacles(std::span<const sim::Obstacle> list, sim::Vec3 p0, sim::Vec3
 
 std::optional<sim::ProjectileHit> hit_test(sim::Projectile& p, const HitWorld& world, float dt) {
   const sim::Vec3 d = scaled(p.velocity, dt);
-  const sim::Vec3 p0 = sub(p.position, d);
+  const sim::Vec3 p0 = p.position - d;
   Best best{.end = p.position};
   test_obstacles(world.static_obstacles, p0, d, p.velocity, best);
   test_obstacles(world.projectile_obstacles, p0, d, p.velocity, best);
+  if (world.objects) test_objects(*world.objects, p.owner, p.position, p.velocity, dt, best);
   std::optional<world::TerrainHit> terrain;
   if (world.ground) {
     terrain = world.ground->segment_hit(p0, d);
@@ -79,7 +57,7 @@ std::optional<sim::ProjectileHit> hit_test(sim::Projectile& p, const HitWorld& w
       // A step that runs along the surface itself crosses it where it starts.
       const float fall = p.position.y - p0.y;
       const float t = fall != 0 ? (level - p0.y) / fall : 0.0f;
-      if (best.offer(sim::ProjectileHit{.kind = sim::ProjectileHitKind::World, .point = add(p0, scaled(d, t)),
+      if (best.offer(sim::ProjectileHit{.kind = sim::ProjectileHitKind::World, .point = p0 + d * t,
                                         .normal = {0, 1, 0}, .material = WATER_MATERIAL,
                                         .impact_velocity = p.velocity, .water = true})) {
         p.depth = level - p.position.y;

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "sim/craft_step.h"
+#include "sim/explosion.h"
 #include "sim/level_slots.h"
 #include "sim/obstacles.h"
+#include "sim/create/obstacle_templates.h"
 #include "sim/create/projectiles.h"
 #include "sim/physics.h"
 #include "sim/sim.h"
@@ -85,6 +87,14 @@ std::optional<ProjectileRow> spawn(sim::Sim& sim, std::string_view name, const s
   const ProjectileRow row = place(sim, std::move(*p));
   // The depots and spawners the projectile's template carries ride on it while it flies.
   supply::build_depot(sim, name, row, position, rotation);
+  // A template that carries collision shapes puts them into the world at once, where the next contact pass
+  // meets them.
+  const std::shared_ptr<const sim::CarriedObstacles> carried = create::physics_from_template(sim.level, name);
+  if (carried && !carried->obstacles.empty()) {
+    sim.projectile_pairs.push_back(sim::ProjectileShapes{
+        .projectile = row, .shapes = std::shared_ptr<const std::vector<sim::Obstacle>>(carried, &carried->obstacles)});
+    rebuild_obstacles(sim);
+  }
   return row;
 }
 
@@ -137,8 +147,8 @@ HitWorld hit_world(const sim::Sim& sim) {
   // The level keeps its obstacles for its whole life; the Sim keeps the carried ones until the step rebuilds them.
   return HitWorld{.ground = &sim.level.world,
                   .static_obstacles = sim::static_obstacle_build(sim.level)->obstacles,
-                  .projectile_obstacles = sim.projectile_shapes ? std::span<const sim::Obstacle>(*sim.projectile_shapes)
-                                                                : std::span<const sim::Obstacle>(),
+                  .projectile_obstacles = sim.projectile_shapes,
+                  .objects = &sim.control_objects,
                   .tick = sim.tick};
 }
 
@@ -170,22 +180,62 @@ void sync_bodies(sim::Sim& sim, float dt) {
 
 void step(sim::Sim& sim, float dt, bool late_sync) {
   if (sim.projectiles.empty()) return;
-  // The level's obstacles live as long as the level, the carried ones until the step rebuilds them.
-  const HitWorld world = hit_world(sim);
+  // The carried shapes are taken out for the step: a projectile spawned meanwhile rebuilds the Sim's list, while
+  // the hit tests read the shapes as the step found them.
+  std::swap(sim.projectile_shapes, sim.projectile_shapes_taken);
+  HitWorld world = hit_world(sim);
+  world.projectile_obstacles = sim.projectile_shapes_taken;
   if (!late_sync) sync_bodies(sim, dt);
-  // Explosions wait until every projectile has moved.
-  std::vector<ProjectileRow> explosions;
+  const float water = sim.level.world.water_level_m();
+  // Damage and explosions wait until every projectile has moved.
+  std::vector<sim::ProjectileWork>& work = sim.projectile_work;
+  work.clear();
   for (uint64_t r = 0; r < sim.projectiles.size(); ++r) {
-    sim::Projectile& p = sim.projectiles[ProjectileRow(r)];
+    const ProjectileRow row(r);
+    sim::Projectile& p = sim.projectiles[row];
     const bool flying = p.state == ProjectileState::Flying;
+    if (flying && proximity_fuse(p, sim.control_objects, p.position.y < water)) {
+      p.state = ProjectileState::Detonated;
+      work.push_back({.projectile = row, .kind = sim::WorkKind::Explosion});
+      continue;
+    }
+    const size_t before = p.hits.size();
     advance(p, world, dt, GRAVITY);
-    if (flying && p.state == ProjectileState::Expired && p.effect) explosions.push_back(ProjectileRow(r));
+    for (size_t i = before; i < p.hits.size(); ++i) work.push_back({.projectile = row, .kind = sim::WorkKind::Hit, .hit = i});
+    if (flying && p.state == ProjectileState::Expired && p.effect) {
+      work.push_back({.projectile = row, .kind = sim::WorkKind::Explosion});
+    }
   }
-  for (ProjectileRow r : explosions) {
-    const int32_t type = sim.projectiles[r].projectile_template->damage_type;
-    if ((type == 1 || type == 4) && sim.hooks.explode) sim.hooks.explode(sim, r);
-  }
+  for (size_t i = 0; i < work.size(); ++i) hand_over(sim, work[i]);
+  body_contacts_step(sim, dt);
   if (late_sync) sync_bodies(sim, dt);
+  rebuild_obstacles(sim);
+}
+
+void hand_over(sim::Sim& sim, const sim::ProjectileWork& entry) {
+  if (entry.kind == sim::WorkKind::Explosion) {
+    explode(sim, entry.projectile);
+    return;
+  }
+  // The damage code is handed a copy of the projectile as it stands now (the kept copy is refilled in place),
+  // with the hit it made: sim.projectile_copy.hits[entry.hit].
+  sim.projectile_copy = sim.projectiles[entry.projectile];
+}
+
+void explode(sim::Sim& sim, ProjectileRow row) {
+  const sim::Projectile& p = sim.projectiles[row];
+  const sim::ProjectileTemplate& t = *p.projectile_template;
+  if (t.damage_type != 1 && t.damage_type != 4) return;
+  // The damage code may take the explosions of projectiles over; until then the blast is made here.
+  if (sim.hooks.explode) {
+    sim.hooks.explode(sim, row);
+    return;
+  }
+  const std::shared_ptr<const sim::MaterialTable> materials = sim::material_table(sim.level);
+  const sim::Explosion e{.attacker = p.owner, .position = p.position, .radius = t.radius, .material = t.material2,
+                         .damage = materials ? damage::material_damage(*materials, t.material2) : 0.0f,
+                         .force = t.force_on_explosion, .vertical_weight = t.y_mod_on_explosion};
+  damage::explosion(sim, e, std::nullopt);
 }
 
 }  // namespace projectile

@@ -51,7 +51,26 @@ HitWorld hit_world(const sim::Sim& sim);
 // to the projectile's acceleration for its next flight step.
 void sync_bodies(sim::Sim& sim, float dt);
 
-// The projectile phase of the tick: every flying projectile advances, in table order.
+// The projectile phase of the tick. Every flying projectile in table order is set off by its proximity fuse or
+// advances; its hits and its explosion go to the work list (sim.projectile_work, kept until the next step), which
+// is then handed to the damage code in order. Then the bodies meet what they touch, and the carried shapes are
+// rebuilt.
 void step(sim::Sim& sim, float dt, bool late_sync);
+
+// One entry of the work list: a hit to the damage code, with a copy of its projectile as it stands; an explosion
+// to `explode`.
+void hand_over(sim::Sim& sim, const sim::ProjectileWork& entry);
+
+// The explosion of an ended projectile at its position, for the explosive damage types (1 and 4) only: its
+// owner blamed, its template's radius, explosion material with that material's damage, push and vertical weight.
+void explode(sim::Sim& sim, sim::ProjectileRow row);
+
+// Places the shapes of every flying projectile of projectile_pairs into the world as sim.projectile_shapes, each
+// tagged with its projectile; pairs of projectiles that no longer fly are dropped, order kept.
+void rebuild_obstacles(sim::Sim& sim);
+
+// The contacts of every flying projectile's body (in table order) with the obstacles, the objects, the ground
+// and the water; each contact is a hit of the projectile, and a hit that ends it goes to the damage code.
+void body_contacts_step(sim::Sim& sim, float dt);
 
 }  // namespace projectile

@@ -16,7 +16,7 @@ void end_round(Sim& sim) {
   std::erase_if(sim.supply_depots, [](const SupplyDepot& d) {
     return d.carrier && std::holds_alternative<ProjectileRow>(*d.carrier);
   });
-  sim.projectile_shapes.reset();
+  sim.projectile_shapes.clear();
   sim.projectile_pairs.clear();
   sim.explosives.clear();
   for (uint64_t r = 0; r < sim.players.size(); ++r) {

@@ -17,6 +17,7 @@
 #include "sim/control_object.h"
 #include "sim/logs.h"
 #include "sim/modes.h"
+#include "sim/obstacles.h"
 #include "sim/placed_object.h"
 #include "sim/players.h"
 #include "sim/projectile.h"
@@ -30,8 +31,6 @@
 namespace sim {
 
 struct Level;
-// Built by the obstacle code; the Sim only holds lists of them.
-struct Obstacle;
 
 inline constexpr uint64_t RNG_SEED = 0x9E3779B97F4A7C15;
 
@@ -77,10 +76,19 @@ struct Sim {
   std::vector<SupplyDepot> supply_depots;
   std::vector<PlacedCharge> explosives;      // one record per soldier and firearm name
   std::vector<QueuedDamage> queued_damage;   // taken whole by the tick
-  // The shapes of live projectiles placed in the world, rebuilt from projectile_pairs whenever projectiles spawn
-  // or step; lent read-only to the object step. Null while no live projectile carries shapes.
-  std::shared_ptr<const std::vector<Obstacle>> projectile_shapes;
+  // The shapes of live projectiles placed in the world, each tagged with its projectile, rebuilt from
+  // projectile_pairs whenever projectiles spawn or step; lent read-only to the contact pass. The list is refilled
+  // in place, so a steady number of shapes costs no allocation.
+  std::vector<Obstacle> projectile_shapes;
   std::vector<ProjectileShapes> projectile_pairs;  // emptied at round end
+  // The projectile step's own lists, kept between ticks so that they are refilled rather than made anew: the
+  // shapes it took out of the Sim for its hit tests, its work list (read by the damage code and the tests until
+  // the next step), and the copy of a projectile that the damage code is handed.
+  std::vector<Obstacle> projectile_shapes_taken;
+  std::vector<ProjectileWork> projectile_work;
+  std::vector<ProjectileWork> projectile_body_hits;
+  std::vector<ObjectRow> projectile_left_out;  // the rows a projectile body does not meet
+  Projectile projectile_copy;
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
   int64_t object_counter = 0;                // the last serial given to a control object

@@ -27,6 +27,14 @@ std::string_view name(ProjectileState state) {
   return "?";
 }
 
+std::string_view name(WorkKind kind) {
+  switch (kind) {
+    case WorkKind::Explosion: return "explosion";
+    case WorkKind::Hit: return "hit";
+  }
+  return "?";
+}
+
 std::string_view name(PointState state) {
   switch (state) {
     case PointState::Lost: return "lost";

@@ -56,7 +56,7 @@ TEST(SimCreate, TablesListsLogsAndMapsStartEmpty) {
   EXPECT_FALSE(s.ctf.has_value());
   EXPECT_FALSE(s.objective.has_value());
   EXPECT_FALSE(s.damage_source.has_value());
-  EXPECT_FALSE(s.projectile_shapes) << "no live projectile carries shapes";
+  EXPECT_TRUE(s.projectile_shapes.empty()) << "no live projectile carries shapes";
 }
 
 TEST(SimCreate, ScalarFieldsTakeTheirStartValues) {

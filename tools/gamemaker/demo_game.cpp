@@ -19,6 +19,7 @@
 #include "gamemaker/server_settings.h"
 #include "gamemaker/soldier_anims.h"
 #include "gamemaker/vfs_demo.h"
+#include "gamemaker/demo_projectiles.h"
 
 namespace gamemaker {
 
@@ -33,6 +34,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_soldier_animations(base_mod);
   add_animation_states(base_mod);
   add_demo_vehicles(base_mod);
+  add_demo_projectiles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);

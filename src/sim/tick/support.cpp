@@ -13,6 +13,7 @@
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
 #include "sim/level.h"
+#include "sim/firearms/weapon_state.h"
 #include "sim/projectile_step.h"
 #include "sim/tick/tick.h"
 
@@ -22,8 +23,18 @@ namespace {
 inline constexpr uint8_t CAUSE_MEDIC = 10;
 inline constexpr uint8_t CAUSE_ENGINEER = 11;
 inline constexpr double OWNER_GONE_KEEP_S = 30.0;  // placed charges outlive their owner this long
+inline constexpr uint32_t PICK_UP_STATE_FLAG = 0x20;  // the lower-body states in which charges are picked up
+inline constexpr std::string_view EXPPACK_PROJECTILE = "ExpPackProjectile";
+inline constexpr std::string_view LANDMINE_PROJECTILE = "LandmineProjectile";
+inline constexpr int32_t AMMO_EXPPACK = 4;   // the ammunition codes of the weapons that place them
+inline constexpr int32_t AMMO_LANDMINE = 5;
 
 bool is_dead(const ControlObject& o) { return o.armour && o.armour->destroyed; }
+
+// The weapons whose charges are kept in rings.
+bool placed_kind(std::string_view firearm) {
+  return base::ascii_iequals(firearm, "landmine") || base::ascii_iequals(firearm, "exppack");
+}
 bool wounded(const ControlObject& o) {
   return o.armour && !o.armour->destroyed && o.armour->hit_points < o.armour->max_hit_points;
 }
@@ -46,7 +57,48 @@ void medic(Sim& sim, ObjectRow row) {
   if (wounded(m)) damage::damage_soldier(sim, row, -m.soldier_anim->self_heal_amount, CAUSE_MEDIC);
 }
 
+// The weapon of the soldier's kit (the one in his hands, then the carried ones) that fires `projectile` with this
+// ammunition code.
+firearms::WeaponState* weapon_for(SoldierAnim& s, int32_t ammo, std::string_view projectile) {
+  const auto fits = [&](const firearms::WeaponState& w) {
+    return w.tmpl && w.tmpl->ammo_type == ammo && base::ascii_iequals(w.tmpl->projectile_template, projectile);
+  };
+  if (s.active_weapon && fits(*s.active_weapon)) return &*s.active_weapon;
+  for (firearms::WeaponState& w : s.carried_weapons) {
+    if (fits(w)) return &w;
+  }
+  return nullptr;
+}
+
+bool crouching(const SoldierAnim& s) {
+  if (!s.machine || !s.lower.state || s.lower.state->value >= s.machine->states.size()) return false;
+  return (s.machine->states[static_cast<size_t>(s.lower.state->value)].flags & PICK_UP_STATE_FLAG) != 0;
+}
+
+// A crouching engineer takes back the first placed charge in his reach: his weapon for it gets the round back and
+// the charge leaves play without effect.
+bool pick_up(Sim& sim, ObjectRow row) {
+  if (!crouching(*sim.control_objects[row].soldier_anim)) return false;
+  const Vec3 at = sim.control_objects[row].mover.body.position;
+  const float reach = sim.control_objects[row].soldier_anim->pickup_reach;
+  for (uint64_t r = 0; r < sim.projectiles.size(); ++r) {
+    Projectile& p = sim.projectiles[ProjectileRow(r)];
+    if (p.state != ProjectileState::Flying) continue;
+    const std::string& name = p.projectile_template->name;
+    const bool pack = base::ascii_iequals(name, EXPPACK_PROJECTILE);
+    if (!pack && !base::ascii_iequals(name, LANDMINE_PROJECTILE)) continue;
+    const float limit = p.projectile_template->radius + reach;
+    if (distance2(p.position, at) > limit * limit) continue;
+    SoldierAnim& s = *sim.control_objects[row].soldier_anim;
+    if (firearms::WeaponState* w = weapon_for(s, pack ? AMMO_EXPPACK : AMMO_LANDMINE, name)) firearms::refill(*w, 1);
+    p.state = ProjectileState::Withdrawn;
+    return true;
+  }
+  return false;
+}
+
 void engineer(Sim& sim, ObjectRow row) {
+  if (pick_up(sim, row)) return;
   const ControlObject& e = sim.control_objects[row];
   std::optional<ObjectRow> best;
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
@@ -82,7 +134,7 @@ void engineer(Sim& sim, ObjectRow row) {
 void detonate(Sim& sim, ProjectileRow p) {
   if (!sim.projectiles.contains(p) || sim.projectiles[p].state != ProjectileState::Flying) return;
   sim.projectiles[p].state = ProjectileState::Detonated;
-  if (sim.hooks.explode) sim.hooks.explode(sim, p);
+  projectile::explode(sim, p);
 }
 
 void detonator(Sim& sim, ObjectRow row) {
@@ -96,6 +148,34 @@ void detonator(Sim& sim, ObjectRow row) {
 std::optional<ProjectileRow> spawn_projectile(Sim& sim, std::string_view name, const firearms::Shot& shot) {
   if (sim.hooks.spawn_projectile) return sim.hooks.spawn_projectile(sim, name, shot);
   return projectile::spawn(sim, name, shot.frame, shot.position, shot.velocity, shot.spin);
+}
+
+// A charge placed with a mine or explosive pack joins the soldier's ring for that weapon; once the ring holds its
+// limit (2 x the magazine size + 1), each new charge takes the oldest one's place and the oldest leaves play.
+void place_charge(Sim& sim, ObjectRow row, ProjectileRow made) {
+  const ControlObject& o = sim.control_objects[row];
+  if (!o.soldier_anim || !o.soldier_anim->active_weapon || !o.soldier_anim->active_weapon->tmpl) return;
+  const firearms::FirearmTemplate& weapon = *o.soldier_anim->active_weapon->tmpl;
+  if (!placed_kind(weapon.name)) return;
+  auto it = std::find_if(sim.explosives.begin(), sim.explosives.end(), [&](const PlacedCharge& c) {
+    return c.owner == row && c.firearm == weapon.name;
+  });
+  if (it == sim.explosives.end()) {
+    const uint64_t limit = 2 * static_cast<uint64_t>(std::max(weapon.mag_size, 0)) + 1;
+    sim.explosives.push_back(PlacedCharge{.firearm = weapon.name, .owner = row, .limit = limit});
+    it = sim.explosives.end() - 1;
+  }
+  PlacedCharge& ring = *it;
+  if (ring.projectiles.size() < ring.limit) {
+    ring.projectiles.push_back(made);
+    return;
+  }
+  const ProjectileRow oldest = ring.projectiles[ring.cursor];
+  if (sim.projectiles.contains(oldest) && sim.projectiles[oldest].state == ProjectileState::Flying) {
+    sim.projectiles[oldest].state = ProjectileState::Withdrawn;
+  }
+  ring.projectiles[ring.cursor] = made;
+  ring.cursor = (ring.cursor + 1) % ring.limit;
 }
 
 void drop_charges_of_gone_owners(Sim& sim) {
@@ -162,6 +242,7 @@ void object_requests(Sim& sim) {
     if (q.template_name.empty()) continue;
     const std::optional<ProjectileRow> made = spawn_projectile(sim, q.template_name, q.shot);
     if (made) {
+      place_charge(sim, row, *made);
       const ControlObject& o = sim.control_objects[row];
       const bool played = o.soldier_anim && o.soldier_anim->player_controlled;
       if (played) sim.projectiles[*made].owner = row;

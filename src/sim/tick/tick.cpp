@@ -77,11 +77,10 @@ void contact_step(Sim& sim, float dt) {
   const std::shared_ptr<const std::vector<Obstacle>> statics = static_obstacles(sim.level);
   const std::shared_ptr<const obstacle::ObstacleSet> grid = obstacle_grid(sim.level);
   const std::shared_ptr<const MaterialTable> materials = material_table(sim.level);
-  const std::shared_ptr<const std::vector<Obstacle>> lent = sim.projectile_shapes;
   const contact::Context context{.ground = &sim.level.world,
                                  .statics = statics ? std::span<const Obstacle>(*statics) : std::span<const Obstacle>{},
                                  .grid = grid.get(),
-                                 .dynamics = lent ? std::span<const Obstacle>(*lent) : std::span<const Obstacle>{},
+                                 .dynamics = std::span<const Obstacle>(sim.projectile_shapes),
                                  .materials = materials.get()};
   contact::step(sim.control_objects, context, dt);
 }

@@ -1,0 +1,41 @@
+// What the projectile hit tests share: the sphere test that rejects an obstacle or object cheaply, and the rule
+// that keeps the best hit of a segment (the one farthest from its end, the earlier one on a tie).
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "sim/projectile.h"
+
+namespace projectile::internal {
+
+// Whether a bounding sphere, grown by 1 m, reaches the segment from p0 along d.
+inline bool sphere_reaches(sim::Vec3 centre, float radius, sim::Vec3 p0, sim::Vec3 d) {
+  const float dd = dot(d, d);
+  const float u = dd == 0 ? 0.0f : std::clamp(dot(centre - p0, d) / dd, 0.0f, 1.0f);
+  const sim::Vec3 off = centre - (p0 + d * u);
+  return (radius + 1.0f) * (radius + 1.0f) >= dot(off, off);
+}
+
+// The best hit so far of a step: a candidate replaces it only when it lies strictly farther from the segment's
+// end, that is nearer to where the projectile came from.
+struct Best {
+  sim::Vec3 end;
+  std::optional<sim::ProjectileHit> hit;
+  float d2 = 0;
+
+  bool wins(sim::Vec3 point) const {
+    const sim::Vec3 off = point - end;
+    return !hit || dot(off, off) > d2;
+  }
+  bool offer(sim::ProjectileHit h) {
+    if (!wins(h.point)) return false;
+    const sim::Vec3 off = h.point - end;
+    d2 = dot(off, off);
+    hit = std::move(h);
+    return true;
+  }
+};
+
+}  // namespace projectile::internal

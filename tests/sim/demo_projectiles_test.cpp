@@ -1,0 +1,170 @@
+// The demo projectiles through sim::tick on the demo level: a rifle shot hits a soldier's head bone, a tank shell
+// the wall, a grenade bounces and comes to lie on the ground, and a mine goes off under a moving jeep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "demo_game_suite.h"
+#include "gamemaker/demo_projectiles.h"
+#include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_ground.h"
+#include "gamemaker/level_world.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/soldier_anims.h"
+#include "sim/create/object_factory.h"
+#include "sim/geometry.h"
+#include "sim/round_start.h"
+#include "sim/spawn.h"
+#include "sim/tick/tick.h"
+
+namespace {
+
+using sim::ObjectRow;
+using sim::ProjectileRow;
+using sim::Vec3;
+
+class DemoProjectiles : public sim::testing::DemoGameSuite {
+ protected:
+  void SetUp() override {
+    level_ = load("conquest");
+    ASSERT_TRUE(level_);
+    sim_.emplace(sim::Sim::create(*level_, 1.0 / 30));
+    sim::start_round(*sim_);
+  }
+  sim::Sim& sim() { return *sim_; }
+
+  static float ground(float x, float z) {
+    return static_cast<float>(gamemaker::demo_height_m(gamemaker::DEMO_LEVEL_TERRAIN, x, z));
+  }
+  ObjectRow object(std::string_view name, Vec3 at) {
+    const std::optional<ObjectRow> made = sim::spawn_control_object(sim(), name, at, Vec3{});
+    EXPECT_TRUE(made) << name;
+    return *made;
+  }
+  // A shot the row asks the tick for, as a soldier's weapon or a vehicle's gun asks for it.
+  void request(ObjectRow from, std::string_view projectile, Vec3 at, Vec3 velocity) {
+    const sim::Mat3 frame = sim::aim_basis(at, at + velocity, Vec3{0, 1, 0});
+    const firearms::Shot shot{.position = at, .frame = frame, .velocity = velocity};
+    sim::ControlObject& o = sim().control_objects[from];
+    if (o.soldier_anim) {
+      o.soldier_anim->projectile_requests.push_back({.template_name = std::string(projectile), .shot = shot});
+    } else {
+      o.object_requests.push_back({.template_name = std::string(projectile), .shot = shot});
+    }
+  }
+  Vec3 head(ObjectRow row) {
+    const sim::ControlObject& o = sim().control_objects[row];
+    const sim::BoneMatrix& m = o.soldier_anim->skeleton->world[gamemaker::DEMO_HEAD_BONE];
+    const sim::Mat3& r = o.mover.body.orientation;
+    return o.mover.body.position + Vec3{r[0], r[1], r[2]} * m[12] + Vec3{r[3], r[4], r[5]} * m[13] +
+           Vec3{r[6], r[7], r[8]} * m[14];
+  }
+  // The newest projectile the tick made for the row's requests.
+  std::optional<ProjectileRow> made_for(ObjectRow row) {
+    for (auto it = sim().spawn_log.entries.rbegin(); it != sim().spawn_log.entries.rend(); ++it) {
+      if (it->source == row) return it->projectile;
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<sim::Level> level_;
+  std::optional<sim::Sim> sim_;
+};
+
+TEST_F(DemoProjectiles, ARifleShotHitsAHeadBone) {
+  const Vec3 at{900, ground(900, 900), 900};
+  const ObjectRow target = object(gamemaker::DEMO_SOLDIER_1, at);
+  const ObjectRow shooter = object(gamemaker::DEMO_SOLDIER_2, at + Vec3{-30, 0, 0});
+  sim::tick(sim());
+  const Vec3 aim = head(target);
+  const Vec3 from = aim + Vec3{-25, 0, 0};
+  request(shooter, gamemaker::DEMO_RIFLE_BULLET, from, Vec3{800, 0, 0});
+  std::optional<ProjectileRow> bullet;
+  for (int t = 0; t < 3 && !(bullet && !sim().projectiles[*bullet].hits.empty()); ++t) {
+    sim::tick(sim());
+    bullet = made_for(shooter);
+  }
+  ASSERT_TRUE(bullet);
+  const sim::Projectile& p = sim().projectiles[*bullet];
+  ASSERT_FALSE(p.hits.empty());
+  EXPECT_EQ(p.hits[0].kind, sim::ProjectileHitKind::Object);
+  EXPECT_EQ(p.hits[0].row, target);
+  EXPECT_EQ(p.hits[0].part, gamemaker::DEMO_HEAD_BONE);
+  EXPECT_EQ(p.hits[0].material, 1) << "the head capsule's material";
+  EXPECT_EQ(p.state, sim::ProjectileState::Hit);
+}
+
+TEST_F(DemoProjectiles, ATankShellHitsTheWall) {
+  const Vec3 wall{600, ground(600, 600), 600};
+  const auto made = create::create_object(sim(), gamemaker::DEMO_TANK, wall + Vec3{-40, 0, 0}, sim::IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+  const ObjectRow tank = std::get<ObjectRow>(*made);
+  request(tank, "PanzerIV_Shell", wall + Vec3{-35, 1, 0}, Vec3{300, 0, 0});
+  std::optional<ProjectileRow> shell;
+  for (int t = 0; t < 10; ++t) {
+    sim::tick(sim());
+    if (!shell) shell = made_for(tank);
+  }
+  ASSERT_TRUE(shell);
+  const sim::Projectile& p = sim().projectiles[*shell];
+  EXPECT_EQ(p.owner, tank);
+  ASSERT_EQ(p.hits.size(), 1u);
+  EXPECT_EQ(p.hits[0].name, "Demo_Wall");
+  EXPECT_EQ(p.hits[0].kind, sim::ProjectileHitKind::World);
+  EXPECT_LT(p.hits[0].point.x, wall.x) << "on the near face";
+  EXPECT_EQ(p.state, sim::ProjectileState::Hit);
+}
+
+TEST_F(DemoProjectiles, AGrenadeBouncesAndComesToLie) {
+  const Vec3 at{900, ground(900, 950), 950};
+  const ObjectRow thrower = object(gamemaker::DEMO_SOLDIER_1, at);
+  request(thrower, gamemaker::DEMO_GRENADE, at + Vec3{0, 1.6f, 0}, Vec3{6, 4, 0});
+  sim::tick(sim());
+  const std::optional<ProjectileRow> grenade = made_for(thrower);
+  ASSERT_TRUE(grenade);
+  ASSERT_TRUE(sim().projectiles[*grenade].body);
+  bool touched = false, bounced = false;
+  for (int t = 0; t < 120; ++t) {
+    sim::tick(sim());
+    const sim::Projectile& p = sim().projectiles[*grenade];
+    if (!p.hits.empty()) touched = true;
+    if (touched && p.velocity.y > 0.3f) bounced = true;
+  }
+  const sim::Projectile& p = sim().projectiles[*grenade];
+  EXPECT_TRUE(touched);
+  EXPECT_TRUE(bounced);
+  EXPECT_EQ(p.state, sim::ProjectileState::Flying) << "its fuse burns 4.5 s";
+  EXPECT_NEAR(p.position.y, ground(p.position.x, p.position.z), 0.3f) << "lying on the ground";
+  for (int t = 0; t < 30; ++t) sim::tick(sim());
+  EXPECT_EQ(sim().projectiles[*grenade].state, sim::ProjectileState::Expired);
+  EXPECT_TRUE(sim().projectiles[*grenade].effect) << "and goes off";
+}
+
+TEST_F(DemoProjectiles, AMineGoesOffUnderAMovingJeep) {
+  const Vec3 at{950, ground(950, 900), 900};
+  const ObjectRow sapper = object(gamemaker::DEMO_SOLDIER_1, at + Vec3{0, 0, -20});
+  request(sapper, gamemaker::DEMO_MINE, at + Vec3{0, 0.1f, 0}, Vec3{});
+  sim::tick(sim());
+  const std::optional<ProjectileRow> mine = made_for(sapper);
+  ASSERT_TRUE(mine);
+  const auto made = create::create_object(sim(), gamemaker::DEMO_JEEP, at + Vec3{-12, 0.5f, 0}, sim::IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+  const ObjectRow jeep = std::get<ObjectRow>(*made);
+  const size_t blasts = sim().blast_log.entries.size();
+  int ticks = 0;
+  for (; ticks < 120 && sim().projectiles[*mine].state == sim::ProjectileState::Flying; ++ticks) {
+    // Its driver keeps it rolling at 6 m/s towards the mine.
+    sim().control_objects[jeep].mover.body.velocity = Vec3{6, 0, 0};
+    sim().control_objects[jeep].mover.body.rest_counter = 100;
+    sim::tick(sim());
+  }
+  EXPECT_EQ(sim().projectiles[*mine].state, sim::ProjectileState::Detonated);
+  const Vec3 off = sim().control_objects[jeep].mover.body.position - sim().projectiles[*mine].position;
+  EXPECT_LE(std::sqrt(off.x * off.x + off.z * off.z), gamemaker::DEMO_MINE_FUSE_M + 0.3f) << "as the jeep came near";
+  EXPECT_GT(sim().blast_log.entries.size(), blasts) << "with its explosion";
+}
+
+}  // namespace

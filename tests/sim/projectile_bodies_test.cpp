@@ -1,0 +1,143 @@
+// Projectiles on full bodies: a grenade falls, bounces on the ground and comes to rest, each contact a hit; a
+// resting body makes no contacts; a body never meets the shapes it carries; carried shapes follow their projectile
+// and leave with it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "obstacle_level.h"
+#include "sim/frames.h"
+#include "sim/projectile_bodies.h"
+#include "sim/projectile_step.h"
+#include "sim/sim.h"
+#include "sim/tick/tick.h"
+
+namespace sim {
+namespace {
+
+constexpr double DT = 1.0 / 30.0;
+
+const char* GRENADE =
+    "GeometryTemplate.create StandardMesh g_nade\r\nGeometryTemplate.file demo/nade\r\n"
+    "ObjectTemplate.create Projectile Grenade\r\nObjectTemplate.hasPointPhysics 0\r\n"
+    "ObjectTemplate.geometry g_nade\r\nObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.dieAfterColl 0\r\nObjectTemplate.timeToLive CRD_NONE/20/0\r\n"
+    "ObjectTemplate.mass 0.5\r\n";
+
+class ProjectileBodies : public ::testing::Test {
+ protected:
+  void make(const std::string& extra = "") {
+    meshes_.box_mesh("demo/nade", {-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f});
+    level_ = meshes_.level(std::string(GRENADE) + extra);
+    sim_ = std::make_unique<Sim>(Sim::create(*level_, DT));
+  }
+  testing::ObstacleLevel meshes_;
+  std::unique_ptr<Level> level_;
+  std::unique_ptr<Sim> sim_;
+};
+
+TEST_F(ProjectileBodies, AGrenadeBouncesAndComesToLieOnTheGround) {
+  make();
+  const auto row = projectile::spawn(*sim_, "Grenade", IDENTITY3, Vec3{100, 3, 100}, Vec3{4, 3, 0}, Vec3{});
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(sim_->projectiles[*row].body);
+  bool bounced = false;
+  size_t touched_at = 0;
+  for (int t = 0; t < 300; ++t) {
+    tick(*sim_);
+    const Projectile& p = sim_->projectiles[*row];
+    ASSERT_EQ(p.state, ProjectileState::Flying) << "a grenade that does not die at a collision rolls on";
+    ASSERT_GT(p.position.y, 0.0f) << "never sinks into the ground, tick " << t;
+    if (touched_at == 0 && !p.hits.empty()) touched_at = p.hits.size();
+    if (touched_at != 0 && p.velocity.y > 0.3f) bounced = true;
+  }
+  const Projectile& p = sim_->projectiles[*row];
+  EXPECT_TRUE(bounced) << "it rose again after touching the ground";
+  ASSERT_FALSE(p.hits.empty());
+  const ProjectileHit& h = p.hits.front();
+  EXPECT_EQ(h.kind, ProjectileHitKind::World);
+  EXPECT_FALSE(h.name) << "the terrain";
+  EXPECT_FALSE(h.part);
+  EXPECT_FALSE(h.stop);
+  EXPECT_NEAR(h.point.y, 0.0f, 0.15f);
+  // Lying on the ground: it no longer moves along it.
+  const Vec3 at = p.position;
+  for (int t = 0; t < 30; ++t) tick(*sim_);
+  EXPECT_NEAR(sim_->projectiles[*row].position.x, at.x, 0.05f);
+  EXPECT_NEAR(sim_->projectiles[*row].position.y, 0.1f, 0.05f);
+}
+
+TEST_F(ProjectileBodies, ARestingBodyMakesNoContacts) {
+  make();
+  const auto row = projectile::spawn(*sim_, "Grenade", IDENTITY3, Vec3{100, 0.05f, 100}, Vec3{}, Vec3{});
+  ASSERT_TRUE(row);
+  Mover body = *sim_->projectiles[*row].body;
+  std::vector<projectile::BodyContact> out;
+  const projectile::BodyWorld world{.ground = &level_->world, .objects = &sim_->control_objects, .self = *row,
+                                    .dt = static_cast<float>(DT)};
+  projectile::body_contacts(body, world, out);
+  EXPECT_FALSE(out.empty()) << "awake, half in the ground, it touches it";
+  // The start of a round lays every body to rest.
+  body.body.rest_counter = 0;
+  projectile::body_contacts(body, world, out);
+  EXPECT_TRUE(out.empty());
+}
+
+const char* RAFT =
+    "GeometryTemplate.create StandardMesh g_deck\r\nGeometryTemplate.file demo/deck\r\n"
+    "ObjectTemplate.create Projectile Raft\r\nObjectTemplate.timeToLive CRD_NONE/1/0\r\n"
+    "ObjectTemplate.gravityModifier 0\r\nObjectTemplate.addTemplate RaftHull\r\n"
+    "ObjectTemplate.setPosition 0/1/0\r\n"
+    "ObjectTemplate.create Obstacle RaftHull\r\nObjectTemplate.addTemplate RaftDeck\r\n"
+    "ObjectTemplate.create SimpleObject RaftDeck\r\nObjectTemplate.geometry g_deck\r\n"
+    "ObjectTemplate.hasCollisionPhysics 1\r\n"
+    "ObjectTemplate.create Projectile Boat\r\nObjectTemplate.hasPointPhysics 0\r\n"
+    "ObjectTemplate.geometry g_nade\r\nObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.dieAfterColl 0\r\nObjectTemplate.timeToLive CRD_NONE/20/0\r\n"
+    "ObjectTemplate.addTemplate RaftHull\r\nObjectTemplate.setPosition 0/0.7/0\r\n";
+
+TEST_F(ProjectileBodies, CarriedShapesFollowTheirProjectileAndLeaveWithIt) {
+  meshes_.box_mesh("demo/deck", {-2, -0.5f, -2}, {2, 0.5f, 2});
+  make(RAFT);
+  const Mat3 turned = angles_rotation(Vec3{90, 0, 0});
+  const auto raft = projectile::spawn(*sim_, "Raft", turned, Vec3{50, 20, 50}, Vec3{}, Vec3{});
+  ASSERT_TRUE(raft);
+  ASSERT_EQ(sim_->projectile_pairs.size(), 1u);
+  ASSERT_EQ(sim_->projectile_shapes.size(), 1u) << "placed at once";
+  const Obstacle& deck = sim_->projectile_shapes[0];
+  EXPECT_EQ(deck.projectile, raft);
+  EXPECT_EQ(deck.template_name, "RaftDeck");
+  EXPECT_NEAR(deck.position.y, 21.0f, 1e-4);
+  EXPECT_NEAR(deck.centre.y, 21.0f, 1e-4);
+  EXPECT_EQ(deck.rotation, turned);
+  // A grenade dropped onto the deck lands on it.
+  const auto grenade = projectile::spawn(*sim_, "Grenade", IDENTITY3, Vec3{50, 23, 50}, Vec3{}, Vec3{});
+  ASSERT_TRUE(grenade);
+  for (int t = 0; t < 40 && sim_->projectiles[*raft].state == ProjectileState::Flying; ++t) tick(*sim_);
+  ASSERT_FALSE(sim_->projectiles[*grenade].hits.empty());
+  EXPECT_EQ(sim_->projectiles[*grenade].hits[0].name, "RaftDeck");
+  EXPECT_NE(sim_->projectiles[*raft].state, ProjectileState::Flying);
+  EXPECT_TRUE(sim_->projectile_shapes.empty()) << "the shapes leave with their projectile";
+  EXPECT_TRUE(sim_->projectile_pairs.empty());
+}
+
+TEST_F(ProjectileBodies, ABodyNeverMeetsItsOwnShapes) {
+  meshes_.box_mesh("demo/deck", {-2, -0.5f, -2}, {2, 0.5f, 2});
+  make(RAFT);
+  // The boat's deck rides just above its body, placed where the boat was at the end of the last step; thrown
+  // upwards, the body runs into where the deck was, and yet it only ever lands on the terrain.
+  const auto boat = projectile::spawn(*sim_, "Boat", IDENTITY3, Vec3{60, 1.5f, 60}, Vec3{0, 15, 0}, Vec3{});
+  ASSERT_TRUE(boat);
+  ASSERT_EQ(sim_->projectile_shapes.size(), 1u);
+  for (int t = 0; t < 150; ++t) tick(*sim_);
+  const Projectile& p = sim_->projectiles[*boat];
+  ASSERT_FALSE(p.hits.empty()) << "it reached the ground";
+  size_t on_own_deck = 0;
+  for (const ProjectileHit& h : p.hits) on_own_deck += h.name == "RaftDeck" ? 1 : 0;
+  EXPECT_EQ(on_own_deck, 0u);
+}
+
+}  // namespace
+}  // namespace sim
