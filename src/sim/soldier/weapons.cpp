@@ -101,8 +101,15 @@ std::vector<firearms::WeaponState> take_weapons(sim::Sim& sim, sim::ObjectRow ro
 }
 
 void switch_weapon(sim::Sim& sim, sim::ObjectRow row, int32_t item) {
-  sim::SoldierAnim* a = block(sim, row);
-  if (!a) return;
+  if (sim::SoldierAnim* a = block(sim, row)) switch_weapon(*a, item);
+}
+
+void select_usable(sim::Sim& sim, sim::ObjectRow row) {
+  if (sim::SoldierAnim* a = block(sim, row)) select_usable(*a);
+}
+
+void switch_weapon(sim::SoldierAnim& soldier, int32_t item) {
+  sim::SoldierAnim* a = &soldier;
   if (a->active_weapon && item_of(*a->active_weapon) == item) return;
   auto it = std::find_if(a->carried_weapons.begin(), a->carried_weapons.end(),
                          [&](const firearms::WeaponState& w) { return item_of(w) == item; });
@@ -118,31 +125,30 @@ void switch_weapon(sim::Sim& sim, sim::ObjectRow row, int32_t item) {
   a->active_weapon = std::move(next);
 }
 
-void select_usable(sim::Sim& sim, sim::ObjectRow row) {
-  sim::SoldierAnim* a = block(sim, row);
-  if (!a) return;
+void select_usable(sim::SoldierAnim& soldier) {
+  sim::SoldierAnim* a = &soldier;
   if (a->active_weapon && base::ascii_iequals(a->active_weapon->tmpl->name, "expPack")) {
     const firearms::WeaponState& w = *a->active_weapon;
     int64_t sum = 0;
     for (int32_t m : w.magazines) sum += m;
     const bool empty = w.magazines.empty() || (w.magazines.front() != -1 && sum == 0);
     if (w.tmpl->mag_count != -1 && empty) {
-      switch_weapon(sim, row, DETONATOR_ITEM);
+      switch_weapon(soldier, DETONATOR_ITEM);
       return;
     }
   }
   if (a->kit_order.empty()) return;
-  const std::vector<int32_t> order = a->kit_order;
-  for (int32_t e : order) {
+  for (size_t i = 0; i < a->kit_order.size(); ++i) {
+    const int32_t e = a->kit_order[i];
     if (a->active_weapon && item_of(*a->active_weapon) == e && usable(*a->active_weapon)) return;
     for (const auto& w : a->carried_weapons) {
       if (item_of(w) == e && usable(w)) {
-        switch_weapon(sim, row, e);
+        switch_weapon(soldier, e);
         return;
       }
     }
   }
-  switch_weapon(sim, row, order.front());
+  switch_weapon(soldier, a->kit_order.front());
 }
 
 std::vector<firearms::FirearmTemplate> kit_firearms(const sim::Level& level, std::string_view kit) {
