@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "sim/anim/channel.h"
-#include "sim/firearms/shot.h"
+#include "sim/body.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/kit_item.h"
 #include "sim/requests.h"
 #include "sim/skeleton.h"
 #include "sim/rows.h"
-#include "sim/body.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -51,13 +50,7 @@ struct SoldierAnim {
   std::optional<firearms::WeaponState> active_weapon;
   std::vector<firearms::WeaponState> carried_weapons;
   std::vector<int32_t> kit_order;
-  std::string item_name;  // the held item whose raise animation last started (anim::raise_weapon)
-  // A strike of a "magtype" 2 weapon, waiting for the tick to resolve it.
-  std::optional<firearms::Shot> strike;
-  // The eye in body coordinates: its axes follow the look angles, its position the stance (the upper-body step).
-  Mat3 eye_axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  Vec3 eye_offset{};
-  std::array<Vec3, 3> stance_eyes{Vec3{0, 0.65f, 0}, Vec3{0, 0.12f, 0}, Vec3{0, -0.7f, 0}};  // stand, crouch, lie
+  std::string item_name;  // the held item's name, which the upper body's item states append to their names
   std::optional<double> kit_taken_at;  // simulation seconds
   std::vector<KitItem> kit_items;      // the active parts of his kit, in its order
 
@@ -123,6 +116,10 @@ struct SoldierAnim {
   Vec3 last_hit_direction{};
   uint8_t last_hit_kind = HIT_NONE;
   bool dead = false;
+  // The eye: its axes and position in body coordinates, and where the eye goes for standing, crouching and lying.
+  std::array<Vec3, 3> eye_axes{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+  Vec3 eye_offset{};
+  std::array<Vec3, 3> stance_eyes{Vec3{0, 0.65f, 0}, Vec3{0, 0.12f, 0}, Vec3{0, -0.7f, 0}};
   double blast_time = 0;  // `clock` at the last explosion push
 };
 

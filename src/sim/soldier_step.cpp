@@ -1,10 +1,12 @@
-// The soldier step. A soldier with control inputs walks before his upper body moves on; without inputs (or before
-// he is spawned) his upper body still plays and his lower body holds still.
+// The soldier step. A soldier with control inputs handles his weapon keys and walks before his upper body moves on;
+// without inputs (or before he is spawned) his upper body and weapon still play and his lower body holds still.
 // The walking velocity goes onto the body part's contact record, where this tick's grip reads it.
 #include "sim/soldier_step.h"
 
 #include "sim/anim/soldier_motion.h"
+#include "sim/anim/soldier_weapon_keys.h"
 #include "sim/craft_step.h"
+#include "sim/firearms/shots.h"
 #include "world/ground.h"
 
 namespace soldier {
@@ -15,6 +17,16 @@ sim::MoverPart* body_part(sim::Mover& mover) {
     if (p.is_soldier) return &p;
   }
   return nullptr;
+}
+
+// The carried charge weapons count the time they are put away; the held weapon ticks and its events play.
+void weapon_tick(sim::SoldierAnim& s, sim::BodyState& body, float dt) {
+  for (firearms::WeaponState& w : s.carried_weapons) {
+    if (w.tmpl->mag_type == 1) w.holster_time += dt;
+  }
+  if (!s.active_weapon) return;
+  const std::vector<firearms::WeaponEvent> events = firearms::tick(*s.active_weapon, dt);
+  anim::fire_reload(s, events, body, firearms::SOLDIER_GRAVITY, false);
 }
 
 }  // namespace
@@ -33,10 +45,14 @@ void tick(sim::ControlObject& object, float dt, const world::Ground& ground) {
       sim::ContactAccumulator& contact = part->contact;
       s.ground_height = body.position.y - ground.height_normal(body.position.x, body.position.z).height_m;
       if (s.spawned && s.controlled) {
+        anim::fire_reload_tick(s, body, firearms::SOLDIER_GRAVITY);
         contact.walk_velocity = anim::lower_body(s, body, contact, ground, dt);
         anim::upper_body(s, body, contact, ground, dt);
+        weapon_tick(s, body, dt);
       } else {
         anim::upper_body(s, body, contact, ground, dt);
+        weapon_tick(s, body, dt);
+        anim::fire_reload_tick(s, body, firearms::SOLDIER_GRAVITY);
         if (s.controlled) contact.walk_velocity = anim::lower_body(s, body, contact, ground, dt);
       }
     }

@@ -54,7 +54,7 @@ void turn_about_vertical(sim::Mat3& orientation, float degrees);
 sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::ContactAccumulator& contact,
                      const world::Ground& ground, float dt);
 
-// The upper-body step: upright, parachute and explosion landings, the explosion fling, aim, swimming, the
+// The upper-body step: upright, parachute and explosion landings, the explosion fling, aim, eye, swimming, the
 // parachute push and the pose refresh of the skeleton.
 void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::ContactAccumulator& contact,
                 const world::Ground& ground, float dt);

@@ -1,5 +1,5 @@
 // The soldier's upper-body step: he is kept upright (a lying one leans to the ground), lands from a parachute or an
-// explosion fall, is thrown by a blast, aims, swims, is pushed by an open parachute, and now and then
+// explosion fall, is thrown by a blast, aims, sets his eye, swims, is pushed by an open parachute, and now and then
 // has his hit skeleton posed afresh.
 #include <algorithm>
 #include <cmath>
@@ -75,6 +75,17 @@ void fling(sim::SoldierAnim& s, const sim::BodyState& body) {
   go(s, s.upper, n > 0 ? "Ub_ExplosionForward" : "Ub_ExplosionBackward");
 }
 
+void eye(sim::SoldierAnim& s) {
+  const double psi = static_cast<double>(s.look_yaw) * -3.0 * DEG_TO_RAD;
+  const double theta = static_cast<double>(s.look_pitch) * -2.5 * DEG_TO_RAD;
+  const double sy = std::sin(psi), cy = std::cos(psi), sp = std::sin(theta), cp = std::cos(theta);
+  s.eye_axes = {Vec3{static_cast<float>(cy), 0.0f, static_cast<float>(-sy)},
+                Vec3{static_cast<float>(sp * sy), static_cast<float>(cp), static_cast<float>(sp * cy)},
+                Vec3{static_cast<float>(cp * sy), static_cast<float>(-sp), static_cast<float>(cp * cy)}};
+  const Vec3 target = s.stance_eyes[static_cast<size_t>(stance(lower_flags(s)))];
+  s.eye_offset = s.eye_offset + (target - s.eye_offset) * 0.5f;
+}
+
 void swim(sim::SoldierAnim& s, sim::BodyState& body, float water) {
   const uint32_t flags = lower_flags(s);
   if (flags & ASM_CLIMBING) return;
@@ -95,7 +106,7 @@ void parachute_push(sim::SoldierAnim& s, sim::BodyState& body) {
   if (s.kit_factor_zero) {
     d = axis(body.orientation, 2);
   } else if (lower_is(s, "Lb_ParachuteFall")) {
-    const Vec3 e = axis(s.eye_axes, 2);
+    const Vec3 e = s.eye_axes[2];
     d = axis(body.orientation, 0) * e.x + axis(body.orientation, 1) * e.y + axis(body.orientation, 2) * e.z;
     if (d.y > 0) d.y = 0;
   } else {
@@ -170,6 +181,7 @@ void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::ContactAcc
   }
   contact.touching = false;
   aim(s, dt);
+  eye(s);
   fling(s, body);
   swim(s, body, water);
   parachute_push(s, body);
