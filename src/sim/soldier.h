@@ -9,9 +9,11 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/anim/channel.h"
+#include "sim/firearms/shot.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/kit_item.h"
 #include "sim/requests.h"
@@ -69,6 +71,13 @@ struct SoldierAnim {
   std::optional<firearms::WeaponState> active_weapon;
   std::vector<firearms::WeaponState> carried_weapons;
   std::vector<int32_t> kit_order;
+  std::string item_name;  // the held item whose raise animation last started (anim::raise_weapon)
+  // A strike of a "magtype" 2 weapon, waiting for the tick to resolve it.
+  std::optional<firearms::Shot> strike;
+  // The eye in body coordinates: its axes follow the look angles, its position the stance (the upper-body step).
+  Mat3 eye_axes{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vec3 eye_offset{};
+  std::array<Vec3, 3> stance_eyes{Vec3{0, 0.65f, 0}, Vec3{0, 0.12f, 0}, Vec3{0, -0.7f, 0}};  // stand, crouch, lie
   std::optional<double> kit_taken_at;  // simulation seconds
   std::vector<KitItem> kit_items;      // the active parts of his kit, in its order
 

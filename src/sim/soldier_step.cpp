@@ -2,8 +2,12 @@
 // he is spawned) his upper body still plays and his lower body holds still.
 #include "sim/soldier_step.h"
 
+#include "sim/anim/fire_reload.h"
 #include "sim/anim/soldier_motion.h"
 #include "sim/craft_step.h"
+#include "sim/firearms/shots.h"
+#include "sim/soldier/firing.h"
+#include "sim/soldier/view.h"
 #include "world/ground.h"
 
 namespace soldier {
@@ -21,10 +25,16 @@ void tick(sim::ControlObject& object, float dt, const world::Ground& ground) {
   if (sim::has_soldier_body(mover)) {
     s.ground_height = body.position.y - ground.height_normal(body.position.x, body.position.z).height_m;
     if (s.spawned && s.controlled) {
+      anim::fire_reload_tick(s, body, firearms::SOLDIER_GRAVITY);
       s.walk_velocity = anim::lower_body(s, body, s.touch, ground, dt);
       anim::upper_body(s, body, s.touch, ground, dt);
+      soldier::set_eye(s);
+      soldier::weapon_tick(s, body, dt, firearms::SOLDIER_GRAVITY);
     } else {
       anim::upper_body(s, body, s.touch, ground, dt);
+      soldier::set_eye(s);
+      soldier::weapon_tick(s, body, dt, firearms::SOLDIER_GRAVITY);
+      anim::fire_reload_tick(s, body, firearms::SOLDIER_GRAVITY);
       if (s.controlled) s.walk_velocity = anim::lower_body(s, body, s.touch, ground, dt);
     }
   }
