@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "object_level.h"
-#include "sim/anim/fire_reload.h"
+#include "sim/anim/raise_weapon.h"
+#include "sim/anim/soldier_weapon_keys.h"
+#include "sim/entry/entry.h"
 #include "sim/soldier/firing.h"
 #include "sim/soldier/view.h"
 #include "sim/soldier/weapons.h"
@@ -22,7 +24,7 @@ constexpr std::string_view KIT =
     "ObjectTemplate.create bfSOLDIER Guy\r\n"
     "ObjectTemplate.create Kit Assault\r\n"
     "ObjectTemplate.addTemplate Rifle\r\nObjectTemplate.addTemplate Triple\r\nObjectTemplate.addTemplate Strike\r\n"
-    "ObjectTemplate.addTemplate Quiet\r\nObjectTemplate.addTemplate Scope\r\n"
+    "ObjectTemplate.addTemplate Quiet\r\nObjectTemplate.addTemplate Scope\r\nObjectTemplate.addTemplate Bolt\r\n"
     "rem a rifle whose recoil goes back, firing a tracer every other round\r\n"
     "ObjectTemplate.create HandFireArms Rifle\r\nObjectTemplate.itemIndex 1\r\n"
     "ObjectTemplate.setProjectileTemplate Bullet\r\n"
@@ -47,6 +49,9 @@ constexpr std::string_view KIT =
     "ObjectTemplate.setProjectileTemplate Bullet\r\n"
     "ObjectTemplate.create HandFireArms Scope\r\nObjectTemplate.itemIndex 5\r\nObjectTemplate.zoomFov 0.5\r\n"
     "ObjectTemplate.setProjectileTemplate Bullet\r\n"
+    "rem a bolt-action rifle: two rounds a second, but the hands are free 0.2 s after a shot\r\n"
+    "ObjectTemplate.create HandFireArms Bolt\r\nObjectTemplate.itemIndex 6\r\nObjectTemplate.roundOfFire 2\r\n"
+    "ObjectTemplate.timeToNotAllowChange 0.2\r\nObjectTemplate.setProjectileTemplate Bullet\r\n"
     "ObjectTemplate.create Projectile Bullet\r\nObjectTemplate.create Projectile Tracer\r\n"
     "ObjectTemplate.create Projectile Shell\r\n";
 
@@ -162,20 +167,18 @@ TEST_F(SoldierFiring, ViewFrameTiltsByTheClampedPitchAndZoomScalesTheOffset) {
   }
 }
 
-TEST_F(SoldierFiring, EyeFrameTurnsWithTheBodyAndTheEyeFollowsTheLookAndStance) {
-  anim().look_yaw = 10;  // -30 degrees: to the body's left... of its forward z
-  anim().look_pitch = 0;
-  soldier::set_eye(anim());
-  soldier::set_eye(anim());
-  EXPECT_NEAR(anim().eye_offset.y, 0.65f * 0.75f, 1e-6f) << "half way to the standing eye per step";
+TEST_F(SoldierFiring, EyeFrameTurnsTheEyeWithTheBody) {
+  // The eye as the upper body leaves it for a look 30 degrees to the left and a standing eye height.
+  const float psi = -30.0f * DEG;
+  anim().eye_axes = {sim::Vec3{std::cos(psi), 0, -std::sin(psi)}, sim::Vec3{0, 1, 0},
+                     sim::Vec3{std::sin(psi), 0, std::cos(psi)}};
+  anim().eye_offset = {0, 0.65f, 0.1f};
   // The body turned a quarter about y: its z axis is the world's x.
   body().orientation = {0, 0, -1, 0, 1, 0, 1, 0, 0};
   const soldier::EyeFrame f = soldier::eye_frame(anim(), body());
-  const float psi = -30.0f * DEG;
-  // The eye's forward in body coordinates is (sin psi, 0, cos psi); the body maps body z to world x.
   EXPECT_NEAR(f.axes[6], std::cos(psi), 1e-6f);
   EXPECT_NEAR(f.axes[8], -std::sin(psi), 1e-6f);
-  EXPECT_NEAR(f.position.y, 2.0f + 0.65f * 0.75f, 1e-6f);
+  EXPECT_EQ(f.position, (sim::Vec3{10.1f, 2.65f, 30}));
 }
 
 TEST_F(SoldierFiring, RaisingAnItemTwiceRaisesItOnceAndAPickedUpKitRaisesAgain) {
@@ -187,6 +190,35 @@ TEST_F(SoldierFiring, RaisingAnItemTwiceRaisesItOnceAndAPickedUpKitRaisesAgain) 
   auto weapons = soldier::take_weapons(sim_, soldier_);
   soldier::enter_kit(sim_, soldier_, std::move(weapons));
   EXPECT_EQ(anim().item_name, "Rifle") << "the kit's first usable weapon";
+}
+
+// The use key waits for the held weapon: a soldier who just fired is settled only once its fire interval has run
+// down to "timetonotallowchange" before its end, or to its end when that is not set.
+TEST_F(SoldierFiring, TheUseKeyWaitsForTheHeldWeaponsFireInterval) {
+  struct Case {
+    const char* name;
+    int32_t item;
+    int ticks_busy;  // steps after the shot during which he is not settled
+  };
+  const Case cases[] = {
+      {"ten rounds a second, no change limit", 4, 3},
+      {"two rounds a second, free 0.2 s after the shot", 6, 6},
+  };
+  for (const Case& c : cases) {
+    hold(c.item);
+    for (int t = 0; t < 5; ++t) (void)firearms::tick(*anim().active_weapon, 1.0f / 30);  // the switch lock
+    ASSERT_TRUE(entry::settled(anim())) << c.name;
+    const firearms::WeaponEvent press{.kind = firearms::WeaponEventKind::InputPassed, .code = firearms::CODE_FIRE};
+    anim::fire_reload(anim(), std::span(&press, 1), body(), -14.73f, false);
+    ASSERT_FALSE(anim().projectile_requests.empty()) << c.name << ": fired";
+    anim().projectile_requests.clear();
+    int busy = 0;
+    while (!entry::settled(anim()) && busy < 100) {
+      (void)firearms::tick(*anim().active_weapon, 1.0f / 30);
+      ++busy;
+    }
+    EXPECT_EQ(busy, c.ticks_busy) << c.name;
+  }
 }
 
 }  // namespace

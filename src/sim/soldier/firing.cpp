@@ -2,7 +2,6 @@
 // changes, so a soldier's recoil repeats from shot to shot.
 #include "sim/soldier/firing.h"
 
-#include "sim/anim/fire_reload.h"
 #include "sim/firearms/random.h"
 #include "sim/firearms/shots.h"
 #include "sim/soldier/view.h"
@@ -45,20 +44,13 @@ void fire_action(sim::SoldierAnim& s, const sim::BodyState& body, float gravity)
     s.projectile_requests[i].template_name = firearms::next_projectile_name(weapon);
   }
   if (t.recoil_mode == RECOIL_NONE) return;
-  int32_t state = static_cast<int32_t>(s.spread_seed & 0x7fffffffu);
+  int32_t state = static_cast<int32_t>(s.spread_seed);
   firearms::lehmer_step(state);
+  state &= 0x7fffffff;
   s.recoil_pitch = firearms::sample_random(t.recoil_up, state);
   s.recoil_yaw = firearms::sample_random(t.recoil_side, state);
+  s.recoil_mode = t.recoil_mode;  // the curve the lower body plays the recoil along
   s.recoil_count = (t.recoil_mode & 1u) != 0 ? RECOIL_TICKS_LONG : RECOIL_TICKS_SHORT;
-}
-
-void weapon_tick(sim::SoldierAnim& s, sim::BodyState& body, float dt, float gravity) {
-  for (firearms::WeaponState& w : s.carried_weapons) {
-    if (w.tmpl->mag_type == 1) w.holster_time += dt;
-  }
-  if (!s.active_weapon) return;
-  const auto events = firearms::tick(*s.active_weapon, dt);
-  anim::fire_reload(s, events, body, gravity, false);
 }
 
 }  // namespace soldier

@@ -18,8 +18,4 @@ inline constexpr uint8_t RECOIL_NONE = 2;           // a "recoil_mode" without r
 // acceleration that the shots' root velocity allows for.
 void fire_action(sim::SoldierAnim& soldier, const sim::BodyState& body, float gravity);
 
-// The weapon timers of one soldier step: carried charge weapons gather their holster time, and the held weapon
-// ticks with its answers played through the animation control (a delayed shot fires, an empty weapon reloads).
-void weapon_tick(sim::SoldierAnim& soldier, sim::BodyState& body, float dt, float gravity);
-
 }  // namespace soldier

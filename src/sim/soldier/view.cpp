@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/anim/soldier_motion.h"
 
 namespace soldier {
 namespace {
@@ -41,7 +40,7 @@ sim::Mat3 look_axes(float yaw, float pitch) {
 
 EyeFrame eye_frame(const sim::SoldierAnim& s, const sim::BodyState& body) {
   EyeFrame f;
-  for (int i = 0; i < 3; ++i) set_column(f.axes, i, to_world(body.orientation, column(s.eye_axes, i)));
+  for (int i = 0; i < 3; ++i) set_column(f.axes, i, to_world(body.orientation, s.eye_axes[static_cast<size_t>(i)]));
   const sim::Vec3 e = to_world(body.orientation, s.eye_offset);
   f.position = {body.position.x + e.x, body.position.y + e.y, body.position.z + e.z};
   return f;
@@ -59,19 +58,6 @@ EyeFrame view_frame(const sim::SoldierAnim& s, const sim::BodyState& body, float
   for (int i = 0; i < 3; ++i) set_column(f.axes, i, to_world(body.orientation, column(local, i)));
   f.position = eye_frame(s, body).position;
   return f;
-}
-
-void set_eye(sim::SoldierAnim& s) {
-  const double psi = s.look_yaw * LOOK_YAW_RAD;
-  const double theta = s.look_pitch * LOOK_PITCH_RAD;
-  const double sy = std::sin(psi), cy = std::cos(psi), sp = std::sin(theta), cp = std::cos(theta);
-  s.eye_axes = {static_cast<float>(cy),      0.0f,  static_cast<float>(-sy),
-                static_cast<float>(sp * sy), static_cast<float>(cp), static_cast<float>(sp * cy),
-                static_cast<float>(cp * sy), static_cast<float>(-sp), static_cast<float>(cp * cy)};
-  const sim::Vec3 target = s.stance_eyes[static_cast<size_t>(anim::stance(anim::lower_flags(s)))];
-  s.eye_offset = {s.eye_offset.x + 0.5f * (target.x - s.eye_offset.x),
-                  s.eye_offset.y + 0.5f * (target.y - s.eye_offset.y),
-                  s.eye_offset.z + 0.5f * (target.z - s.eye_offset.z)};
 }
 
 }  // namespace soldier

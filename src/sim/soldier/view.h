@@ -13,8 +13,6 @@ struct EyeFrame {
   sim::Vec3 position{};   // world point [m]
 };
 
-inline constexpr double LOOK_YAW_RAD = -3.0 * 0.017453292;     // one unit of look yaw
-inline constexpr double LOOK_PITCH_RAD = -2.5 * 0.017453292;   // one unit of look pitch
 inline constexpr float VIEW_PITCH_LIMIT = 38.0f;                // look units either way
 
 EyeFrame eye_frame(const sim::SoldierAnim& soldier, const sim::BodyState& body);
@@ -23,9 +21,5 @@ EyeFrame eye_frame(const sim::SoldierAnim& soldier, const sim::BodyState& body);
 // look angles; the snapshot writer and the bots pass zeros.
 EyeFrame view_frame(const sim::SoldierAnim& soldier, const sim::BodyState& body, float offset_yaw,
                     float offset_pitch);
-
-// The eye steps of the upper body: the eye axes turn with the look angles, and the eye moves half way to the
-// height of the soldier's stance.
-void set_eye(sim::SoldierAnim& soldier);
 
 }  // namespace soldier

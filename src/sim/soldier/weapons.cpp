@@ -8,7 +8,7 @@
 
 #include "base/numbers.h"
 #include "base/unicode.h"
-#include "sim/anim/fire_reload.h"
+#include "sim/anim/raise_weapon.h"
 #include "sim/level.h"
 #include "world/template_tree.h"
 
