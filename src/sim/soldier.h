@@ -14,6 +14,7 @@
 
 #include "sim/anim/channel.h"
 #include "sim/body.h"
+#include "sim/firearms/shot.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/kit_item.h"
 #include "sim/requests.h"
@@ -51,6 +52,8 @@ struct SoldierAnim {
   std::vector<firearms::WeaponState> carried_weapons;
   std::vector<int32_t> kit_order;
   std::string item_name;  // the held item's name, which the upper body's item states append to their names
+  // A strike of a "magtype" 2 weapon, waiting for the tick to resolve it.
+  std::optional<firearms::Shot> strike;
   std::optional<double> kit_taken_at;  // simulation seconds
   std::vector<KitItem> kit_items;      // the active parts of his kit, in its order
 

@@ -9,7 +9,7 @@
 #include "sim/anim/soldier_common.h"
 #include "sim/anim/soldier_motion.h"
 #include "sim/soldier/weapons.h"
-#include "sim/soldier_fire.h"
+#include "sim/soldier/firing.h"
 
 namespace anim {
 namespace {

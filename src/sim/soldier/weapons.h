@@ -26,7 +26,7 @@ std::vector<firearms::WeaponState> order_items(const sim::Sim& sim, sim::ObjectR
 std::vector<firearms::WeaponState> take_weapons(sim::Sim& sim, sim::ObjectRow soldier);
 void switch_weapon(sim::Sim& sim, sim::ObjectRow soldier, int32_t item);
 void select_usable(sim::Sim& sim, sim::ObjectRow soldier);
-// The same on the soldier's own record, for the soldier step that holds no Sim.
+// The same on the soldier's own block, as his animation control calls them inside the soldier step.
 void switch_weapon(sim::SoldierAnim& soldier, int32_t item);
 void select_usable(sim::SoldierAnim& soldier);
 
