@@ -3,6 +3,7 @@
 // object. The control-object record includes this header; the movement code steps what it holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -100,12 +101,22 @@ struct MovingPartRef {
 inline constexpr uint8_t PART_DRIVEN = 2;
 inline constexpr uint8_t PART_DRIVER = 8;
 
+// A ladder touched by a soldier: the ladder mesh's extent in its own frame (x across, y up, z out of the face),
+// its origin and its three axes in world coordinates.
+struct LadderFrame {
+  Vec3 min{};
+  Vec3 max{};
+  Vec3 origin{};
+  std::array<Vec3, 3> axes{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+};
+
 // What one tick's contacts gathered on a part: the merged push and velocity fix, running means over the contacts,
 // the mix of the latest contact's two materials, the ground and ladder fields a soldier's steps read, and the
 // flags. The corrections and the grip clear it again in the same tick.
 struct ContactAccumulator {
   bool ladder_touch = false;   // an obstacle triangle of material 192 to 195 was touched this tick
   uint32_t ladder_material = 0;
+  LadderFrame ladder;          // the touched ladder, with ladder_touch
   Vec3 push{};                 // position correction
   Vec3 carried_push{};         // the push of the body's first immersing part
   Vec3 velocity_fix{};

@@ -39,6 +39,16 @@ void best_normal(sim::ContactAccumulator& acc, Vec3 n, bool terrain) {
   acc.touching = true;
 }
 
+// The ladder as the climber sees it: the mesh's scaled extent and the obstacle's frame.
+sim::LadderFrame ladder_frame(const sim::Obstacle& o) {
+  sim::LadderFrame f;
+  f.min = {o.local_min.x * o.scale.x, o.local_min.y * o.scale.y, o.local_min.z * o.scale.z};
+  f.max = {o.local_max.x * o.scale.x, o.local_max.y * o.scale.y, o.local_max.z * o.scale.z};
+  f.origin = o.position;
+  for (size_t i = 0; i < 3; ++i) f.axes[i] = Vec3{o.rotation[3 * i], o.rotation[3 * i + 1], o.rotation[3 * i + 2]};
+  return f;
+}
+
 void running_mean(Vec3& mean, Vec3 v, int32_t count) {
   const float k = static_cast<float>(count);
   mean = (mean * k + v) * (1.0f / (k + 1.0f));
@@ -144,6 +154,7 @@ void resolve_obstacles(sim::MoverPart& part, sim::BodyState& body, const sim::Ob
         if (hit.material >= LADDER_FIRST && hit.material <= LADDER_LAST && !part.contact.ladder_touch) {
           part.contact.ladder_touch = true;
           part.contact.ladder_material = hit.material;
+          part.contact.ladder = ladder_frame(obstacle);
         }
         best_normal(part.contact, hit.normal, false);
       }

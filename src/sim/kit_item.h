@@ -29,14 +29,15 @@ struct ActiveKitPartTemplate {
   bool override_air_movement = false;  // "overrideairmovementinhibitations"
 };
 
-enum class KitSlotKind : uint8_t { Passive = 3, Activated = 4 };
+// What an active kit part does this tick: pushes with its active or its passive acceleration, or nothing.
+enum class KitPartMode : uint8_t { Active = 0, Passive = 1, Off = 3, SwitchedOff = 4 };
 
 struct KitItem {
   std::shared_ptr<const ActiveKitPartTemplate> part;
-  float first = 0;    // the item's two running values
-  float second = -1;
-  KitSlotKind slot = KitSlotKind::Passive;  // Activated when the part has an activating input
-  bool ready = true;
+  float heat = 0;     // 1 or more turns the part off until it cools
+  float timer = 0;    // seconds to the next burst
+  KitPartMode state = KitPartMode::Off;  // a part with an activating input starts switched off
+  bool granted = false;  // the last trigger was allowed (the kit parts were enabled)
 };
 
 }  // namespace sim

@@ -9,9 +9,12 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/anim/channel.h"
+#include "sim/body.h"
+#include "sim/firearms/shot.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/kit_item.h"
 #include "sim/requests.h"
@@ -20,28 +23,6 @@
 #include "sim/vectors.h"
 
 namespace sim {
-
-// The ladder being climbed, copied from the contact that touched it: the ladder mesh's extent in its own frame (x
-// across, y up, z out of the face), its origin and its three axes in world coordinates.
-struct LadderFrame {
-  Vec3 min{};
-  Vec3 max{};
-  Vec3 origin{};
-  std::array<Vec3, 3> axes{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
-};
-
-// What the contacts of one tick left on a soldier's body part for his movement: whether ground was met and which
-// way it faces, a touched ladder, and whether he brushed an obstacle that slows him. The movement step clears the
-// one-tick flags it has read.
-struct SoldierTouch {
-  int32_t count = 0;        // contacts gathered this tick
-  Vec3 normal{0, 1, 0};     // the ground normal that points up the most
-  bool landed = false;      // that normal points up by more than 0.1
-  bool slowed = false;      // touched an obstacle of kind "Obstacle"
-  bool ladder_touch = false;
-  LadderFrame ladder;
-  uint32_t ladder_material = 0;
-};
 
 // What the last hit on a soldier struck.
 inline constexpr uint8_t HIT_BODY = 0;
@@ -56,6 +37,7 @@ inline constexpr uint64_t INPUT_SLOTS = 55;
 struct SoldierAnim {
   // Control inputs of this tick, written by the server from a client's inputs or by the bot phase.
   std::vector<float> inputs;     // by PlayerInput index; INPUT_SLOTS values once written
+  std::vector<float> view_inputs;  // the inputs as the animation machines see them this tick (kept, refilled)
   uint64_t input_mask = 0;       // bit i set when input i was given this tick
   bool controlled = false;       // inputs were written this tick
   bool player_controlled = false;  // the soldier belongs to a player (set at the spawn)
@@ -69,6 +51,9 @@ struct SoldierAnim {
   std::optional<firearms::WeaponState> active_weapon;
   std::vector<firearms::WeaponState> carried_weapons;
   std::vector<int32_t> kit_order;
+  std::string item_name;  // the held item's name, which the upper body's item states append to their names
+  // A strike of a "magtype" 2 weapon, waiting for the tick to resolve it.
+  std::optional<firearms::Shot> strike;
   std::optional<double> kit_taken_at;  // simulation seconds
   std::vector<KitItem> kit_items;      // the active parts of his kit, in its order
 
@@ -134,9 +119,11 @@ struct SoldierAnim {
   Vec3 last_hit_direction{};
   uint8_t last_hit_kind = HIT_NONE;
   bool dead = false;
-  SoldierTouch touch;       // this tick's contacts of the body part, for the movement step
-  Vec3 walk_velocity{};     // this tick's walking velocity, for the grip
-  Vec3 walk_velocity_last{};
+  // The eye: its axes and position in body coordinates, and where the eye goes for standing, crouching and lying.
+  std::array<Vec3, 3> eye_axes{Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}};
+  Vec3 eye_offset{};
+  std::array<Vec3, 3> stance_eyes{Vec3{0, 0.65f, 0}, Vec3{0, 0.12f, 0}, Vec3{0, -0.7f, 0}};
+  double blast_time = 0;  // `clock` at the last explosion push
 };
 
 }  // namespace sim

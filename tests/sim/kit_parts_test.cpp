@@ -95,12 +95,12 @@ TEST(ActiveKitParts, ValuesDefaultsAndTheKitsItems) {
   const std::vector<KitItem> items = create::read_active_kit_parts(registry, "Kit_Engineer");
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].part->name, "Pack");
-  EXPECT_EQ(items[0].slot, KitSlotKind::Activated);
+  EXPECT_EQ(items[0].state, KitPartMode::SwitchedOff);
   EXPECT_EQ(items[1].part->name, "Plain");
-  EXPECT_EQ(items[1].slot, KitSlotKind::Passive);
-  EXPECT_EQ(items[1].first, 0.0f);
-  EXPECT_EQ(items[1].second, -1.0f);
-  EXPECT_TRUE(items[1].ready);
+  EXPECT_EQ(items[1].state, KitPartMode::Off);
+  EXPECT_EQ(items[1].heat, 0.0f);
+  EXPECT_EQ(items[1].timer, 0.0f);
+  EXPECT_FALSE(items[1].granted);
   EXPECT_TRUE(create::read_active_kit_parts(registry, "Nothing").empty());
 }
 

@@ -69,7 +69,8 @@ TEST(SoldierFinite, TenThousandTicksOfRandomKeysKeepEverySoldierFinite) {
              std::isfinite(c->resume_phase) && std::isfinite(c->time_left);
       }
       ok = ok && std::isfinite(a.look_yaw) && std::isfinite(a.look_pitch) && std::isfinite(a.drift_yaw) &&
-           std::isfinite(a.drift_pitch) && finite(a.walk_velocity);
+           std::isfinite(a.drift_pitch);
+      for (const MoverPart& p : o.mover.parts) ok = ok && finite(p.contact.walk_velocity);
       ASSERT_TRUE(ok) << "tick " << t << ", " << o.template_name << " at " << b.position.x << ' ' << b.position.y
                       << ' ' << b.position.z;
     }

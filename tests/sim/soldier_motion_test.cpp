@@ -37,13 +37,21 @@ class SoldierMotion : public ::testing::Test {
     ASSERT_TRUE(row && sim_->control_objects[*row].soldier_anim);
     row_ = *row;
     touch().landed = true;
+    touch().normal = {0, 1, 0};
     touch().count = 1;
+    soldier().clock = 100;  // well after any blast
   }
 
   ControlObject& object() { return sim_->control_objects[row_]; }
   SoldierAnim& soldier() { return *object().soldier_anim; }
   BodyState& body() { return object().mover.body; }
-  SoldierTouch& touch() { return soldier().touch; }
+  ContactAccumulator& touch() {
+    for (MoverPart& p : object().mover.parts) {
+      if (p.is_soldier) return p.contact;
+    }
+    ADD_FAILURE() << "no soldier body part";
+    return object().mover.parts.front().contact;
+  }
   const world::Ground& ground() { return sim_->level.world; }
 
   // The inputs of one tick as the input code writes them: every other slot absent.
@@ -185,6 +193,7 @@ TEST_F(SoldierMotion, JumpRules) {
     hold(c.crouched ? Held{{anim::INPUT_ACTION, c.action}, {anim::INPUT_CROUCH, 1}}
                     : Held{{anim::INPUT_ACTION, c.action}});
     touch().landed = c.landed;
+    touch().normal = {0, 1, 0};
     touch().count = c.landed ? 1 : 0;
     const float before = body().accel.y;
     const Vec3 v = anim::lower_body(soldier(), body(), touch(), ground(), DT);
@@ -373,8 +382,8 @@ TEST_F(SoldierMotion, TheSoldierStepWalksOnlyWithInputAndWritesTheGroundHeight) 
     soldier::tick(object(), DT, ground());
   }
   EXPECT_EQ(soldier().walk_forward, 127);
-  EXPECT_EQ(soldier().walk_velocity_last, soldier().walk_velocity) << "handed on to the grip of this tick";
-  EXPECT_NEAR(length(soldier().walk_velocity), 6.0f, 1e-4f);
+  EXPECT_EQ(touch().walk_velocity_last, touch().walk_velocity) << "handed on to the grip of this tick";
+  EXPECT_NEAR(length(touch().walk_velocity), 6.0f, 1e-4f);
 }
 
 struct FallCase {

@@ -76,7 +76,8 @@ std::string digest(const Sim& s) {
         << a.look_pitch << ' ' << a.walk_forward << ' ' << a.walk_side << ' ' << a.drift_yaw << ' ' << a.drift_pitch
         << ' ' << a.move_bits << ' ' << (a.lower.state ? a.lower.state->value : 99999) << ' '
         << (a.upper.state ? a.upper.state->value : 99999) << ' ' << a.lower.phase << ' ' << a.upper.phase << ' '
-        << a.lower.rng << ' ' << a.walk_velocity.x << ' ' << a.walk_velocity.z << ' ';
+        << a.lower.rng << ' ';
+      for (const MoverPart& p : c.mover.parts) o << p.contact.walk_velocity.x << ' ' << p.contact.walk_velocity.z << ' ';
       for (float v : c.mover.body.orientation) o << v << ',';
     }
     o << '\n';

@@ -1,30 +1,49 @@
-// The soldier's lower- and upper-body steps. Every input from outside is checked for magnitude before it moves
-// anything, so a non-finite or absurd input value turns, walks and jumps nobody.
+// The soldier's lower-body step. Every input from outside is checked for magnitude before it moves anything, so a
+// non-finite or absurd input value turns, walks and jumps nobody.
 #include "sim/anim/soldier_motion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-#include <vector>
 
+#include "base/unicode.h"
+#include "sim/anim/soldier_common.h"
+#include "sim/firearms/shots.h"
+#include "sim/soldier/weapons.h"
 #include "world/ground.h"
 
 namespace anim {
+namespace detail {
+
+const AnimState* lower_state(const sim::SoldierAnim& s) {
+  if (!s.machine || !s.lower.state || s.lower.state->value >= s.machine->states.size()) return nullptr;
+  return &state(*s.machine, *s.lower.state);
+}
+
+void go(sim::SoldierAnim& s, AnimChannel& channel, std::string_view name) {
+  if (!s.machine) return;
+  if (auto st = find_state(*s.machine, name)) set_state(channel, *st);
+}
+
+bool lower_is(const sim::SoldierAnim& s, std::string_view name) {
+  if (!s.machine || !s.lower.state) return false;
+  const auto found = find_state(*s.machine, name);
+  return found && *found == *s.lower.state;
+}
+
+}  // namespace detail
+
 namespace {
 
+using namespace detail;
 using sim::Vec3;
 
-inline constexpr float DEG_TO_RAD = 0.017453292f;
 inline constexpr float TOP_SPEED[3][3] = {  // by stance: forward, backward, sideways (m/s)
     {6.0f, 4.0f, 4.0f},
     {2.0f, 2.0f, 2.0f},
     {1.0f, 1.0f, 1.0f}};
-
-bool present(const sim::SoldierAnim& s, uint64_t i) {
-  return i < sim::INPUT_SLOTS && i < s.inputs.size() && ((s.input_mask >> i) & 1u) != 0;
-}
-
-float input(const sim::SoldierAnim& s, uint64_t i) { return present(s, i) ? s.inputs[static_cast<size_t>(i)] : 0.0f; }
+inline constexpr float DEG_TO_RAD = 0.017453292f;
+inline constexpr uint32_t FLAG_JUMP = 128;  // the kit parts' condition bit of a jump this tick
 
 // To 1 above 0.1 and to -1 below -0.1; values between stay.
 float snap(float v) {
@@ -39,13 +58,6 @@ float sane(float v) {
   return a >= 0.001f && a <= 99999.0f ? v : 0.0f;
 }
 
-// The lower bound first, then the upper: a range whose bounds cross still gives one answer.
-float bound(float v, float lo, float hi) {
-  if (!(v >= lo)) v = lo;
-  if (v > hi) v = hi;
-  return v;
-}
-
 int32_t ramp(int32_t value, float drive) {
   if (drive > 0) return std::min(std::max(value, 0) + 20, WALK_RAMP_MAX);
   if (drive < 0) return std::max(std::min(value, 0) - 20, -WALK_RAMP_MAX);
@@ -56,49 +68,40 @@ int32_t ramp(int32_t value, float drive) {
 
 float sign(int32_t v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
-float length(Vec3 v) { return std::sqrt(base::dot(v, v)); }
-
-Vec3 axis(const sim::Mat3& m, size_t i) { return Vec3{m[3 * i], m[3 * i + 1], m[3 * i + 2]}; }
-
-void set_axis(sim::Mat3& m, size_t i, Vec3 v) {
-  m[3 * i] = v.x;
-  m[3 * i + 1] = v.y;
-  m[3 * i + 2] = v.z;
-}
-
-Vec3 normalised(Vec3 v) {
-  const float l = length(v);
-  return l < 1e-6f ? v : v * (1.0f / l);
-}
-
-// Adds an acceleration at the body's position; it turns the body about its centre point.
-void add_accel(sim::BodyState& body, Vec3 a) {
-  body.accel = body.accel + a;
-  body.spin_accel = body.spin_accel + base::cross(body.centre_offset * -1.0f, a);
-}
-
-const AnimState* lower_state(const sim::SoldierAnim& s) {
-  if (!s.machine || !s.lower.state || s.lower.state->value >= s.machine->states.size()) return nullptr;
-  return &state(*s.machine, *s.lower.state);
-}
-
 void go_to(sim::SoldierAnim& s, std::string_view name) {
   if (s.machine) set_state_pair(*s.machine, name, s.lower, s.upper);
 }
 
-void go(sim::SoldierAnim& s, AnimChannel& channel, std::string_view name) {
-  if (!s.machine) return;
-  if (auto st = find_state(*s.machine, name)) set_state(channel, *st);
+// The fire interval of a weapon: 1 / rate of fire.
+float interval(const firearms::WeaponState& w) { return 1.0f / w.tmpl->rate_of_fire; }
+
+bool in_interval(const firearms::WeaponState& w) {
+  return w.interval_timer > 0 && w.interval_timer < interval(w);
 }
 
-bool lower_is(const sim::SoldierAnim& s, std::string_view name) {
-  if (!s.machine || !s.lower.state) return false;
-  const auto found = find_state(*s.machine, name);
-  return found && *found == *s.lower.state;
+bool busy(const firearms::WeaponState& w) {
+  return w.fire_held || w.reload_timer > 0 || w.eject_timer > 0 || w.overheat_timer > 0;
+}
+
+bool magazine_empty(const firearms::WeaponState& w) {
+  return !w.magazines.empty() && w.magazines[0] < 1 && w.magazines[0] != -1;
+}
+
+// A weapon that hands over to the next one when empty: no magazines, or an ordinary magazine and nothing left.
+bool counts_empty(const firearms::WeaponState& w) {
+  if (!w.tmpl->change_when_empty || w.tmpl->mag_count == -1) return false;
+  if (w.magazines.empty()) return true;
+  if (w.magazines[0] == -1) return false;
+  int64_t sum = 0;
+  for (int32_t m : w.magazines) sum += m;
+  return sum == 0;
 }
 
 // A soldier falling fast from high up spreads out for his parachute; the machine must have both fall states.
 void parachute_fall(sim::SoldierAnim& s, const sim::BodyState& body) {
+  for (const sim::KitItem& k : s.kit_items) {
+    if (k.part->override_air_movement) return;
+  }
   if (s.kit_factor_zero || !(body.velocity.y < PARACHUTE_FALL_SPEED) || !(s.ground_height > PARACHUTE_FALL_HEIGHT_M) ||
       lower_is(s, "Lb_ParachuteFall") || !s.machine) {
     return;
@@ -110,17 +113,26 @@ void parachute_fall(sim::SoldierAnim& s, const sim::BodyState& body) {
   set_state(s.upper, *upper);
 }
 
-void parachute_landing(sim::SoldierAnim& s, const sim::BodyState& body) {
-  if (!(std::fabs(body.velocity.y) < PARACHUTE_LAND_SPEED)) return;
-  if (s.kit_factor_zero) {
-    set_parachute(s, false);
-  } else if (lower_is(s, "Lb_ParachuteFall")) {
-    go(s, s.lower, "Lb_ParachuteHitGround");
-    go(s, s.upper, "Ub_ParachuteHitGround");
-  }
+}  // namespace
+
+float recoil_value(uint32_t mode, uint32_t count) {
+  if (mode == 1) return count < RECOIL_LONG.size() ? RECOIL_LONG[count] : 0.0f;
+  return count < RECOIL_SHORT.size() ? RECOIL_SHORT[count] : 0.0f;
 }
 
-}  // namespace
+bool may_fire(const firearms::WeaponState& w) {
+  return !busy(w) && !in_interval(w) && (w.magazines.empty() || w.magazines[0] > 0 || w.magazines[0] == -1);
+}
+
+bool fire_suppressed(const firearms::WeaponState& w) {
+  if (busy(w)) return true;
+  if (w.tmpl->fire_once) {
+    if (w.shot_pending && w.tmpl->fire_delay > w.delay_timer) return true;
+    if (in_interval(w)) return true;
+    if (w.interval_timer == interval(w)) return false;  // the shot's own tick passes without the magazine test
+  }
+  return magazine_empty(w);
+}
 
 uint32_t lower_flags(const sim::SoldierAnim& soldier) {
   const AnimState* s = lower_state(soldier);
@@ -143,15 +155,16 @@ void turn_about_vertical(sim::Mat3& orientation, float degrees) {
   }
 }
 
-sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::SoldierTouch& touch,
+sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::ContactAccumulator& contact,
                      const world::Ground& ground, float dt) {
-  (void)ground;
   sim::SoldierAnim& s = soldier;
   parachute_fall(s, body);
   const uint32_t flags = lower_flags(s);
   const AnimState* lower = lower_state(s);
   s.inputs.resize(sim::INPUT_SLOTS, 0.0f);
-  std::vector<float> view_values = s.inputs;
+  // The view the machines read: a copy of the inputs kept in the soldier record, refilled every tick.
+  s.view_inputs.assign(s.inputs.begin(), s.inputs.end());
+  std::vector<float>& view_values = s.view_inputs;
   const uint64_t view_mask = s.input_mask;
   auto view_set = [&](uint64_t i, float v) {
     if (present(s, i)) view_values[static_cast<size_t>(i)] = v;
@@ -159,17 +172,21 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
   auto view = [&](uint64_t i) { return present(s, i) ? view_values[static_cast<size_t>(i)] : 0.0f; };
 
   // A ladder touched this tick is taken once; the climb itself runs while `on_ladder` holds.
-  if (touch.ladder_touch && s.on_ladder == 0) {
+  if (contact.ladder_touch && s.on_ladder == 0) {
     s.on_ladder = 1;
-    s.ladder = touch.ladder;
-    s.ladder_material = touch.ladder_material;
-    s.ladder_pending = touch.ladder_material;
+    s.ladder = contact.ladder;
+    s.ladder_material = contact.ladder_material;
+    s.ladder_pending = contact.ladder_material;
   }
-  touch.ladder_touch = false;
+  contact.ladder_touch = false;
 
   float action = input(s, INPUT_ACTION);
   if (std::fabs(action) < 0.001f) action = 0;
+  bool climbing = false;
   if (s.on_ladder != 0) {
+    float t = view(INPUT_THROTTLE);
+    climbing = ladder_step(s, body, ground, t, action);
+    view_set(INPUT_THROTTLE, t);
     view_set(INPUT_ACTION, action);
     s.ladder_pending = 0;
   }
@@ -177,16 +194,41 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
 
   float throttle = snap(view(INPUT_THROTTLE));
   const float strafe = snap(input(s, INPUT_YAW));
-  const float look_x = sane(input(s, INPUT_LOOK_X));
-  const float look_y = sane(input(s, INPUT_LOOK_Y));
+  float look_x = sane(input(s, INPUT_LOOK_X));
+  float look_y = sane(input(s, INPUT_LOOK_Y));
   const float walk = std::fabs(input(s, INPUT_WALK));
-  const float fire = input(s, INPUT_FIRE);
+  float fire = input(s, INPUT_FIRE);
+  const Stance k = stance(flags);
+
+  bool weapon_empty = false;
+  if (s.active_weapon) {
+    const firearms::WeaponState& w = *s.active_weapon;
+    if (fire_suppressed(w)) {
+      view_set(INPUT_FIRE, 0);
+      fire = 0;
+    }
+    if (!w.shot_pending && !(w.interval_timer > 0 && w.interval_timer <= 1.0f / w.tmpl->rate_of_fire)) {
+      view_set(INPUT_ALT_FIRE, 0);
+    }
+    if (w.zoom >= 0) {
+      look_x *= w.tmpl->zoom_fov;
+      look_y *= w.tmpl->zoom_fov;
+    }
+    if (s.recoil_count > 0 && s.recoil_mode != 2) {
+      const float kk = w.tmpl->deviation ? w.tmpl->deviation->dev_mod[static_cast<size_t>(k)] : 1.0f;
+      const float v = recoil_value(s.recoil_mode, s.recoil_count);
+      look_x += s.recoil_yaw * v * kk;
+      look_y += s.recoil_pitch * v * kk;
+      s.recoil_count -= 1;
+    }
+    weapon_empty = counts_empty(w);
+  }
 
   // The machines see the walking ramps, not the keys: a soldier is "walking forward" once his ramp is well up.
   view_set(INPUT_THROTTLE, s.walk_forward > 50 ? 1.0f : (s.walk_forward < -50 ? -1.0f : 0.0f));
   view_set(INPUT_YAW, s.walk_side > 50 ? 1.0f : (s.walk_side < -50 ? -1.0f : 0.0f));
 
-  const bool jump = touch.landed && (flags & (ASM_CROUCHING | ASM_LYING)) == 0 && present(s, INPUT_ACTION) &&
+  const bool jump = contact.landed && (flags & (ASM_CROUCHING | ASM_LYING)) == 0 && present(s, INPUT_ACTION) &&
                     view(INPUT_ACTION) != 0 && (!lower || lower->sound_trigger != SOUND_JUMP);
 
   if (std::fabs(throttle) < 0.001f || throttle < -99999.0f || std::isnan(throttle)) throttle = 0;
@@ -209,7 +251,7 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
       }
     }
   }
-  if (!touch.landed) view_set(INPUT_ACTION, 0);
+  if (!contact.landed && present(s, INPUT_ACTION)) view_set(INPUT_ACTION, 0);
 
   // Turning: free looking moves the view alone until it reaches its limit, then the body follows.
   const float a_fire = std::fabs(fire);
@@ -264,11 +306,10 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
   s.walk_side = ramp(s.walk_side, side);
   s.move_bits = static_cast<uint16_t>((s.walk_forward > 0 ? 1 : 0) | (s.walk_forward < 0 ? 2 : 0) |
                                       (s.walk_side < 0 ? 4 : 0) | (s.walk_side > 0 ? 8 : 0));
-  const Stance k = stance(flags);
   if (k == Stance::Lying && s.walk_forward == 0) s.move_bits = 0;
 
-  const float m = touch.slowed ? 0.4f : 1.0f;
-  touch.slowed = false;
+  const float m = contact.slowed ? 0.4f : 1.0f;
+  contact.slowed = false;
   const auto& top_speeds = TOP_SPEED[static_cast<size_t>(k)];
   const float top = speeds[0] * s.speed_factor * (s.walk_forward >= 1 ? top_speeds[0] : top_speeds[1]);
   const float rf = static_cast<float>(s.walk_forward) / 127.0f;
@@ -279,9 +320,13 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
     f *= 0.33333334f;
     g *= 0.33333334f;
   }
-  Vec3 v = axis(body.orientation, 2) * f + axis(body.orientation, 0) * g;
+  const Vec3 ahead = climbing ? s.ladder.axes[1] : axis(body.orientation, 2);
+  Vec3 v = ahead * f + axis(body.orientation, 0) * g;
   const float v2 = base::dot(v, v);
   if (v2 > top * top) v = v * (std::fabs(top) / std::sqrt(v2));
+
+  const uint32_t part_flags = (flags & ~FLAG_JUMP) | (jump ? FLAG_JUMP : 0u);
+  for (sim::KitItem& item : s.kit_items) kit_part_step(item, s, part_flags, s.kit_parts_enabled);
 
   Vec3 result = v;
   if (s.on_ladder == 0) {
@@ -290,13 +335,27 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
       Vec3 h{v.x, 0, v.z};
       const float hl = length(h);
       const Vec3 d = hl > 0 ? h * (1.0f / hl) : v;
-      const Vec3 n = touch.normal;
+      const Vec3 n = contact.normal;
       const float q = std::min(1.0f, 1.0f + d.x * n.x + d.z * n.z);
       result = Vec3{0, 0, 0};
       add_accel(body, Vec3{(0 - v.x * 0.25f) * 30.0f, (q * n.y * 6.0f - v.y * 0.25f) * 30.0f,
                            (0 - v.z * 0.25f) * 30.0f});
-    } else if (touch.count == 0) {
+    } else if (contact.count == 0) {
       add_accel(body, v * 0.75f);
+    }
+    for (const sim::KitItem& item : s.kit_items) {
+      Vec3 a{};
+      if (item.state == sim::KitPartMode::Active) {
+        a = item.part->active_acceleration;
+      } else if (item.state == sim::KitPartMode::Passive && item.granted) {
+        a = item.part->passive_acceleration;
+      } else {
+        continue;
+      }
+      if (base::dot(a, a) > 1) {
+        add_accel(body, axis(body.orientation, 0) * a.x + axis(body.orientation, 1) * a.y +
+                            axis(body.orientation, 2) * a.z);
+      }
     }
     if (flags & ASM_SWIMMING) add_accel(body, result * 5.0f);
   } else {
@@ -304,7 +363,17 @@ sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::Soldi
     body.velocity = v;
     result = Vec3{0, 0, 0};
   }
-  touch.landed = false;
+  contact.landed = false;
+  if (weapon_empty) soldier::select_usable(s);
+  if (s.active_weapon) {
+    firearms::deviation_step(*s.active_weapon,
+                             firearms::SpreadInputs{.yaw = input(s, INPUT_YAW),
+                                                    .throttle = input(s, INPUT_THROTTLE),
+                                                    .look_x = input(s, INPUT_LOOK_X),
+                                                    .look_y = input(s, INPUT_LOOK_Y),
+                                                    .stance = static_cast<uint64_t>(k),
+                                                    .jumping = jump});
+  }
   return result;
 }
 
@@ -315,65 +384,6 @@ void set_parachute(sim::SoldierAnim& soldier, bool open) {
   s.pending_drag = open ? s.parachute_drag : s.normal_drag;
   go(s, s.lower, open ? "Lb_ParachuteOpen" : "Lb_ParachuteHitGround");
   go(s, s.upper, open ? "Ub_ParachuteOpen" : "Ub_ParachuteHitGround");
-}
-
-void aim(sim::SoldierAnim& soldier, float dt) {
-  if (!soldier.machine) return;
-  const AnimationStateMachine& m = *soldier.machine;
-  const uint32_t flags = lower_flags(soldier);
-  const char* pose = (flags & ASM_CROUCHING) ? "Ub_Crouch" : ((flags & ASM_LYING) ? "Ub_Lie" : "Ub_StandAim");
-  soldier.upper.pose = find_state(m, pose);
-  advance(soldier.lower, m, dt, "");
-  soldier.upper.resume_phase = soldier.lower.phase;
-  advance(soldier.upper, m, dt, "");
-}
-
-void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::SoldierTouch& touch,
-                const world::Ground& ground, float dt) {
-  sim::SoldierAnim& s = soldier;
-  const float water = ground.water_level_m();
-
-  // Upright: a lying soldier leans toward the ground under him, any other one stands up straight.
-  {
-    const uint32_t flags = lower_flags(s);
-    const Vec3 r1 = axis(body.orientation, 1);
-    Vec3 r2 = axis(body.orientation, 2);
-    Vec3 up{0, 1, 0};
-    if (flags & ASM_LYING) {
-      const Vec3 n = touch.normal.y >= 0.3f ? touch.normal : Vec3{0, 1, 0};
-      up = r1 + (n - r1) * 0.1f;
-    } else if (r1.y > 0.1f) {
-      up = r1 + (Vec3{0, 1, 0} - r1) * 0.5f;
-    }
-    if (length(up) >= 1e-6f && length(r2) >= 1e-6f) {
-      up = normalised(up);
-      r2 = normalised(r2);
-      const Vec3 r0 = normalised(base::cross(up, r2));
-      r2 = normalised(base::cross(r0, up));
-      const Vec3 r1n = normalised(base::cross(r2, r0));
-      set_axis(body.orientation, 0, r0);
-      set_axis(body.orientation, 1, r1n);
-      set_axis(body.orientation, 2, r2);
-    }
-  }
-
-  parachute_landing(s, body);
-  aim(s, dt);
-
-  // Swimming starts in water deeper than 0.43 m and ends in water shallower than 0.35 m; a climber never swims.
-  const uint32_t flags = lower_flags(s);
-  if ((flags & ASM_CLIMBING) == 0) {
-    const float depth = std::max(0.0f, water - body.position.y);
-    if (flags & ASM_SWIMMING) {
-      if (depth >= SWIM_END_DEPTH_M) {
-        if (water > body.position.y) body.position.y = water - SWIM_FLOAT_M;
-      } else if (s.machine) {
-        if (auto st = find_state(*s.machine, "Lb_EndSwim")) set_state(s.lower, *st);
-      }
-    } else if (depth > SWIM_START_DEPTH_M && s.machine) {
-      if (auto st = find_state(*s.machine, "Lb_StartSwim")) set_state(s.lower, *st);
-    }
-  }
 }
 
 }  // namespace anim

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "sim/body.h"
+#include "sim/firearms/weapon_state.h"
+#include "sim/kit_item.h"
 #include "sim/soldier.h"
 
 namespace world {
@@ -49,11 +51,12 @@ void turn_about_vertical(sim::Mat3& orientation, float degrees);
 
 // The lower-body step of a soldier with control inputs; the walking velocity of this tick (world, m/s), zero
 // after a jump.
-sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::SoldierTouch& touch,
+sim::Vec3 lower_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::ContactAccumulator& contact,
                      const world::Ground& ground, float dt);
 
-// The upper-body step: upright, swimming, and the playback of both channels.
-void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::SoldierTouch& touch,
+// The upper-body step: upright, parachute and explosion landings, the explosion fling, aim, eye, swimming, the
+// parachute push and the pose refresh of the skeleton.
+void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::ContactAccumulator& contact,
                 const world::Ground& ground, float dt);
 
 inline constexpr float PARACHUTE_FALL_SPEED = -8.0f;   // m/s: falling faster than this ...
@@ -66,5 +69,34 @@ void set_parachute(sim::SoldierAnim& soldier, bool open);
 
 // Sets the upper channel's pose from the stance and moves both channels' playback on by dt.
 void aim(sim::SoldierAnim& soldier, float dt);
+
+// Poses the skeleton afresh from both channels and the aim every 0.5 to about 1.5 s; nothing without a skeleton.
+void refresh_pose(sim::SoldierAnim& soldier, float dt);
+
+// The walking ramps' look recoil: the short curve (indices 0 to 8) and the long one (0 to 20), used from the top
+// index down as the recoil count falls.
+inline constexpr std::array<float, 9> RECOIL_SHORT{0.0f, -0.01f, -0.03f, -0.05f, -0.07f, -0.1f, -0.13f, -0.16f, -0.2f};
+inline constexpr std::array<float, 21> RECOIL_LONG{0.0f,   0.02f,  0.03f,  0.05f,  0.07f,  0.09f, 0.12f,
+                                                    0.12f,  0.09f,  0.07f,  0.05f,  0.03f,  0.01f, -0.01f,
+                                                    -0.03f, -0.05f, -0.07f, -0.1f,  -0.13f, -0.16f, -0.2f};
+// The curve's value at `count` for the recoil mode (1 the long curve, else the short one); 0 beyond its end.
+float recoil_value(uint32_t mode, uint32_t count);
+
+// Whether the held weapon would let a shot go now: not held down, not reloading, ejecting or overheated, out of
+// its fire interval, and with a round in the magazine (or none to count).
+bool may_fire(const firearms::WeaponState& weapon);
+
+// Fire is hidden from the machines while the weapon cannot answer it (the suppression of the lower-body step).
+bool fire_suppressed(const firearms::WeaponState& weapon);
+
+// One tick of an active kit part: the inputs that trigger and switch it, the flags of the lower state (bit 7 the
+// jump of this tick) and whether kit parts may fire; returns the heat after cooling.
+float kit_part_step(sim::KitItem& part, const sim::SoldierAnim& soldier, uint32_t flags, bool enabled);
+
+// The ladder step of a soldier on a ladder: mounting, the fixed place across it, the climbing direction from the
+// view's pitch and the stops. `throttle` is the view's c_PIThrottle (changed), `action` c_PIAction (changed).
+// True while he climbs on: his walking then goes along the ladder.
+bool ladder_step(sim::SoldierAnim& soldier, sim::BodyState& body, const world::Ground& ground, float& throttle,
+                 float& action);
 
 }  // namespace anim

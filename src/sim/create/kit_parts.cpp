@@ -128,7 +128,7 @@ std::vector<sim::KitItem> read_active_kit_parts(const con::TemplateRegistry& reg
     if (!part) continue;
     const bool activated = part->activater != sim::INPUT_NONE;
     items.push_back(sim::KitItem{.part = std::make_shared<const sim::ActiveKitPartTemplate>(std::move(*part)),
-                                 .slot = activated ? sim::KitSlotKind::Activated : sim::KitSlotKind::Passive});
+                                 .state = activated ? sim::KitPartMode::SwitchedOff : sim::KitPartMode::Off});
   }
   return items;
 }

@@ -95,8 +95,8 @@ inline constexpr float UPKEEP_PERIOD_S = 0.5f;
 // Whether input `index` was given this tick and is pressed (above 0.5).
 bool pressed(const sim::SoldierAnim& anim, uint64_t index);
 
-// A settled soldier may use things (a seat, a kit): its firing motion is over. The wait after a shot joins this
-// test with the held weapon's state.
+// A settled soldier may use things (a seat, a kit): his firing motion is over and his held weapon's fire interval
+// has run down to its change limit.
 bool settled(const sim::SoldierAnim& anim);
 
 inline constexpr double KIT_PICKUP_GAP_S = 2.0;  // a soldier takes another kit only this long after the last

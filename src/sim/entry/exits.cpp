@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sim/anim/soldier_weapon_keys.h"
 #include "sim/create/object_factory.h"
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
@@ -51,7 +52,11 @@ void print_seat(std::optional<SeatRef> seat) {
 
 }  // namespace
 
-bool settled(const sim::SoldierAnim& anim) { return anim.firing_ticks == 0; }
+bool settled(const sim::SoldierAnim& anim) {
+  if (anim.firing_ticks != 0) return false;
+  // After a shot the soldier waits "timetonotallowchange" seconds, or the whole fire interval when it is not set.
+  return !anim.active_weapon || anim::may_change(*anim.active_weapon);
+}
 
 bool exit_clear(const sim::Sim& sim, ObjectRow vehicle, const sim::SeatTemplate& seat, Vec3 probe) {
   const sim::ControlObject& v = sim.control_objects[vehicle];

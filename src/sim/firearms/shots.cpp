@@ -107,24 +107,8 @@ Shot make_shot(WeaponState& s, const ShotInput& in, int32_t index) {
 }
 
 std::vector<Shot> firing_positions(WeaponState& s, const ShotInput& in) {
-  const FirearmTemplate& t = *s.tmpl;
-  const size_t n = t.positions.size();
   std::vector<Shot> shots;
-  if (n == 0) {
-    shots.push_back(make_shot(s, in, -1));
-  } else if (n == 1) {
-    shots.push_back(make_shot(s, in, 0));
-  } else if (t.asynchronous) {
-    uint64_t i = s.next_position < n ? s.next_position : 0;
-    s.next_position = i + 1;
-    shots.push_back(make_shot(s, in, static_cast<int32_t>(i)));
-  } else {
-    int64_t k = static_cast<int64_t>(n);
-    int32_t loaded = s.magazines.empty() ? 0 : s.magazines.front();
-    if (loaded != -1 && loaded < k && !t.blast_ammo_count) k = loaded;
-    for (int64_t i = 0; i < k; ++i) shots.push_back(make_shot(s, in, static_cast<int32_t>(i)));
-  }
-  s.round_settled = false;
+  firing_positions(s, in, [&](const Shot& shot) { shots.push_back(shot); });
   return shots;
 }
 

@@ -23,10 +23,34 @@ struct ShotInput {
   uint32_t seed = 0;                        // the shooter's shot seed
 };
 
-// The positions that fire now, in index order; leaves round_settled false.
-std::vector<Shot> firing_positions(WeaponState& state, const ShotInput& input);
 // One shot from position `index` (−1 without firing positions); reseeds random_state when the shot spreads.
 Shot make_shot(WeaponState& state, const ShotInput& input, int32_t index);
+
+// The positions that fire now, in index order, each shot handed to `emit`; leaves round_settled false. All
+// positions fire together, or one in turn for an asynchronous weapon; a magazine with fewer rounds than positions
+// fires only as many, unless the weapon counts a whole blast as one round.
+template <class Emit>
+void firing_positions(WeaponState& s, const ShotInput& in, Emit&& emit) {
+  const FirearmTemplate& t = *s.tmpl;
+  const size_t n = t.positions.size();
+  if (n == 0) {
+    emit(make_shot(s, in, -1));
+  } else if (n == 1) {
+    emit(make_shot(s, in, 0));
+  } else if (t.asynchronous) {
+    const uint64_t i = s.next_position < n ? s.next_position : 0;
+    s.next_position = i + 1;
+    emit(make_shot(s, in, static_cast<int32_t>(i)));
+  } else {
+    int64_t k = static_cast<int64_t>(n);
+    const int32_t loaded = s.magazines.empty() ? 0 : s.magazines.front();
+    if (loaded != -1 && loaded < k && !t.blast_ammo_count) k = loaded;
+    for (int64_t i = 0; i < k; ++i) emit(make_shot(s, in, static_cast<int32_t>(i)));
+  }
+  s.round_settled = false;
+}
+// The same as a list.
+std::vector<Shot> firing_positions(WeaponState& state, const ShotInput& input);
 // The projectile template of the next projectile; once per Shot, in order.
 std::string next_projectile_name(WeaponState& state);
 

@@ -8,6 +8,7 @@
 
 #include "base/numbers.h"
 #include "base/unicode.h"
+#include "sim/anim/raise_weapon.h"
 #include "sim/level.h"
 #include "world/template_tree.h"
 
@@ -59,6 +60,7 @@ bool update(sim::Sim& sim, sim::ObjectRow row, std::vector<firearms::FirearmTemp
   a->active_weapon = std::move(weapons[chosen]);
   weapons.erase(weapons.begin() + static_cast<std::ptrdiff_t>(chosen));
   a->carried_weapons = std::move(weapons);
+  anim::raise_weapon(*a, a->active_weapon->tmpl->name);
   return true;
 }
 
@@ -69,7 +71,10 @@ void enter_kit(sim::Sim& sim, sim::ObjectRow row, std::vector<firearms::WeaponSt
   a->active_weapon = std::move(weapons.front());
   weapons.erase(weapons.begin());
   a->carried_weapons = std::move(weapons);
-  select_usable(sim, row);
+  // A kit picked up raises its first weapon even when the one dropped had the same name.
+  a->item_name.clear();
+  anim::raise_weapon(*a, a->active_weapon->tmpl->name);
+  select_usable(*a);
 }
 
 std::vector<firearms::WeaponState> order_items(const sim::Sim& sim, sim::ObjectRow row) {
@@ -101,48 +106,53 @@ std::vector<firearms::WeaponState> take_weapons(sim::Sim& sim, sim::ObjectRow ro
 }
 
 void switch_weapon(sim::Sim& sim, sim::ObjectRow row, int32_t item) {
-  sim::SoldierAnim* a = block(sim, row);
-  if (!a) return;
-  if (a->active_weapon && item_of(*a->active_weapon) == item) return;
-  auto it = std::find_if(a->carried_weapons.begin(), a->carried_weapons.end(),
-                         [&](const firearms::WeaponState& w) { return item_of(w) == item; });
-  if (it == a->carried_weapons.end()) return;
-  if (it->tmpl->cant_select_when_empty && !usable(*it)) return;
-  firearms::WeaponState next = std::move(*it);
-  a->carried_weapons.erase(it);
-  firearms::select(next);
-  if (a->active_weapon) {
-    firearms::put_away(*a->active_weapon);
-    a->carried_weapons.push_back(std::move(*a->active_weapon));
-  }
-  a->active_weapon = std::move(next);
+  if (sim::SoldierAnim* a = block(sim, row)) switch_weapon(*a, item);
 }
 
 void select_usable(sim::Sim& sim, sim::ObjectRow row) {
-  sim::SoldierAnim* a = block(sim, row);
-  if (!a) return;
-  if (a->active_weapon && base::ascii_iequals(a->active_weapon->tmpl->name, "expPack")) {
-    const firearms::WeaponState& w = *a->active_weapon;
+  if (sim::SoldierAnim* a = block(sim, row)) select_usable(*a);
+}
+
+void switch_weapon(sim::SoldierAnim& a, int32_t item) {
+  if (a.active_weapon && item_of(*a.active_weapon) == item) return;
+  auto it = std::find_if(a.carried_weapons.begin(), a.carried_weapons.end(),
+                         [&](const firearms::WeaponState& w) { return item_of(w) == item; });
+  if (it == a.carried_weapons.end()) return;
+  if (it->tmpl->cant_select_when_empty && !usable(*it)) return;
+  firearms::WeaponState next = std::move(*it);
+  a.carried_weapons.erase(it);
+  firearms::select(next);
+  if (a.active_weapon) {
+    firearms::put_away(*a.active_weapon);
+    a.carried_weapons.push_back(std::move(*a.active_weapon));
+  }
+  a.active_weapon = std::move(next);
+  anim::raise_weapon(a, a.active_weapon->tmpl->name);
+}
+
+void select_usable(sim::SoldierAnim& a) {
+  if (a.active_weapon && base::ascii_iequals(a.active_weapon->tmpl->name, "expPack")) {
+    const firearms::WeaponState& w = *a.active_weapon;
     int64_t sum = 0;
     for (int32_t m : w.magazines) sum += m;
     const bool empty = w.magazines.empty() || (w.magazines.front() != -1 && sum == 0);
     if (w.tmpl->mag_count != -1 && empty) {
-      switch_weapon(sim, row, DETONATOR_ITEM);
+      switch_weapon(a, DETONATOR_ITEM);
       return;
     }
   }
-  if (a->kit_order.empty()) return;
-  const std::vector<int32_t> order = a->kit_order;
-  for (int32_t e : order) {
-    if (a->active_weapon && item_of(*a->active_weapon) == e && usable(*a->active_weapon)) return;
-    for (const auto& w : a->carried_weapons) {
+  if (a.kit_order.empty()) return;
+  for (size_t k = 0; k < a.kit_order.size(); ++k) {
+    const int32_t e = a.kit_order[k];
+    if (a.active_weapon && item_of(*a.active_weapon) == e && usable(*a.active_weapon)) return;
+    for (const auto& w : a.carried_weapons) {
       if (item_of(w) == e && usable(w)) {
-        switch_weapon(sim, row, e);
+        switch_weapon(a, e);
         return;
       }
     }
   }
-  switch_weapon(sim, row, order.front());
+  switch_weapon(a, a.kit_order.front());
 }
 
 std::vector<firearms::FirearmTemplate> kit_firearms(const sim::Level& level, std::string_view kit) {

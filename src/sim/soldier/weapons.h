@@ -26,6 +26,9 @@ std::vector<firearms::WeaponState> order_items(const sim::Sim& sim, sim::ObjectR
 std::vector<firearms::WeaponState> take_weapons(sim::Sim& sim, sim::ObjectRow soldier);
 void switch_weapon(sim::Sim& sim, sim::ObjectRow soldier, int32_t item);
 void select_usable(sim::Sim& sim, sim::ObjectRow soldier);
+// The same on the soldier's own block, as his animation control calls them inside the soldier step.
+void switch_weapon(sim::SoldierAnim& soldier, int32_t item);
+void select_usable(sim::SoldierAnim& soldier);
 
 // The rounds rule of selection: unlimited magazines, or a magazine that is endless or rounds left anywhere.
 bool usable(const firearms::WeaponState& weapon);

@@ -1,0 +1,57 @@
+// Firing through the tick on the demo level: a human player's soldier, spawned by the spawn pass and armed with
+// his kit, holds the fire key as a client sends it; his shots leave as projectiles at the rate of fire.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gamemaker/demo_level.h"
+#include "sim/bot_controller.h"
+#include "sim/players/player_rules.h"
+#include "sim/replica/capture.h"
+#include "sim/round_start.h"
+#include "sim/sim.h"
+#include "sim/tick/tick.h"
+
+namespace sim {
+namespace {
+
+// A conquest round with one human in play; his soldier's row.
+std::optional<ObjectRow> human_in_play(Sim& sim, PlayerRow& row) {
+  sim.round_running = true;
+  start_round(sim);
+  row = players::join(sim, Side::One);  // side 1 deals its assault kit first
+  for (int t = 0; t < 300 && !(sim.players[row].in_play && sim.players[row].soldier); ++t) tick(sim);
+  return sim.players[row].in_play ? sim.players[row].soldier : std::nullopt;
+}
+
+TEST(DemoFiring, AHumanHoldingFireShootsHisKitsGunAtItsRateOfFire) {
+  Sim sim = Sim::create(gamemaker::demo_level_or_stop(), 1.0 / 30);
+  PlayerRow player{0};
+  const std::optional<ObjectRow> soldier = human_in_play(sim, player);
+  ASSERT_TRUE(soldier);
+  ASSERT_TRUE(sim.control_objects[*soldier].soldier_anim->active_weapon) << "the spawn armed him";
+  const std::string gun = sim.control_objects[*soldier].soldier_anim->active_weapon->tmpl->name;
+  const float rate = sim.control_objects[*soldier].soldier_anim->active_weapon->tmpl->rate_of_fire;
+  const size_t before = sim.spawn_log.entries.size();
+  const std::vector<ControlInput> fire = {{.input = 8, .value = 1.0f}};
+  const int ticks = 60;
+  for (int t = 0; t < ticks; ++t) {
+    replica::apply_inputs(sim, player.value, fire);
+    tick(sim);
+  }
+  std::vector<uint64_t> at;
+  for (size_t i = before; i < sim.spawn_log.entries.size(); ++i) {
+    const SpawnLogEntry& e = sim.spawn_log.entries[i];
+    if (e.source != *soldier) continue;
+    at.push_back(e.tick);
+    EXPECT_TRUE(e.projectile) << e.template_name << " makes a projectile";
+  }
+  ASSERT_GE(at.size(), 2u) << gun;
+  // One shot per fire interval, the first at the first press.
+  const double interval_ticks = 30.0 / rate;
+  for (size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(static_cast<double>(at[i] - at[i - 1]), interval_ticks, 1.0);
+  EXPECT_NEAR(static_cast<double>(at.size()), ticks / interval_ticks, 2.0);
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,105 @@
+// Soldiers walking on the demo level through the whole tick: the contact pass lands them on the ground, the grip
+// holds them there against the walking velocity their step hands it, and they walk, turn, crouch and jump.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "gamemaker/demo_level.h"
+#include "gamemaker/soldier_anims.h"
+#include "sim/anim/soldier_motion.h"
+#include "sim/sim.h"
+#include "sim/spawn.h"
+#include "sim/tick/tick.h"
+
+namespace sim {
+namespace {
+
+using Held = std::vector<std::pair<uint64_t, float>>;
+
+class SoldierWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Level& level = gamemaker::demo_level_or_stop();
+    sim_ = std::make_unique<Sim>(Sim::create(level, 1.0 / 30));
+    sim_->round_running = true;
+    const float h = level.world.height_normal(100, 100).height_m;
+    auto row = spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, {100, h + 0.5f, 100}, {0, 0, 0});
+    ASSERT_TRUE(row && sim_->control_objects[*row].soldier_anim);
+    row_ = *row;
+    soldier().spawned = true;
+  }
+
+  ControlObject& object() { return sim_->control_objects[row_]; }
+  SoldierAnim& soldier() { return *object().soldier_anim; }
+  BodyState& body() { return object().mover.body; }
+  float ground_below() {
+    return sim_->level.world.height_normal(body().position.x, body().position.z).height_m;
+  }
+
+  // One tick with these inputs written as the input code writes them.
+  void tick(const Held& held) {
+    SoldierAnim& s = soldier();
+    s.inputs.assign(INPUT_SLOTS, 0.0f);
+    s.input_mask = 0;
+    for (auto [i, v] : held) {
+      s.inputs[i] = v;
+      s.input_mask |= uint64_t{1} << i;
+    }
+    s.controlled = true;
+    sim::tick(*sim_);
+  }
+
+  std::unique_ptr<Sim> sim_;
+  ObjectRow row_{0};
+};
+
+TEST_F(SoldierWalk, StandsOnTheGroundAndWalksForward) {
+  for (int t = 0; t < 30; ++t) tick({});
+  const float stand = body().position.y - ground_below();  // his body's position stands this high over his feet
+  EXPECT_GT(stand, 0.5f);
+  EXPECT_LT(stand, 1.5f);
+  for (int t = 0; t < 30; ++t) tick({});
+  EXPECT_NEAR(body().position.y - ground_below(), stand, 0.01f) << "he stays on the ground";
+  EXPECT_LT(std::fabs(body().velocity.x) + std::fabs(body().velocity.z), 0.1f) << "standing still";
+
+  const Vec3 start = body().position;
+  for (int t = 0; t < 120; ++t) tick({{anim::INPUT_THROTTLE, 1}});
+  const Vec3 d = body().position - start;
+  const float moved = std::sqrt(d.x * d.x + d.z * d.z);
+  EXPECT_GT(moved, 5.0f) << "4 s of walking";
+  EXPECT_LT(moved, 4.0f * 6.0f + 0.5f) << "never faster than 6 m/s";
+  EXPECT_NEAR(body().position.y - ground_below(), stand, 0.3f) << "on the ground while walking";
+  for (const MoverPart& p : object().mover.parts) {
+    if (p.is_soldier) {
+      EXPECT_GT(std::sqrt(base::dot(p.contact.walk_velocity, p.contact.walk_velocity)), 1.0f);
+    }
+  }
+}
+
+TEST_F(SoldierWalk, TurnsCrouchesAndJumps) {
+  for (int t = 0; t < 60; ++t) tick({});
+  const float stand = body().position.y - ground_below();
+  const Vec3 facing{body().orientation[6], 0, body().orientation[8]};
+  for (int t = 0; t < 30; ++t) tick({{anim::INPUT_LOOK_X, 1}, {anim::INPUT_THROTTLE, 1}});
+  const Vec3 turned{body().orientation[6], 0, body().orientation[8]};
+  EXPECT_LT(base::dot(facing, turned), 0.99f) << "the body turned";
+
+  float top = body().position.y;
+  const float ground = ground_below();
+  tick({{anim::INPUT_ACTION, 1}});
+  for (int t = 0; t < 20; ++t) {
+    tick({});
+    top = std::max(top, body().position.y);
+  }
+  EXPECT_GT(top - ground - stand, 0.3f) << "the jump lifts him";
+  for (int t = 0; t < 60; ++t) tick({});
+  EXPECT_NEAR(body().position.y - ground_below(), stand, 0.3f) << "and he comes down again";
+
+  for (int t = 0; t < 20; ++t) tick({{anim::INPUT_CROUCH, 1}});
+  EXPECT_EQ(anim::stance(anim::lower_flags(soldier())), anim::Stance::Crouching);
+}
+
+}  // namespace
+}  // namespace sim
