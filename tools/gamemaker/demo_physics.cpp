@@ -12,7 +12,9 @@ RfaFile script(std::string path, std::string_view text) {
   return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
 }
 
-// The car engine runs on the throttle (its roll axis); the front axle steers by input number 0, the yaw.
+// The car engine runs on the throttle (its roll axis); the front axle below it steers by input number 0, the yaw.
+// Four sprung wheels hang below the engine: the rear pair driven by it, the front pair on the steering axle
+// rolling freely while somebody drives and holding the jeep still once he has left.
 constexpr std::string_view JEEP_PHYSICS =
     "rem *** Willys: drive train ***\r\n"
     "ObjectTemplate.active Willys_Engine\r\n"
@@ -22,21 +24,61 @@ constexpr std::string_view JEEP_PHYSICS =
     "ObjectTemplate.setMaxSpeed 0/0/1\r\n"
     "ObjectTemplate.setAcceleration 0/0/2\r\n"
     "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
     "ObjectTemplate.torque 40\r\n"
     "ObjectTemplate.setDifferential 12\r\n"
     "ObjectTemplate.gearUp 0.8\r\n"
     "ObjectTemplate.setGearDown 0.25\r\n"
-    "\r\n"
-    "ObjectTemplate.active Willys\r\n"
     "ObjectTemplate.addTemplate Willys_FrontAxle\r\n"
-    "ObjectTemplate.setPosition 0/0.4/1.4\r\n"
+    "ObjectTemplate.setPosition 0/-0.1/0.1\r\n"
+    "ObjectTemplate.addTemplate Willys_WheelRL\r\n"
+    "ObjectTemplate.setPosition -0.75/-0.35/-2.6\r\n"
+    "ObjectTemplate.addTemplate Willys_WheelRR\r\n"
+    "ObjectTemplate.setPosition 0.75/-0.35/-2.6\r\n"
+    "\r\n"
     "ObjectTemplate.create RotationalBundle Willys_FrontAxle\r\n"
     "ObjectTemplate.setMinRotation -30/0/0\r\n"
     "ObjectTemplate.maxRotation 30/0/0\r\n"
     "ObjectTemplate.setMaxSpeed 60/0/0\r\n"
     "ObjectTemplate.acceleration 600/0/0\r\n"
     "ObjectTemplate.inputToYaw 0\r\n"
-    "ObjectTemplate.setAutomaticReset 1\r\n";
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "ObjectTemplate.addTemplate Willys_WheelFL\r\n"
+    "ObjectTemplate.setPosition -0.75/-0.25/-0.1\r\n"
+    "ObjectTemplate.addTemplate Willys_WheelFR\r\n"
+    "ObjectTemplate.setPosition 0.75/-0.25/-0.1\r\n"
+    "\r\n"
+    "rem --- wheels ---\r\n"
+    "ObjectTemplate.create Spring Willys_WheelFL\r\n"
+    "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+    "ObjectTemplate.setHasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.grip c_PGFRollGripWhenOccupied\r\n"
+    "ObjectTemplate.setStrength 30\r\n"
+    "ObjectTemplate.setDamping 4\r\n"
+    "ObjectTemplate.create Spring Willys_WheelFR\r\n"
+    "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+    "ObjectTemplate.hasCollisionPhysics 1\r\n"
+    "ObjectTemplate.hasMobilePhysics 1\r\n"
+    "ObjectTemplate.grip C_PGFROLLGRIPWHENOCCUPIED\r\n"
+    "ObjectTemplate.strength 30\r\n"
+    "ObjectTemplate.damping 4   \r\n"
+    "ObjectTemplate.create Spring Willys_WheelRL\r\n"
+    "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+    "ObjectTemplate.setHasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.grip c_PGFEngineGrip\r\n"
+    "ObjectTemplate.setStrength 30\r\n"
+    "ObjectTemplate.setDamping 4\r\n"
+    "ObjectTemplate.create Spring Willys_WheelRR\r\n"
+    "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+    "ObjectTemplate.setHasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.grip c_PGFEngineGrip\r\n"
+    "ObjectTemplate.setStrength 30\r\n"
+    "ObjectTemplate.setDamping 4\r\n"
+    "GeometryTemplate.create StandardMesh Willys_Wheel_M\r\n"
+    "GeometryTemplate.file vehicles/Willys_Wheel\r\n";
 
 // Tracks engine by name, the turret turned by the mouse with the gunner's camera on it.
 constexpr std::string_view TANK_PHYSICS =

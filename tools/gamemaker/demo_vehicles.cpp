@@ -289,6 +289,7 @@ void add_demo_vehicles(ModLayout& mod) {
   const std::pair<const char*, Box> boxes[] = {
       {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX},
       {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX},
+      {"standardmesh/vehicles/Willys_Wheel.sm", WILLYS_WHEEL_BOX},
       {"standardmesh/vehicles/PanzerIV_Hull.sm", PANZER_HULL_BOX},
       {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX},
       {"standardmesh/vehicles/PTBoat_Hull.sm", PTBOAT_HULL_BOX},

@@ -28,6 +28,7 @@ inline constexpr std::array<std::string_view, 4> DEMO_VEHICLES = {DEMO_JEEP, DEM
 // level. The jeep's coarse level is the larger, so that a radius that counted it would show.
 inline constexpr Box WILLYS_COMPLEX_BOX{{-0.8f, 0, -1.7f}, {0.8f, 1.6f, 1.8f}};
 inline constexpr Box WILLYS_SIMPLE_BOX{{-1, 0, -2}, {1, 2, 2.5f}};
+inline constexpr Box WILLYS_WHEEL_BOX{{-0.12f, -0.4f, -0.4f}, {0.12f, 0.4f, 0.4f}};  // each of its four sprung wheels
 inline constexpr Box PANZER_HULL_BOX{{-1.5f, 0, -3}, {1.5f, 2, 3}};
 inline constexpr Box PANZER_BARREL_BOX{{-0.1f, -0.1f, 0}, {0.1f, 0.1f, 3}};
 inline constexpr Box PTBOAT_HULL_BOX{{-2.5f, 0, -11}, {2.5f, 3, 12}};
