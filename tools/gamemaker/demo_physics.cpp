@@ -26,7 +26,7 @@ constexpr std::string_view JEEP_PHYSICS =
     "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
     "ObjectTemplate.setAutomaticReset 1\r\n"
     "ObjectTemplate.torque 40\r\n"
-    "ObjectTemplate.setDifferential 12\r\n"
+    "ObjectTemplate.setDifferential 6\r\n"
     "ObjectTemplate.gearUp 0.8\r\n"
     "ObjectTemplate.setGearDown 0.25\r\n"
     "ObjectTemplate.addTemplate Willys_FrontAxle\r\n"
