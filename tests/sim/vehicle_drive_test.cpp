@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -132,6 +134,38 @@ TEST_F(VehicleDrive, TheLorryLeftByItsDriverStopsRollingAndComesToRest) {
   EXPECT_LT(length(body(truck).velocity), 0.1f);
   for (int i = 0; i < 300; ++i) sim::tick(sim());
   EXPECT_EQ(body(truck).rest_counter, 0);
+}
+
+TEST_F(VehicleDrive, TheTanksTracksAndEachOfTheLorrysAxlesCarryTheirEnginesLoadAndRestOnceLeft) {
+  struct Case {
+    std::string_view vehicle;
+    size_t engines;
+  };
+  const Case cases[] = {{gamemaker::DEMO_TANK, 1}, {gamemaker::DEMO_TRUCK, 2}, {gamemaker::DEMO_JEEP, 1}};
+  const sim::PlayerRow p = soldier_in_play();
+  const ObjectRow soldier = *sim().players[p].soldier;
+  float x = FLAT_X - 20;
+  for (const Case& c : cases) {
+    const ObjectRow row = make(c.vehicle, {x, ground_at(x, FLAT_Z) + 0.3f, FLAT_Z});
+    x += 20;
+    for (int i = 0; i < 30; ++i) sim::tick(sim());
+    entry::enter_seat(sim(), soldier, row, 0);
+    std::map<std::string, int> loaded;  // ticks in which each engine pulled against its wheels
+    for (int i = 0; i < 60; ++i) {
+      drive(p, 1, 0);
+      for (const sim::CraftPart& part : sim().control_objects[row].mover.craft.parts) {
+        const sim::EnginePart* e = sim::engine_of(part);
+        if (e && e->state.load > 0) loaded[part.name] += 1;
+      }
+    }
+    EXPECT_EQ(loaded.size(), c.engines) << c.vehicle;
+    for (const auto& [engine, ticks] : loaded) EXPECT_GT(ticks, 30) << engine;
+    EXPECT_GT(speed(row), 3.0f) << c.vehicle;
+    entry::exit_vehicle(sim(), soldier, row);
+    for (int i = 0; i < 400; ++i) sim::tick(sim());
+    EXPECT_EQ(body(row).rest_counter, 0) << c.vehicle;
+    EXPECT_NEAR(body(row).position.y, ground_at(body(row).position.x, body(row).position.z), 0.5f) << c.vehicle;
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ constexpr std::string_view TRUCK_OBJECTS =
     "ObjectTemplate.setHasMobilePhysics 1\r\n"
     "ObjectTemplate.hasCollisionPhysics 1\r\n"
     "ObjectTemplate.geometry Opel_Blitz_Hull_M\r\n"
-    "ObjectTemplate.setMass 60\r\n"
+    "ObjectTemplate.setMass 1800\r\n"
     "ObjectTemplate.addTemplate Opel_Blitz_DriverSeat\r\n"
     "ObjectTemplate.setPosition -0.5/1.6/2\r\n"
     "ObjectTemplate.addTemplate Opel_Blitz_DriverEntry\r\n"
