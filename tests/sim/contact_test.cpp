@@ -261,6 +261,22 @@ TEST_F(ContactDemo, ACrateThrownAtTheCottageWallNeverEndsBeyondIt) {
   EXPECT_GT(above_floor, 5);
 }
 
+TEST_F(ContactDemo, ACrateThrownAtTheDemoWallFromEitherSideNeverEndsBeyondIt) {
+  // The first of the level's walls stands at (600, 600) along x, half a metre thick and 3 m high.
+  const gamemaker::DemoMeshPlacement& wall = gamemaker::DEMO_MESH_PLACEMENTS[0];
+  const auto wx = static_cast<float>(wall.x_m), wz = static_cast<float>(wall.z_m);
+  for (const float side : {1.0f, -1.0f}) {
+    const float base = level_->world.height_normal(wx, wz + 8 * side).height_m;
+    const ObjectRow crate = make(gamemaker::DEMO_CRATE, {wx + 2.5f * side, base + 1.2f, wz + 8 * side});
+    sim().control_objects[crate].mover.body.velocity = {0, 0, -100 * side};
+    for (int i = 0; i < 90; ++i) {
+      sim::tick(sim());
+      const Vec3 at = sim().control_objects[crate].mover.body.position;
+      ASSERT_GT((at.z - wz) * side, 0.25f) << "tick " << i << ": the wall stops it";
+    }
+  }
+}
+
 TEST_F(ContactDemo, AnObstacleOfKindObstacleIsLoggedButStopsNothing) {
   const gamemaker::DemoMeshPlacement& at = gamemaker::DEMO_FENCE_AT;
   const auto x = static_cast<float>(at.x_m), z = static_cast<float>(at.z_m);

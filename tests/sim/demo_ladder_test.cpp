@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "contact_demo.h"
 #include "demo_game_suite.h"
 #include "gamemaker/demo_ladder.h"
 #include "sim/collision_mesh.h"
@@ -51,6 +52,27 @@ TEST_F(DemoLadder, StandsAgainstTheCottagesWestWallWithItsFacesInTheFourLadderMa
   EXPECT_NEAR(lo.z, 597, 1e-3);
   EXPECT_NEAR(hi.z, 598, 1e-3);
   EXPECT_NEAR(hi.y - ground, gamemaker::DEMO_LADDER_TOP_M, 0.01);
+}
+
+class DemoLadderContact : public sim::testing::ContactDemo {};
+
+TEST_F(DemoLadderContact, ASoldierAgainstTheLadderTouchesItThroughTheTick) {
+  const sim::PlayerRow p = soldier_in_play();
+  const sim::ObjectRow soldier = *sim().players[p].soldier;
+  // Half a body's width west of the ladder's face, his feet on the ground, his side points reaching into it.
+  const float x = 834.9f - 0.3f, z = 597.5f;
+  sim::BodyState& body = sim().control_objects[soldier].mover.body;
+  body.position = {x, ground_at(x, z) + 1.0f, z};
+  body.velocity = {};
+  uint32_t material = 0;
+  for (int i = 0; i < 10 && material == 0; ++i) {
+    sim::tick(sim());
+    for (const sim::MoverPart& part : sim().control_objects[soldier].mover.parts) {
+      if (part.is_soldier && part.contact.ladder_touch) material = part.contact.ladder_material;
+    }
+  }
+  EXPECT_GE(material, 192u);
+  EXPECT_LE(material, 195u);
 }
 
 }  // namespace
