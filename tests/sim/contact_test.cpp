@@ -149,14 +149,22 @@ TEST_F(ContactDemo, TheDemoVehiclesFallIntoTheirClasses) {
   };
   const Case cases[] = {{gamemaker::DEMO_JEEP, craft::VehicleKind::Car},
                         {gamemaker::DEMO_TANK, craft::VehicleKind::Tank},
+                        {gamemaker::DEMO_TRUCK, craft::VehicleKind::Car},
                         {gamemaker::DEMO_BOAT, craft::VehicleKind::Ship},
-                        {gamemaker::DEMO_PLANE, craft::VehicleKind::Plane}};
+                        {gamemaker::DEMO_PLANE, craft::VehicleKind::Plane},
+                        {gamemaker::DEMO_HELICOPTER, craft::VehicleKind::Helicopter},
+                        {gamemaker::DEMO_FIXED_GUN, craft::VehicleKind::Fixed}};
   for (const Case& c : cases) {
     const ObjectRow row = make(c.name, {256, 300, 256});
     const craft::VehicleKind kind = craft::vehicle_class(sim().control_objects[row]);
     EXPECT_EQ(kind, c.kind) << c.name << " is " << craft::name(kind);
     EXPECT_EQ(craft::lift_throttle_sign(sim().control_objects[row], kind), 0.0f) << c.name;
   }
+  // The helicopter's rotor points up: all its thrust is vertical.
+  const ObjectRow heli = make(gamemaker::DEMO_HELICOPTER, {300, 300, 300});
+  const craft::ThrustSplit split = craft::thrust_split(sim().control_objects[heli]);
+  EXPECT_EQ(split.vertical, gamemaker::DEMO_HELICOPTER_ROTOR_TORQUE);
+  EXPECT_EQ(split.horizontal, 0.0f);
 }
 
 TEST_F(ContactDemo, ADroppedJeepComesToRestOnTheGround) {
@@ -251,6 +259,22 @@ TEST_F(ContactDemo, ACrateThrownAtTheCottageWallNeverEndsBeyondIt) {
     EXPECT_GT(at.x, 840.0f + 5.0f) << "tick " << i << ": the wall stops it";
   }
   EXPECT_GT(above_floor, 5);
+}
+
+TEST_F(ContactDemo, ACrateThrownAtTheDemoWallFromEitherSideNeverEndsBeyondIt) {
+  // The first of the level's walls stands at (600, 600) along x, half a metre thick and 3 m high.
+  const gamemaker::DemoMeshPlacement& wall = gamemaker::DEMO_MESH_PLACEMENTS[0];
+  const auto wx = static_cast<float>(wall.x_m), wz = static_cast<float>(wall.z_m);
+  for (const float side : {1.0f, -1.0f}) {
+    const float base = level_->world.height_normal(wx, wz + 8 * side).height_m;
+    const ObjectRow crate = make(gamemaker::DEMO_CRATE, {wx + 2.5f * side, base + 1.2f, wz + 8 * side});
+    sim().control_objects[crate].mover.body.velocity = {0, 0, -100 * side};
+    for (int i = 0; i < 90; ++i) {
+      sim::tick(sim());
+      const Vec3 at = sim().control_objects[crate].mover.body.position;
+      ASSERT_GT((at.z - wz) * side, 0.25f) << "tick " << i << ": the wall stops it";
+    }
+  }
 }
 
 TEST_F(ContactDemo, AnObstacleOfKindObstacleIsLoggedButStopsNothing) {

@@ -244,8 +244,12 @@ TEST_F(DemoVehicles, ThePlaneHasOnePilot) {
 }
 
 TEST_F(DemoVehicles, RadiiReachTheFarthestMeshCornerOfTheTree) {
-  // The jeep's collision level of detail counts, not its larger coarse level.
-  EXPECT_FLOAT_EQ(create::object_radius(*level_, gamemaker::DEMO_JEEP), corner(gamemaker::WILLYS_COMPLEX_BOX));
+  // The jeep's rear wheel reaches furthest: the engine's place, the wheel's place below the engine and the wheel's
+  // corner.
+  const float engine = std::sqrt(0.5f * 0.5f + 1.3f * 1.3f);
+  const float rear_wheel = std::sqrt(0.75f * 0.75f + 0.35f * 0.35f + 2.6f * 2.6f);
+  EXPECT_NEAR(create::object_radius(*level_, gamemaker::DEMO_JEEP),
+              engine + (rear_wheel + corner(gamemaker::WILLYS_WHEEL_BOX)), 1e-5);
   // The tank's barrel tip: the turret's place, the gun's place on it, its firing position and the barrel mesh.
   const float gun = std::sqrt(0.3f * 0.3f + 1.2f * 1.2f);
   EXPECT_NEAR(create::object_radius(*level_, gamemaker::DEMO_TANK),

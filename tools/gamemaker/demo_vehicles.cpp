@@ -289,8 +289,10 @@ void add_demo_vehicles(ModLayout& mod) {
   const std::pair<const char*, Box> boxes[] = {
       {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX},
       {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX},
+      {"standardmesh/vehicles/Willys_Wheel.sm", WILLYS_WHEEL_BOX},
       {"standardmesh/vehicles/PanzerIV_Hull.sm", PANZER_HULL_BOX},
       {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX},
+      {"standardmesh/vehicles/PanzerIV_Track.sm", PANZER_TRACK_BOX},
       {"standardmesh/vehicles/PTBoat_Hull.sm", PTBOAT_HULL_BOX},
       {"standardmesh/vehicles/Spitfire_Body.sm", SPITFIRE_BODY_BOX},
       // The base game's jeep, whose geometry the game's init names, has the Willys' shape.
@@ -305,6 +307,8 @@ void add_demo_vehicles(ModLayout& mod) {
   objects.push_back(script("objects/Vehicles/Sea/PTBoat/Objects.con", BOAT_OBJECTS));
   objects.push_back(script("objects/vehicles/Air/Spitfire/objects.con", PLANE_OBJECTS));
   add_demo_vehicle_physics(objects);
+  add_demo_helicopter(mod);
+  add_demo_fixed_gun(mod);
 }
 
 }  // namespace gamemaker

@@ -28,10 +28,24 @@ inline constexpr std::array<std::string_view, 4> DEMO_VEHICLES = {DEMO_JEEP, DEM
 // level. The jeep's coarse level is the larger, so that a radius that counted it would show.
 inline constexpr Box WILLYS_COMPLEX_BOX{{-0.8f, 0, -1.7f}, {0.8f, 1.6f, 1.8f}};
 inline constexpr Box WILLYS_SIMPLE_BOX{{-1, 0, -2}, {1, 2, 2.5f}};
+inline constexpr Box WILLYS_WHEEL_BOX{{-0.12f, -0.4f, -0.4f}, {0.12f, 0.4f, 0.4f}};  // each of its four sprung wheels
 inline constexpr Box PANZER_HULL_BOX{{-1.5f, 0, -3}, {1.5f, 2, 3}};
 inline constexpr Box PANZER_BARREL_BOX{{-0.1f, -0.1f, 0}, {0.1f, 0.1f, 3}};
+inline constexpr Box PANZER_TRACK_BOX{{-0.3f, -0.4f, -1.3f}, {0.3f, 0.4f, 1.3f}};  // each of its four sprung track runs
 inline constexpr Box PTBOAT_HULL_BOX{{-2.5f, 0, -11}, {2.5f, 3, 12}};
 inline constexpr Box SPITFIRE_BODY_BOX{{-5.6f, 0, -4.5f}, {5.6f, 2.5f, 4.6f}};
+
+// A helicopter whose one engine turns its thrust axis straight up, and a fixed anti-aircraft gun without mobile
+// physics that turns on its mount.
+inline constexpr std::string_view DEMO_HELICOPTER = "Flettner_282";
+inline constexpr float DEMO_HELICOPTER_ROTOR_TORQUE = 90;
+inline constexpr Box FLETTNER_BODY_BOX{{-0.9f, 0, -3.2f}, {0.9f, 2.2f, 1.8f}};
+inline constexpr std::string_view DEMO_FIXED_GUN = "Flak38";
+inline constexpr Box FLAK38_BASE_BOX{{-1.2f, 0, -1.2f}, {1.2f, 1.0f, 1.2f}};
+
+// Adds the helicopter's and the fixed gun's scripts and meshes.
+void add_demo_helicopter(ModLayout& mod);
+void add_demo_fixed_gun(ModLayout& mod);
 
 // Adds the four vehicles' object scripts to the mod's objects.rfa, one folder per vehicle, and their meshes to
 // its standardmesh.rfa.
