@@ -15,6 +15,7 @@
 #include "sim/firearms/firearm_template.h"
 #include "sim/frames.h"
 #include "sim/geometry.h"
+#include "sim/projectile_step.h"
 #include "sim/supply.h"
 #include "sim/tick/tick.h"
 #include "tick_fixture.h"
@@ -53,7 +54,11 @@ constexpr const char* SUPPLY_SCRIPT =
     "ObjectTemplate.timeToLiveAfterDeath 60\n"
     "ObjectTemplate.create PlayerControlObject MedTruck\nObjectTemplate.setHasMobilePhysics 1\n"
     "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 50\nObjectTemplate.maxHitPoints 50\n"
-    "ObjectTemplate.addTemplate AnyMedDepot\nObjectTemplate.setPosition 0/0/-2\n";
+    "ObjectTemplate.addTemplate AnyMedDepot\nObjectTemplate.setPosition 0/0/-2\n"
+    // A crate of medical supplies that hangs in the air for a second.
+    "ObjectTemplate.create Projectile MedDrop\nObjectTemplate.gravityModifier 0\n"
+    "ObjectTemplate.timeToLive CRD_NONE/1/0\nObjectTemplate.addTemplate AnyMedDepot\n"
+    "ObjectTemplate.setPosition 0/-1/0\n";
 
 class SupplyStep : public ::testing::Test {
  protected:
@@ -236,6 +241,24 @@ TEST_F(SupplyStep, DepotsMadeOneAfterTheOtherStartAtPhasesZeroAndOneThirtieth) {
   ASSERT_EQ(sim_.supply_depots.size(), 2u);
   EXPECT_EQ(sim_.supply_depots[0].last_pulse, 0.0f);
   EXPECT_EQ(sim_.supply_depots[1].last_pulse, 1.0f / 30);
+}
+
+TEST_F(SupplyStep, ADepotCarriedByAProjectileFollowsItAndStopsServingWhenItStopsFlying) {
+  const PlayerRow p = soldier(Side::One, {0, 0, 0});
+  damage::damage_soldier(sim_, *sim_.players[p].soldier, 90, damage::CAUSE_PROJECTILE);
+  const auto drop = projectile::spawn(sim_, "MedDrop", IDENTITY3, {2, 1, 0}, {}, {});
+  ASSERT_TRUE(drop);
+  ASSERT_EQ(sim_.supply_depots.size(), 1u);
+  EXPECT_EQ(sim_.supply_depots[0].world_position, (Vec3{2, 0, 0})) << "the depot hangs 1 m under the crate";
+  run_s(0.6);
+  const float healed = of(p).armour->hit_points;
+  EXPECT_GT(healed, 10) << "served while the crate flies";
+  EXPECT_EQ(sim_.projectiles[*drop].state, ProjectileState::Flying);
+  run_s(0.6);
+  ASSERT_NE(sim_.projectiles[*drop].state, ProjectileState::Flying);
+  const float at_end = of(p).armour->hit_points;
+  run_s(3);
+  EXPECT_EQ(of(p).armour->hit_points, at_end) << "the crate's time is out: its depot serves no more";
 }
 
 // A soldier or vehicle lying destroyed in reach of a limited pool takes nothing from it, every half second.
