@@ -55,6 +55,17 @@ constexpr const char* SUPPLY_SCRIPT =
     "ObjectTemplate.create PlayerControlObject MedTruck\nObjectTemplate.setHasMobilePhysics 1\n"
     "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 50\nObjectTemplate.maxHitPoints 50\n"
     "ObjectTemplate.addTemplate AnyMedDepot\nObjectTemplate.setPosition 0/0/-2\n"
+    // A half-track with two guns of which the second takes the depot's rounds, and a depot that re-arms vehicles.
+    "ObjectTemplate.create PlayerControlObject HalfTrack\nObjectTemplate.setHasMobilePhysics 1\n"
+    "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 50\nObjectTemplate.maxHitPoints 50\n"
+    "ObjectTemplate.addTemplate HalfTrackMg\nObjectTemplate.addTemplate HalfTrackCannon\n"
+    "ObjectTemplate.create FireArms HalfTrackMg\nObjectTemplate.magSize 10\nObjectTemplate.numOfMag 3\n"
+    "ObjectTemplate.ammoType 2\n"
+    "ObjectTemplate.create FireArms HalfTrackCannon\nObjectTemplate.magSize 5\nObjectTemplate.numOfMag 3\n"
+    "ObjectTemplate.ammoType 1\n"
+    "ObjectTemplate.create SupplyDepot ArmouryDepot\nObjectTemplate.radius 5\nObjectTemplate.team 1\n"
+    "ObjectTemplate.workOnVehicles 1\nObjectTemplate.workOnSoldiers 0\nObjectTemplate.addAmmoType 1 -1 4 0\n"
+    "ObjectTemplate.create Bundle Armoury\nObjectTemplate.addTemplate ArmouryDepot\n"
     // A crate of medical supplies that hangs in the air for a second.
     "ObjectTemplate.create Projectile MedDrop\nObjectTemplate.gravityModifier 0\n"
     "ObjectTemplate.timeToLive CRD_NONE/1/0\nObjectTemplate.addTemplate AnyMedDepot\n"
@@ -233,6 +244,28 @@ TEST_F(SupplyStep, RepairGoesOnUntilFullAndThePoolPaysOnlyWhatTheVehicleTook) {
   EXPECT_EQ(seen, (std::vector<float>{35, 45, 50, 50, 50}));
   EXPECT_FLOAT_EQ(sim_.supply_depots[0].vehicle_pools[0], 100 - 25);
   EXPECT_FLOAT_EQ(logged(SupplyEventKind::Repair, jeep), 25);
+}
+
+TEST_F(SupplyStep, AVehicleOfTheDepotsSideHasItsMountedWeaponsReArmed) {
+  make("Armoury", {0, 0, 0});
+  const ObjectRow ours = vehicle("HalfTrack", {3, 0, 0}, Side::One);
+  const ObjectRow theirs = vehicle("HalfTrack", {-3, 0, 0}, Side::Two);
+  for (ObjectRow r : {ours, theirs}) {
+    ASSERT_EQ(sim_.control_objects[r].mounted_weapons.size(), 2u);
+    for (MountedWeapon& m : sim_.control_objects[r].mounted_weapons) {
+      std::fill(m.weapon.magazines.begin() + 1, m.weapon.magazines.end(), 0);  // spares spent
+    }
+  }
+  run_s(17.0 / 30);  // one pulse, 0.53 s at 4 rounds a second: an allowance of 2
+  const auto& cannon = sim_.control_objects[ours].mounted_weapons[1].weapon.magazines;
+  EXPECT_EQ(cannon[1], 2);
+  EXPECT_EQ(sim_.control_objects[ours].mounted_weapons[0].weapon.magazines[1], 0) << "the machine gun's type is 2";
+  EXPECT_EQ(sim_.control_objects[theirs].mounted_weapons[1].weapon.magazines[1], 0) << "a depot of side 1 only";
+  ASSERT_EQ(sim_.supply_log.size(), 1u);
+  EXPECT_EQ(sim_.supply_log[0].kind, SupplyEventKind::Rearm);
+  EXPECT_EQ(sim_.supply_log[0].rounds, 2);
+  EXPECT_EQ(sim_.supply_log[0].weapon, 1u) << "a mounted weapon's slot is its index";
+  EXPECT_EQ(sim_.supply_log[0].row, ours);
 }
 
 TEST_F(SupplyStep, DepotsMadeOneAfterTheOtherStartAtPhasesZeroAndOneThirtieth) {
