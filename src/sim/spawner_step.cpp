@@ -208,10 +208,14 @@ void respawn(sim::Sim& sim, size_t index, size_t free_slot) {
 // Step 3: frees the slots of gone objects, then counts down or respawns into the first free slot.
 void run_slots(sim::Sim& sim, size_t index, float dt) {
   SpawnerState& s = sim.spawners[index];
+  // A slot whose object is gone is freed after the scan: it counts as free from the next tick on.
   std::optional<size_t> free_slot;
   for (size_t k = 0; k < s.spawned.size(); ++k) {
-    if (s.spawned[k] && slot_gone(sim, *s.spawned[k])) s.spawned[k].reset();
-    if (!s.spawned[k] && !free_slot) free_slot = k;
+    if (!s.spawned[k]) {
+      if (!free_slot) free_slot = k;
+    } else if (slot_gone(sim, *s.spawned[k])) {
+      s.spawned[k].reset();
+    }
   }
   if (!free_slot || s.template_name.empty()) return;
   if (s.timer > 0) {

@@ -13,6 +13,7 @@
 #include "object_level.h"
 #include "sim/create/object_factory.h"
 #include "sim/damage.h"
+#include "sim/frames.h"
 #include "sim/geometry.h"
 #include "sim/players/player_rules.h"
 #include "world/spawners.h"
@@ -50,7 +51,15 @@ constexpr const char* SPAWNER_SCRIPT =
     "ObjectTemplate.create PlayerControlObject Hydra\nObjectTemplate.setHasMobilePhysics 1\n"
     "ObjectTemplate.addTemplate HydraSpawner\n"
     "ObjectTemplate.create ObjectSpawner HydraSpawner\nObjectTemplate.setObjectTemplate 1 Hydra\n"
-    "ObjectTemplate.team 1\n";
+    "ObjectTemplate.team 1\n"
+    // Waits its longest delay at the start and between spawns; its spawn point lies 5 m along the world's z.
+    "ObjectTemplate.create ObjectSpawner LateSpawner\nObjectTemplate.setObjectTemplate 2 Jeep\n"
+    "ObjectTemplate.team 2\nObjectTemplate.minSpawnDelay 30\nObjectTemplate.maxSpawnDelay 60\n"
+    "ObjectTemplate.spawnDelayAtStart 1\nObjectTemplate.spawnOffset 0/0/5\n"
+    "ObjectTemplate.create ObjectSpawner SideLessSpawner\nObjectTemplate.setObjectTemplate 1 Jeep\n"
+    "ObjectTemplate.team 2\n"
+    "ObjectTemplate.create Bundle LatePark\nObjectTemplate.addTemplate LateSpawner\n"
+    "ObjectTemplate.setPosition 10/0/0\nObjectTemplate.addTemplate SideLessSpawner\n";
 
 constexpr float DT = 1.0f / 30;
 
@@ -205,6 +214,24 @@ TEST_F(SpawnerStep, ASpawnerWhoseCarrierIsGoneStopsAndLetsGoOfItsObjects) {
   step(2000);
   EXPECT_FALSE(sim_.spawners[0].active);
   EXPECT_EQ(made_rows().size(), 1u);
+}
+
+TEST_F(SpawnerStep, AWaitingSpawnerTakesItsLongestDelayAndItsOffsetIsNotTurned) {
+  // Turned a quarter about y: the spawner's place turns with the park, its offset does not.
+  create::create_object(sim_, "LatePark", {100, 0, 0}, rotation_from_angles(90, 0, 0));
+  ASSERT_EQ(sim_.spawners.size(), 2u);
+  const SpawnerState& late = sim_.spawners[0];
+  EXPECT_NEAR(late.spawner_position.x, 100, 1e-4);
+  EXPECT_NEAR(late.spawner_position.z, -10, 1e-4);
+  EXPECT_NEAR(late.position.z - late.spawner_position.z, 5, 1e-5);
+  EXPECT_NEAR(late.position.x - late.spawner_position.x, 0, 1e-5);
+  EXPECT_EQ(late.timer, 60);
+  EXPECT_EQ(sim_.spawners[1].template_name, "") << "no object template for its side";
+  step(static_cast<int>(59.9f * 30));
+  EXPECT_TRUE(made_rows().empty());
+  step(10);
+  ASSERT_EQ(made_rows().size(), 1u) << "the first spawn waits the longest delay";
+  EXPECT_FLOAT_EQ(sim_.spawners[0].timer, 60) << "and so does every respawn";
 }
 
 TEST_F(SpawnerStep, ASpawnerHoldsAtMostSixtyFourSlotsAndCountsTheRest) {

@@ -15,6 +15,7 @@
 #include "sim/firearms/firearm_template.h"
 #include "sim/frames.h"
 #include "sim/geometry.h"
+#include "sim/projectile_step.h"
 #include "sim/supply.h"
 #include "sim/tick/tick.h"
 #include "tick_fixture.h"
@@ -53,7 +54,22 @@ constexpr const char* SUPPLY_SCRIPT =
     "ObjectTemplate.timeToLiveAfterDeath 60\n"
     "ObjectTemplate.create PlayerControlObject MedTruck\nObjectTemplate.setHasMobilePhysics 1\n"
     "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 50\nObjectTemplate.maxHitPoints 50\n"
-    "ObjectTemplate.addTemplate AnyMedDepot\nObjectTemplate.setPosition 0/0/-2\n";
+    "ObjectTemplate.addTemplate AnyMedDepot\nObjectTemplate.setPosition 0/0/-2\n"
+    // A half-track with two guns of which the second takes the depot's rounds, and a depot that re-arms vehicles.
+    "ObjectTemplate.create PlayerControlObject HalfTrack\nObjectTemplate.setHasMobilePhysics 1\n"
+    "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 50\nObjectTemplate.maxHitPoints 50\n"
+    "ObjectTemplate.addTemplate HalfTrackMg\nObjectTemplate.addTemplate HalfTrackCannon\n"
+    "ObjectTemplate.create FireArms HalfTrackMg\nObjectTemplate.magSize 10\nObjectTemplate.numOfMag 3\n"
+    "ObjectTemplate.ammoType 2\n"
+    "ObjectTemplate.create FireArms HalfTrackCannon\nObjectTemplate.magSize 5\nObjectTemplate.numOfMag 3\n"
+    "ObjectTemplate.ammoType 1\n"
+    "ObjectTemplate.create SupplyDepot ArmouryDepot\nObjectTemplate.radius 5\nObjectTemplate.team 1\n"
+    "ObjectTemplate.workOnVehicles 1\nObjectTemplate.workOnSoldiers 0\nObjectTemplate.addAmmoType 1 -1 4 0\n"
+    "ObjectTemplate.create Bundle Armoury\nObjectTemplate.addTemplate ArmouryDepot\n"
+    // A crate of medical supplies that hangs in the air for a second.
+    "ObjectTemplate.create Projectile MedDrop\nObjectTemplate.gravityModifier 0\n"
+    "ObjectTemplate.timeToLive CRD_NONE/1/0\nObjectTemplate.addTemplate AnyMedDepot\n"
+    "ObjectTemplate.setPosition 0/-1/0\n";
 
 class SupplyStep : public ::testing::Test {
  protected:
@@ -230,12 +246,52 @@ TEST_F(SupplyStep, RepairGoesOnUntilFullAndThePoolPaysOnlyWhatTheVehicleTook) {
   EXPECT_FLOAT_EQ(logged(SupplyEventKind::Repair, jeep), 25);
 }
 
+TEST_F(SupplyStep, AVehicleOfTheDepotsSideHasItsMountedWeaponsReArmed) {
+  make("Armoury", {0, 0, 0});
+  const ObjectRow ours = vehicle("HalfTrack", {3, 0, 0}, Side::One);
+  const ObjectRow theirs = vehicle("HalfTrack", {-3, 0, 0}, Side::Two);
+  for (ObjectRow r : {ours, theirs}) {
+    ASSERT_EQ(sim_.control_objects[r].mounted_weapons.size(), 2u);
+    for (MountedWeapon& m : sim_.control_objects[r].mounted_weapons) {
+      std::fill(m.weapon.magazines.begin() + 1, m.weapon.magazines.end(), 0);  // spares spent
+    }
+  }
+  run_s(17.0 / 30);  // one pulse, 0.53 s at 4 rounds a second: an allowance of 2
+  const auto& cannon = sim_.control_objects[ours].mounted_weapons[1].weapon.magazines;
+  EXPECT_EQ(cannon[1], 2);
+  EXPECT_EQ(sim_.control_objects[ours].mounted_weapons[0].weapon.magazines[1], 0) << "the machine gun's type is 2";
+  EXPECT_EQ(sim_.control_objects[theirs].mounted_weapons[1].weapon.magazines[1], 0) << "a depot of side 1 only";
+  ASSERT_EQ(sim_.supply_log.size(), 1u);
+  EXPECT_EQ(sim_.supply_log[0].kind, SupplyEventKind::Rearm);
+  EXPECT_EQ(sim_.supply_log[0].rounds, 2);
+  EXPECT_EQ(sim_.supply_log[0].weapon, 1u) << "a mounted weapon's slot is its index";
+  EXPECT_EQ(sim_.supply_log[0].row, ours);
+}
+
 TEST_F(SupplyStep, DepotsMadeOneAfterTheOtherStartAtPhasesZeroAndOneThirtieth) {
   make("AmmoBox", {0, 0, 0});
   make("MedBox", {10, 0, 0});
   ASSERT_EQ(sim_.supply_depots.size(), 2u);
   EXPECT_EQ(sim_.supply_depots[0].last_pulse, 0.0f);
   EXPECT_EQ(sim_.supply_depots[1].last_pulse, 1.0f / 30);
+}
+
+TEST_F(SupplyStep, ADepotCarriedByAProjectileFollowsItAndStopsServingWhenItStopsFlying) {
+  const PlayerRow p = soldier(Side::One, {0, 0, 0});
+  damage::damage_soldier(sim_, *sim_.players[p].soldier, 90, damage::CAUSE_PROJECTILE);
+  const auto drop = projectile::spawn(sim_, "MedDrop", IDENTITY3, {2, 1, 0}, {}, {});
+  ASSERT_TRUE(drop);
+  ASSERT_EQ(sim_.supply_depots.size(), 1u);
+  EXPECT_EQ(sim_.supply_depots[0].world_position, (Vec3{2, 0, 0})) << "the depot hangs 1 m under the crate";
+  run_s(0.6);
+  const float healed = of(p).armour->hit_points;
+  EXPECT_GT(healed, 10) << "served while the crate flies";
+  EXPECT_EQ(sim_.projectiles[*drop].state, ProjectileState::Flying);
+  run_s(0.6);
+  ASSERT_NE(sim_.projectiles[*drop].state, ProjectileState::Flying);
+  const float at_end = of(p).armour->hit_points;
+  run_s(3);
+  EXPECT_EQ(of(p).armour->hit_points, at_end) << "the crate's time is out: its depot serves no more";
 }
 
 // A soldier or vehicle lying destroyed in reach of a limited pool takes nothing from it, every half second.
