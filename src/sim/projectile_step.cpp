@@ -137,10 +137,13 @@ void advance(sim::Projectile& p, const HitWorld& world, float dt, float gravity)
   if (std::optional<sim::ProjectileHit> hit = hit_test(p, world, dt)) apply_hit(p, std::move(*hit));
 }
 
-HitWorld hit_world(const sim::Sim& sim) {
-  // The level keeps its obstacles for its whole life; the Sim keeps the carried ones until the step rebuilds them.
+HitWorld hit_world(sim::Sim& sim) {
+  // The level keeps its obstacles and their grid for its whole life; the Sim keeps the carried ones until the step
+  // rebuilds them.
   return HitWorld{.ground = &sim.level.world,
                   .static_obstacles = sim::static_obstacle_build(sim.level)->obstacles,
+                  .grid = sim::obstacle_grid(sim.level).get(),
+                  .grid_ids = &sim.projectile_grid_ids,
                   .projectile_obstacles = sim.projectile_shapes,
                   .objects = &sim.control_objects,
                   .tick = sim.tick};
