@@ -10,6 +10,7 @@
 
 #include "sim/craft_step.h"
 #include "sim/explosion.h"
+#include "sim/mover.h"
 #include "sim/level_slots.h"
 #include "sim/obstacles.h"
 #include "sim/create/obstacle_templates.h"
@@ -157,6 +158,11 @@ void sync_bodies(sim::Sim& sim, float dt) {
       if (!p.body->craft.parts.empty()) {
         craft::prepare(p.body->craft, p.body->body, dt, probe);
         craft::forces(p.body->craft, p.body->body, probe);
+      }
+      mover::update_frames(*p.body);
+      // A soldier's body part keeps this tick's walking velocity as the last one, as the soldier step does.
+      for (sim::MoverPart& part : p.body->parts) {
+        if (part.is_soldier) part.contact.walk_velocity_last = part.contact.walk_velocity;
       }
     } else if (p.engine_body) {
       // The engine body only measures the engine's push on the point; it never moves itself.
