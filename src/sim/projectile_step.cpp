@@ -182,6 +182,9 @@ void sync_bodies(sim::Sim& sim, float dt) {
 }
 
 void step(sim::Sim& sim, float dt, bool late_sync) {
+  // The lists of the last step name its rows; a table emptied since (a round's end) must not see them.
+  sim.projectile_work.clear();
+  sim.projectile_body_hits.clear();
   if (sim.projectiles.empty()) return;
   // The carried shapes are taken out for the step: a projectile spawned meanwhile rebuilds the Sim's list, while
   // the hit tests read the shapes as the step found them.
