@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "sim/obstacle/obstacle_set.h"
 #include "sim/obstacle/segment_tests.h"
 #include "sim/projectile_internal.h"
 
@@ -16,18 +17,35 @@ using internal::sphere_reaches;
 
 sim::Vec3 scaled(sim::Vec3 a, float s) { return a * s; }
 
+void test_obstacle(const sim::Obstacle& o, sim::Vec3 p0, sim::Vec3 d, sim::Vec3 v, Best& best);
+
 void test_obstacles(std::span<const sim::Obstacle> list, sim::Vec3 p0, sim::Vec3 d, sim::Vec3 v, Best& best) {
-  for (const sim::Obstacle& o : list) {
-    if (o.projectile_group || o.meshes.empty()) continue;
-    if (!sphere_reaches(o.centre, o.radius, p0, d)) continue;
-    const sim::CollisionMesh& mesh = *o.meshes[o.meshes.size() > 1 ? 1 : 0];
-    const obstacle::SegmentHit h =
-        obstacle::segment_hit(mesh, o.rotation, o.position, o.scale, p0, d, false, PASS_MATERIAL);
-    if (!h.hit) continue;
-    best.offer(sim::ProjectileHit{.kind = sim::ProjectileHitKind::World, .name = o.template_name, .point = h.point,
-                                  .normal = h.normal, .material = static_cast<int32_t>(h.material),
-                                  .impact_velocity = v});
+  for (const sim::Obstacle& o : list) test_obstacle(o, p0, d, v, best);
+}
+
+// The static obstacles the grid lists for the segment, ascending, so in the order of the list itself: the same
+// hits as testing the whole list.
+void test_listed(const HitWorld& world, sim::Vec3 p0, sim::Vec3 d, sim::Vec3 v, Best& best) {
+  if (!world.grid || !world.grid_ids) {
+    test_obstacles(world.static_obstacles, p0, d, v, best);
+    return;
   }
+  obstacle::query(*world.grid, p0, d, *world.grid_ids);
+  for (uint32_t i : *world.grid_ids) {
+    if (i < world.static_obstacles.size()) test_obstacle(world.static_obstacles[i], p0, d, v, best);
+  }
+}
+
+void test_obstacle(const sim::Obstacle& o, sim::Vec3 p0, sim::Vec3 d, sim::Vec3 v, Best& best) {
+  if (o.projectile_group || o.meshes.empty()) return;
+  if (!sphere_reaches(o.centre, o.radius, p0, d)) return;
+  const sim::CollisionMesh& mesh = *o.meshes[o.meshes.size() > 1 ? 1 : 0];
+  const obstacle::SegmentHit h =
+      obstacle::segment_hit(mesh, o.rotation, o.position, o.scale, p0, d, false, PASS_MATERIAL);
+  if (!h.hit) return;
+  best.offer(sim::ProjectileHit{.kind = sim::ProjectileHitKind::World, .name = o.template_name, .point = h.point,
+                                .normal = h.normal, .material = static_cast<int32_t>(h.material),
+                                .impact_velocity = v});
 }
 
 }  // namespace
@@ -36,7 +54,7 @@ std::optional<sim::ProjectileHit> hit_test(sim::Projectile& p, const HitWorld& w
   const sim::Vec3 d = scaled(p.velocity, dt);
   const sim::Vec3 p0 = p.position - d;
   Best best{.end = p.position};
-  test_obstacles(world.static_obstacles, p0, d, p.velocity, best);
+  test_listed(world, p0, d, p.velocity, best);
   test_obstacles(world.projectile_obstacles, p0, d, p.velocity, best);
   if (world.objects) test_objects(*world.objects, p.owner, p.position, p.velocity, dt, best);
   std::optional<world::TerrainHit> terrain;

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "sim/control_object.h"
 #include "sim/obstacles.h"
 #include "sim/projectile.h"
 #include "world/ground.h"
+
+namespace obstacle {
+struct ObstacleSet;
+}
 
 namespace projectile {
 
@@ -29,6 +34,10 @@ using Objects = base::Table<sim::ControlObject, sim::ControlObjectTag>;
 struct HitWorld {
   const world::GroundCast* ground = nullptr;
   std::span<const sim::Obstacle> static_obstacles;
+  // The grid over the static obstacles (built with a 1 m margin, so that it lists every obstacle whose sphere test
+  // could pass) and a kept list for its answers; without them every static obstacle is tested.
+  const obstacle::ObstacleSet* grid = nullptr;
+  std::vector<uint32_t>* grid_ids = nullptr;
   std::span<const sim::Obstacle> projectile_obstacles;
   const Objects* objects = nullptr;  // none: no object is hit
   uint64_t tick = 0;

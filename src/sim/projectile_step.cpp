@@ -10,6 +10,7 @@
 
 #include "sim/craft_step.h"
 #include "sim/explosion.h"
+#include "sim/mover.h"
 #include "sim/level_slots.h"
 #include "sim/obstacles.h"
 #include "sim/create/obstacle_templates.h"
@@ -143,10 +144,13 @@ void advance(sim::Projectile& p, const HitWorld& world, float dt, float gravity)
   if (std::optional<sim::ProjectileHit> hit = hit_test(p, world, dt)) apply_hit(p, std::move(*hit));
 }
 
-HitWorld hit_world(const sim::Sim& sim) {
-  // The level keeps its obstacles for its whole life; the Sim keeps the carried ones until the step rebuilds them.
+HitWorld hit_world(sim::Sim& sim) {
+  // The level keeps its obstacles and their grid for its whole life; the Sim keeps the carried ones until the step
+  // rebuilds them.
   return HitWorld{.ground = &sim.level.world,
                   .static_obstacles = sim::static_obstacle_build(sim.level)->obstacles,
+                  .grid = sim::obstacle_grid(sim.level).get(),
+                  .grid_ids = &sim.projectile_grid_ids,
                   .projectile_obstacles = sim.projectile_shapes,
                   .objects = &sim.control_objects,
                   .tick = sim.tick};
@@ -160,6 +164,11 @@ void sync_bodies(sim::Sim& sim, float dt) {
       if (!p.body->craft.parts.empty()) {
         craft::prepare(p.body->craft, p.body->body, dt, probe);
         craft::forces(p.body->craft, p.body->body, probe);
+      }
+      mover::update_frames(*p.body);
+      // A soldier's body part keeps this tick's walking velocity as the last one, as the soldier step does.
+      for (sim::MoverPart& part : p.body->parts) {
+        if (part.is_soldier) part.contact.walk_velocity_last = part.contact.walk_velocity;
       }
     } else if (p.engine_body) {
       // The engine body only measures the engine's push on the point; it never moves itself.
@@ -179,6 +188,9 @@ void sync_bodies(sim::Sim& sim, float dt) {
 }
 
 void step(sim::Sim& sim, float dt, bool late_sync) {
+  // The lists of the last step name its rows; a table emptied since (a round's end) must not see them.
+  sim.projectile_work.clear();
+  sim.projectile_body_hits.clear();
   if (sim.projectiles.empty()) return;
   // The carried shapes are taken out for the step: a projectile spawned meanwhile rebuilds the Sim's list, while
   // the hit tests read the shapes as the step found them.

@@ -45,7 +45,7 @@ void flight(sim::Projectile& p, float dt, float gravity);
 void advance(sim::Projectile& p, const HitWorld& world, float dt, float gravity);
 
 // What the Sim's point projectiles are tested against this tick.
-HitWorld hit_world(const sim::Sim& sim);
+HitWorld hit_world(sim::Sim& sim);
 
 // The vehicle physics of every flying projectile's body; a point projectile's engine body adds the engine's push
 // to the projectile's acceleration for its next flight step.

@@ -88,6 +88,7 @@ struct Sim {
   std::vector<ProjectileWork> projectile_work;
   std::vector<ProjectileWork> projectile_body_hits;
   std::vector<ObjectRow> projectile_left_out;  // the rows a projectile body does not meet
+  std::vector<uint32_t> projectile_grid_ids;   // the static obstacles the grid lists for one segment
   Projectile projectile_copy;
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now

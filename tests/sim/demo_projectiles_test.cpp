@@ -167,4 +167,38 @@ TEST_F(DemoProjectiles, AMineGoesOffUnderAMovingJeep) {
   EXPECT_GT(sim().blast_log.entries.size(), blasts) << "with its explosion";
 }
 
+TEST_F(DemoProjectiles, ATorpedoRunsOnUnderTheSurface) {
+  const gamemaker::DemoTerrain& terrain = gamemaker::DEMO_LEVEL_TERRAIN;
+  Vec3 deepest{};
+  double lowest = 1e9;
+  for (double x = 0; x < terrain.world_size; x += 8) {
+    for (double z = 0; z < terrain.world_size; z += 8) {
+      const double h = gamemaker::demo_height_m(terrain, x, z);
+      if (h < lowest) {
+        lowest = h;
+        deepest = {static_cast<float>(x), 0, static_cast<float>(z)};
+      }
+    }
+  }
+  const float water = level_->world.water_level_m();
+  ASSERT_LT(lowest, water - 3) << "the demo level has a basin";
+  const auto made = create::create_object(sim(), gamemaker::DEMO_BOAT, deepest + Vec3{0, water + 2, 0}, sim::IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+  const ObjectRow boat = std::get<ObjectRow>(*made);
+  // Launched slightly downwards from 1 m above the surface, it crosses it in its first steps.
+  request(boat, gamemaker::DEMO_TORPEDO, deepest + Vec3{0, water + 1, 14}, Vec3{0, -20, 20});
+  std::optional<ProjectileRow> torpedo;
+  bool below = false;
+  for (int t = 0; t < 10; ++t) {
+    sim::tick(sim());
+    if (!torpedo) torpedo = made_for(boat);
+    if (torpedo && sim().projectiles[*torpedo].position.y < water) below = true;
+  }
+  ASSERT_TRUE(torpedo);
+  const sim::Projectile& p = sim().projectiles[*torpedo];
+  EXPECT_TRUE(below);
+  for (const sim::ProjectileHit& h : p.hits) EXPECT_FALSE(h.water) << "the crossing is no hit";
+  EXPECT_EQ(p.state, sim::ProjectileState::Flying) << "it runs on";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // flags.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,52 @@ TEST(ProjectileHits, TheWaterSurface) {
     // The depth of the crossing stays for the next step's drag, whether the crossing counted as a hit or not.
     EXPECT_NEAR(p.depth, 1.0f, 1e-4) << c.lines;
   }
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// The grid lists only the obstacles near a step, in list order: every hit is the one the whole list gives.
+TEST(ProjectileHits, TheGridGivesTheSameHitsAsTheWholeList) {
+  testing::ObstacleLevel meshes;
+  meshes.box_mesh("demo/box", {-1, 0, -1}, {1, 2, 1});
+  std::string script =
+      "GeometryTemplate.create StandardMesh Box_M\r\nGeometryTemplate.file demo/box\r\n"
+      "ObjectTemplate.create SimpleObject Crate\r\nObjectTemplate.geometry Box_M\r\n"
+      "ObjectTemplate.hasCollisionPhysics 1\r\nObjectTemplate.create Projectile Bullet\r\n";
+  std::mt19937 random(7);
+  for (int i = 0; i < 300; ++i) {
+    script += "Object.create Crate\r\nObject.absolutePosition " + std::to_string(random() % 500) + "/" +
+              std::to_string(random() % 3) + "/" + std::to_string(random() % 500) + "\r\n";
+  }
+  auto level = meshes.level(script);
+  Sim sim = Sim::create(*level, DT);
+  projectile::HitWorld with_grid = projectile::hit_world(sim);
+  projectile::HitWorld linear = with_grid;
+  linear.grid = nullptr;
+  ASSERT_TRUE(with_grid.grid);
+  const auto p = projectile::spawn(sim, "Bullet", IDENTITY3, Vec3{}, Vec3{}, Vec3{});
+  ASSERT_TRUE(p);
+  int hits = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Projectile shot = sim.projectiles[*p];
+    shot.position = Vec3{static_cast<float>(random() % 500), static_cast<float>(random() % 4) + 0.5f,
+                         static_cast<float>(random() % 500)};
+    shot.velocity = Vec3{static_cast<float>(random() % 1200) - 600.0f, static_cast<float>(random() % 20) - 10.0f,
+                         static_cast<float>(random() % 1200) - 600.0f};
+    Projectile other = shot;
+    const auto a = projectile::hit_test(shot, with_grid, static_cast<float>(DT));
+    const auto b = projectile::hit_test(other, linear, static_cast<float>(DT));
+    ASSERT_EQ(a.has_value(), b.has_value()) << i;
+    if (!a) continue;
+    hits += a->name ? 1 : 0;
+    EXPECT_EQ(a->point, b->point) << i;
+    EXPECT_EQ(a->name, b->name) << i;
+  }
+  EXPECT_GT(hits, 20) << "the shots do meet crates";
 }
 
 }  // namespace

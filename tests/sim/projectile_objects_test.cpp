@@ -93,6 +93,20 @@ TEST_F(ProjectileObjects, ARifleShotHitsTheHeadBoneAtItsJoint) {
             (std::vector<ProjectileWork>{{.projectile = r, .kind = WorkKind::Hit, .hit = 0}}));
 }
 
+TEST_F(ProjectileObjects, AStickyProjectileStopsAtTheHitBonesJoint) {
+  make("ObjectTemplate.create Projectile Dart\r\nObjectTemplate.isSticky 1\r\n");
+  const ObjectRow guy = object("Guy", HERE);
+  const Vec3 at = head(guy);
+  const auto row = projectile::spawn(*sim_, "Dart", IDENTITY3, at - Vec3{10, 0.1f, 0}, Vec3{600, 0, 0}, Vec3{});
+  ASSERT_TRUE(row);
+  projectile::step(*sim_, static_cast<float>(DT), false);
+  const Projectile& p = shot(*row);
+  EXPECT_EQ(p.state, ProjectileState::Stuck);
+  EXPECT_EQ(p.position, p.hits.at(0).point);
+  EXPECT_NEAR(p.position.y, at.y, 1e-4) << "at the joint, not where the dart crossed the capsule";
+  EXPECT_EQ(p.velocity, Vec3{});
+}
+
 TEST_F(ProjectileObjects, OwnerAndEnclosedSeatsAreNeverHit) {
   struct Case {
     const char* vehicle;  // none: on foot
