@@ -3,6 +3,8 @@
 // the ended projectile meanwhile.
 #include "sim/projectile_step.h"
 
+#include "sim/projectile_damage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -16,6 +18,7 @@
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/projectiles.h"
 #include "sim/physics.h"
+#include "sim/projectile_damage.h"
 #include "sim/sim.h"
 #include "sim/supply.h"
 
@@ -232,6 +235,7 @@ void hand_over(sim::Sim& sim, const sim::ProjectileWork& entry) {
   // The damage code is handed a copy of the projectile as it stands now (the kept copy is refilled in place),
   // with the hit it made: sim.projectile_copy.hits[entry.hit].
   sim.projectile_copy = sim.projectiles[entry.projectile];
+  damage::projectile_hit(sim, sim.projectile_copy, sim.projectile_copy.hits[entry.hit]);
 }
 
 void explode(sim::Sim& sim, ProjectileRow row) {
