@@ -15,6 +15,7 @@
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/soldier_anims.h"
+#include "sim/anim/machine.h"
 #include "sim/create/armor_template.h"
 #include "sim/create/object_factory.h"
 #include "sim/damage.h"
@@ -180,6 +181,25 @@ TEST_F(DemoArmour, ASoldierBehindTheTankIsCoveredByItsHull) {
   for (const QueuedDamage& q : sim_->queued_damage) hurt.insert(q.target.value);
   EXPECT_FALSE(hurt.contains(behind.value)) << "covered by the hull";
   EXPECT_TRUE(hurt.contains(beside.value));
+}
+
+// Damage plays the soldier's animations: a harm that leaves him alive while the round runs makes him flinch, one
+// during the start countdown changes nothing, and the harm that kills him plays his death.
+TEST_F(DemoArmour, ASoldierFlinchesFromAHitAndDiesByHisAnimation) {
+  const ObjectRow soldier = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, Vec3{1150, 40, 830}, {});
+  const SoldierAnim& s = *sim_->control_objects[soldier].soldier_anim;
+  ASSERT_TRUE(s.machine);
+  const auto in = [&s](const anim::AnimChannel& channel, std::string_view name) {
+    const auto state = anim::find_state(*s.machine, name);
+    return state && channel.state && *channel.state == *state;
+  };
+  ASSERT_FALSE(in(s.upper, "Ub_HitChestStand"));
+  damage::damage_soldier(*sim_, soldier, 10, damage::CAUSE_COLLISION);
+  EXPECT_TRUE(in(s.upper, "Ub_HitChestStand")) << "hit from no side: the chest";
+  EXPECT_FALSE(s.dead);
+  damage::damage_soldier(*sim_, soldier, 200, damage::CAUSE_COLLISION);
+  EXPECT_TRUE(s.dead);
+  EXPECT_TRUE(in(s.lower, "Lb_DieChestStand") || in(s.lower, "Lb_DieSlow")) << "standing, not hit in the head";
 }
 
 }  // namespace
