@@ -77,6 +77,7 @@ TEST_F(DemoArmour, TheTweakScriptsArmourTheCrateTheLorryAndTheSoldiers) {
     EXPECT_EQ(armour(soldier), (ArmorTemplate{.material = 20,
                                               .hitpoints = 100,
                                               .maxhitpoints = 100,
+                                              .anglemod = 1,
                                               .hplostwhileupsidedown = 0,
                                               .deepwaterdamagedelay = 4,
                                               .hplostwhiledamagefromdeepwater = 10,
