@@ -122,7 +122,14 @@ TEST_F(DemoArmour, ACrateDroppedOntoTheBogIsDestroyedOutrightAndOneOnTheHaystack
                                 Vec3{static_cast<float>(bog.x_m), ground(bog.x_m, bog.z_m) + 2, static_cast<float>(bog.z_m)});
   const ObjectRow on_hay = make(gamemaker::DEMO_CRATE,
                                 Vec3{static_cast<float>(hay.x_m), ground(hay.x_m, hay.z_m) + 3, static_cast<float>(hay.z_m)});
-  for (int i = 0; i < 90 && !sim_->control_objects[in_bog].armour->destroyed; ++i) tick(*sim_);
+  bool touched_hay = false;
+  for (int i = 0; i < 90; ++i) {
+    tick(*sim_);
+    for (const MoverPart& part : sim_->control_objects[on_hay].mover.parts) {
+      for (const Contact& c : part.contacts) touched_hay = touched_hay || c.other_material == gamemaker::SOFT_MATERIAL;
+    }
+  }
+  EXPECT_TRUE(touched_hay) << "the crate came to lie on the haystack's material";
   ASSERT_TRUE(sim_->control_objects[in_bog].armour->destroyed);
   bool outright = false;
   for (const DamageEntry& e : sim_->damage_log.entries) {
