@@ -15,6 +15,7 @@
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/soldier_anims.h"
+#include "sim/anim/machine.h"
 #include "sim/create/armor_template.h"
 #include "sim/create/object_factory.h"
 #include "sim/damage.h"
@@ -76,6 +77,7 @@ TEST_F(DemoArmour, TheTweakScriptsArmourTheCrateTheLorryAndTheSoldiers) {
     EXPECT_EQ(armour(soldier), (ArmorTemplate{.material = 20,
                                               .hitpoints = 100,
                                               .maxhitpoints = 100,
+                                              .anglemod = 1,
                                               .hplostwhileupsidedown = 0,
                                               .deepwaterdamagedelay = 4,
                                               .hplostwhiledamagefromdeepwater = 10,
@@ -120,7 +122,14 @@ TEST_F(DemoArmour, ACrateDroppedOntoTheBogIsDestroyedOutrightAndOneOnTheHaystack
                                 Vec3{static_cast<float>(bog.x_m), ground(bog.x_m, bog.z_m) + 2, static_cast<float>(bog.z_m)});
   const ObjectRow on_hay = make(gamemaker::DEMO_CRATE,
                                 Vec3{static_cast<float>(hay.x_m), ground(hay.x_m, hay.z_m) + 3, static_cast<float>(hay.z_m)});
-  for (int i = 0; i < 90 && !sim_->control_objects[in_bog].armour->destroyed; ++i) tick(*sim_);
+  bool touched_hay = false;
+  for (int i = 0; i < 90; ++i) {
+    tick(*sim_);
+    for (const MoverPart& part : sim_->control_objects[on_hay].mover.parts) {
+      for (const Contact& c : part.contacts) touched_hay = touched_hay || c.other_material == gamemaker::SOFT_MATERIAL;
+    }
+  }
+  EXPECT_TRUE(touched_hay) << "the crate came to lie on the haystack's material";
   ASSERT_TRUE(sim_->control_objects[in_bog].armour->destroyed);
   bool outright = false;
   for (const DamageEntry& e : sim_->damage_log.entries) {
@@ -180,6 +189,25 @@ TEST_F(DemoArmour, ASoldierBehindTheTankIsCoveredByItsHull) {
   for (const QueuedDamage& q : sim_->queued_damage) hurt.insert(q.target.value);
   EXPECT_FALSE(hurt.contains(behind.value)) << "covered by the hull";
   EXPECT_TRUE(hurt.contains(beside.value));
+}
+
+// Damage plays the soldier's animations: a harm that leaves him alive while the round runs makes him flinch, one
+// during the start countdown changes nothing, and the harm that kills him plays his death.
+TEST_F(DemoArmour, ASoldierFlinchesFromAHitAndDiesByHisAnimation) {
+  const ObjectRow soldier = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, Vec3{1150, 40, 830}, {});
+  const SoldierAnim& s = *sim_->control_objects[soldier].soldier_anim;
+  ASSERT_TRUE(s.machine);
+  const auto in = [&s](const anim::AnimChannel& channel, std::string_view name) {
+    const auto state = anim::find_state(*s.machine, name);
+    return state && channel.state && *channel.state == *state;
+  };
+  ASSERT_FALSE(in(s.upper, "Ub_HitChestStand"));
+  damage::damage_soldier(*sim_, soldier, 10, damage::CAUSE_COLLISION);
+  EXPECT_TRUE(in(s.upper, "Ub_HitChestStand")) << "hit from no side: the chest";
+  EXPECT_FALSE(s.dead);
+  damage::damage_soldier(*sim_, soldier, 200, damage::CAUSE_COLLISION);
+  EXPECT_TRUE(s.dead);
+  EXPECT_TRUE(in(s.lower, "Lb_DieChestStand") || in(s.lower, "Lb_DieSlow")) << "standing, not hit in the head";
 }
 
 }  // namespace

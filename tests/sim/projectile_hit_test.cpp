@@ -64,7 +64,8 @@ TEST(ProjectileHit, AShellHittingTheGroundIsLoggedAndExplodesWithItsRadiusRounde
     ASSERT_EQ(shell.hits.size(), 1u) << "the terrain";
     EXPECT_EQ(shell.state, ProjectileState::Hit);
 
-    damage::projectile_hit(sim, shell, shell.hits[0]);
+    // Handed over as the step's work list does, unless the step handed it over itself.
+    if (sim.hit_log.entries.empty()) damage::projectile_hit(sim, shell, shell.hits[0]);
 
     ASSERT_EQ(sim.hit_log.entries.size(), 1u);
     EXPECT_EQ(sim.hit_log.entries[0].material, 60);

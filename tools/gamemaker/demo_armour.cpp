@@ -92,7 +92,8 @@ constexpr std::string_view CRATE_TWEAKS =
     "ObjectTemplate.timeToLiveAfterDeath 10\r\n"
     "ObjectTemplate.resetWhenRemoved 1\r\n";
 
-// Soldiers drown: 1.2 m under the surface they lose 10 hit points a second after 4 s.
+// Soldiers drown: 1.2 m under the surface they lose 10 hit points a second after 4 s. A hit hurts them fully
+// whatever the angle between the shot and the bone it strikes.
 std::string soldier_tweaks() {
   std::string out = "rem *** soldiers: damage pass ***\r\n";
   for (std::string_view soldier : {DEMO_SOLDIER_1, DEMO_SOLDIER_2}) {
@@ -103,6 +104,7 @@ std::string soldier_tweaks() {
         "ObjectTemplate.deepWaterDamageDelay 4\r\n"
         "ObjectTemplate.hpLostWhileDamageFromDeepWater 10\r\n"
         "ObjectTemplate.hpLostWhileUpsideDown 0\r\n"
+        "ObjectTemplate.angleMod 1\r\n"
         "ObjectTemplate.material 20\r\n",
         soldier);
   }
