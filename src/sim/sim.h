@@ -90,6 +90,9 @@ struct Sim {
   std::vector<ObjectRow> projectile_left_out;  // the rows a projectile body does not meet
   std::vector<uint32_t> projectile_grid_ids;   // the static obstacles the grid lists for one segment
   Projectile projectile_copy;
+  // The collision pass's lists, kept between ticks: one row's contacts and the damages the pass queues.
+  std::vector<Contact> collision_contacts;
+  std::vector<QueuedDamage> collision_damages;
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
   int64_t object_counter = 0;                // the last serial given to a control object

@@ -20,14 +20,6 @@ inline constexpr uint8_t CAUSE_COLLISION = 2;
 inline constexpr double EXIT_ANSWERABLE_S = 2.0;  // a driver answers for his vehicle this long after leaving it
 inline constexpr uint64_t NO_ROW = ~uint64_t{0};
 
-struct Pending {
-  ObjectRow target;
-  float amount = 0;
-  uint8_t cause = 0;
-  bool blamed = false;
-  ObjectRow source;
-};
-
 // A soldier's kit softens his falls by the smallest damping among its active parts.
 float kit_factor(const ControlObject& o) {
   if (!o.soldier_anim) return 1.0f;
@@ -73,11 +65,13 @@ std::optional<ObjectRow> answerable(const Sim& sim, ObjectRow row) {
 }
 
 void collision_damage(Sim& sim) {
-  std::vector<Pending> pending;
+  std::vector<QueuedDamage>& pending = sim.collision_damages;
+  std::vector<Contact>& contacts = sim.collision_contacts;
+  pending.clear();
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const ObjectRow row(r);
     if (sim.control_objects[row].removed || !sim.control_objects[row].armour) continue;
-    std::vector<Contact> contacts;
+    contacts.clear();
     for (const MoverPart& p : sim.control_objects[row].mover.parts) {
       contacts.insert(contacts.end(), p.contacts.begin(), p.contacts.end());
     }
@@ -115,7 +109,7 @@ void collision_damage(Sim& sim) {
         continue;
       }
       if (!fresh || !sim.hooks.collision_hurt) continue;
-      Pending hurt{.target = row, .cause = CAUSE_COLLISION};
+      QueuedDamage hurt{.target = row, .cause = CAUSE_COLLISION};
       const Vec3 n = c.relative_velocity;
       if (c.kind == ContactKind::Obstacle) query.speed = std::sqrt(dot(n, n));
       if (with_row && other_in_range) {
@@ -124,8 +118,9 @@ void collision_damage(Sim& sim) {
           query.speed = along(theirs, n) + std::max(0.0f, along(o.mover.body.velocity, n) - 8.0f);
         if (const std::optional<ObjectRow> blame = answerable(sim, ObjectRow(c.other_row))) {
           const Side their_team = sim.control_objects[*blame].team;
-          hurt.source = *blame;
-          hurt.blamed = their_team != o.team || dot(n, n) == 0 || along(theirs, n) >= along(o.mover.body.velocity, n);
+          const bool blamed =
+              their_team != o.team || dot(n, n) == 0 || along(theirs, n) >= along(o.mover.body.velocity, n);
+          if (blamed) hurt.source = *blame;
         }
       }
       const std::optional<float> amount = sim.hooks.collision_hurt(sim, row, c, query);
@@ -134,10 +129,10 @@ void collision_damage(Sim& sim) {
       pending.push_back(hurt);
     }
   }
-  for (Pending& p : pending) {
-    sim.damage_source = p.blamed ? std::optional(p.source) : std::nullopt;
-    if (p.blamed && sim.control_objects.contains(p.source)) {
-      const Side source_team = sim.control_objects[p.source].team;
+  for (QueuedDamage& p : pending) {
+    sim.damage_source = p.source;
+    if (p.source && sim.control_objects.contains(*p.source)) {
+      const Side source_team = sim.control_objects[*p.source].team;
       const ControlObject& target = sim.control_objects[p.target];
       if (side_index(source_team) && source_team == target.team) {
         p.amount *= target.soldier_anim ? sim.server_settings.soldier_friendly_fire
