@@ -116,6 +116,17 @@ TEST_F(SoldierLadder, MountsClimbsUpAndStepsOffAtTheTop) {
   EXPECT_EQ(soldier().ladder_across, LADDER_ACROSS_UNSET);
 }
 
+TEST_F(SoldierLadder, ANarrowLadderTakesTheUpperBoundOfItsCrossedRange) {
+  // 0.6 m wide: the range [min.x + 0.4, max.x - 0.4] is [0.1, -0.1]; the lower bound is applied first, then the
+  // upper, so the climber hangs at -0.1 (a library clamp with crossed bounds has no defined answer).
+  ladder_.min.x = -0.3f;
+  ladder_.max.x = 0.3f;
+  step({{anim::INPUT_THROTTLE, 1}}, true);
+  ASSERT_EQ(soldier().on_ladder, 1u);
+  EXPECT_EQ(soldier().ladder_across, ladder_.max.x - 0.4f);
+  EXPECT_NEAR(body().position.x, 100 - 0.1f, 1e-4f);
+}
+
 TEST_F(SoldierLadder, LookingDownClimbsDownAndStopsAtTheFoot) {
   step({{anim::INPUT_THROTTLE, 1}}, true);
   ASSERT_EQ(soldier().on_ladder, 1u);
