@@ -47,6 +47,9 @@ struct BotView {
   Vec3 velocity{};
   float health = 1.0f;  // hit points over their maximum, 0 to 1; 1 without hit points
   std::optional<BotVehicleView> vehicle;
+  uint8_t stance = 0;   // from the lower-body state: 1 crouching, 2 lying, 0 standing
+  Mat3 eye_axes{};      // the soldier's eye frame: its axes (columns right, up, forward) and position, world
+  Vec3 eye_position{};
 };
 
 // A spawn group the bot's side may spawn at, with the centre of its usable positions (of all its positions when

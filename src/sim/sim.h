@@ -23,6 +23,7 @@
 #include "sim/projectile.h"
 #include "sim/radio.h"
 #include "sim/rows.h"
+#include "sim/seat_inputs.h"
 #include "sim/settings.h"
 #include "sim/spawner_state.h"
 #include "sim/supply_depot.h"
@@ -68,6 +69,7 @@ struct Sim {
   // Tables and per-tick lists.
   base::Table<ControlObject, ControlObjectTag> control_objects;
   base::Table<Player, PlayerTag> players;
+  std::vector<std::optional<entry::SeatInputs>> seat_inputs;  // one vehicle's seat snapshots, refilled per vehicle
   base::Table<PlacedObject, PlacedObjectTag> placed_objects;  // emptied by each round restart
   base::Table<Projectile, ProjectileTag> projectiles;         // live or ended
   std::deque<ProjectileRow> ended_projectiles;                // in the order their flights ended

@@ -8,7 +8,11 @@
 
 #include "gamemaker/demo_level.h"
 #include "gamemaker/soldier_anims.h"
+#include "gamemaker/demo_supplies.h"
+#include "gamemaker/level_course.h"
 #include "sim/anim/soldier_motion.h"
+#include "sim/create/kit_parts.h"
+#include "sim/segment_queries.h"
 #include "sim/sim.h"
 #include "sim/spawn.h"
 #include "sim/tick/tick.h"
@@ -99,6 +103,36 @@ TEST_F(SoldierWalk, TurnsCrouchesAndJumps) {
 
   for (int t = 0; t < 20; ++t) tick({{anim::INPUT_CROUCH, 1}});
   EXPECT_EQ(anim::stance(anim::lower_flags(soldier())), anim::Stance::Crouching);
+}
+
+TEST_F(SoldierWalk, TheKitPackThrowsACrouchingSoldierUpOnlyUnderOpenSky) {
+  soldier().kit_items = create::read_active_kit_parts(sim_->level.registry, gamemaker::DEMO_KIT);
+  ASSERT_EQ(soldier().kit_items.size(), 1u);
+  for (int t = 0; t < 30; ++t) tick({});
+  for (int t = 0; t < 20; ++t) tick({{anim::INPUT_CROUCH, 1}});
+  ASSERT_EQ(anim::stance(anim::lower_flags(soldier())), anim::Stance::Crouching);
+  EXPECT_EQ(soldier().kit_items[0].state, KitPartMode::SwitchedOff) << "a part with an activater starts off";
+  tick({{anim::INPUT_CROUCH, 1}, {anim::INPUT_ACTION, 1}});
+  EXPECT_EQ(soldier().kit_items[0].state, KitPartMode::Off) << "its activater switched it on";
+  const float rest = body().position.y;
+  float top = rest;
+  for (int t = 0; t < 10; ++t) {
+    tick({{anim::INPUT_CROUCH, 1}, {anim::INPUT_ALT_FIRE, 1}});
+    top = std::max(top, body().position.y);
+  }
+  EXPECT_TRUE(soldier().kit_parts_enabled);
+  EXPECT_GT(top - rest, 0.2f) << "the pack's bursts lift him";
+
+  // Right under the course's tower (its floor 1 m over his body) the 5 m above him are not clear: the parts are
+  // not enabled.
+  const Level& level = sim_->level;
+  const float x = static_cast<float>(gamemaker::DEMO_COURSE.x_m) + 2;
+  const float z = static_cast<float>(gamemaker::DEMO_COURSE.z_m) + 2;
+  const Vec3 under{x, level.world.height_normal(x, z).height_m - 1, z};
+  ASSERT_TRUE(segment_blocked(level, under, under + Vec3{0, 5, 0}));
+  body().position = under;
+  tick({});
+  EXPECT_FALSE(soldier().kit_parts_enabled);
 }
 
 }  // namespace

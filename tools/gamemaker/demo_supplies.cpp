@@ -37,7 +37,7 @@ std::string tent_objects() {
 }
 
 // The assault kit of side 1 (the conquest script deals it as the side's first kit): a sub-machine gun and a pack
-// whose harness takes some of the sting out of a fall.
+// whose harness takes some of the sting out of a fall and whose burst, fired crouching, throws its wearer up.
 std::string kit_objects() {
   return fmt::format(
       "rem *** kits ***\r\n"
@@ -48,6 +48,9 @@ std::string kit_objects() {
       "ObjectTemplate.setTrigger c_PIAltFire\r\n"
       "ObjectTemplate.setActivater c_PIAction\r\n"
       "ObjectTemplate.addToPossitiveMask c_asmIsCrouching\r\n"
+      "ObjectTemplate.setActiveAcceleration 0/150/3\r\n"
+      "ObjectTemplate.setPassiveAcceleration 0/10/0\r\n"
+      "ObjectTemplate.burstFrequency 5\r\n"
       "ObjectTemplate.activeHeatIncrement 3\r\n"
       "ObjectTemplate.coolingFactor 6\r\n"
       "ObjectTemplate.damping {2}\r\n",

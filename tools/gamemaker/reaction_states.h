@@ -1,4 +1,4 @@
-// The demo soldier's states for falling, swimming, dying and flinching: one more ".inc" file of the animations
+// The demo soldier's states for falling, swimming, climbing ladders, dying and flinching: one more ".inc" file of the animations
 // archive, written the way a mod adds states beside the game's own (its own file, mixed case, remarks, states with
 // flags and no animation of their own).
 #pragma once
@@ -9,7 +9,7 @@
 namespace gamemaker {
 
 inline constexpr std::string_view DEMO_REACTION_STATES = "animations/Reaction_States.inc";
-inline constexpr size_t DEMO_REACTION_STATE_COUNT = 40;
+inline constexpr size_t DEMO_REACTION_STATE_COUNT = 44;
 
 std::string demo_reaction_states();
 

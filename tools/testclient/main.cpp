@@ -1,6 +1,7 @@
-// corvalisk-testclient <port> [--clients N] [--seconds S]: N clients join the server on 127.0.0.1, walk forward
-// while they acknowledge snapshots for S seconds, leave, and print what each saw. Exit code 1 when one was not
-// admitted or saw no snapshot.
+// corvalisk-testclient <port> [--clients N] [--seconds S]: N clients join the server on 127.0.0.1, spawn, and for
+// S seconds walk their soldiers forward, turning, crouching, jumping and firing on the way, while they acknowledge
+// snapshots; then they leave and print what each saw, how far its soldier moved ("moved N m") and how many shots
+// it fired. Exit code 1 when one was not admitted or saw no snapshot.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "fmt/core.h"
 #include "testclient/args.h"
 #include "testclient/client.h"
+#include "testclient/walker.h"
 
 int main(int argc, char** argv) {
   const auto args =
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   const uint64_t count = args->clients;
   const uint64_t seconds = args->seconds;
   std::vector<testclient::Client> clients;
+  std::vector<testclient::Walker> walkers;
   int failures = 0;
   for (uint64_t i = 0; i < count; ++i) {
     auto c = testclient::Client::open(port);
@@ -36,14 +39,17 @@ int main(int argc, char** argv) {
     }
     std::printf("client %llu: welcome to %s %s (%s) as player %u\n", static_cast<unsigned long long>(i),
                 welcome->mod.c_str(), welcome->level.c_str(), welcome->mode.c_str(), welcome->player);
+    c->spawn = server::SpawnRequest{.kit = static_cast<uint8_t>(i % 3)};
     clients.push_back(std::move(*c));
+    walkers.emplace_back(welcome->player);
   }
   const double until = base::monotonic_seconds() + static_cast<double>(seconds);
   while (base::monotonic_seconds() < until) {
-    for (auto& c : clients) {
+    for (size_t i = 0; i < clients.size(); ++i) {
+      auto& c = clients[i];
       c.poll();
       const uint64_t tick = c.latest ? c.latest->tick + 1 : 0;
-      c.send_inputs(tick, {{.index = 0, .value = 1.0f}, {.index = 2, .value = 0.25f}});
+      c.send_inputs(tick, walkers[i].inputs(c.latest));
     }
     base::sleep_seconds(1.0 / 30.0);
   }
@@ -59,6 +65,9 @@ int main(int argc, char** argv) {
                 i, static_cast<unsigned long long>(s.snapshots), static_cast<unsigned long long>(s.bytes),
                 s.largest_bytes, static_cast<unsigned long long>(c.latest ? c.latest->tick : 0), objects, players,
                 static_cast<unsigned long long>(s.undecodable), static_cast<unsigned long long>(s.without_baseline));
+    std::printf("client %zu: moved %.1f m, fired %llu shots%s\n", i, walkers[i].moved_m(),
+                static_cast<unsigned long long>(walkers[i].shots()),
+                walkers[i].seen_alive() ? "" : " (its soldier was never seen in play)");
     if (s.snapshots == 0) ++failures;
   }
   return failures == 0 ? 0 : 1;

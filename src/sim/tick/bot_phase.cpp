@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "sim/anim/soldier_motion.h"
 #include "sim/bot_view.h"
+#include "sim/soldier/view.h"
 #include "sim/tick/tick.h"
 
 namespace sim {
@@ -43,6 +45,12 @@ BotView bot_view(const Sim& sim, PlayerRow row, ObjectRow soldier) {
                .position = s.mover.body.position,
                .velocity = s.mover.body.velocity,
                .health = health_share(s)};
+  if (s.soldier_anim) {
+    view.stance = static_cast<uint8_t>(anim::stance(anim::lower_flags(*s.soldier_anim)));
+    const soldier::EyeFrame eye = soldier::eye_frame(*s.soldier_anim, s.mover.body);
+    view.eye_axes = eye.axes;
+    view.eye_position = eye.position;
+  }
   if (s.in_vehicle && sim.control_objects.contains(*s.in_vehicle)) {
     const ControlObject& v = sim.control_objects[*s.in_vehicle];
     view.vehicle = BotVehicleView{.vehicle = *s.in_vehicle,

@@ -202,7 +202,13 @@ void die(Sim& sim, PlayerRow row) {
   p.deaths += 1;
   p.respawn_in = respawn_delay(sim, p);
   if (has_soldier && sim.control_objects[*soldier_row].soldier_anim) {
-    sim.control_objects[*soldier_row].soldier_anim->controlled = false;
+    // A dead soldier's keys are let go: nothing he held drives his body any more.
+    ControlObject& dead_soldier = sim.control_objects[*soldier_row];
+    dead_soldier.soldier_anim->controlled = false;
+    if (has_driven_part(dead_soldier.mover.parts)) {
+      dead_soldier.mover.craft.inputs.fill(0.0f);
+      for (InputVector& g : dead_soldier.mover.craft.group_inputs) g.fill(0.0f);
+    }
   }
   take_ticket(sim, sim.players[row]);
   sim.player_events.entries.push_back(PlayerEvent{.tick = sim.tick, .player = row, .kind = PlayerEventKind::Death,

@@ -201,6 +201,7 @@ void tick(Sim& sim, bool step_objects_late) {
   sim.time += sim.dt;
   sim.tick += 1;
 
+  kit_parts_test(sim);
   // The level's obstacle grid and material table are built by their first reader, the object step among them.
   if (!step_objects_late) object_step(sim, dt, true);
   settle_bodies(sim, dt);

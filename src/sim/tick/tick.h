@@ -25,6 +25,8 @@ void minimum_players_gate(Sim& sim);
 void spawn_pass(Sim& sim);
 void support_actions(Sim& sim);
 void object_requests(Sim& sim);
+// Whether each soldier's active kit parts may fire this tick: nothing static within 5 m over his body.
+void kit_parts_test(Sim& sim);
 
 // A bot's input value as a client's axis arrives: twelve bits over -16..16, rounded to hundredths, for the axes
 // (indices 0 to 5); other inputs keep their value.
