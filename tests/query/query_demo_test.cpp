@@ -19,6 +19,7 @@
 #include "sim/navmesh/lookups.h"
 #include "sim/cover/cover.h"
 #include "sim/level_slots.h"
+#include "sim/navgen/navgen.h"
 #include "sim/query/mesh_graph.h"
 #include "sim/segment_queries.h"
 
@@ -318,6 +319,33 @@ TEST_F(QueryDemo, TheLevelsCoverPointsAreKeptBesideTheGameAndFoundByTheGraph) {
     EXPECT_EQ(q.island[p.poly], q.island[beside.poly]);
     EXPECT_LE(std::hypot(p.pos[0] - beside.pos[0], p.pos[2] - beside.pos[2]), 6.0f);
   }
+}
+
+// The infantry grid made from the terrain and the mesh agree on what is walkable at 100 points spread over the
+// level by a fixed sequence: water too deep to wade and slopes too steep are closed to both, open ground is
+// walkable in both. (They differ by design on the tops of objects, which the grid closes with the faces in its
+// height band and the mesh walks on: the course's floors, none of which the points below meet; and near the
+// level's edge, where the mesh's outermost polygons stop a few metres short of the grid's last open cells, so the
+// points keep 16 m off it.)
+TEST_F(QueryDemo, TheInfantryGridAndTheMeshAgreeOnWhatIsWalkable) {
+  const NavQuery& q = graph().query();
+  const auto grid = navgen::terrain_pass(*level_, navgen::settings(*level_, navgen::AgentKind::Infantry), 4);
+  const uint64_t n = 2048;
+  ASSERT_EQ(grid.size(), n * n);
+  uint32_t seed = 12345, open_points = 0;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f * 2016.0f + 16.0f;
+  };
+  for (int k = 0; k < 100; ++k) {
+    const float x = next(), z = next();
+    const bool open = grid[static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x)] == 0;
+    open_points += open ? 1 : 0;
+    EXPECT_EQ(locate(q, x, z).has_value(), open) << x << "/" << z;
+  }
+  fmt::print("{} of 100 points open\n", open_points);
+  EXPECT_GT(open_points, 0u);
+  EXPECT_LT(open_points, 100u) << "some points fall on closed ground";
 }
 
 }  // namespace
