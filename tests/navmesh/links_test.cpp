@@ -338,5 +338,49 @@ TEST(NavmeshLinks, OnlyComponentsUnder400SquareMetresAreProbedForEscapes) {
   }
 }
 
+// A polygon at `near` m whose east edge (x = 10, z 10.5 … 10) is open and, beyond a 1.2 m gap, a landing polygon at
+// `far` m, with an optional wall of the given height standing in the gap. The straight-out probe of the edge's two
+// samples decides each case.
+struct JumpCase {
+  float near, far, wall;
+  int mode;
+  bool accepted;
+  LinkKind kind;
+  std::string_view reason;
+};
+
+TEST(NavmeshLinks, JumpProbesAtTheirLimits) {
+  const uint32_t open = NO_NEIGHBOUR;
+  for (const JumpCase& c : {
+           JumpCase{11, 12, 0, 0, true, LinkKind::Jump, ""},                          // 1 m up: jumped
+           JumpCase{11, 12.01f, 0, 0, false, {}, "no floor beyond within reach"},     // over 1 m up
+           JumpCase{14, 11, 0, 0, false, {}, "walked"},                               // 3 m down: a walk, no link
+           JumpCase{14.01f, 11, 0, 0, false, {}, "no floor beyond within reach"},     // over 3 m down
+           JumpCase{11, 11.3f, 0, 0, false, {}, "walked, no jambs"},                  // a step, no door frame
+           JumpCase{11, 11.3f, 0, 1, true, LinkKind::Doorway, ""},                    // the same when escaping
+           JumpCase{10, 10, 0.8f, 0, true, LinkKind::Jump, ""},                       // over a low wall
+           JumpCase{10, 10, 2.6f, 0, false, {}, "no opening a jump reaches"},         // a wall too high
+       }) {
+    std::vector<sim::Obstacle> obstacles;
+    if (c.wall > 0) obstacles.push_back(boxes_at(0, 0, {gamemaker::Box{{10.5f, -1, 0}, {10.7f, c.wall, 30}}}));
+    const world::World world = flat_world();
+    const obstacle::ObstacleSet grid = obstacle::build(obstacles, sim::OBSTACLE_GRID_MARGIN_M);
+    const sim::SolidWorld solid{world, obstacles, grid};
+    const NavMesh m = hand_mesh({HandPoly{{{8, c.near, 10}, {8, c.near, 10.5f}, {10, c.near, 10.5f}, {10, c.near, 10}}, {1, 1, open, 1}},
+                                 HandPoly{{{11.2f, c.far, 0}, {11.2f, c.far, 30}, {14, c.far, 30}, {14, c.far, 0}}, {0, 0, 0, 0}}});
+    const auto records = jump_link(m, solid, 0, poly_bounds(m, 0, 2), c.mode);
+    ASSERT_EQ(records.size(), 2u) << "an edge of 0.5 m: samples at a quarter and three quarters";
+    EXPECT_NEAR(records[0].from[2], 10.375f, 1e-4f);
+    EXPECT_NEAR(records[1].from[2], 10.125f, 1e-4f);
+    for (const LinkCandidate& r : records) {
+      EXPECT_EQ(r.accepted, c.accepted) << c.near << " " << c.far << " " << c.wall;
+      EXPECT_EQ(r.reason, c.reason) << c.near << " " << c.far << " " << c.wall;
+      if (!c.accepted) continue;
+      EXPECT_EQ(r.kind, c.kind);
+      EXPECT_EQ(r.target, 1u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace navmesh
