@@ -347,6 +347,7 @@ struct JumpCase {
   bool accepted;
   LinkKind kind;
   std::string_view reason;
+  bool ground = false;  // both polygons the terrain's
 };
 
 TEST(NavmeshLinks, JumpProbesAtTheirLimits) {
@@ -360,14 +361,18 @@ TEST(NavmeshLinks, JumpProbesAtTheirLimits) {
            JumpCase{11, 11.3f, 0, 1, true, LinkKind::Doorway, ""},                    // the same when escaping
            JumpCase{10, 10, 0.8f, 0, true, LinkKind::Jump, ""},                       // over a low wall
            JumpCase{10, 10, 2.6f, 0, false, {}, "no opening a jump reaches"},         // a wall too high
+           JumpCase{11, 11.6f, 0, 0, false, {}, "a bank of terrain", true},           // terrain to terrain
+           JumpCase{11, 11.5f, 0, 0, false, {}, "walked", true},                      // within a step: walked
+           JumpCase{11, 11.5f, 0, 1, true, LinkKind::Doorway, "", true},              // and taken when escaping
        }) {
     std::vector<sim::Obstacle> obstacles;
     if (c.wall > 0) obstacles.push_back(boxes_at(0, 0, {gamemaker::Box{{10.5f, -1, 0}, {10.7f, c.wall, 30}}}));
     const world::World world = flat_world();
     const obstacle::ObstacleSet grid = obstacle::build(obstacles, sim::OBSTACLE_GRID_MARGIN_M);
     const sim::SolidWorld solid{world, obstacles, grid};
-    const NavMesh m = hand_mesh({HandPoly{{{8, c.near, 10}, {8, c.near, 10.5f}, {10, c.near, 10.5f}, {10, c.near, 10}}, {1, 1, open, 1}},
-                                 HandPoly{{{11.2f, c.far, 0}, {11.2f, c.far, 30}, {14, c.far, 30}, {14, c.far, 0}}, {0, 0, 0, 0}}});
+    NavMesh m = hand_mesh({HandPoly{{{8, c.near, 10}, {8, c.near, 10.5f}, {10, c.near, 10.5f}, {10, c.near, 10}}, {1, 1, open, 1}},
+                           HandPoly{{{11.2f, c.far, 0}, {11.2f, c.far, 30}, {14, c.far, 30}, {14, c.far, 0}}, {0, 0, 0, 0}}});
+    for (Poly& p : m.polys) p.ground = c.ground;
     const auto records = jump_link(m, solid, 0, poly_bounds(m, 0, 2), c.mode);
     ASSERT_EQ(records.size(), 2u) << "an edge of 0.5 m: samples at a quarter and three quarters";
     EXPECT_NEAR(records[0].from[2], 10.375f, 1e-4f);
