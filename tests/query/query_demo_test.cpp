@@ -348,5 +348,25 @@ TEST_F(QueryDemo, TheInfantryGridAndTheMeshAgreeOnWhatIsWalkable) {
   EXPECT_LT(open_points, 100u) << "some points fall on closed ground";
 }
 
+// The walking course gives every kind of link: the ladder up the tower, drops off its top and the platforms,
+// the jump up to the far platform, the doorway, and the escape out of the pit through its narrow gap.
+TEST_F(QueryDemo, TheCourseHasEveryKindOfLink) {
+  const NavQuery& q = graph().query();
+  const auto& c = gamemaker::DEMO_COURSE;
+  std::array<uint32_t, navmesh::LINK_KINDS> on_course{};
+  bool pit_escape = false;
+  for (const navmesh::Link& l : q.mesh->links) {
+    const float x = l.from[0] - c.x_m, z = l.from[2] - c.z_m;
+    if (x < -2 || x > 38 || z < -7 || z > 11) continue;
+    ++on_course[static_cast<uint32_t>(l.kind)];
+    pit_escape = pit_escape || (l.kind == navmesh::LinkKind::Escape && x > 30 && x < 34 && z > 0 && z < 4);
+  }
+  for (uint32_t k = 0; k < navmesh::LINK_KINDS; ++k) {
+    EXPECT_GT(on_course[k], 0u) << navmesh::name(static_cast<navmesh::LinkKind>(k));
+  }
+  EXPECT_EQ(on_course[0], 1u) << "one ladder";
+  EXPECT_TRUE(pit_escape);
+}
+
 }  // namespace
 }  // namespace query
