@@ -310,6 +310,10 @@ TEST_F(QueryDemo, TheLevelsCoverPointsAreKeptBesideTheGameAndFoundByTheGraph) {
   EXPECT_EQ(again.state, cover::LoadState::Loaded);
   EXPECT_EQ(again.points, *points);
   EXPECT_EQ(cover::build(solid, *q.mesh, 1), *points) << "one worker finds what four found";
+  // Printed so that the Windows build's run can be compared with Linux's: the same points, the same file.
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : cover::encode(*points)) h = (h ^ b) * 0x100000001b3ull;
+  fmt::print("demo level cover points: {}, file hash {:016x}\n", points->points.size(), h);
 
   const auto& c = gamemaker::DEMO_COURSE;
   const PolyPoint beside = place(q, c.x_m - 1, c.z_m + 2);
