@@ -247,5 +247,145 @@ TEST(NavmeshLinks, ASmallPlaceNothingLeavesGetsEscapesOut) {
   }
 }
 
+// Hand-made meshes listed in the first 32 m tile over the flat world with no obstacles: polygons given by their corners (in
+// ring order) and their edges' neighbours.
+struct HandPoly {
+  std::vector<Point> ring;
+  std::vector<uint32_t> nei;
+};
+NavMesh hand_mesh(const std::vector<HandPoly>& polys) {
+  NavMesh m;
+  m.side = 2;  // all polygons are listed in tile 0; they may reach into the others
+  m.stats.resize(4);
+  for (const HandPoly& h : polys) {
+    m.polys.push_back(Poly{.first = static_cast<uint32_t>(m.idx.size()), .n = static_cast<uint8_t>(h.ring.size())});
+    for (size_t i = 0; i < h.ring.size(); ++i) {
+      m.idx.push_back(static_cast<uint32_t>(m.verts.size()));
+      m.verts.push_back(h.ring[i]);
+      m.nei.push_back(h.nei[i]);
+    }
+  }
+  const auto n = static_cast<uint32_t>(m.polys.size());
+  m.tile_first = {0, n, n, n, n};
+  return m;
+}
+
+struct NoObstacles {
+  world::World world = flat_world();
+  std::vector<sim::Obstacle> obstacles;
+  obstacle::ObstacleSet grid = obstacle::build(obstacles, sim::OBSTACLE_GRID_MARGIN_M);
+  sim::SolidWorld solid{world, obstacles, grid};
+};
+
+// An upper polygon at 20 m whose east edge (x = 10, from z = 10 + `length` down to 10) is open, the others joined
+// to the floor polygon below, which lies at `floor` m from x = 10.5 to 14.
+NavMesh ledge(float length, float floor) {
+  const uint32_t open = NO_NEIGHBOUR;
+  return hand_mesh({HandPoly{{{8, 20, 10}, {8, 20, 10 + length}, {10, 20, 10 + length}, {10, 20, 10}}, {1, 1, open, 1}},
+                    HandPoly{{{10.5f, floor, 0}, {10.5f, floor, 30}, {14, floor, 30}, {14, floor, 0}}, {0, 0, 0, 0}}});
+}
+
+TEST(NavmeshLinks, DropSamplesAlongAnEdgeAndTheFallsLimits) {
+  NoObstacles w;
+  struct Case {
+    float length;
+    float floor;
+    std::vector<float> samples_z;  // where the records start
+    bool accepted;
+  };
+  for (const Case& c : {Case{0.29f, 15, {}, false}, Case{1.9f, 15, {10.95f}, true},
+                        Case{2.0f, 15, {11.5f, 10.5f}, true}, Case{1, 19.5f, {10.5f}, false},
+                        Case{1, 19.44f, {10.5f}, true}, Case{1, 14.99f, {10.5f}, false}}) {
+    const NavMesh m = ledge(c.length, c.floor);
+    const auto records = drop_links(m, w.solid, 0);
+    ASSERT_EQ(records.size(), c.samples_z.size()) << c.length << " " << c.floor;
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_NEAR(records[i].from[2], c.samples_z[i], 1e-4f);
+      EXPECT_EQ(records[i].accepted, c.accepted) << c.length << " " << c.floor;
+      EXPECT_EQ(records[i].reason, c.accepted ? "" : "no floor below within reach");
+      EXPECT_EQ(records[i].target, c.accepted ? 1u : 0u);
+    }
+    // Two samples landing on one polygon give one link, from the first.
+    const auto links = drop_pass(m, w.solid);
+    EXPECT_EQ(links.size(), c.accepted ? 1u : 0u);
+    for (const Link& l : links) EXPECT_NEAR(l.from[2], c.samples_z[0], 1e-4f);
+  }
+}
+
+// A floor polygon of `area` m² (x 1 … 1 + area / 20, z 2 … 22) with nothing leading out, 0.5 m from a large one
+// at the same height: both are not the terrain's, so the crossing is "walked, no jambs" (no jump-pass link); a
+// component under 400 m² is probed again, and the crossing becomes its escape.
+TEST(NavmeshLinks, OnlyComponentsUnder400SquareMetresAreProbedForEscapes) {
+  NoObstacles w;
+  const uint32_t open = NO_NEIGHBOUR;
+  for (const auto& [area, escapes] : {std::pair{399.0f, true}, std::pair{400.0f, false}}) {
+    const float east = 1 + area / 20;
+    const NavMesh m = hand_mesh({HandPoly{{{1, 10.2f, 2}, {1, 10.2f, 22}, {east, 10.2f, 22}, {east, 10.2f, 2}}, {open, open, open, open}},
+                                 HandPoly{{{east + 0.5f, 10.2f, 0}, {east + 0.5f, 10.2f, 32}, {60, 10.2f, 32}, {60, 10.2f, 0}}, {open, open, open, open}}});
+    EXPECT_NEAR(poly_area(m, 0), area, 0.01f);
+    EXPECT_TRUE(jump_pass(m, w.solid, {}).empty());
+    const auto out = escape_pass(m, w.solid, {});
+    EXPECT_EQ(!out.empty(), escapes) << area;
+    for (const Link& l : out) {
+      EXPECT_EQ(l.a, 0u);
+      EXPECT_EQ(l.b, 1u);
+      EXPECT_EQ(l.kind, LinkKind::Escape);
+    }
+    EXPECT_EQ(out.size(), escapes ? 1u : 0u) << "one link per ordered pair";
+    // A link out of the small polygon counts as its way out: nothing is probed.
+    const std::vector<Link> way_out{Link{.a = 0, .b = 1, .kind = LinkKind::Drop}};
+    EXPECT_TRUE(escape_pass(m, w.solid, way_out).empty());
+  }
+}
+
+// A polygon at `near` m whose east edge (x = 10, z 10.5 … 10) is open and, beyond a 1.2 m gap, a landing polygon at
+// `far` m, with an optional wall of the given height standing in the gap. The straight-out probe of the edge's two
+// samples decides each case.
+struct JumpCase {
+  float near, far, wall;
+  int mode;
+  bool accepted;
+  LinkKind kind;
+  std::string_view reason;
+  bool ground = false;  // both polygons the terrain's
+};
+
+TEST(NavmeshLinks, JumpProbesAtTheirLimits) {
+  const uint32_t open = NO_NEIGHBOUR;
+  for (const JumpCase& c : {
+           JumpCase{11, 12, 0, 0, true, LinkKind::Jump, ""},                          // 1 m up: jumped
+           JumpCase{11, 12.01f, 0, 0, false, {}, "no floor beyond within reach"},     // over 1 m up
+           JumpCase{14, 11, 0, 0, false, {}, "walked"},                               // 3 m down: a walk, no link
+           JumpCase{14.01f, 11, 0, 0, false, {}, "no floor beyond within reach"},     // over 3 m down
+           JumpCase{11, 11.3f, 0, 0, false, {}, "walked, no jambs"},                  // a step, no door frame
+           JumpCase{11, 11.3f, 0, 1, true, LinkKind::Doorway, ""},                    // the same when escaping
+           JumpCase{10, 10, 0.8f, 0, true, LinkKind::Jump, ""},                       // over a low wall
+           JumpCase{10, 10, 2.6f, 0, false, {}, "no opening a jump reaches"},         // a wall too high
+           JumpCase{11, 11.6f, 0, 0, false, {}, "a bank of terrain", true},           // terrain to terrain
+           JumpCase{11, 11.5f, 0, 0, false, {}, "walked", true},                      // within a step: walked
+           JumpCase{11, 11.5f, 0, 1, true, LinkKind::Doorway, "", true},              // and taken when escaping
+       }) {
+    std::vector<sim::Obstacle> obstacles;
+    if (c.wall > 0) obstacles.push_back(boxes_at(0, 0, {gamemaker::Box{{10.5f, -1, 0}, {10.7f, c.wall, 30}}}));
+    const world::World world = flat_world();
+    const obstacle::ObstacleSet grid = obstacle::build(obstacles, sim::OBSTACLE_GRID_MARGIN_M);
+    const sim::SolidWorld solid{world, obstacles, grid};
+    NavMesh m = hand_mesh({HandPoly{{{8, c.near, 10}, {8, c.near, 10.5f}, {10, c.near, 10.5f}, {10, c.near, 10}}, {1, 1, open, 1}},
+                           HandPoly{{{11.2f, c.far, 0}, {11.2f, c.far, 30}, {14, c.far, 30}, {14, c.far, 0}}, {0, 0, 0, 0}}});
+    for (Poly& p : m.polys) p.ground = c.ground;
+    const auto records = jump_link(m, solid, 0, poly_bounds(m, 0, 2), c.mode);
+    ASSERT_EQ(records.size(), 2u) << "an edge of 0.5 m: samples at a quarter and three quarters";
+    EXPECT_NEAR(records[0].from[2], 10.375f, 1e-4f);
+    EXPECT_NEAR(records[1].from[2], 10.125f, 1e-4f);
+    for (const LinkCandidate& r : records) {
+      EXPECT_EQ(r.accepted, c.accepted) << c.near << " " << c.far << " " << c.wall;
+      EXPECT_EQ(r.reason, c.reason) << c.near << " " << c.far << " " << c.wall;
+      if (!c.accepted) continue;
+      EXPECT_EQ(r.kind, c.kind);
+      EXPECT_EQ(r.target, 1u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace navmesh

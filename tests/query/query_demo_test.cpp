@@ -19,6 +19,7 @@
 #include "sim/navmesh/lookups.h"
 #include "sim/cover/cover.h"
 #include "sim/level_slots.h"
+#include "sim/navgen/navgen.h"
 #include "sim/query/mesh_graph.h"
 #include "sim/segment_queries.h"
 
@@ -309,6 +310,10 @@ TEST_F(QueryDemo, TheLevelsCoverPointsAreKeptBesideTheGameAndFoundByTheGraph) {
   EXPECT_EQ(again.state, cover::LoadState::Loaded);
   EXPECT_EQ(again.points, *points);
   EXPECT_EQ(cover::build(solid, *q.mesh, 1), *points) << "one worker finds what four found";
+  // Printed so that the Windows build's run can be compared with Linux's: the same points, the same file.
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : cover::encode(*points)) h = (h ^ b) * 0x100000001b3ull;
+  fmt::print("demo level cover points: {}, file hash {:016x}\n", points->points.size(), h);
 
   const auto& c = gamemaker::DEMO_COURSE;
   const PolyPoint beside = place(q, c.x_m - 1, c.z_m + 2);
@@ -318,6 +323,53 @@ TEST_F(QueryDemo, TheLevelsCoverPointsAreKeptBesideTheGameAndFoundByTheGraph) {
     EXPECT_EQ(q.island[p.poly], q.island[beside.poly]);
     EXPECT_LE(std::hypot(p.pos[0] - beside.pos[0], p.pos[2] - beside.pos[2]), 6.0f);
   }
+}
+
+// The infantry grid made from the terrain and the mesh agree on what is walkable at 100 points spread over the
+// level by a fixed sequence: water too deep to wade and slopes too steep are closed to both, open ground is
+// walkable in both. (They differ by design on the tops of objects, which the grid closes with the faces in its
+// height band and the mesh walks on: the course's floors, none of which the points below meet; and near the
+// level's edge, where the mesh's outermost polygons stop a few metres short of the grid's last open cells, so the
+// points keep 16 m off it.)
+TEST_F(QueryDemo, TheInfantryGridAndTheMeshAgreeOnWhatIsWalkable) {
+  const NavQuery& q = graph().query();
+  const auto grid = navgen::terrain_pass(*level_, navgen::settings(*level_, navgen::AgentKind::Infantry), 4);
+  const uint64_t n = 2048;
+  ASSERT_EQ(grid.size(), n * n);
+  uint32_t seed = 12345, open_points = 0;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f * 2016.0f + 16.0f;
+  };
+  for (int k = 0; k < 100; ++k) {
+    const float x = next(), z = next();
+    const bool open = grid[static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x)] == 0;
+    open_points += open ? 1 : 0;
+    EXPECT_EQ(locate(q, x, z).has_value(), open) << x << "/" << z;
+  }
+  fmt::print("{} of 100 points open\n", open_points);
+  EXPECT_GT(open_points, 0u);
+  EXPECT_LT(open_points, 100u) << "some points fall on closed ground";
+}
+
+// The walking course gives every kind of link: the ladder up the tower, drops off its top and the platforms,
+// the jump up to the far platform, the doorway, and the escape out of the pit through its narrow gap.
+TEST_F(QueryDemo, TheCourseHasEveryKindOfLink) {
+  const NavQuery& q = graph().query();
+  const auto& c = gamemaker::DEMO_COURSE;
+  std::array<uint32_t, navmesh::LINK_KINDS> on_course{};
+  bool pit_escape = false;
+  for (const navmesh::Link& l : q.mesh->links) {
+    const float x = l.from[0] - c.x_m, z = l.from[2] - c.z_m;
+    if (x < -2 || x > 38 || z < -7 || z > 11) continue;
+    ++on_course[static_cast<uint32_t>(l.kind)];
+    pit_escape = pit_escape || (l.kind == navmesh::LinkKind::Escape && x > 30 && x < 34 && z > 0 && z < 4);
+  }
+  for (uint32_t k = 0; k < navmesh::LINK_KINDS; ++k) {
+    EXPECT_GT(on_course[k], 0u) << navmesh::name(static_cast<navmesh::LinkKind>(k));
+  }
+  EXPECT_EQ(on_course[0], 1u) << "one ladder";
+  EXPECT_TRUE(pit_escape);
 }
 
 }  // namespace
