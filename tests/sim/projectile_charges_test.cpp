@@ -3,15 +3,20 @@
 // strike waits 30 m above him aimed at what he looked at, the previous strike going off first.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/anim/machine.h"
+#include "sim/anim/soldier_motion.h"
 #include "sim/firearms/firearm_template.h"
 #include "sim/geometry.h"
 #include "sim/level.h"
+#include "sim/players/player_rules.h"
 #include "sim/projectile_strikes.h"
+#include "sim/replica/capture.h"
+#include "sim/round_start.h"
 #include "sim/spawn.h"
 #include "sim/tick/tick.h"
 #include "obstacle_level.h"
@@ -31,6 +36,37 @@ const char* ARMS =
     "ObjectTemplate.create HandFireArms Binoculars\r\nObjectTemplate.projectileTemplate Shell\r\n"
     "ObjectTemplate.create Projectile Shell\r\nObjectTemplate.timeToLive CRD_NONE/1000/0\r\n"
     "ObjectTemplate.gravityModifier 0\r\nObjectTemplate.damageType 1\r\n";
+
+// A side whose first kit is an engineer's: a repair pack charged well above its reload time and a mine layer
+// (items 4 and 5, keys c_PIMenuSelect4 and 5), a spawn point for his side, and the soldiers' lower-body states
+// as the game's animation scripts write them, crouching on c_PICrouch.
+const char* ENGINEER =
+    "rem *** engineer kit ***\r\n"
+    "ObjectTemplate.create BFSoldier GermanSoldier\r\nObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitPoints 100\r\nObjectTemplate.maxHitPoints 100\r\n"
+    "ObjectTemplate.repairDistance 3\r\nObjectTemplate.repairFactor 10\r\nObjectTemplate.disarmMinesDistance 2\r\n"
+    "ObjectTemplate.create Kit GermanEngineer\r\n"
+    "ObjectTemplate.addTemplate RepairPack\r\nObjectTemplate.addTemplate LandMine\r\n"
+    "ObjectTemplate.create HandFireArms RepairPack\r\nObjectTemplate.itemIndex 4\r\n"
+    "ObjectTemplate.magSize 100\r\nObjectTemplate.numOfMag 1\r\nObjectTemplate.reloadTime 10\r\n"
+    "ObjectTemplate.create HandFireArms LandMine\r\nObjectTemplate.itemIndex 5\r\n"
+    "ObjectTemplate.projectileTemplate LandmineProjectile\r\nObjectTemplate.velocity 0\r\n"
+    "ObjectTemplate.magSize 2\r\nObjectTemplate.numOfMag 1\r\nObjectTemplate.ammoType 5\r\n"
+    "ObjectTemplate.create Projectile LandmineProjectile\r\nObjectTemplate.timeToLive CRD_NONE/1000/0\r\n"
+    "ObjectTemplate.gravityModifier 0\r\nObjectTemplate.radius 1\r\n"
+    "ObjectTemplate.create SpawnPoint GermanSpawn\r\nObjectTemplate.setGroup 1\r\n"
+    "Object.create GermanSpawn\r\nObject.absolutePosition 100/0.2/100\r\n"
+    "SpawnPointManager.group 1\r\nSpawnPointManager.groupTeam 1\r\n"
+    "game.setKit 1 0 GermanEngineer\r\n"
+    "game.setNumberOfTickets 1 100\r\ngame.setNumberOfTickets 2 100\r\n"
+    "rem *** lower body ***\r\n"
+    "AnimationStateMachine.createState Lb_Stand\r\n"
+    "AnimationStateMachine.addTransitionOne c_PICrouch 0.5 1 Lb_Crouch\r\n"
+    "AnimationStateMachine.createState Lb_Crouch\r\n"
+    "AnimationStateMachine.setFlag c_ASMIsCrouching\r\n"
+    "AnimationStateMachine.addTransitionOne 29 -1 0.4 Lb_Stand\r\n";
+constexpr uint64_t REPAIR_KEY = 17;  // c_PIMenuSelect4
+constexpr uint64_t MINE_KEY = 18;    // c_PIMenuSelect5
 
 class Charges : public ::testing::Test {
  protected:
@@ -74,25 +110,61 @@ TEST_F(Charges, AMagazineOfTwoKeepsFiveMinesAndTheSixthWithdrawsTheFirst) {
 }
 
 TEST_F(Charges, ACrouchingEngineerPicksAMineUpAndGetsTheRoundBack) {
-  hold("LandMine");
-  place(HERE + Vec3{2.5f, 0, 0});  // within the mine's radius 1 + the reach 2
-  // Placing it used a round of his one magazine.
-  firearms::consume_round(*sim_->control_objects[guy_].soldier_anim->active_weapon);
-  const int32_t before = sim_->control_objects[guy_].soldier_anim->active_weapon->magazines.front();
-  SoldierAnim& s = *sim_->control_objects[guy_].soldier_anim;
-  s.repairing = true;
-  tick(*sim_);
-  EXPECT_EQ(sim_->projectiles[ProjectileRow(0)].state, ProjectileState::Flying) << "standing, he repairs instead";
-  // Without the level's animations his lower body has no state; give it one that crouches.
-  auto machine = std::make_shared<anim::AnimationStateMachine>();
-  machine->states.push_back(anim::AnimState{.name = "Lb_Crouch", .flags = anim::ASM_CROUCHING});
-  s.machine = machine;
-  s.lower = anim::initial_channel(anim::StateIndex{0});
-  s.repairing = true;
-  tick(*sim_);
-  EXPECT_EQ(sim_->projectiles[ProjectileRow(0)].state, ProjectileState::Withdrawn);
-  EXPECT_EQ(sim_->control_objects[guy_].soldier_anim->active_weapon->magazines.front(), before + 1)
-      << "one round back";
+  std::unique_ptr<Level> level = meshes_.level(ENGINEER);
+  Sim sim = Sim::create(*level, DT);
+  start_round(sim);
+  sim.round_running = true;
+  const PlayerRow player = players::join(sim, Side::One);
+  for (int t = 0; t < 30 && !sim.players[player].in_play; ++t) tick(sim);
+  ASSERT_TRUE(sim.players[player].in_play && sim.players[player].soldier);
+  const ObjectRow engineer = *sim.players[player].soldier;
+  const auto soldier = [&]() -> SoldierAnim& { return *sim.control_objects[engineer].soldier_anim; };
+  const auto holds = [&](std::string_view weapon) {
+    return soldier().active_weapon && soldier().active_weapon->tmpl->name == weapon;
+  };
+  ASSERT_TRUE(holds("RepairPack")) << "the kit's first weapon";
+  // The client's keys, as the server writes them into his soldier before each step.
+  const auto press = [&](std::initializer_list<uint64_t> keys) {
+    std::vector<ControlInput> inputs;
+    for (uint64_t k : keys) inputs.push_back(ControlInput{.input = k, .value = 1.0f});
+    replica::apply_inputs(sim, player.value, inputs);
+    tick(sim);
+  };
+  const auto take = [&](uint64_t key, std::string_view weapon) {
+    for (int t = 0; t < 60 && !holds(weapon); ++t) press({key});
+    ASSERT_TRUE(holds(weapon)) << weapon;
+  };
+  for (int t = 0; t < 30; ++t) press({});  // he lands
+  // He lays a mine where he stands, then takes up his repair pack again.
+  take(MINE_KEY, "LandMine");
+  for (int t = 0; t < 30 && sim.projectiles.size() == 0; ++t) press({firearms::INPUT_FIRE});
+  ASSERT_EQ(sim.projectiles.size(), 1u);
+  take(REPAIR_KEY, "RepairPack");
+  for (int t = 0; t < 30; ++t) press({});
+  ASSERT_EQ(sim.projectiles[ProjectileRow(0)].state, ProjectileState::Flying);
+  const Vec3 apart = sim.projectiles[ProjectileRow(0)].position - sim.control_objects[engineer].mover.body.position;
+  ASSERT_LE(dot(apart, apart), 3.0f * 3.0f) << "within the mine's radius 1 + his reach 2";
+  const auto mines = [&] {
+    for (const firearms::WeaponState& w : soldier().carried_weapons) {
+      if (w.tmpl->name == "LandMine") return w.magazines.front();
+    }
+    return -1;
+  };
+  const int32_t before = mines();
+  ASSERT_EQ(before, 1) << "placing it used a round of his magazine of two";
+
+  press({firearms::INPUT_FIRE});
+  EXPECT_TRUE(soldier().repairing) << "his fire key works the charged repair pack";
+  EXPECT_EQ(sim.projectiles[ProjectileRow(0)].state, ProjectileState::Flying) << "standing, he repairs instead";
+  EXPECT_EQ(mines(), before);
+
+  press({firearms::INPUT_FIRE, anim::INPUT_CROUCH});
+  const SoldierAnim& crouched = soldier();
+  ASSERT_TRUE(crouched.lower.state);
+  EXPECT_EQ(crouched.machine->states[static_cast<size_t>(crouched.lower.state->value)].name, "Lb_Crouch")
+      << "the crouch key took his lower body down through the level's animation states";
+  EXPECT_EQ(sim.projectiles[ProjectileRow(0)].state, ProjectileState::Withdrawn);
+  EXPECT_EQ(mines(), before + 1) << "one round back";
 }
 
 TEST_F(Charges, AStrikeWaitsAboveTheScoutAimedAtWhatHeSaw) {
