@@ -11,6 +11,7 @@
 #include "sim/anim/raise_weapon.h"
 #include "sim/anim/soldier_weapon_keys.h"
 #include "sim/entry/entry.h"
+#include "sim/players/weapon_lists.h"
 #include "sim/soldier/firing.h"
 #include "sim/soldier/view.h"
 #include "sim/soldier/weapons.h"
@@ -219,6 +220,33 @@ TEST_F(SoldierFiring, TheUseKeyWaitsForTheHeldWeaponsFireInterval) {
     }
     EXPECT_EQ(busy, c.ticks_busy) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The bots' lists: the held weapon first, then the carried ones; item -1 listed as 0; rounds loaded and spare.
+TEST(WeaponLists, HeldFirstThenCarriedWithTheirRounds) {
+  ObjectLevel level(
+      "ObjectTemplate.create HandFireArms Rifle\r\nObjectTemplate.itemIndex 3\r\nObjectTemplate.magSize 30\r\n"
+      "ObjectTemplate.numOfMag 3\r\n"
+      "ObjectTemplate.create HandFireArms Knife\r\nObjectTemplate.itemIndex -1\r\nObjectTemplate.magSize 12\r\n"
+      "ObjectTemplate.numOfMag 1\r\n");
+  auto make = [&](std::string_view name) {
+    return firearms::new_weapon(
+        std::make_shared<const firearms::FirearmTemplate>(*firearms::read_template(level.level().registry, name)));
+  };
+  const std::optional<firearms::WeaponState> held = make("Rifle");
+  const std::vector<firearms::WeaponState> carried = {make("Knife")};
+  const auto names = players::weapon_names(held, carried);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].item_index, 3u);
+  EXPECT_EQ(names[0].name, "Rifle");
+  EXPECT_EQ(names[1].item_index, 0u) << "itemindex -1";
+  EXPECT_EQ(players::weapon_rounds(held, carried),
+            (std::vector<players::WeaponRounds>{{.loaded = 30, .spare = 60}, {.loaded = 12, .spare = 0}}));
+  EXPECT_TRUE(players::weapon_names(std::nullopt, {}).empty());
 }
 
 }  // namespace
