@@ -15,6 +15,7 @@
 
 #include "sim/bot_controller.h"
 #include "sim/control_object.h"
+#include "sim/entry/mounted_scratch.h"
 #include "sim/logs.h"
 #include "sim/modes.h"
 #include "sim/placed_object.h"
@@ -82,6 +83,7 @@ struct Sim {
   std::vector<ProjectileShapes> projectile_pairs;  // emptied at round end
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
+  entry::MountedScratch mounted_scratch;     // the vehicles' seat inputs and mounted weapons, refilled per vehicle
   int64_t object_counter = 0;                // the last serial given to a control object
 
   // History logs, trimmed by trim_history in this order.

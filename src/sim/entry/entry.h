@@ -70,16 +70,11 @@ bool eject_to_vehicle(sim::Sim& sim, ObjectRow vehicle, uint64_t seat, std::stri
 // weapons (whose timers run by the step length `dt`).
 void step(sim::Sim& sim, float dt);
 
-// The occupant's inputs of one seat, copied for the vehicle: present for a seat held by a soldier.
-struct SeatInputs {
-  std::vector<float> inputs;
-  uint64_t input_mask = 0;
-  uint32_t spread_seed = 0;
-};
-
 // Copies every soldier occupant's inputs into the vehicle's input arrays for its seat (inputs 0 to 54 whose bit
-// is set, else 0) and answers the snapshots, one per seat.
+// is set, else 0) and answers the occupants' inputs, one entry per seat (SeatInputs, mounted_scratch.h).
 std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehicle);
+// The same into a kept list, refilled.
+void seat_inputs(sim::Sim& sim, ObjectRow vehicle, std::vector<std::optional<SeatInputs>>& seats);
 
 // The weapons on the vehicle's parts: a manned seat's fire input (above 0.5) presses the weapons its parts carry,
 // every weapon ticks, shots become the vehicle's object requests, recoil pushes the body, and a weapon that ran

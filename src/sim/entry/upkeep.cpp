@@ -58,19 +58,21 @@ void pick_up_kit(sim::Sim& sim, ObjectRow j) {
 
 std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehicle) {
   std::vector<std::optional<SeatInputs>> snapshots;
+  seat_inputs(sim, vehicle, snapshots);
+  return snapshots;
+}
+
+void seat_inputs(sim::Sim& sim, ObjectRow vehicle, std::vector<std::optional<SeatInputs>>& snapshots) {
+  snapshots.clear();
   for (const auto& occupant : sim.control_objects[vehicle].occupants) {
-    if (!occupant) {
+    const sim::ControlObject* s = occupant ? &sim.control_objects[*occupant] : nullptr;
+    if (!s || !s->soldier_anim) {
       snapshots.emplace_back();
       continue;
     }
-    const sim::ControlObject& s = sim.control_objects[*occupant];
-    if (!s.soldier_anim) {
-      snapshots.emplace_back();
-      continue;
-    }
-    snapshots.push_back(SeatInputs{.inputs = s.soldier_anim->inputs,
-                                   .input_mask = s.soldier_anim->input_mask,
-                                   .spread_seed = s.soldier_anim->spread_seed});
+    snapshots.push_back(SeatInputs{.inputs = s->soldier_anim->inputs,
+                                   .input_mask = s->soldier_anim->input_mask,
+                                   .spread_seed = s->soldier_anim->spread_seed});
   }
   sim::ControlObject& v = sim.control_objects[vehicle];
   for (size_t i = 0; i < snapshots.size(); ++i) {
@@ -89,7 +91,6 @@ std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehi
       (*target)[j] = given ? base::row(from.inputs, j, "inputs") : 0.0f;
     }
   }
-  return snapshots;
 }
 
 void step(sim::Sim& sim, float dt) {
@@ -105,9 +106,11 @@ void step(sim::Sim& sim, float dt) {
     pick_up_kit(sim, ObjectRow(j));
   }
   for (uint64_t k = 0; k < sim.control_objects.size(); ++k) {
-    const auto snapshots = seat_inputs(sim, ObjectRow(k));
+    seat_inputs(sim, ObjectRow(k), sim.mounted_scratch.seats);
     const sim::ControlObject& o = sim.control_objects[ObjectRow(k)];
-    if (!o.removed && !o.mounted_weapons.empty()) mounted_weapons_step(sim, ObjectRow(k), snapshots, dt);
+    if (!o.removed && !o.mounted_weapons.empty()) {
+      mounted_weapons_step(sim, ObjectRow(k), sim.mounted_scratch.seats, dt);
+    }
   }
 }
 
