@@ -99,7 +99,7 @@ TEST_F(SoldierFiring, AShotLeavesAlongTheEyeWithItsProjectileAndTheRecoilIsDrawn
   EXPECT_EQ(anim().recoil_count, soldier::RECOIL_TICKS_LONG);
   EXPECT_EQ(anim().recoil_pitch, 1.0f + 2.0f * 0x1p-23f);
   EXPECT_EQ(anim().recoil_yaw, -1.0f + 2.0f * 0x1p-23f);
-  EXPECT_EQ(anim().spread_seed, 0u) << "the action never changes the seed";
+  EXPECT_EQ(anim().shot_seed, 0u) << "the action never changes the seed";
   EXPECT_FALSE(anim().strike);
 }
 

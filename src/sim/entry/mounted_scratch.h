@@ -17,7 +17,7 @@ namespace entry {
 struct SeatInputs {
   std::span<const float> inputs;
   uint64_t input_mask = 0;
-  uint32_t spread_seed = 0;
+  uint32_t shot_seed = 0;
 };
 
 struct MountFrame {

@@ -19,7 +19,7 @@ struct EventContext {
   std::optional<MountFrame> camera;  // the seat's camera
   MountFrame part;                   // the mounting part's world frame
   sim::Vec3 velocity{};         // the vehicle's
-  uint32_t spread_seed = 0;
+  uint32_t shot_seed = 0;
   uint64_t seat = 0;
   std::vector<sim::ObjectRequest>* requests = nullptr;
   std::vector<MountRecoil>* recoil = nullptr;
@@ -37,7 +37,7 @@ void mounted_weapon_event(const EventContext& c, firearms::WeaponState& weapon, 
                                   .origin = muzzle.position,
                                   .root_velocity = c.velocity,
                                   .gravity = MOUNTED_SHOT_GRAVITY,
-                                  .seed = c.spread_seed},
+                                  .seed = c.shot_seed},
                                  [&](const firearms::Shot& shot) {
                                    c.requests->push_back(sim::ObjectRequest{.shot = shot, .seat = c.seat});
                                  });
@@ -86,7 +86,7 @@ void mounted_weapons_step(sim::Sim& sim, ObjectRow vehicle, const std::vector<st
           .camera = seat < scratch.cameras.size() ? scratch.cameras[seat] : std::nullopt,
           .part = MountFrame{poses[w.part].surface, poses[w.part].position},
           .velocity = v.mover.body.velocity,
-          .spread_seed = snapshot ? (*snapshot)->spread_seed : 0,
+          .shot_seed = snapshot ? (*snapshot)->shot_seed : 0,
           .seat = seat,
           .requests = &v.object_requests,
           .recoil = &scratch.recoil,

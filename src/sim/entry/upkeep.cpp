@@ -72,7 +72,7 @@ void seat_inputs(sim::Sim& sim, ObjectRow vehicle, std::vector<std::optional<Sea
     }
     snapshots.push_back(SeatInputs{.inputs = s->soldier_anim->inputs,
                                    .input_mask = s->soldier_anim->input_mask,
-                                   .spread_seed = s->soldier_anim->spread_seed});
+                                   .shot_seed = s->soldier_anim->shot_seed});
   }
   sim::ControlObject& v = sim.control_objects[vehicle];
   for (size_t i = 0; i < snapshots.size(); ++i) {
