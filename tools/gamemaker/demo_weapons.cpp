@@ -99,16 +99,18 @@ constexpr std::string_view PACKS =
     "ObjectTemplate.reloadTime 1\r\n"
     "ObjectTemplate.roundOfFire 2\r\n";
 
+// Explosive packs and mines carry the ammunition codes (4 and 5) by which picked-up charges refill them.
 constexpr std::string_view EXPLOSIVES =
     "rem *** explosive packs, their detonator and mines ***\r\n"
     "ObjectTemplate.create HandFireArms ExpPack\r\n"
     "ObjectTemplate.itemIndex 6\r\n"
-    "ObjectTemplate.setProjectileTemplate ExpPack_Charge\r\n"
+    "ObjectTemplate.setProjectileTemplate ExpPackProjectile\r\n"
+    "ObjectTemplate.ammoType 4\r\n"
     "ObjectTemplate.magSize 1\r\n"
     "ObjectTemplate.numOfMag 3\r\n"
     "ObjectTemplate.velocity 3\r\n"
     "ObjectTemplate.reloadTime 1\r\n"
-    "ObjectTemplate.create Projectile ExpPack_Charge\r\n"
+    "ObjectTemplate.create Projectile ExpPackProjectile\r\n"
     "ObjectTemplate.setMinDamage 200\r\n"
     "\r\n"
     "ObjectTemplate.create HandFireArms Detonator\r\n"
@@ -118,11 +120,12 @@ constexpr std::string_view EXPLOSIVES =
     "\r\n"
     "ObjectTemplate.create HandFireArms LandMine\r\n"
     "\tObjectTemplate.itemIndex 7\r\n"
-    "\tObjectTemplate.setProjectileTemplate LandMine_Projectile\r\n"
+    "\tObjectTemplate.setProjectileTemplate LandmineProjectile\r\n"
+    "\tObjectTemplate.ammoType 5\r\n"
     "\tObjectTemplate.magSize 1\r\n"
     "\tObjectTemplate.numOfMag 4\r\n"
     "\tObjectTemplate.velocity 2\r\n"
-    "ObjectTemplate.create Projectile LandMine_Projectile\r\n"
+    "ObjectTemplate.create Projectile LandmineProjectile\r\n"
     "ObjectTemplate.setMinDamage 300\r\n";
 
 // The binoculars' strike: the tick makes the shell and finds where the aim meets the ground.
