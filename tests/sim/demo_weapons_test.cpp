@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "demo_game_suite.h"
+#include "gamemaker/demo_supplies.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
+#include "gamemaker/soldier_anims.h"
+#include "sim/anim/raise_weapon.h"
+#include "sim/anim/soldier_motion.h"
 #include "sim/bot_controller.h"
 #include "sim/create/object_factory.h"
 #include "sim/entry/entry.h"
@@ -18,6 +22,7 @@
 #include "sim/replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/soldier/weapons.h"
+#include "sim/spawn.h"
 #include "sim/tick/tick.h"
 
 namespace {
@@ -114,6 +119,26 @@ TEST_F(DemoWeapons, ThePilotsBlastFiresFourGunsForOneRound) {
     }
   }
   EXPECT_EQ(sim.control_objects[plane].mounted_weapons[0].weapon.magazines[0], 30 - 5);
+}
+
+// Arming a soldier raises his gun: the upper body plays the stance's raise state of that item, then aims again;
+// a kit picked up raises its gun again even though it has the same name.
+TEST_F(DemoWeapons, ANewlyHeldGunIsRaised) {
+  sim::Sim sim = sim::Sim::create(*level_, 1.0 / 30);
+  const auto row = sim::spawn_control_object(sim, gamemaker::DEMO_SOLDIER_1, {100, 40, 100}, {0, 0, 0});
+  ASSERT_TRUE(row);
+  sim::SoldierAnim& s = *sim.control_objects[*row].soldier_anim;
+  auto upper = [&] { return s.upper.state ? anim::state(*s.machine, *s.upper.state).name : std::string(); };
+  ASSERT_TRUE(soldier::update(sim, *row, soldier::kit_firearms(*level_, gamemaker::DEMO_KIT), std::nullopt));
+  EXPECT_EQ(s.item_name, "MP40");
+  EXPECT_EQ(upper(), gamemaker::DEMO_RAISE_STAND);
+  for (int i = 0; i < 60; ++i) anim::aim(s, 1.0f / 30);
+  EXPECT_EQ(upper(), "Ub_StandAim") << "raised, he aims";
+  soldier::enter_kit(sim, *row, soldier::take_weapons(sim, *row));
+  EXPECT_EQ(upper(), gamemaker::DEMO_RAISE_STAND) << "a picked-up kit raises its gun again";
+  for (int i = 0; i < 60; ++i) anim::aim(s, 1.0f / 30);
+  anim::raise_weapon(s, "MP40");
+  EXPECT_EQ(upper(), "Ub_StandAim") << "the same item held: nothing to raise";
 }
 
 }  // namespace

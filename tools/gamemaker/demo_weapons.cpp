@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "gamemaker/animation_states.h"
+
 namespace gamemaker {
 namespace {
 
@@ -188,6 +190,16 @@ constexpr std::string_view KITS =
     "ObjectTemplate.addTemplate Medpack\r\n"
     " \r\n";
 
+// The raise of the assault kit's gun, standing and lying; once played the arms go back to aiming.
+constexpr std::string_view RAISE_STATES =
+    "rem *** raising the MP40 ***\r\n"
+    "AnimationStateMachine.createState Ub_StandRaiseWeaponMP40\r\n"
+    "AnimationStateMachine.addAnimation Animations/3P/Ub_Stand_Fire.baf 1 0\r\n"
+    "AnimationStateMachine.addTransitionWhenDone Ub_StandAim\r\n"
+    "AnimationStateMachine.createState Ub_LieRaiseWeaponMP40\r\n"
+    "AnimationStateMachine.addAnimation Animations/3P/Ub_Stand_Fire.baf 1 0\r\n"
+    "AnimationStateMachine.addTransitionWhenDone Ub_StandAim\r\n";
+
 }  // namespace
 
 void add_demo_weapons(ModLayout& base, std::string_view level) {
@@ -202,6 +214,10 @@ void add_demo_weapons(ModLayout& base, std::string_view level) {
   objects.push_back(text("objects/Kits/OtherKits.con", KITS));
   // Runs after the plane's own objects.con, which creates the plane it adds the guns to.
   objects.push_back(text("objects/vehicles/Air/Spitfire/Weapons.con", PLANE_GUNS));
+
+  auto& animations = archive_in(base, "animations.rfa", RfaOptions{}).files;
+  animations.push_back(text(std::string(DEMO_RAISE_STATES), RAISE_STATES));
+  append_lines(file_in(animations, std::string(DEMO_ANIMATION_STATES)), "include Raise_States.inc\r\n");
 
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;

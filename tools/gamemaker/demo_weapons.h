@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "gamemaker/game_folder.h"
@@ -22,6 +23,10 @@ inline constexpr std::string_view DEMO_DETONATOR = "Detonator";        // item 1
 inline constexpr std::string_view DEMO_MINE = "LandMine";              // item 7
 inline constexpr std::string_view DEMO_BINOCULARS = "Binoculars";      // a "magtype" 2 strike, item 8
 inline constexpr std::string_view DEMO_PLANE_GUNS = "Spitfire_Guns";   // four guns, one round per blast
+
+inline constexpr std::string_view DEMO_RAISE_STATES = "animations/Raise_States.inc";  // the MP40's raise states
+inline constexpr std::string_view DEMO_RAISE_STAND = "Ub_StandRaiseWeaponMP40";
+inline constexpr size_t DEMO_RAISE_STATE_COUNT = 2;  // standing and lying
 
 inline constexpr std::string_view DEMO_KIT_MEDIC = "GermanMedic";      // side 1's second kit
 inline constexpr std::string_view DEMO_KIT_SCOUT = "GermanScout";      // side 1's third kit
