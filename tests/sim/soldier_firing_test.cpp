@@ -26,6 +26,7 @@ constexpr std::string_view KIT =
     "ObjectTemplate.create Kit Assault\r\n"
     "ObjectTemplate.addTemplate Rifle\r\nObjectTemplate.addTemplate Triple\r\nObjectTemplate.addTemplate Strike\r\n"
     "ObjectTemplate.addTemplate Quiet\r\nObjectTemplate.addTemplate Scope\r\nObjectTemplate.addTemplate Bolt\r\n"
+    "ObjectTemplate.addTemplate Charge\r\n"
     "rem a rifle whose recoil goes back, firing a tracer every other round\r\n"
     "ObjectTemplate.create HandFireArms Rifle\r\nObjectTemplate.itemIndex 1\r\n"
     "ObjectTemplate.setProjectileTemplate Bullet\r\n"
@@ -53,6 +54,10 @@ constexpr std::string_view KIT =
     "rem a bolt-action rifle: two rounds a second, but the hands are free 0.2 s after a shot\r\n"
     "ObjectTemplate.create HandFireArms Bolt\r\nObjectTemplate.itemIndex 6\r\nObjectTemplate.roundOfFire 2\r\n"
     "ObjectTemplate.timeToNotAllowChange 0.2\r\nObjectTemplate.setProjectileTemplate Bullet\r\n"
+    "rem a charge weapon: a press spends 50, two seconds put away give back 30\r\n"
+    "ObjectTemplate.create HandFireArms Charge\r\nObjectTemplate.itemIndex 7\r\nObjectTemplate.magType 1\r\n"
+    "ObjectTemplate.magSize 100\r\nObjectTemplate.numOfMag 1\r\nObjectTemplate.roundOfFire 50\r\n"
+    "ObjectTemplate.reloadTime 0.5\r\n"
     "ObjectTemplate.create Projectile Bullet\r\nObjectTemplate.create Projectile Tracer\r\n"
     "ObjectTemplate.create Projectile Shell\r\n";
 
@@ -191,6 +196,24 @@ TEST_F(SoldierFiring, RaisingAnItemTwiceRaisesItOnceAndAPickedUpKitRaisesAgain) 
   auto weapons = soldier::take_weapons(sim_, soldier_);
   soldier::enter_kit(sim_, soldier_, std::move(weapons));
   EXPECT_EQ(anim().item_name, "Rifle") << "the kit's first usable weapon";
+}
+
+// A charge weapon carried unselected gathers its holster time (the soldier step counts it); selected again it
+// regains rint(holster time × reloadtime × 30) rounds, capped at its magazine size.
+TEST_F(SoldierFiring, ACarriedChargeWeaponRegainsItsChargeWhenSelected) {
+  hold(7);
+  for (int t = 0; t < 5; ++t) (void)firearms::tick(*anim().active_weapon, 1.0f / 30);  // the switch lock
+  (void)firearms::handle_input(*anim().active_weapon, firearms::CODE_FIRE, false);
+  ASSERT_EQ(anim().active_weapon->magazines.front(), 50);
+  hold(1);
+  anim().carried_weapons.back().holster_time = 2.0f;
+  hold(7);
+  EXPECT_EQ(anim().active_weapon->magazines.front(), 80);
+  EXPECT_EQ(anim().active_weapon->holster_time, 0.0f);
+  hold(1);
+  anim().carried_weapons.back().holster_time = 2.0f;
+  hold(7);
+  EXPECT_EQ(anim().active_weapon->magazines.front(), 100) << "capped at the magazine size";
 }
 
 // The use key waits for the held weapon: a soldier who just fired is settled only once its fire interval has run
