@@ -15,6 +15,7 @@
 
 #include "sim/bot_controller.h"
 #include "sim/control_object.h"
+#include "sim/entry/mounted_scratch.h"
 #include "sim/logs.h"
 #include "sim/modes.h"
 #include "sim/obstacles.h"
@@ -23,7 +24,6 @@
 #include "sim/projectile.h"
 #include "sim/radio.h"
 #include "sim/rows.h"
-#include "sim/seat_inputs.h"
 #include "sim/settings.h"
 #include "sim/spawner_state.h"
 #include "sim/supply_depot.h"
@@ -69,7 +69,6 @@ struct Sim {
   // Tables and per-tick lists.
   base::Table<ControlObject, ControlObjectTag> control_objects;
   base::Table<Player, PlayerTag> players;
-  std::vector<std::optional<entry::SeatInputs>> seat_inputs;  // one vehicle's seat snapshots, refilled per vehicle
   base::Table<PlacedObject, PlacedObjectTag> placed_objects;  // emptied by each round restart
   base::Table<Projectile, ProjectileTag> projectiles;         // live or ended
   std::deque<ProjectileRow> ended_projectiles;                // in the order their flights ended
@@ -97,6 +96,7 @@ struct Sim {
   std::vector<QueuedDamage> collision_damages;
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
+  entry::MountedScratch mounted_scratch;     // the vehicles' seat inputs and mounted weapons, refilled per vehicle
   int64_t object_counter = 0;                // the last serial given to a control object
 
   // History logs, trimmed by trim_history in this order.

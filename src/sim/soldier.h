@@ -42,8 +42,7 @@ struct SoldierAnim {
   bool controlled = false;       // inputs were written this tick
   bool player_controlled = false;  // the soldier belongs to a player (set at the spawn)
   bool human = false;              // ... and that player is a human
-  uint32_t spread_seed = 0;        // seed of the spread deviations of the soldier's shots
-  uint32_t firing_ticks = 0;       // ticks left of the firing motion; nonzero blocks the use key on foot
+  uint32_t shot_seed = 0;        // the soldier's random state for shots: 0 when he is made, never changed
 
   std::optional<PlacedRow> kit_object;  // the kit carried
   // The kit's weapons: the one in his hands, the others in carrying order, and the item indices of the kit as it
@@ -102,7 +101,7 @@ struct SoldierAnim {
   float lean_target = 0;
   uint64_t pose_rng = 1;
   float pose_timer = 0;
-  uint32_t recoil_count = 0;  // ticks of recoil still to apply
+  uint32_t recoil_count = 0;  // ticks of recoil still to apply; nonzero blocks the use key and the item keys
   uint32_t recoil_mode = 0;   // 1: the long curve, 2: none, else the short curve
   float recoil_pitch = 0;
   float recoil_yaw = 0;

@@ -25,7 +25,7 @@ void weapon_tick(sim::SoldierAnim& s, sim::BodyState& body, float dt) {
     if (w.tmpl->mag_type == 1) w.holster_time += dt;
   }
   if (!s.active_weapon) return;
-  const std::vector<firearms::WeaponEvent> events = firearms::tick(*s.active_weapon, dt);
+  const firearms::WeaponEvents events = firearms::tick(*s.active_weapon, dt);
   anim::fire_reload(s, events, body, firearms::SOLDIER_GRAVITY, false);
 }
 

@@ -79,7 +79,11 @@ TEST(KitRole, TheDemoGamesHandWeaponsMakeRolesByTheirNames) {
     if (base::ascii_lower(t.kind) == "handfirearms") weapons.push_back(t.name);
   }
   std::sort(weapons.begin(), weapons.end());
-  ASSERT_EQ(weapons, (std::vector<std::string>{"Colt", "Kar98k", "MP40", "Thompson"}));
+  ASSERT_EQ(weapons, (std::vector<std::string>{"Binoculars", "Colt", "Detonator", "ExpPack", "K98_Scoped", "Kar98k",
+                                               "LandMine", "MP40", "Medpack", "RepairPack", "StickGrenade", "Thompson",
+                                               "Walther"}));
+  EXPECT_EQ(kit_role(kit({"Walther", "Medpack", "StickGrenade"})), KitRole::Medic);
+  EXPECT_EQ(kit_role(kit({"Walther", "RepairPack", "ExpPack", "Detonator", "LandMine"})), KitRole::Engineer);
   EXPECT_EQ(kit_role(kit({"Kar98k", "Colt"})), KitRole::Sniper);
   EXPECT_EQ(kit_role(kit({"Thompson", "Colt"})), KitRole::Other);
   EXPECT_EQ(kit_role(kit({"MP40"})), KitRole::Other);

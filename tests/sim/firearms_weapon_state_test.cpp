@@ -17,6 +17,12 @@ using firearms::WeaponState;
 
 constexpr float DT = 1.0f / 30.0f;
 
+// One weapon tick's answers as a list.
+std::vector<WeaponEvent> tick_events(WeaponState& w) {
+  const firearms::WeaponEvents r = firearms::tick(w, DT);
+  return {r.begin(), r.end()};
+}
+
 WeaponState weapon(const std::string& lines, const char* kind = "FireArms") {
   auto reg = sim::testing::registry_from(std::string("ObjectTemplate.create Projectile Bullet\r\n") +
                                          "ObjectTemplate.create " + kind + " Gun\r\n" +
@@ -191,11 +197,11 @@ TEST(WeaponState, ChargeWeaponChargesWhileHeldAndFiresOnRelease) {
   std::vector<WeaponEvent> events;
   for (int i = 0; i < 6; ++i) {
     (void)firearms::handle_input(w, firearms::CODE_ALT_FIRE, false);
-    events = firearms::tick(w, DT);
+    events = tick_events(w);
     EXPECT_TRUE(events.empty());
   }
   EXPECT_EQ(w.heat, 1.0f);  // capped
-  events = firearms::tick(w, DT);
+  events = tick_events(w);
   EXPECT_EQ(events, (std::vector<WeaponEvent>{{WeaponEventKind::Shot, 0}, {WeaponEventKind::ChargeReleased, 0}}));
   EXPECT_EQ(w.heat_at_shot, 1.0f);
   EXPECT_EQ(w.heat, 0.0f);
@@ -205,7 +211,7 @@ TEST(WeaponState, ChargeWeaponChargesWhileHeldAndFiresOnRelease) {
     (void)firearms::handle_input(w, firearms::CODE_ALT_FIRE, false);
     (void)firearms::tick(w, DT);
   }
-  events = firearms::tick(w, DT);
+  events = tick_events(w);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(w.heat_at_shot, 0.5f);
   auto shots = firearms::firing_positions(w, {.aim_frame = {1, 0, 0, 0, 1, 0, 0, 0, 1}});

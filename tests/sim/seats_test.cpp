@@ -242,9 +242,9 @@ TEST_F(VehicleEntry, TheUseKeyEntersAndLeavesButNotWithinASecondOfTheLastChange)
   entry::handle_input(sim(), s);
   EXPECT_FALSE(at(s).in_vehicle);
 
-  // A soldier whose firing motion runs is not settled and enters nothing.
+  // A soldier whose recoil still runs is not settled and enters nothing.
   sim().time = 20;
-  at(s).soldier_anim->firing_ticks = 3;
+  at(s).soldier_anim->recoil_count = 3;
   entry::handle_input(sim(), s);
   EXPECT_FALSE(at(s).in_vehicle);
 }

@@ -11,6 +11,7 @@
 #include "sim/anim/raise_weapon.h"
 #include "sim/anim/soldier_weapon_keys.h"
 #include "sim/entry/entry.h"
+#include "sim/players/weapon_lists.h"
 #include "sim/soldier/firing.h"
 #include "sim/soldier/view.h"
 #include "sim/soldier/weapons.h"
@@ -25,6 +26,7 @@ constexpr std::string_view KIT =
     "ObjectTemplate.create Kit Assault\r\n"
     "ObjectTemplate.addTemplate Rifle\r\nObjectTemplate.addTemplate Triple\r\nObjectTemplate.addTemplate Strike\r\n"
     "ObjectTemplate.addTemplate Quiet\r\nObjectTemplate.addTemplate Scope\r\nObjectTemplate.addTemplate Bolt\r\n"
+    "ObjectTemplate.addTemplate Charge\r\n"
     "rem a rifle whose recoil goes back, firing a tracer every other round\r\n"
     "ObjectTemplate.create HandFireArms Rifle\r\nObjectTemplate.itemIndex 1\r\n"
     "ObjectTemplate.setProjectileTemplate Bullet\r\n"
@@ -52,6 +54,10 @@ constexpr std::string_view KIT =
     "rem a bolt-action rifle: two rounds a second, but the hands are free 0.2 s after a shot\r\n"
     "ObjectTemplate.create HandFireArms Bolt\r\nObjectTemplate.itemIndex 6\r\nObjectTemplate.roundOfFire 2\r\n"
     "ObjectTemplate.timeToNotAllowChange 0.2\r\nObjectTemplate.setProjectileTemplate Bullet\r\n"
+    "rem a charge weapon: a press spends 50, two seconds put away give back 30\r\n"
+    "ObjectTemplate.create HandFireArms Charge\r\nObjectTemplate.itemIndex 7\r\nObjectTemplate.magType 1\r\n"
+    "ObjectTemplate.magSize 100\r\nObjectTemplate.numOfMag 1\r\nObjectTemplate.roundOfFire 50\r\n"
+    "ObjectTemplate.reloadTime 0.5\r\n"
     "ObjectTemplate.create Projectile Bullet\r\nObjectTemplate.create Projectile Tracer\r\n"
     "ObjectTemplate.create Projectile Shell\r\n";
 
@@ -98,7 +104,7 @@ TEST_F(SoldierFiring, AShotLeavesAlongTheEyeWithItsProjectileAndTheRecoilIsDrawn
   EXPECT_EQ(anim().recoil_count, soldier::RECOIL_TICKS_LONG);
   EXPECT_EQ(anim().recoil_pitch, 1.0f + 2.0f * 0x1p-23f);
   EXPECT_EQ(anim().recoil_yaw, -1.0f + 2.0f * 0x1p-23f);
-  EXPECT_EQ(anim().spread_seed, 0u) << "the action never changes the seed";
+  EXPECT_EQ(anim().shot_seed, 0u) << "the action never changes the seed";
   EXPECT_FALSE(anim().strike);
 }
 
@@ -192,6 +198,24 @@ TEST_F(SoldierFiring, RaisingAnItemTwiceRaisesItOnceAndAPickedUpKitRaisesAgain) 
   EXPECT_EQ(anim().item_name, "Rifle") << "the kit's first usable weapon";
 }
 
+// A charge weapon carried unselected gathers its holster time (the soldier step counts it); selected again it
+// regains rint(holster time × reloadtime × 30) rounds, capped at its magazine size.
+TEST_F(SoldierFiring, ACarriedChargeWeaponRegainsItsChargeWhenSelected) {
+  hold(7);
+  for (int t = 0; t < 5; ++t) (void)firearms::tick(*anim().active_weapon, 1.0f / 30);  // the switch lock
+  (void)firearms::handle_input(*anim().active_weapon, firearms::CODE_FIRE, false);
+  ASSERT_EQ(anim().active_weapon->magazines.front(), 50);
+  hold(1);
+  anim().carried_weapons.back().holster_time = 2.0f;
+  hold(7);
+  EXPECT_EQ(anim().active_weapon->magazines.front(), 80);
+  EXPECT_EQ(anim().active_weapon->holster_time, 0.0f);
+  hold(1);
+  anim().carried_weapons.back().holster_time = 2.0f;
+  hold(7);
+  EXPECT_EQ(anim().active_weapon->magazines.front(), 100) << "capped at the magazine size";
+}
+
 // The use key waits for the held weapon: a soldier who just fired is settled only once its fire interval has run
 // down to "timetonotallowchange" before its end, or to its end when that is not set.
 TEST_F(SoldierFiring, TheUseKeyWaitsForTheHeldWeaponsFireInterval) {
@@ -219,6 +243,33 @@ TEST_F(SoldierFiring, TheUseKeyWaitsForTheHeldWeaponsFireInterval) {
     }
     EXPECT_EQ(busy, c.ticks_busy) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The bots' lists: the held weapon first, then the carried ones; item -1 listed as 0; rounds loaded and spare.
+TEST(WeaponLists, HeldFirstThenCarriedWithTheirRounds) {
+  ObjectLevel level(
+      "ObjectTemplate.create HandFireArms Rifle\r\nObjectTemplate.itemIndex 3\r\nObjectTemplate.magSize 30\r\n"
+      "ObjectTemplate.numOfMag 3\r\n"
+      "ObjectTemplate.create HandFireArms Knife\r\nObjectTemplate.itemIndex -1\r\nObjectTemplate.magSize 12\r\n"
+      "ObjectTemplate.numOfMag 1\r\n");
+  auto make = [&](std::string_view name) {
+    return firearms::new_weapon(
+        std::make_shared<const firearms::FirearmTemplate>(*firearms::read_template(level.level().registry, name)));
+  };
+  const std::optional<firearms::WeaponState> held = make("Rifle");
+  const std::vector<firearms::WeaponState> carried = {make("Knife")};
+  const auto names = players::weapon_names(held, carried);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].item_index, 3u);
+  EXPECT_EQ(names[0].name, "Rifle");
+  EXPECT_EQ(names[1].item_index, 0u) << "itemindex -1";
+  EXPECT_EQ(players::weapon_rounds(held, carried),
+            (std::vector<players::WeaponRounds>{{.loaded = 30, .spare = 60}, {.loaded = 12, .spare = 0}}));
+  EXPECT_TRUE(players::weapon_names(std::nullopt, {}).empty());
 }
 
 }  // namespace

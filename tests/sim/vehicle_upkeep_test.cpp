@@ -24,7 +24,7 @@ class Upkeep : public ::testing::Test {
       s.soldier_anim->inputs[i] = v;
       s.soldier_anim->input_mask |= uint64_t{1} << i;
     }
-    s.soldier_anim->spread_seed = 42;
+    s.soldier_anim->shot_seed = 42;
     return sim_.control_objects.push_back(std::move(s));
   }
   ObjectRow armoured(float hit_points, sim::Vec3 at = {}) {
@@ -53,7 +53,7 @@ TEST_F(Upkeep, SeatInputsCopyGivenInputsBelowFiftyFive) {
   ASSERT_EQ(snapshots.size(), 4u);
   EXPECT_TRUE(snapshots[0]);
   EXPECT_FALSE(snapshots[1]);
-  EXPECT_EQ(snapshots[2]->spread_seed, 42u);
+  EXPECT_EQ(snapshots[2]->shot_seed, 42u);
   EXPECT_EQ(at(row).mover.craft.inputs[3], 0.5f);
   EXPECT_EQ(at(row).mover.craft.inputs[55], 0.0f);  // beyond the player's inputs
   EXPECT_EQ(at(row).mover.craft.inputs[4], 0.0f);   // not given this tick

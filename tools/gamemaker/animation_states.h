@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/reaction_states.h"
 
@@ -19,7 +20,7 @@ inline constexpr std::string_view DEMO_ANIM_DAMAGED = "Animations/3P/Stand_Yawn.
 inline constexpr std::string_view DEMO_ANIM_1P_IDLE = "Animations/1P/1p_Stand_Idle.baf";
 inline constexpr std::string_view DEMO_ANIM_SIT = "Animations/3P/Sit.baf";
 // States the demo machine has once read (the written ones and those copyState derives).
-inline constexpr size_t DEMO_ANIMATION_STATE_COUNT = 15 + DEMO_REACTION_STATE_COUNT;
+inline constexpr size_t DEMO_ANIMATION_STATE_COUNT = 15 + DEMO_REACTION_STATE_COUNT + DEMO_RAISE_STATE_COUNT;
 
 std::string demo_animation_states();
 std::string demo_lower_body_states();

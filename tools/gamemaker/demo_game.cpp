@@ -10,6 +10,7 @@
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_ladder.h"
 #include "gamemaker/demo_vehicles.h"
+#include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/level_course.h"
 #include "gamemaker/level_house.h"
@@ -45,6 +46,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_demo_contacts(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_armour(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_ladder(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_demo_weapons(base_mod, DEMO_LEVEL);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 

@@ -5,6 +5,7 @@
 #include "base/white_space.h"
 #include "sim/create/armor_reader.h"
 #include "sim/create/bodies.h"
+#include "sim/create/item_weapon.h"
 #include "sim/create/seat_templates.h"
 #include "sim/create/sonar_template.h"
 #include "sim/create/template_radius.h"
@@ -49,12 +50,9 @@ std::optional<sim::ControlObject> build_control_object(const sim::Level& level, 
   // A firearms part names its firearm template; a part whose template does not exist, or is no firearm, mounts
   // nothing.
   for (uint64_t i = 0; i < out.mover.craft.parts.size(); ++i) {
-    const sim::CraftPart& part = out.mover.craft.parts[i];
-    if (part.kind != sim::CraftPartKind::Firearms) continue;
-    auto firearm = firearms::read_template(level.registry, part.name);
-    if (!firearm) continue;
-    out.mounted_weapons.push_back(sim::MountedWeapon{
-        .part = i, .weapon = firearms::new_weapon(std::make_shared<const firearms::FirearmTemplate>(std::move(*firearm)))});
+    if (auto item = item_weapon(level, i, out.mover.craft.parts[i])) {
+      out.mounted_weapons.push_back(sim::MountedWeapon{.part = item->item, .weapon = std::move(item->weapon)});
+    }
   }
 
   out.mover.parts = physics_parts(level, name);

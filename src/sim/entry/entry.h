@@ -71,8 +71,10 @@ bool eject_to_vehicle(sim::Sim& sim, ObjectRow vehicle, uint64_t seat, std::stri
 void step(sim::Sim& sim, float dt);
 
 // Copies every soldier occupant's inputs into the vehicle's input arrays for its seat (inputs 0 to 54 whose bit
-// is set, else 0) and answers the snapshots, one per seat: the Sim's kept list, refilled for this vehicle.
-const std::vector<std::optional<SeatInputs>>& seat_inputs(sim::Sim& sim, ObjectRow vehicle);
+// is set, else 0) and answers the occupants' inputs, one entry per seat (SeatInputs, mounted_scratch.h).
+std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehicle);
+// The same into a kept list, refilled.
+void seat_inputs(sim::Sim& sim, ObjectRow vehicle, std::vector<std::optional<SeatInputs>>& seats);
 
 // The weapons on the vehicle's parts: a manned seat's fire input (above 0.5) presses the weapons its parts carry,
 // every weapon ticks, shots become the vehicle's object requests, recoil pushes the body, and a weapon that ran

@@ -53,7 +53,7 @@ void print_seat(std::optional<SeatRef> seat) {
 }  // namespace
 
 bool settled(const sim::SoldierAnim& anim) {
-  if (anim.firing_ticks != 0) return false;
+  if (anim.recoil_count != 0) return false;
   // After a shot the soldier waits "timetonotallowchange" seconds, or the whole fire interval when it is not set.
   return !anim.active_weapon || anim::may_change(*anim.active_weapon);
 }

@@ -14,45 +14,40 @@
 namespace entry {
 namespace {
 
-struct Frame {
-  sim::Mat3 rotation = sim::IDENTITY3;
-  sim::Vec3 position{};
-};
-
-struct Recoil {
-  sim::Vec3 point{};
-  sim::Vec3 impulse{};
-};
-
 // What one weapon's events need of its vehicle and seat this tick.
 struct EventContext {
-  std::optional<Frame> camera;  // the seat's camera
-  Frame part;                   // the mounting part's world frame
+  std::optional<MountFrame> camera;  // the seat's camera
+  MountFrame part;                   // the mounting part's world frame
   sim::Vec3 velocity{};         // the vehicle's
-  uint32_t spread_seed = 0;
+  uint32_t shot_seed = 0;
   uint64_t seat = 0;
   std::vector<sim::ObjectRequest>* requests = nullptr;
-  std::vector<Recoil>* recoil = nullptr;
+  std::vector<MountRecoil>* recoil = nullptr;
 };
 
 void mounted_weapon_event(const EventContext& c, firearms::WeaponState& weapon, firearms::WeaponEventKind kind) {
   const firearms::FirearmTemplate& t = *weapon.tmpl;
   switch (kind) {
     case firearms::WeaponEventKind::Shot: {
-      const Frame muzzle = t.fire_in_camera_dof && c.camera ? *c.camera : c.part;
-      const auto shots = firearms::firing_positions(weapon, {.aim_frame = muzzle.rotation,
-                                                             .origin = muzzle.position,
-                                                             .root_velocity = c.velocity,
-                                                             .gravity = MOUNTED_SHOT_GRAVITY,
-                                                             .seed = c.spread_seed});
-      for (const firearms::Shot& shot : shots) {
-        c.requests->push_back(
-            sim::ObjectRequest{.template_name = firearms::next_projectile_name(weapon), .shot = shot, .seat = c.seat});
+      const MountFrame muzzle = t.fire_in_camera_dof && c.camera ? *c.camera : c.part;
+      // Every shot is made before any is named: both draw on the weapon's random state, shots first.
+      const size_t first = c.requests->size();
+      firearms::firing_positions(weapon,
+                                 {.aim_frame = muzzle.rotation,
+                                  .origin = muzzle.position,
+                                  .root_velocity = c.velocity,
+                                  .gravity = MOUNTED_SHOT_GRAVITY,
+                                  .seed = c.shot_seed},
+                                 [&](const firearms::Shot& shot) {
+                                   c.requests->push_back(sim::ObjectRequest{.shot = shot, .seat = c.seat});
+                                 });
+      for (size_t i = first; i < c.requests->size(); ++i) {
+        (*c.requests)[i].template_name = firearms::next_projectile_name(weapon);
       }
       // The recoil pushes at the gun's own part even when the shot leaves from the camera.
       if (t.firing_force > 0) {
         const sim::Vec3 z{c.part.rotation[6], c.part.rotation[7], c.part.rotation[8]};
-        c.recoil->push_back(Recoil{.point = c.part.position, .impulse = z * -t.firing_force});
+        c.recoil->push_back(MountRecoil{.point = c.part.position, .impulse = z * -t.firing_force});
       }
       break;
     }
@@ -68,31 +63,33 @@ void mounted_weapon_event(const EventContext& c, firearms::WeaponState& weapon, 
 
 void mounted_weapons_step(sim::Sim& sim, ObjectRow vehicle, const std::vector<std::optional<SeatInputs>>& seats,
                           float dt) {
-  std::vector<Recoil> recoil;
-  std::vector<sim::ObjectRequest> requests;
+  MountedScratch& scratch = sim.mounted_scratch;
+  scratch.recoil.clear();
   bool destroy = false;
   {
     sim::ControlObject& v = sim.control_objects[vehicle];
     const std::vector<sim::CraftPart>& parts = v.mover.craft.parts;
-    const auto poses = craft::part_poses(parts, v.mover.body.orientation, v.mover.body.position, true, true);
+    craft::part_poses(parts, v.mover.body.orientation, v.mover.body.position, true, true, scratch.poses);
+    const std::vector<craft::PartPose>& poses = scratch.poses;
     const size_t camera_seats = std::max<size_t>(1, seats.size());
-    std::vector<std::optional<Frame>> cameras(camera_seats);
+    scratch.cameras.assign(camera_seats, std::nullopt);
     for (size_t i = 0; i < parts.size(); ++i) {
       if (parts[i].kind != sim::CraftPartKind::Camera || parts[i].group >= camera_seats) continue;
-      if (!cameras[parts[i].group]) cameras[parts[i].group] = Frame{poses[i].surface, poses[i].position};
+      if (!scratch.cameras[parts[i].group]) scratch.cameras[parts[i].group] = MountFrame{poses[i].surface, poses[i].position};
     }
+    // Shots go straight onto the vehicle's own request list, which the tick drains.
     for (sim::MountedWeapon& w : v.mounted_weapons) {
       const sim::CraftPart& part = base::row(parts, w.part, "craft parts");
       const uint64_t seat = part.group;
       const std::optional<SeatInputs>* snapshot = seat < seats.size() && seats[seat] ? &seats[seat] : nullptr;
       const EventContext context{
-          .camera = seat < cameras.size() ? cameras[seat] : std::nullopt,
-          .part = Frame{poses[w.part].surface, poses[w.part].position},
+          .camera = seat < scratch.cameras.size() ? scratch.cameras[seat] : std::nullopt,
+          .part = MountFrame{poses[w.part].surface, poses[w.part].position},
           .velocity = v.mover.body.velocity,
-          .spread_seed = snapshot ? (*snapshot)->spread_seed : 0,
+          .shot_seed = snapshot ? (*snapshot)->shot_seed : 0,
           .seat = seat,
-          .requests = &requests,
-          .recoil = &recoil,
+          .requests = &v.object_requests,
+          .recoil = &scratch.recoil,
       };
       if (snapshot) {
         const SeatInputs& in = **snapshot;
@@ -105,8 +102,7 @@ void mounted_weapons_step(sim::Sim& sim, ObjectRow vehicle, const std::vector<st
       }
       for (const firearms::WeaponEvent& e : firearms::tick(w.weapon, dt)) mounted_weapon_event(context, w.weapon, e.kind);
     }
-    for (const Recoil& r : recoil) physics::push(v.mover.body, r.point, r.impulse);
-    for (sim::ObjectRequest& q : requests) v.object_requests.push_back(std::move(q));
+    for (const MountRecoil& r : scratch.recoil) physics::push(v.mover.body, r.point, r.impulse);
     for (sim::MountedWeapon& w : v.mounted_weapons) {
       destroy = destroy || w.weapon.destroy_vehicle;
       w.weapon.destroy_vehicle = false;

@@ -56,21 +56,23 @@ void pick_up_kit(sim::Sim& sim, ObjectRow j) {
 
 }  // namespace
 
-const std::vector<std::optional<SeatInputs>>& seat_inputs(sim::Sim& sim, ObjectRow vehicle) {
-  std::vector<std::optional<SeatInputs>>& snapshots = sim.seat_inputs;
-  const auto& occupants = sim.control_objects[vehicle].occupants;
-  snapshots.resize(occupants.size());
-  for (size_t i = 0; i < occupants.size(); ++i) {
-    const sim::ControlObject* s = occupants[i] ? &sim.control_objects[*occupants[i]] : nullptr;
+std::vector<std::optional<SeatInputs>> seat_inputs(sim::Sim& sim, ObjectRow vehicle) {
+  std::vector<std::optional<SeatInputs>> snapshots;
+  seat_inputs(sim, vehicle, snapshots);
+  return snapshots;
+}
+
+void seat_inputs(sim::Sim& sim, ObjectRow vehicle, std::vector<std::optional<SeatInputs>>& snapshots) {
+  snapshots.clear();
+  for (const auto& occupant : sim.control_objects[vehicle].occupants) {
+    const sim::ControlObject* s = occupant ? &sim.control_objects[*occupant] : nullptr;
     if (!s || !s->soldier_anim) {
-      snapshots[i].reset();
+      snapshots.emplace_back();
       continue;
     }
-    if (!snapshots[i]) snapshots[i].emplace();
-    SeatInputs& in = *snapshots[i];
-    in.inputs.assign(s->soldier_anim->inputs.begin(), s->soldier_anim->inputs.end());
-    in.input_mask = s->soldier_anim->input_mask;
-    in.spread_seed = s->soldier_anim->spread_seed;
+    snapshots.push_back(SeatInputs{.inputs = s->soldier_anim->inputs,
+                                   .input_mask = s->soldier_anim->input_mask,
+                                   .shot_seed = s->soldier_anim->shot_seed});
   }
   sim::ControlObject& v = sim.control_objects[vehicle];
   for (size_t i = 0; i < snapshots.size(); ++i) {
@@ -89,7 +91,6 @@ const std::vector<std::optional<SeatInputs>>& seat_inputs(sim::Sim& sim, ObjectR
       (*target)[j] = given ? base::row(from.inputs, j, "inputs") : 0.0f;
     }
   }
-  return snapshots;
 }
 
 void step(sim::Sim& sim, float dt) {
@@ -105,9 +106,11 @@ void step(sim::Sim& sim, float dt) {
     pick_up_kit(sim, ObjectRow(j));
   }
   for (uint64_t k = 0; k < sim.control_objects.size(); ++k) {
-    const auto& snapshots = seat_inputs(sim, ObjectRow(k));
+    seat_inputs(sim, ObjectRow(k), sim.mounted_scratch.seats);
     const sim::ControlObject& o = sim.control_objects[ObjectRow(k)];
-    if (!o.removed && !o.mounted_weapons.empty()) mounted_weapons_step(sim, ObjectRow(k), snapshots, dt);
+    if (!o.removed && !o.mounted_weapons.empty()) {
+      mounted_weapons_step(sim, ObjectRow(k), sim.mounted_scratch.seats, dt);
+    }
   }
 }
 

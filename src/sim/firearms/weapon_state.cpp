@@ -98,7 +98,7 @@ void alt_fire_code(WeaponState& s) {
   }
 }
 
-void heat_step(WeaponState& s, std::vector<WeaponEvent>& events) {
+void heat_step(WeaponState& s, WeaponEvents& events) {
   const FirearmTemplate& t = *s.tmpl;
   if (t.velocity_from_heat) {
     if (s.shot_pending || s.interval_timer > 0 || s.reload_timer > 0) return;
@@ -225,9 +225,9 @@ WeaponEvent handle_input(WeaponState& s, uint32_t code, bool eject_when_empty) {
   return {};
 }
 
-std::vector<WeaponEvent> tick(WeaponState& s, float dt) {
+WeaponEvents tick(WeaponState& s, float dt) {
   const FirearmTemplate& t = *s.tmpl;
-  std::vector<WeaponEvent> events;
+  WeaponEvents events;
   if (t.mag_type == 1 && has_magazine(s)) {
     int64_t charged = int64_t{s.magazines.front()} + base::saturate_cast<int32_t>(t.reload_time);
     s.magazines.front() = clamp_i32(std::min<int64_t>(charged, t.mag_size));

@@ -3,7 +3,9 @@
 // what the caller must do next. The template is shared read-only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +38,23 @@ struct WeaponEvent {
   WeaponEventKind kind = WeaponEventKind::Nothing;
   uint32_t code = 0;
   friend bool operator==(const WeaponEvent&, const WeaponEvent&) = default;
+};
+
+// The answers of one weapon tick, held in place: a tick gives at most a reload call, a delayed shot, a hidden last
+// round and a charge's shot with its release, so a steady tick allocates nothing for them.
+inline constexpr size_t MAX_TICK_EVENTS = 8;
+struct WeaponEvents {
+  std::array<WeaponEvent, MAX_TICK_EVENTS> items{};
+  size_t count = 0;
+  void push_back(WeaponEvent e) {
+    if (count < items.size()) items[count++] = e;
+  }
+  const WeaponEvent* begin() const { return items.data(); }
+  const WeaponEvent* end() const { return items.data() + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const WeaponEvent& operator[](size_t i) const { return items[i]; }
+  operator std::span<const WeaponEvent>() const { return {items.data(), count}; }
 };
 
 struct WeaponState {
@@ -77,7 +96,7 @@ struct WeaponState {
 };
 
 WeaponState new_weapon(std::shared_ptr<const FirearmTemplate> tmpl);
-std::vector<WeaponEvent> tick(WeaponState& state, float dt);
+WeaponEvents tick(WeaponState& state, float dt);
 WeaponEvent handle_input(WeaponState& state, uint32_t code, bool eject_when_empty);
 // 0 no shot, 1 a shot is to be made now, 2 no rounds and the weapon reloads by itself.
 int32_t try_fire(WeaponState& state, bool eject_when_empty);

@@ -35,7 +35,7 @@ void fire_action(sim::SoldierAnim& s, const sim::BodyState& body, float gravity)
                                   .origin = eye.position,
                                   .root_velocity = body.velocity,
                                   .gravity = gravity,
-                                  .seed = s.spread_seed};
+                                  .seed = s.shot_seed};
   // Every shot is made before any is named: both draw on the weapon's random state, shots first.
   const size_t first = s.projectile_requests.size();
   firearms::firing_positions(weapon, input,
@@ -44,7 +44,7 @@ void fire_action(sim::SoldierAnim& s, const sim::BodyState& body, float gravity)
     s.projectile_requests[i].template_name = firearms::next_projectile_name(weapon);
   }
   if (t.recoil_mode == RECOIL_NONE) return;
-  int32_t state = static_cast<int32_t>(s.spread_seed);
+  int32_t state = static_cast<int32_t>(s.shot_seed);
   firearms::lehmer_step(state);
   state &= 0x7fffffff;
   s.recoil_pitch = firearms::sample_random(t.recoil_up, state);
