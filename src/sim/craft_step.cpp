@@ -132,8 +132,15 @@ void advance_axis(sim::RotationalBundle& b, size_t i, float dt) {
 
 std::vector<PartPose> part_poses(const std::vector<sim::CraftPart>& parts, const sim::Mat3& base_rotation,
                                  sim::Vec3 base_position, bool rotate_engines, bool rotate_cameras) {
-  using K = sim::CraftPartKind;
   std::vector<PartPose> poses;
+  part_poses(parts, base_rotation, base_position, rotate_engines, rotate_cameras, poses);
+  return poses;
+}
+
+void part_poses(const std::vector<sim::CraftPart>& parts, const sim::Mat3& base_rotation, sim::Vec3 base_position,
+                bool rotate_engines, bool rotate_cameras, std::vector<PartPose>& poses) {
+  using K = sim::CraftPartKind;
+  poses.clear();
   poses.reserve(parts.size());
   for (const sim::CraftPart& part : parts) {
     const bool has_parent = part.parent && *part.parent < poses.size();
@@ -172,7 +179,6 @@ std::vector<PartPose> part_poses(const std::vector<sim::CraftPart>& parts, const
     }
     poses.push_back(pose);
   }
-  return poses;
 }
 
 std::vector<GearSurvey> gear_survey(const sim::Craft& craft, const std::vector<PartPose>& poses,

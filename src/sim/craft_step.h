@@ -41,6 +41,9 @@ struct GearSurvey {
 
 std::vector<PartPose> part_poses(const std::vector<sim::CraftPart>& parts, const sim::Mat3& base_rotation,
                                  sim::Vec3 base_position, bool rotate_engines, bool rotate_cameras);
+// The same into `poses` (cleared first).
+void part_poses(const std::vector<sim::CraftPart>& parts, const sim::Mat3& base_rotation, sim::Vec3 base_position,
+                bool rotate_engines, bool rotate_cameras, std::vector<PartPose>& poses);
 
 std::vector<GearSurvey> gear_survey(const sim::Craft& craft, const std::vector<PartPose>& poses,
                                     const GroundProbe& probe);
