@@ -102,11 +102,12 @@ void contact_pass(benchmark::State& state, bool grid) {
   const contact::Context context{.ground = &s->world, .statics = s->statics, .grid = grid ? &s->grid : nullptr,
                                  .dynamics = s->dynamics, .materials = nullptr};
   const auto start = s->objects;
+  contact::Scratch scratch;  // kept from tick to tick, as the Sim keeps it
   for (auto _ : state) {
     state.PauseTiming();
     s->objects = start;
     state.ResumeTiming();
-    contact::step(s->objects, context, 1.0f / 30);
+    contact::step(s->objects, context, 1.0f / 30, scratch);
     benchmark::ClobberMemory();
   }
   state.SetLabel("µs per tick");
@@ -125,11 +126,12 @@ void BM_CraftContactTick40Driven(benchmark::State& state) {
   for (uint64_t r = 64; r < s->objects.size(); ++r) vehicles.push_back(s->objects[sim::ObjectRow(r)]);
   contact::step(vehicles, context, 1.0f / 30);
   const auto start = vehicles;
+  std::vector<contact::WheelDemand> demands;
   for (auto _ : state) {
     state.PauseTiming();
     vehicles = start;
     state.ResumeTiming();
-    craft::contact_tick(vehicles, 1.0f / 30);
+    craft::contact_tick(vehicles, 1.0f / 30, demands);
     benchmark::ClobberMemory();
   }
 }

@@ -161,6 +161,13 @@ void attachment_spring(sim::MoverPart& part, sim::BodyState& body, float gravity
 std::vector<WheelDemand> part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
                                    const std::optional<sim::DriveInfo>& default_drive) {
   std::vector<WheelDemand> demands;
+  part_pass(mover, driven, gravity, dt, default_drive, demands);
+  return demands;
+}
+
+void part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
+               const std::optional<sim::DriveInfo>& default_drive, std::vector<WheelDemand>& demands) {
+  demands.clear();
   for (sim::MoverPart& part : mover.parts) {
     apply_corrections(part, mover.body);
     const GripResult g = grip(part, contact_flag(part, driven), mover.body, gravity, default_drive);
@@ -173,7 +180,6 @@ std::vector<WheelDemand> part_pass(sim::Mover& mover, bool driven, float gravity
   if (mover.body.rest_counter > 0) {
     for (sim::MoverPart& part : mover.parts) attachment_spring(part, mover.body, gravity, dt);
   }
-  return demands;
 }
 
 }  // namespace contact

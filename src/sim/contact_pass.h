@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "sim/contact_scratch.h"
 #include "sim/control_object.h"
 #include "sim/material_table.h"
 #include "sim/mover.h"
@@ -74,12 +75,6 @@ float resolve_ground(sim::MoverPart& part, sim::BodyState& body, const world::Gr
                      const sim::MaterialTable* materials, const Carried& carried);
 void apply_corrections(sim::MoverPart& part, sim::BodyState& body);
 
-// What the grip of a part asks of its engine: a velocity change per tick along the world roll axis.
-struct WheelDemand {
-  sim::Vec3 demand{};
-  sim::Vec3 axis{};
-  std::optional<uint64_t> engine;  // none: the vehicle's first engine
-};
 struct GripResult {
   bool hit = false;
   sim::Vec3 force{};
@@ -91,6 +86,9 @@ GripResult grip(sim::MoverPart& part, uint8_t contact_flag, sim::BodyState& body
 void attachment_spring(sim::MoverPart& part, sim::BodyState& body, float gravity, float dt);
 std::vector<WheelDemand> part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
                                    const std::optional<sim::DriveInfo>& default_drive);
+// The same into `demands` (cleared first).
+void part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
+               const std::optional<sim::DriveInfo>& default_drive, std::vector<WheelDemand>& demands);
 
 // The grip mode in force: bit 0x08 ("roll grip when occupied") becomes 0x0A while the vehicle has a driver.
 uint8_t contact_flag(const sim::MoverPart& part, bool driven);
@@ -105,20 +103,24 @@ struct Side {
   bool driven = false;
 };
 void collide_pair(Side a, Side b, const sim::MaterialTable* materials, float dt, float scale);
+// The same with a kept list for the tester's hits.
+void collide_pair(Side a, Side b, const sim::MaterialTable* materials, float dt, float scale,
+                  std::vector<PairHit>& hits);
 
 // The obstacle candidates of a body (static first, then dynamic, each in list order): by the grid when the
 // context has one, else by the linear scan. Both give the same list.
-struct Candidate {
-  const sim::Obstacle* obstacle = nullptr;
-  uint64_t reference = 0;
-};
 std::vector<Candidate> obstacle_candidates(const Context& context, const sim::BodyState& body, float radius,
                                            float dt, bool use_grid);
+// The same into `out` (cleared first), with `cell_items` as the grid's working list.
+void obstacle_candidates(const Context& context, const sim::BodyState& body, float radius, float dt, bool use_grid,
+                         std::vector<Candidate>& out, std::vector<uint32_t>& cell_items);
 
 // Pushes two soldiers apart horizontally; nothing when they are more than 1.8 m apart in height or 1 m apart.
 void separate_soldiers(sim::BodyState& a, sim::BodyState& b);
 
-// The pass over the whole table.
+// The pass over the whole table; the tick hands it the simulation's kept lists.
 void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const Context& context, float dt);
+void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const Context& context, float dt,
+          Scratch& scratch);
 
 }  // namespace contact

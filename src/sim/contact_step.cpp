@@ -33,21 +33,18 @@ Carried carried_for(const sim::Mover& m, const sim::MoverPart& part) {
   return {};
 }
 
-struct Hit {
-  size_t point = 0;
-  Vec3 normal;
-  Vec3 at;
-  float depth = 0;
-  uint32_t material = 0;
-  Vec3 relative;
-  Vec3 hit_normal;
-};
-
 bool active(const sim::ControlObject& o) { return o.mover.body.rest_counter > 0; }
 
 }  // namespace
 
 void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials, float dt, float scale) {
+  std::vector<PairHit> hits;
+  collide_pair(a_side, b_side, materials, dt, scale, hits);
+}
+
+void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials, float dt, float scale,
+                  std::vector<PairHit>& hits) {
+  hits.clear();
   sim::Mover& a = *a_side.mover;
   sim::Mover& b = *b_side.mover;
   sim::MoverPart& pa = a.parts[a_side.part];
@@ -74,14 +71,13 @@ void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials,
   const sim::Frame tb = part_world_transform(pb, b.body);
   const Vec3 ob = tb.position;
   const Vec3 start = a.body.position - (a.body.velocity - b.body.velocity) * dt;
-  std::vector<Hit> hits;
   const size_t n = pa.contact_points.size() < 4 ? 1 : pa.contact_points.size();
   for (size_t i = 0; i < n; ++i) {
     const Vec3 e = oa + sim::multiply(ta.rotation, scaled(pa.contact_points[i], pa.scale));
     const obstacle::SegmentHit h =
         obstacle::segment_hit(shape, tb.rotation, ob, pb.scale, start, e - start, false, std::nullopt);
     if (h.hit == 0) continue;
-    Hit hit{.point = i, .normal = h.normal, .at = h.point, .depth = h.end_depth, .material = h.material,
+    PairHit hit{.point = i, .normal = h.normal, .at = h.point, .depth = h.end_depth, .material = h.material,
             .relative = {}, .hit_normal = h.normal};
     if (pa.is_soldier && i > 0) {
       Vec3 away = start - h.point;
@@ -96,7 +92,7 @@ void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials,
                    (b.body.velocity + cross(b.body.spin, h.point - b.body.position));
     hits.push_back(hit);
   }
-  for (const Hit& c : hits) {
+  for (const PairHit& c : hits) {
     const Vec3 u = c.relative;
     const bool moving = dot(u, u) > SLOW2;
     if (pa.is_soldier && moving && !a_side.ignores) {
@@ -169,6 +165,14 @@ void separate_soldiers(sim::BodyState& bi, sim::BodyState& bj) {
 std::vector<Candidate> obstacle_candidates(const Context& context, const sim::BodyState& body, float radius, float dt,
                                            bool use_grid) {
   std::vector<Candidate> out;
+  std::vector<uint32_t> ids;
+  obstacle_candidates(context, body, radius, dt, use_grid, out, ids);
+  return out;
+}
+
+void obstacle_candidates(const Context& context, const sim::BodyState& body, float radius, float dt, bool use_grid,
+                         std::vector<Candidate>& out, std::vector<uint32_t>& ids) {
+  out.clear();
   const Vec3 mid = body.position - body.velocity * (0.5f * dt);
   const Vec3 step = body.velocity * dt;
   const float reach = dot(step, step) * 0.25f + (radius + 1.0f) + 2.0f;
@@ -179,7 +183,7 @@ std::vector<Candidate> obstacle_candidates(const Context& context, const sim::Bo
   if (use_grid && context.grid) {
     // The cells of the square around `mid` hold every obstacle whose circle reaches within `reach` of it.
     const obstacle::ObstacleSet& g = *context.grid;
-    std::vector<uint32_t> ids(g.wide.begin(), g.wide.end());
+    ids.assign(g.wide.begin(), g.wide.end());
     const auto cell = [](float v, float origin, uint64_t n) -> int64_t {
       const float c = std::floor((v - origin) / obstacle::CELL_M);
       if (!(c >= 0)) return 0;
@@ -208,10 +212,15 @@ std::vector<Candidate> obstacle_candidates(const Context& context, const sim::Bo
   for (uint64_t i = 0; i < context.dynamics.size(); ++i) {
     if (near(context.dynamics[i])) out.push_back({&context.dynamics[i], i | DYNAMIC_OBSTACLE_BIT});
   }
-  return out;
 }
 
 void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const Context& context, float dt) {
+  Scratch scratch;
+  step(objects, context, dt, scratch);
+}
+
+void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const Context& context, float dt,
+          Scratch& scratch) {
   for (uint64_t r = 0; r < objects.size(); ++r) {
     for (sim::MoverPart& p : objects[sim::ObjectRow(r)].mover.parts) {
       p.impulse_log.clear();
@@ -223,8 +232,10 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
     sim::ControlObject& oi = objects[sim::ObjectRow(i)];
     if (!active(oi) || !takes_part(oi) || oi.mover.fixed) continue;
     oi.mover.body.immersion = 0;
-    const std::vector<Candidate> candidates = obstacle_candidates(context, oi.mover.body, oi.mover.radius, dt, true);
-    std::vector<uint64_t> others;
+    std::vector<Candidate>& candidates = scratch.candidates;
+    obstacle_candidates(context, oi.mover.body, oi.mover.radius, dt, true, candidates, scratch.cell_items);
+    std::vector<uint64_t>& others = scratch.others;
+    others.clear();
     for (uint64_t j = 0; j < objects.size(); ++j) {
       if (j == i) continue;
       const sim::ControlObject& oj = objects[sim::ObjectRow(j)];
@@ -243,8 +254,9 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
       if (d.kind != sim::DriveKind::None) drive = d;
     }
     oi.contacts_done = stepwise;
-    std::vector<size_t> order(oi.mover.parts.size());
-    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::vector<size_t>& order = scratch.order;
+    order.clear();
+    for (size_t k = 0; k < oi.mover.parts.size(); ++k) order.push_back(k);
     if (stepwise) {
       std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
         return oi.mover.parts[x].serial < oi.mover.parts[y].serial;
@@ -279,24 +291,24 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
           } else if (pa.is_soldier || pb.is_soldier) {
             if (pa.is_projectile || pb.is_projectile) continue;
             if (pa.is_soldier) {
-              collide_pair(sa, sb, context.materials, dt, 1.0f);
+              collide_pair(sa, sb, context.materials, dt, 1.0f, scratch.hits);
             } else {
-              collide_pair(sb, sa, context.materials, dt, 1.0f);
+              collide_pair(sb, sa, context.materials, dt, 1.0f, scratch.hits);
             }
           } else {
             const float ri = a.mover.radius, rj = b.mover.radius;
             if (ri >= rj) {
               if (0.25f * ri >= rj) {
-                collide_pair(sb, sa, context.materials, dt, 1.0f);
+                collide_pair(sb, sa, context.materials, dt, 1.0f, scratch.hits);
               } else {
-                collide_pair(sb, sa, context.materials, dt, 0.5f);
-                collide_pair(sa, sb, context.materials, dt, 0.5f);
+                collide_pair(sb, sa, context.materials, dt, 0.5f, scratch.hits);
+                collide_pair(sa, sb, context.materials, dt, 0.5f, scratch.hits);
               }
             } else if (0.25f * rj >= ri) {
-              collide_pair(sa, sb, context.materials, dt, 1.0f);
+              collide_pair(sa, sb, context.materials, dt, 1.0f, scratch.hits);
             } else {
-              collide_pair(sa, sb, context.materials, dt, 0.5f);
-              collide_pair(sb, sa, context.materials, dt, 0.5f);
+              collide_pair(sa, sb, context.materials, dt, 0.5f, scratch.hits);
+              collide_pair(sb, sa, context.materials, dt, 0.5f, scratch.hits);
             }
           }
         }
@@ -311,7 +323,8 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
       if (stepwise) {
         apply_corrections(m.parts[p], m.body);
         const GripResult g = grip(m.parts[p], contact_flag(m.parts[p], true), m.body, GRAVITY, drive);
-        std::vector<WheelDemand> demands;
+        std::vector<WheelDemand>& demands = scratch.demands;
+        demands.clear();
         if (g.hit) {
           const sim::MoverPart& part = m.parts[p];
           demands.push_back({.demand = g.force, .axis = g.axis,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,50 @@
 namespace create {
 struct TemplateNode;
 }
+
+namespace craft {
+
+// A part's pose of the moment: its own axes (a wing's normal is axis 1, an engine's thrust axis 2), the frame its
+// children hang from, and its origin.
+struct PartPose {
+  sim::Mat3 surface = sim::IDENTITY3;
+  sim::Mat3 child_frame = sim::IDENTITY3;
+  sim::Vec3 position{};
+  sim::Vec3 child_position{};  // the children's origin: the part's, except under a turning engine
+};
+
+struct GearSurvey {
+  uint64_t part = 0;
+  float height = 0;                 // above the ground or the water, whichever is nearer
+  std::optional<uint64_t> engine;   // the first engine up the parent links
+};
+
+// A force of the force step before it is added: the part, the world point and the force.
+struct PartPush {
+  size_t part = 0;
+  sim::Vec3 point{};
+  sim::Vec3 force{};
+};
+
+struct ThrustRecord {
+  size_t part = 0;
+  sim::Vec3 direction{};  // the thrust axis scaled by the thrust factor
+  sim::Vec3 axis{};
+};
+
+// The vehicle step's and the force step's working lists, kept with the craft so that a steady step allocates
+// nothing. They carry nothing from one step to the next: each step clears them before use.
+struct CraftWork {
+  std::vector<PartPose> poses;
+  std::vector<GearSurvey> survey;
+  std::vector<float> outputs;
+  std::vector<PartPush> pushes;
+  std::vector<ThrustRecord> thrusts;
+  std::vector<std::pair<size_t, float>> set_outputs;
+  std::vector<std::pair<size_t, float>> regulators;
+};
+
+}  // namespace craft
 
 namespace sim {
 
@@ -142,6 +187,7 @@ struct Craft {
   bool in_water = false;
   float water_level = 0;  // the level's water level, metres
   bool floating = false;  // a floating bundle pushed the body in the last force step
+  craft::CraftWork work;
 };
 
 // The engine of a part, when it is one.

@@ -63,6 +63,12 @@ void deliver_wheel_demands(std::vector<sim::CraftPart>& parts, const std::vector
 }
 
 void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, float dt) {
+  std::vector<contact::WheelDemand> demands;
+  contact_tick(objects, dt, demands);
+}
+
+void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, float dt,
+                  std::vector<contact::WheelDemand>& demands) {
   for (uint64_t r = 0; r < objects.size(); ++r) {
     sim::ControlObject& o = objects[sim::ObjectRow(r)];
     if (o.removed || o.in_vehicle || o.mover.inert) continue;
@@ -71,7 +77,7 @@ void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& object
       const sim::DriveInfo drive = part_contact(o.mover);
       const std::optional<sim::DriveInfo> handed =
           drive.kind == sim::DriveKind::None ? std::nullopt : std::optional(drive);
-      const auto demands = contact::part_pass(o.mover, o.driver.has_value(), contact::GRAVITY, dt, handed);
+      contact::part_pass(o.mover, o.driver.has_value(), contact::GRAVITY, dt, handed, demands);
       deliver_wheel_demands(o.mover.craft.parts, demands);
     } else if (o.mover.body.rest_counter > 0) {
       for (sim::MoverPart& part : o.mover.parts) contact::attachment_spring(part, o.mover.body, contact::GRAVITY, dt);

@@ -22,6 +22,9 @@ sim::DriveInfo part_contact(sim::Mover& mover);
 void deliver_wheel_demands(std::vector<sim::CraftPart>& parts, const std::vector<contact::WheelDemand>& demands);
 // After the contact pass: the grip and springs of every free body the pass did not finish.
 void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, float dt);
+// The same with a kept list for the demands of each body.
+void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, float dt,
+                  std::vector<contact::WheelDemand>& demands);
 
 enum class VehicleKind : uint8_t {
   Fixed = 0,

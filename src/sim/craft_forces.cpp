@@ -19,18 +19,6 @@ constexpr float UNDERWATER_LIFT = 10.0f;
 constexpr float WAKE_OUTPUT = 0.05f;          // an engine at this output keeps its body awake
 constexpr float GRAVITY_MAGNITUDE = 14.73f;
 
-struct Push {
-  size_t part = 0;
-  Vec3 point{};
-  Vec3 force{};
-};
-
-struct ThrustRecord {
-  size_t part = 0;
-  Vec3 direction{};  // the thrust axis scaled by the thrust factor
-  Vec3 axis{};
-};
-
 Vec3 axis_of(const sim::Mat3& m, size_t i) { return {m[i * 3], m[i * 3 + 1], m[i * 3 + 2]}; }
 
 float length(Vec3 v) { return std::sqrt(dot(v, v)); }
@@ -67,11 +55,17 @@ void engine_load(sim::EnginePart& engine, Vec3 demand, Vec3 axis) {
 }
 
 void forces(sim::Craft& craft, sim::BodyState& body, const GroundProbe& probe) {
-  const std::vector<PartPose> poses = part_poses(craft.parts, body.orientation, body.position, true, true);
-  std::vector<Push> pushes;
-  std::vector<ThrustRecord> thrusts;
-  std::vector<std::pair<size_t, float>> set_outputs;
-  std::vector<std::pair<size_t, float>> regulators;
+  CraftWork& work = craft.work;
+  std::vector<PartPose>& poses = work.poses;
+  part_poses(craft.parts, body.orientation, body.position, true, true, poses);
+  std::vector<PartPush>& pushes = work.pushes;
+  std::vector<ThrustRecord>& thrusts = work.thrusts;
+  std::vector<std::pair<size_t, float>>& set_outputs = work.set_outputs;
+  std::vector<std::pair<size_t, float>>& regulators = work.regulators;
+  pushes.clear();
+  thrusts.clear();
+  set_outputs.clear();
+  regulators.clear();
   bool floating = false;
 
   for (size_t i = 0; i < craft.parts.size(); ++i) {
@@ -97,7 +91,7 @@ void forces(sim::Craft& craft, sim::BodyState& body, const GroundProbe& probe) {
       const float f = 0.1f * std::fabs(output) + std::fabs(output - u) * (output - u);
       thrusts.push_back(ThrustRecord{.part = i, .direction = n * f, .axis = n});
       const float scale = ratio(f * engine->differential * 3.5f, gear_ratio(*engine));
-      pushes.push_back(Push{.part = i, .point = pose.position, .force = n * scale});
+      pushes.push_back(PartPush{.part = i, .point = pose.position, .force = n * scale});
     } else if (const auto* fb = std::get_if<sim::FloatingBundlePart>(&part.data)) {
       if (!craft.in_water) continue;
       float width = 0, length_m = 0, drag = 0, mass = 0;
@@ -126,7 +120,7 @@ void forces(sim::Craft& craft, sim::BodyState& body, const GroundProbe& probe) {
       const float vy = point_velocity(body, at).y;
       const float damping = width * length_m * 100.0f * (25.0f * n + 1.0f - n) * ratio(drag, mass) * vy;
       const float fy = (-n) * lift * GRAVITY_MAGNITUDE / 9.82f + (std::isfinite(damping) ? damping : 0.0f);
-      pushes.push_back(Push{.part = i, .point = at, .force = {0, std::isfinite(fy) ? fy : 0.0f, 0}});
+      pushes.push_back(PartPush{.part = i, .point = at, .force = {0, std::isfinite(fy) ? fy : 0.0f, 0}});
       floating = true;
     } else if (const auto* wing = std::get_if<sim::WingPart>(&part.data)) {
       const bool has_parent = part.parent && *part.parent < poses.size();
@@ -147,7 +141,7 @@ void forces(sim::Craft& craft, sim::BodyState& body, const GroundProbe& probe) {
       float lift = wing_lift(v, n, d);
       lift *= above ? 1.0f - std::clamp(point.y / ALTITUDE_FADE_M, 0.0f, 1.0f) : UNDERWATER_LIFT;
       lift = std::isfinite(lift) ? std::clamp(lift, -LIFT_LIMIT, LIFT_LIMIT) : 0.0f;
-      pushes.push_back(Push{.part = i, .point = point, .force = n * -lift});
+      pushes.push_back(PartPush{.part = i, .point = point, .force = n * -lift});
       if (wing->regulate_to_lift) {
         const Vec3 flow = axis_of(body.orientation, 2) * length(v);
         const float own = wing_lift(flow, n, d);
@@ -165,19 +159,28 @@ void forces(sim::Craft& craft, sim::BodyState& body, const GroundProbe& probe) {
   for (const auto& [i, output] : set_outputs) sim::engine_of(craft.parts[i])->state.output = output;
   for (const ThrustRecord& t : thrusts) engine_load(*sim::engine_of(craft.parts[t.part]), t.direction, t.axis);
   craft.floating = floating;
-  craft.forces.clear();
 
   const bool engine_awake = std::any_of(craft.parts.begin(), craft.parts.end(), [](const sim::CraftPart& p) {
     const sim::EnginePart* e = sim::engine_of(p);
     return e && std::fabs(e->state.output) >= WAKE_OUTPUT;
   });
   if (engine_awake && body.rest_counter >= 0) body.rest_counter = sim::REST_COUNTER_AWAKE;
-  if (body.rest_counter <= 0) return;
-  for (const Push& push : pushes) {
+  // The list of the last awake step: entries are overwritten in place, so their names keep their storage.
+  if (body.rest_counter <= 0) {
+    craft.forces.clear();
+    return;
+  }
+  size_t n = 0;
+  for (const PartPush& push : pushes) {
     body.accel = body.accel + push.force;
     body.spin_accel = body.spin_accel + cross(push.point - body.position - body.centre_offset, push.force);
-    craft.forces.push_back(sim::AppliedForce{.part = craft.parts[push.part].name, .point = push.point, .force = push.force});
+    if (n == craft.forces.size()) craft.forces.emplace_back();
+    sim::AppliedForce& f = craft.forces[n++];
+    f.part.assign(craft.parts[push.part].name);
+    f.point = push.point;
+    f.force = push.force;
   }
+  craft.forces.resize(n);
 }
 
 }  // namespace craft

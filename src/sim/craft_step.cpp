@@ -184,6 +184,13 @@ void part_poses(const std::vector<sim::CraftPart>& parts, const sim::Mat3& base_
 std::vector<GearSurvey> gear_survey(const sim::Craft& craft, const std::vector<PartPose>& poses,
                                     const GroundProbe& probe) {
   std::vector<GearSurvey> out;
+  gear_survey(craft, poses, probe, out);
+  return out;
+}
+
+void gear_survey(const sim::Craft& craft, const std::vector<PartPose>& poses, const GroundProbe& probe,
+                 std::vector<GearSurvey>& out) {
+  out.clear();
   const float inf = std::numeric_limits<float>::infinity();
   for (uint64_t i = 0; i < craft.parts.size() && i < poses.size(); ++i) {
     if (craft.parts[i].kind != sim::CraftPartKind::LandingGear) continue;
@@ -201,18 +208,23 @@ std::vector<GearSurvey> gear_survey(const sim::Craft& craft, const std::vector<P
     }
     out.push_back(entry);
   }
-  return out;
 }
 
 void prepare(sim::Craft& craft, const sim::BodyState& body, float dt, const GroundProbe& probe) {
   using K = sim::CraftPartKind;
-  const sim::InputVector inputs = craft.inputs;
-  const std::vector<sim::InputVector> group_inputs = craft.group_inputs;
-  std::vector<GearSurvey> survey;
+  // The step reads the input vectors and never writes them.
+  const sim::InputVector& inputs = craft.inputs;
+  const std::vector<sim::InputVector>& group_inputs = craft.group_inputs;
+  std::vector<GearSurvey>& survey = craft.work.survey;
+  survey.clear();
   const bool has_gear =
       std::any_of(craft.parts.begin(), craft.parts.end(), [](const sim::CraftPart& p) { return p.kind == K::LandingGear; });
-  if (has_gear) survey = gear_survey(craft, part_poses(craft.parts, body.orientation, body.position, false, true), probe);
-  std::vector<float> outputs(craft.parts.size(), 0.0f);
+  if (has_gear) {
+    part_poses(craft.parts, body.orientation, body.position, false, true, craft.work.poses);
+    gear_survey(craft, craft.work.poses, probe, survey);
+  }
+  std::vector<float>& outputs = craft.work.outputs;
+  outputs.assign(craft.parts.size(), 0.0f);
   for (size_t i = 0; i < craft.parts.size(); ++i) {
     if (const sim::EnginePart* e = sim::engine_of(craft.parts[i])) outputs[i] = e->state.output;
   }

@@ -24,20 +24,7 @@ struct GroundProbe {
   std::optional<float> height(float x, float z) const;
 };
 
-// A part's pose of the moment: its own axes (a wing's normal is axis 1, an engine's thrust axis 2), the frame its
-// children hang from, and its origin.
-struct PartPose {
-  sim::Mat3 surface = sim::IDENTITY3;
-  sim::Mat3 child_frame = sim::IDENTITY3;
-  sim::Vec3 position{};
-  sim::Vec3 child_position{};  // the children's origin: the part's, except under a turning engine
-};
-
-struct GearSurvey {
-  uint64_t part = 0;
-  float height = 0;                 // above the ground or the water, whichever is nearer
-  std::optional<uint64_t> engine;   // the first engine up the parent links
-};
+// PartPose and GearSurvey are declared with the craft (sim/craft.h), which keeps lists of them.
 
 std::vector<PartPose> part_poses(const std::vector<sim::CraftPart>& parts, const sim::Mat3& base_rotation,
                                  sim::Vec3 base_position, bool rotate_engines, bool rotate_cameras);
@@ -47,6 +34,9 @@ void part_poses(const std::vector<sim::CraftPart>& parts, const sim::Mat3& base_
 
 std::vector<GearSurvey> gear_survey(const sim::Craft& craft, const std::vector<PartPose>& poses,
                                     const GroundProbe& probe);
+// The same into `out` (cleared first).
+void gear_survey(const sim::Craft& craft, const std::vector<PartPose>& poses, const GroundProbe& probe,
+                 std::vector<GearSurvey>& out);
 
 // One axis (0 yaw, 1 pitch, 2 roll) of a bundle toward its command.
 void advance_axis(sim::RotationalBundle& bundle, size_t axis, float dt);

@@ -8,11 +8,15 @@
 namespace mover {
 
 void update_frames(sim::Mover& mover) {
+  std::vector<craft::PartPose> poses;
+  update_frames(mover, poses);
+}
+
+void update_frames(sim::Mover& mover, std::vector<craft::PartPose>& poses) {
   bool any = false;
   for (const sim::MoverPart& p : mover.parts) any = any || p.moving_part.has_value();
   if (!any) return;
-  const std::vector<craft::PartPose> poses =
-      craft::part_poses(mover.craft.parts, sim::IDENTITY3, sim::Vec3{}, false, true);
+  craft::part_poses(mover.craft.parts, sim::IDENTITY3, sim::Vec3{}, false, true, poses);
   for (sim::MoverPart& p : mover.parts) {
     if (!p.moving_part || p.moving_part->index >= poses.size()) continue;
     const craft::PartPose& f = poses[p.moving_part->index];

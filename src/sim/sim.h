@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim/bot_controller.h"
+#include "sim/contact_scratch.h"
 #include "sim/control_object.h"
 #include "sim/entry/mounted_scratch.h"
 #include "sim/logs.h"
@@ -98,6 +99,8 @@ struct Sim {
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
   entry::MountedScratch mounted_scratch;     // the vehicles' seat inputs and mounted weapons, refilled per vehicle
   int64_t object_counter = 0;                // the last serial given to a control object
+  // The movement steps' working lists, refilled every tick (no game state: a copy may start them empty).
+  contact::Scratch contact_scratch;
 
   // History logs, trimmed by trim_history in this order.
   BasedLog<DamageEntry> damage_log;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <random>
+#include <vector>
 #include <variant>
 
 #include "gamemaker/scripts_writer.h"
@@ -24,6 +25,7 @@
 #include "sim/players/player_rules.h"
 #include "sim/replica/capture.h"
 #include "sim/level_slots.h"
+#include "sim/obstacles.h"
 #include "sim/obstacle/obstacle_set.h"
 #include "sim/round_start.h"
 #include "sim/tick/tick.h"
@@ -186,27 +188,43 @@ TEST_F(ContactDemo, ADroppedJeepComesToRestOnTheGround) {
   EXPECT_LT(std::sqrt(dot(m.body.velocity, m.body.velocity)), 1.0f);
 }
 
-TEST_F(ContactDemo, TenThousandTicksOfRandomBodiesStayFinite) {
+TEST_F(ContactDemo, TenThousandTicksOfRandomBodiesAmongTheDemoObstaclesStayFinite) {
+  // Every kind of demo body, dropped and thrown about the level's static obstacles and kicked again every
+  // thousand ticks so that they keep meeting walls, houses, the course, the ladder and each other.
+  const std::string_view kinds[] = {gamemaker::DEMO_JEEP,  gamemaker::DEMO_TANK,       gamemaker::DEMO_BOAT,
+                                    gamemaker::DEMO_PLANE, gamemaker::DEMO_TRUCK,      gamemaker::DEMO_CRATE,
+                                    gamemaker::DEMO_HELICOPTER, gamemaker::DEMO_FIXED_GUN};
+  const auto statics = sim::static_obstacles(*level_);
+  ASSERT_FALSE(statics->empty());
   std::mt19937 random(11);
-  std::uniform_real_distribution<float> where(100, 400), speed(-60, 60);
-  for (int i = 0; i < 12; ++i) {
-    const ObjectRow row = make(gamemaker::DEMO_VEHICLES[i % 4], {where(random), 0, where(random)});
-    sim::BodyState& b = sim().control_objects[row].mover.body;
-    b.position.y = level_->world.height_normal(b.position.x, b.position.z).height_m + 5 + i;
-    b.velocity = {speed(random), speed(random) * 0.2f, speed(random)};
+  std::uniform_int_distribution<size_t> pick(0, statics->size() - 1);
+  std::uniform_real_distribution<float> near(-12, 12), speed(-60, 60), lift(2, 8);
+  std::vector<ObjectRow> rows;
+  for (int i = 0; i < 16; ++i) {
+    const Vec3 c = (*statics)[pick(random)].centre;
+    const float x = c.x + near(random), z = c.z + near(random);
+    rows.push_back(make(kinds[i % std::size(kinds)], {x, level_->world.height_normal(x, z).height_m + lift(random), z}));
   }
   uint64_t awake = 0;
   for (int t = 0; t < 10000; ++t) {
+    if (t % 1000 == 0) {
+      for (ObjectRow row : rows) {
+        sim::BodyState& b = sim().control_objects[row].mover.body;
+        b.velocity = {speed(random), speed(random) * 0.3f, speed(random)};
+        b.rest_counter = sim::REST_COUNTER_AWAKE;
+      }
+    }
     sim::tick(sim());
-    for (const sim::ControlObject& o : sim().control_objects) awake += o.mover.body.rest_counter > 0 ? 1 : 0;
-  }
-  EXPECT_GT(awake, 0u);
-  for (const sim::ControlObject& o : sim().control_objects) {
-    const sim::BodyState& b = o.mover.body;
-    for (float v : {b.position.x, b.position.y, b.position.z, b.velocity.x, b.velocity.y, b.velocity.z}) {
-      EXPECT_TRUE(std::isfinite(v)) << o.template_name;
+    for (ObjectRow row : rows) {
+      const sim::BodyState& b = sim().control_objects[row].mover.body;
+      awake += b.rest_counter > 0 ? 1 : 0;
+      for (float v : {b.position.x, b.position.y, b.position.z, b.velocity.x, b.velocity.y, b.velocity.z, b.spin.x,
+                      b.spin.y, b.spin.z}) {
+        ASSERT_TRUE(std::isfinite(v)) << sim().control_objects[row].template_name << " tick " << t;
+      }
     }
   }
+  EXPECT_GT(awake, 10000u);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void object_step(Sim& sim, float dt, bool clear_left) {
     // movement and animation.
     soldier::tick(o, dt, sim.level.world);
     if (sim.hooks.soldier_tick) sim.hooks.soldier_tick(sim, ObjectRow(r), dt);
-    mover::update_frames(sim.control_objects[ObjectRow(r)].mover);
+    mover::update_frames(sim.control_objects[ObjectRow(r)].mover, sim.contact_scratch.poses);
   }
 }
 
@@ -82,7 +82,7 @@ void contact_step(Sim& sim, float dt) {
                                  .grid = grid.get(),
                                  .dynamics = std::span<const Obstacle>(sim.projectile_shapes),
                                  .materials = materials.get()};
-  contact::step(sim.control_objects, context, dt);
+  contact::step(sim.control_objects, context, dt, sim.contact_scratch);
 }
 
 // {side, position} of every row that can take control points this tick.
@@ -208,7 +208,7 @@ void tick(Sim& sim, bool step_objects_late) {
   contact_step(sim, dt);
   if (sim.hooks.contact_step) sim.hooks.contact_step(sim, dt);
   collision_damage(sim);
-  craft::contact_tick(sim.control_objects, dt);
+  craft::contact_tick(sim.control_objects, dt, sim.contact_scratch.demands);
   if (sim.hooks.craft_contact_tick) sim.hooks.craft_contact_tick(sim, dt);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) entry::place_in_seat(sim, ObjectRow(r));
   if (step_objects_late) object_step(sim, dt, false);
