@@ -121,7 +121,7 @@ TEST_F(DemoProjectiles, ATankShellHitsTheWall) {
 TEST_F(DemoProjectiles, AGrenadeBouncesAndComesToLie) {
   const Vec3 at{900, ground(900, 950), 950};
   const ObjectRow thrower = object(gamemaker::DEMO_SOLDIER_1, at);
-  request(thrower, gamemaker::DEMO_GRENADE, at + Vec3{0, 1.6f, 0}, Vec3{6, 4, 0});
+  request(thrower, gamemaker::DEMO_GRENADE_PROJECTILE, at + Vec3{0, 1.6f, 0}, Vec3{6, 4, 0});
   sim::tick(sim());
   const std::optional<ProjectileRow> grenade = made_for(thrower);
   ASSERT_TRUE(grenade);
@@ -146,7 +146,7 @@ TEST_F(DemoProjectiles, AGrenadeBouncesAndComesToLie) {
 TEST_F(DemoProjectiles, AMineGoesOffUnderAMovingJeep) {
   const Vec3 at{950, ground(950, 900), 900};
   const ObjectRow sapper = object(gamemaker::DEMO_SOLDIER_1, at + Vec3{0, 0, -20});
-  request(sapper, gamemaker::DEMO_MINE, at + Vec3{0, 0.1f, 0}, Vec3{});
+  request(sapper, gamemaker::DEMO_MINE_PROJECTILE, at + Vec3{0, 0.1f, 0}, Vec3{});
   sim::tick(sim());
   const std::optional<ProjectileRow> mine = made_for(sapper);
   ASSERT_TRUE(mine);

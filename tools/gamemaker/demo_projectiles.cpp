@@ -72,7 +72,7 @@ std::string projectile_objects() {
       "ObjectTemplate.damageType 1\r\n"
       "ObjectTemplate.radius 4\r\n"
       "ObjectTemplate.material2 42\r\n",
-      DEMO_RIFLE_BULLET, DEMO_GRENADE, DEMO_ROCKET, DEMO_EXPPACK, DEMO_MINE, DEMO_MINE_FUSE_M, DEMO_MINE_PRIMER_S);
+      DEMO_RIFLE_BULLET, DEMO_GRENADE_PROJECTILE, DEMO_ROCKET, DEMO_EXPPACK_PROJECTILE, DEMO_MINE_PROJECTILE, DEMO_MINE_FUSE_M, DEMO_MINE_PRIMER_S);
 }
 
 std::string naval_and_air_objects() {

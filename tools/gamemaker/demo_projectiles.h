@@ -11,10 +11,10 @@
 namespace gamemaker {
 
 inline constexpr std::string_view DEMO_RIFLE_BULLET = "K98_Bullet";
-inline constexpr std::string_view DEMO_GRENADE = "StickGrenade_Projectile";
+inline constexpr std::string_view DEMO_GRENADE_PROJECTILE = "StickGrenade_Projectile";
 inline constexpr std::string_view DEMO_ROCKET = "Bazooka_Rocket";
-inline constexpr std::string_view DEMO_EXPPACK = "ExpPackProjectile";
-inline constexpr std::string_view DEMO_MINE = "LandmineProjectile";
+inline constexpr std::string_view DEMO_EXPPACK_PROJECTILE = "ExpPackProjectile";
+inline constexpr std::string_view DEMO_MINE_PROJECTILE = "LandmineProjectile";
 inline constexpr std::string_view DEMO_TORPEDO = "Torpedo_Projectile";
 inline constexpr std::string_view DEMO_CRATE_DROP = "SupplyCrate_Drop";
 inline constexpr std::string_view DEMO_CRATE_DEPOT = "SupplyCrate_Depot";

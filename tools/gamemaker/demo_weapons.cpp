@@ -42,8 +42,6 @@ constexpr std::string_view RIFLE =
     "ObjectTemplate.setGoBackOnRecoil 1\r\n"
     "ObjectTemplate.projectilePosition 0/0/0.8\r\n"
     "\r\n"
-    "ObjectTemplate.create Projectile K98_Bullet\r\n"
-    "ObjectTemplate.setMinDamage 70\r\n"
     "ObjectTemplate.create Projectile K98_Tracer\r\n"
     "ObjectTemplate.setMinDamage 70\r\n";
 
@@ -78,9 +76,7 @@ constexpr std::string_view GRENADE =
     "ObjectTemplate.reloadTime 0.8\r\n"
     "ObjectTemplate.cantSelectWhenNoAmmo 1\r\n"
     "ObjectTemplate.changeWeaponWhenNoAmmo 1\r\n"
-    "ObjectTemplate.rotationalSpeed 0/0/8\r\n"
-    "ObjectTemplate.create Projectile StickGrenade_Projectile\r\n"
-    "ObjectTemplate.setMinDamage 100\r\n";
+    "ObjectTemplate.rotationalSpeed 0/0/8\r\n";
 
 // The packs work by charge: "reloadTime" is what a tick gives back, "roundOfFire" what a press takes.
 constexpr std::string_view PACKS =
@@ -112,8 +108,6 @@ constexpr std::string_view EXPLOSIVES =
     "ObjectTemplate.numOfMag 3\r\n"
     "ObjectTemplate.velocity 3\r\n"
     "ObjectTemplate.reloadTime 1\r\n"
-    "ObjectTemplate.create Projectile ExpPackProjectile\r\n"
-    "ObjectTemplate.setMinDamage 200\r\n"
     "\r\n"
     "ObjectTemplate.create HandFireArms Detonator\r\n"
     "ObjectTemplate.itemIndex 11\r\n"
@@ -126,9 +120,7 @@ constexpr std::string_view EXPLOSIVES =
     "\tObjectTemplate.ammoType 5\r\n"
     "\tObjectTemplate.magSize 1\r\n"
     "\tObjectTemplate.numOfMag 4\r\n"
-    "\tObjectTemplate.velocity 2\r\n"
-    "ObjectTemplate.create Projectile LandmineProjectile\r\n"
-    "ObjectTemplate.setMinDamage 300\r\n";
+    "\tObjectTemplate.velocity 2\r\n";
 
 // The binoculars' strike: the tick makes the shell and finds where the aim meets the ground.
 constexpr std::string_view BINOCULARS =

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "gamemaker/demo_projectiles.h"
 #include "gamemaker/game_folder.h"
 
 namespace gamemaker {
 
 inline constexpr std::string_view DEMO_RIFLE = "K98_Scoped";          // tracers with hand deviation, item 3
-inline constexpr std::string_view DEMO_RIFLE_BULLET = "K98_Bullet";
 inline constexpr std::string_view DEMO_RIFLE_TRACER = "K98_Tracer";
 inline constexpr std::string_view DEMO_PISTOL = "Walther";             // fires once per press, item 2
 inline constexpr std::string_view DEMO_GRENADE = "StickGrenade";       // a charge weapon, item 4
