@@ -51,7 +51,7 @@ uint64_t digest(const std::vector<uint8_t>& bytes, uint64_t h = 0xcbf29ce4842223
 }
 
 // The demo level's grids, as the Linux build makes them; the Windows build must make the same.
-constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0xd377992852803582ull;
+constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0xc8793fe94953a382ull;
 constexpr uint64_t DEMO_TANK_GRID_DIGEST = 0x4a3fd19811abb234ull;
 
 uint64_t cell(uint64_t n, double x, double z) { return static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x); }

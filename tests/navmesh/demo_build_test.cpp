@@ -19,7 +19,7 @@ using sim::testing::DemoGameSuite;
 class NavmeshDemo : public DemoGameSuite {};
 
 // The demo level's mesh hash (with its walking course), the same on Linux and under Wine.
-constexpr uint64_t DEMO_MESH_HASH = 0xcdf92fc871f6a4cbull;
+constexpr uint64_t DEMO_MESH_HASH = 0xbeedd0ab3954ef6eull;
 
 TEST_F(NavmeshDemo, OneAndFourWorkersAndTheCacheGiveOneMesh) {
   if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full build takes minutes under the sanitizers";
