@@ -19,6 +19,7 @@
 #include "sim/entry/mounted_scratch.h"
 #include "sim/logs.h"
 #include "sim/modes.h"
+#include "sim/modes/conquest_tick.h"
 #include "sim/obstacles.h"
 #include "sim/placed_object.h"
 #include "sim/players.h"
@@ -95,6 +96,7 @@ struct Sim {
   // The collision pass's lists, kept between ticks: one row's contacts and the damages the pass queues.
   std::vector<Contact> collision_contacts;
   std::vector<QueuedDamage> collision_damages;
+  std::vector<conquest::Unit> capture_units;  // the rows that can take control points, refilled each tick
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
   entry::MountedScratch mounted_scratch;     // the vehicles' seat inputs and mounted weapons, refilled per vehicle

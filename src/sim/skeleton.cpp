@@ -84,7 +84,7 @@ sim::Skeleton create(std::shared_ptr<const anim::SkeletonFile> file, std::vector
   return s;
 }
 
-std::vector<sim::BoneOverride> aim_overrides(const sim::Skeleton& s, const sim::Aim& aim) {
+AimOverrides aim_overrides(const sim::Skeleton& s, const sim::Aim& aim) {
   if (!s.spine) return {};
   const double p = aim.no_aim ? 0.0 : -static_cast<double>(aim.look_pitch_deg);
   const double y = aim.no_aim ? 0.0 : -static_cast<double>(aim.look_yaw_deg);
@@ -96,14 +96,17 @@ std::vector<sim::BoneOverride> aim_overrides(const sim::Skeleton& s, const sim::
 
   const uint64_t spine = *s.spine;
   const std::array<float, 9> upper = times(rx(d), ry(side));
-  std::vector<sim::BoneOverride> out{
+  const sim::BoneOverride all[4] = {
       {.bone = spine,
        .rows = times(rx(-static_cast<double>(aim.drift_pitch_deg)), ry(-2.0 * static_cast<double>(aim.drift_yaw_deg)))},
       {.bone = spine + 1, .rows = upper},
       {.bone = spine + 2, .rows = upper},
       {.bone = spine + 5, .rows = times(rx(d / 2), ry(side))},
   };
-  std::erase_if(out, [&](const sim::BoneOverride& o) { return o.bone >= s.local.size(); });
+  AimOverrides out;
+  for (const sim::BoneOverride& o : all) {
+    if (o.bone < s.local.size()) out.items[out.count++] = o;
+  }
   return out;
 }
 

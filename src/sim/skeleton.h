@@ -101,8 +101,19 @@ sim::Skeleton create(std::shared_ptr<const anim::SkeletonFile> file, std::vector
 // what they hold now.
 void pose(sim::Skeleton& s, const anim::Animation& animation, float phase, float weight, bool looping);
 
+// The turns of the aim, for at most four bones, held in place: a soldier's pose is refreshed every few ticks.
+struct AimOverrides {
+  std::array<sim::BoneOverride, 4> items{};
+  size_t count = 0;
+
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const sim::BoneOverride& operator[](size_t i) const { return items[i]; }
+  operator std::span<const sim::BoneOverride>() const { return {items.data(), count}; }
+};
+
 // The spine's and the upper body's turns for the aim; none when the skeleton has no spine bone.
-std::vector<sim::BoneOverride> aim_overrides(const sim::Skeleton& s, const sim::Aim& aim);
+AimOverrides aim_overrides(const sim::Skeleton& s, const sim::Aim& aim);
 
 // Recomputes the composed transforms from the local ones, the root frame and the lean.
 void compose(sim::Skeleton& s, std::span<const sim::BoneOverride> overrides, float lean);

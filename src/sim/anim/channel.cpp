@@ -146,14 +146,6 @@ void set_state_pair(const AnimationStateMachine& machine, std::string_view name,
   if (auto s = find_state(machine, upper_name)) set_state(upper, *s);
 }
 
-std::vector<StateIndex> collect_idles(const AnimState& state, const AnimationStateMachine& machine) {
-  std::vector<StateIndex> out;
-  for (const std::string& idle : state.idles) {
-    if (auto s = find_state(machine, idle)) out.push_back(*s);
-  }
-  return out;
-}
-
 std::array<float, 3> evaluate_transitions(AnimChannel& ch, const AnimationStateMachine& m, const InputView& inputs) {
   if (!ch.state) return {0, 0, 0};
   const std::optional<StateIndex> playing = ch.playing;
@@ -175,8 +167,19 @@ std::array<float, 3> evaluate_transitions(AnimChannel& ch, const AnimationStateM
     }
     if (!next) next = s;
     if (*next == s && ch.time_left < 0) {
-      const auto idles = collect_idles(st, m);
-      if (!idles.empty()) next = idles[choose(ch, idles.size())];
+      // One of the idles that name a state, drawn without a list: the steady tick allocates nothing here.
+      size_t count = 0;
+      for (const std::string& idle : st.idles) count += find_state(m, idle) ? 1 : 0;
+      if (count > 0) {
+        size_t pick = choose(ch, count);
+        for (const std::string& idle : st.idles) {
+          const std::optional<StateIndex> found = find_state(m, idle);
+          if (found && pick-- == 0) {
+            next = *found;
+            break;
+          }
+        }
+      }
     }
     if (*next == s) break;
     set_state(ch, *next);

@@ -57,8 +57,6 @@ void set_state(AnimChannel& channel, StateIndex state);
 void set_state_pair(const AnimationStateMachine& machine, std::string_view name, AnimChannel& lower,
                     AnimChannel& upper);
 
-std::vector<StateIndex> collect_idles(const AnimState& state, const AnimationStateMachine& machine);
-
 // Follows the transitions under the inputs, the return state and the idles; the final state's movement speeds
 // (zeros for a channel without a state).
 std::array<float, 3> evaluate_transitions(AnimChannel& channel, const AnimationStateMachine& machine,

@@ -86,8 +86,9 @@ void contact_step(Sim& sim, float dt) {
 }
 
 // {side, position} of every row that can take control points this tick.
-std::vector<conquest::Unit> capture_units(const Sim& sim) {
-  std::vector<conquest::Unit> units;
+const std::vector<conquest::Unit>& capture_units(Sim& sim) {
+  std::vector<conquest::Unit>& units = sim.capture_units;
+  units.clear();
   for (const ControlObject& o : sim.control_objects) {
     if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o.mover.parts)) continue;
     units.push_back(conquest::Unit{.team = o.team, .position = o.mover.body.position});
@@ -135,7 +136,7 @@ void objective_tickets(Sim& sim) {
 
 void mode_rules(Sim& sim, float dt) {
   update_spawn_points(sim);
-  const std::vector<conquest::Unit> units = capture_units(sim);
+  const std::vector<conquest::Unit>& units = capture_units(sim);
   ConquestState& c = *sim.conquest;
   if (c.pinned_tickets) {
     for (size_t i = 0; i < 2; ++i) c.tickets_left[i] = std::max(0, (*c.pinned_tickets)[i]);

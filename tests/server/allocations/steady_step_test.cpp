@@ -46,7 +46,7 @@ TEST(SteadyStep, ThreeHundredStepsOfTheRecordedGameAllocateNothing) {
               static_cast<unsigned long long>(COUNTED_STEPS), static_cast<unsigned long long>(outside_tick),
               static_cast<unsigned long long>(in_tick), static_cast<unsigned long long>(in_tick_max));
   EXPECT_EQ(outside_tick, 0u);
-  RecordProperty("tick_allocations", static_cast<int>(in_tick));
+  EXPECT_EQ(in_tick, 0u) << "the inputs, the tick and the radio";
 }
 
 }  // namespace
