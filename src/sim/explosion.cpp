@@ -225,6 +225,8 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     b.rest_counter = 100;
     b.accel = b.accel + push;
     b.spin_accel = b.spin_accel + cross(hit->point - b.position - b.centre_offset, push);
+    // The upper body flings a soldier pushed by a blast while he flies fast enough.
+    if (o.soldier_anim) o.soldier_anim->blast_time = o.soldier_anim->clock;
     sim.blast_effect_log.push_back(sim::BlastEffectEntry{.tick = sim.tick, .row = row, .vectors = {hit->point, push}});
     sim.queued_damage.push_back(
         sim::QueuedDamage{.target = row, .amount = hit->damage * w[r], .cause = CAUSE_SPLASH, .source = e.attacker});

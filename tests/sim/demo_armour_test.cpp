@@ -170,6 +170,28 @@ TEST_F(DemoArmour, TheWallShieldsASoldierFromAShellsBlastButNotAJeep) {
   EXPECT_LT(sim_->control_objects[jeep].armour->hit_points, 100);
 }
 
+// A blast's push marks its time on the soldier it pushes, which the upper body's fling reads; a soldier out of its
+// reach keeps his mark.
+TEST_F(DemoArmour, ABlastsPushMarksItsTimeOnTheSoldier) {
+  const gamemaker::DemoMeshPlacement wall = gamemaker::DEMO_MESH_PLACEMENTS[0];
+  const float x = static_cast<float>(wall.x_m), z = static_cast<float>(wall.z_m);
+  const float g = static_cast<float>(gamemaker::placed_height_m(gamemaker::DEMO_LEVEL_TERRAIN, wall));
+  const ObjectRow near = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_2, Vec3{x - 3, g + 1.6f, z - 4}, {});
+  const ObjectRow far = *spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_2, Vec3{x - 60, g + 1.6f, z - 60}, {});
+  for (int i = 0; i < 10; ++i) tick(*sim_);
+  const double clock = sim_->control_objects[near].soldier_anim->clock;
+  ASSERT_GT(clock, 0.0) << "the round runs";
+  damage::explosion(*sim_,
+                    Explosion{.position = {x, g + 1, z - 3},
+                              .radius = gamemaker::SHELL_BLAST_RADIUS_M,
+                              .material = static_cast<int32_t>(gamemaker::SHELL_BLAST_MATERIAL),
+                              .damage = gamemaker::SHELL_BLAST_DAMAGE,
+                              .force = 400},
+                    std::nullopt);
+  EXPECT_EQ(sim_->control_objects[near].soldier_anim->blast_time, clock);
+  EXPECT_EQ(sim_->control_objects[far].soldier_anim->blast_time, 0.0);
+}
+
 // Other objects cover a soldier too: one standing close behind the tank takes nothing from a blast on its far
 // side, one as far from the blast beside it is hurt.
 TEST_F(DemoArmour, ASoldierBehindTheTankIsCoveredByItsHull) {

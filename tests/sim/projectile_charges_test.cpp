@@ -167,6 +167,53 @@ TEST_F(Charges, ACrouchingEngineerPicksAMineUpAndGetsTheRoundBack) {
   EXPECT_EQ(mines(), before + 1) << "one round back";
 }
 
+// A side whose first kit is a scout's binoculars ("magtype" 2: the fire action records a strike, the tick makes it).
+const char* SCOUT =
+    "rem *** scout kit ***\r\n"
+    "ObjectTemplate.create BFSoldier GermanSoldier\r\nObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitPoints 100\r\nObjectTemplate.maxHitPoints 100\r\n"
+    "ObjectTemplate.create Kit GermanScout\r\nObjectTemplate.addTemplate Binoculars\r\n"
+    "ObjectTemplate.create HandFireArms Binoculars\r\nObjectTemplate.itemIndex 8\r\nObjectTemplate.magType 2\r\n"
+    "ObjectTemplate.setProjectileTemplate Artillery_Shell\r\nObjectTemplate.magSize -1\r\n"
+    "ObjectTemplate.numOfMag -1\r\nObjectTemplate.roundOfFire 0.2\r\nObjectTemplate.velocity 100\r\n"
+    "ObjectTemplate.create Projectile Artillery_Shell\r\nObjectTemplate.timeToLive CRD_NONE/1000/0\r\n"
+    "ObjectTemplate.gravityModifier 0\r\nObjectTemplate.damageType 1\r\n"
+    "ObjectTemplate.create SpawnPoint GermanSpawn\r\nObjectTemplate.setGroup 1\r\n"
+    "Object.create GermanSpawn\r\nObject.absolutePosition 100/0.2/100\r\n"
+    "SpawnPointManager.group 1\r\nSpawnPointManager.groupTeam 1\r\n"
+    "game.setKit 1 0 GermanScout\r\n"
+    "game.setNumberOfTickets 1 100\r\ngame.setNumberOfTickets 2 100\r\n";
+
+// Through the tick: a scout pressing fire with his binoculars records a strike, which the same tick takes and
+// turns into his weapon's waiting shell.
+TEST_F(Charges, AScoutsFireBecomesAStrikeThroughTheTick) {
+  std::unique_ptr<Level> level = meshes_.level(SCOUT);
+  Sim sim = Sim::create(*level, DT);
+  start_round(sim);
+  sim.round_running = true;
+  const PlayerRow player = players::join(sim, Side::One);
+  for (int t = 0; t < 30 && !sim.players[player].in_play; ++t) tick(sim);
+  ASSERT_TRUE(sim.players[player].in_play && sim.players[player].soldier);
+  const ObjectRow scout = *sim.players[player].soldier;
+  const auto soldier = [&]() -> SoldierAnim& { return *sim.control_objects[scout].soldier_anim; };
+  ASSERT_TRUE(soldier().active_weapon && soldier().active_weapon->tmpl->name == "Binoculars");
+  const auto press = [&](std::initializer_list<uint64_t> keys) {
+    std::vector<ControlInput> inputs;
+    for (uint64_t k : keys) inputs.push_back(ControlInput{.input = k, .value = 1.0f});
+    replica::apply_inputs(sim, player.value, inputs);
+    tick(sim);
+  };
+  for (int t = 0; t < 30; ++t) press({});  // he lands
+  ASSERT_EQ(sim.projectiles.size(), 0u);
+  for (int t = 0; t < 30 && sim.projectiles.size() == 0; ++t) press({firearms::INPUT_FIRE});
+  ASSERT_EQ(sim.projectiles.size(), 1u) << "the strike became a projectile";
+  const Projectile& shell = sim.projectiles[ProjectileRow(0)];
+  EXPECT_EQ(shell.owner, scout);
+  EXPECT_EQ(shell.velocity, Vec3{}) << "it waits";
+  EXPECT_FALSE(soldier().strike) << "the tick took the strike";
+  EXPECT_EQ(soldier().active_weapon->strike_projectile, std::optional(ProjectileRow(0)));
+}
+
 TEST_F(Charges, AStrikeWaitsAboveTheScoutAimedAtWhatHeSaw) {
   hold("Binoculars");
   // Looking down at the ground 40 m ahead along +z.

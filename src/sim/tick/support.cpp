@@ -15,6 +15,7 @@
 #include "sim/level.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/projectile_step.h"
+#include "sim/projectile_strikes.h"
 #include "sim/tick/tick.h"
 
 namespace sim {
@@ -216,6 +217,14 @@ void support_actions(Sim& sim) {
 }
 
 void object_requests(Sim& sim) {
+  // Strikes first, in table order: each is taken (cleared in any case) and resolved for a spawned soldier.
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    ControlObject& o = sim.control_objects[ObjectRow(r)];
+    if (!o.soldier_anim || !o.soldier_anim->strike) continue;
+    const firearms::Shot shot = *o.soldier_anim->strike;
+    o.soldier_anim->strike.reset();
+    if (o.soldier_anim->spawned && !o.removed) projectile::resolve_strike(sim, ObjectRow(r), shot);
+  }
   std::vector<std::pair<ObjectRow, ProjectileRequest>> shots;
   std::vector<std::pair<ObjectRow, ObjectRequest>> objects;
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
