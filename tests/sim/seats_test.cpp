@@ -207,6 +207,33 @@ TEST_F(VehicleEntry, ARestrictedExitIsTriedOnTheMirroredSideThenRefused) {
   }
 }
 
+// The way out to a restricted exit meets a wall's faces from the front only and passes over faces of material 90.
+TEST_F(VehicleEntry, ARestrictedExitMeetsWallsFromTheFrontAndPassesOverMaterial90) {
+  meshes_.box_mesh("demo/wall90", {-0.5f, 0, -5}, {0.5f, 4, 5}, 90);
+  const std::string script = std::string(SCRIPT) +
+                             "GeometryTemplate.create StandardMesh Wall90_M\nGeometryTemplate.file demo/wall90\n"
+                             "ObjectTemplate.create SimpleObject Wall90\nObjectTemplate.geometry Wall90_M\n"
+                             "ObjectTemplate.hasCollisionPhysics 1\n";
+  struct Case {
+    const char* what;
+    const char* objects;
+    bool clear;
+  };
+  const Case cases[] = {
+      {"a wall across the way", "Object.create Wall\nObject.absolutePosition 1.5/0/0\n", false},
+      {"a wall of material 90 across the way", "Object.create Wall90\nObject.absolutePosition 1.5/0/0\n", true},
+      {"a wall the way starts inside: only its back faces", "Object.create Wall\nObject.absolutePosition 0/0/0\n", true},
+  };
+  for (const Case& c : cases) {
+    level_ = meshes_.level(script + c.objects);
+    sim_ = std::make_unique<sim::Sim>(sim::Sim::create(*level_, 1.0 / 30));
+    SeatTemplate seat = seat_at({}, 3);
+    seat.restricted_exit = create::Transform{.position = {0, 1, 0}};
+    const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat}));
+    EXPECT_EQ(entry::exit_clear(sim(), v, seat, {2, 0.5f, 0}), c.clear) << c.what;
+  }
+}
+
 TEST_F(VehicleEntry, AnotherVehicleBlocksARestrictedExit) {
   walls_at({});
   SeatTemplate seat = seat_at({}, 3);

@@ -19,6 +19,7 @@ namespace entry {
 namespace {
 
 constexpr float CLEARANCE_MARGIN_M = 1.0f;  // objects within their radius plus this get the mesh test
+constexpr uint32_t SKIPPED_MATERIAL = 90;   // faces the clearance test passes over
 
 // Distance from `centre` to the closest point of the segment a→b (its start when it has no length).
 float segment_distance(Vec3 centre, Vec3 a, Vec3 b) {
@@ -31,12 +32,12 @@ float segment_distance(Vec3 centre, Vec3 a, Vec3 b) {
   return std::sqrt(base::dot(off, off));
 }
 
+// The clearance test meets an obstacle's finer mesh (its second when it has several), from the front only, and
+// passes over faces of material 90, as the other segment queries against the level's obstacles do.
 bool meshes_hit(const std::vector<std::shared_ptr<const sim::CollisionMesh>>& meshes, const Mat3& rotation,
                 Vec3 position, Vec3 scale, Vec3 a, Vec3 b) {
-  for (const auto& mesh : meshes) {
-    if (mesh && obstacle::segment_any(*mesh, rotation, position, scale, a, b - a, true, std::nullopt)) return true;
-  }
-  return false;
+  const auto& mesh = meshes.size() > 1 ? meshes[1] : meshes.front();
+  return mesh && obstacle::segment_any(*mesh, rotation, position, scale, a, b - a, false, SKIPPED_MATERIAL);
 }
 
 bool has_skeleton(const sim::ControlObject& o) { return o.soldier_anim && o.soldier_anim->skeleton; }
