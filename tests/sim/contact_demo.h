@@ -39,6 +39,13 @@ class ContactDemo : public DemoGameSuite {
     EXPECT_TRUE(sim().players[p].in_play);
     return p;
   }
+  // The soldier of a new player of `team`, once he has spawned.
+  ObjectRow soldier_of_new_player(Side team) {
+    const PlayerRow p = players::add_player(sim(), team, false);
+    for (int i = 0; i < 200 && !sim().players[p].in_play; ++i) tick(sim());
+    EXPECT_TRUE(sim().players[p].in_play && sim().players[p].soldier);
+    return *sim().players[p].soldier;
+  }
   float ground_at(float x, float z) const { return level_->world.height_normal(x, z).height_m; }
 
   std::unique_ptr<Level> level_;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "demo_game_suite.h"
+#include "contact_demo.h"
 #include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_vehicles.h"
@@ -30,13 +30,11 @@
 namespace sim::testing {
 namespace {
 
-class DemoArmour : public DemoGameSuite {
+class DemoArmour : public ContactDemo {
  protected:
   void SetUp() override {
-    level_ = load("conquest");
-    ASSERT_TRUE(level_);
-    sim_.emplace(Sim::create(*level_, 1.0 / 30));
-    start_round(*sim_);
+    ContactDemo::SetUp();
+    if (HasFatalFailure()) return;
     sim_->round_running = true;
   }
 
@@ -48,15 +46,6 @@ class DemoArmour : public DemoGameSuite {
   float ground(float x, float z) const {
     return static_cast<float>(terrain::height_at(level_->world, x, z)->height_m);
   }
-
-  ObjectRow make(std::string_view name, Vec3 at) {
-    const auto made = create::create_object(*sim_, name, at, IDENTITY3);
-    EXPECT_TRUE(made && std::holds_alternative<ObjectRow>(*made)) << name;
-    return std::get<ObjectRow>(*made);
-  }
-
-  std::unique_ptr<Level> level_;
-  std::optional<Sim> sim_;
 };
 
 TEST_F(DemoArmour, TheTweakScriptsArmourTheCrateTheLorryAndTheSoldiers) {

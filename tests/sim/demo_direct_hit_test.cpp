@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "demo_game_suite.h"
+#include "contact_demo.h"
 #include "sim/damage.h"
 #include "sim/level_slots.h"
 #include "sim/players/player_rules.h"
@@ -19,39 +19,15 @@
 namespace sim::testing {
 namespace {
 
-class DirectHit : public DemoGameSuite {
+class DirectHit : public ContactDemo {
  protected:
   void SetUp() override {
-    level_ = load("conquest");
-    ASSERT_TRUE(level_);
-    sim_.emplace(Sim::create(*level_, 1.0 / 30));
-    start_round(*sim_);
+    ContactDemo::SetUp();
+    if (HasFatalFailure()) return;
     sim_->round_running = true;
   }
 
-  ObjectRow soldier_of_new_player(Side team) {
-    const PlayerRow p = players::add_player(*sim_, team, false);
-    for (int i = 0; i < 60 && !sim_->players[p].in_play; ++i) step();
-    EXPECT_TRUE(sim_->players[p].in_play);
-    return *sim_->players[p].soldier;
-  }
-
-  // One tick; a hit the projectile step recorded but did not hand over itself is handed over as its work list
-  // does.
-  void step() {
-    tick(*sim_);
-    for (uint64_t r = 0; r < sim_->projectiles.size(); ++r) {
-      const Projectile copy = sim_->projectiles[ProjectileRow(r)];
-      for (const ProjectileHit& hit : copy.hits) {
-        const bool logged = std::any_of(sim_->hit_log.entries.begin(), sim_->hit_log.entries.end(),
-                                        [&hit](const HitEntry& e) { return e.hit.tick == hit.tick && e.hit.point == hit.point; });
-        if (!logged) damage::projectile_hit(*sim_, copy, hit);
-      }
-    }
-  }
-
-  std::unique_ptr<Level> level_;
-  std::optional<Sim> sim_;
+  void step() { tick(*sim_); }
 };
 
 TEST_F(DirectHit, AShellIntoATeamMateIsScaledByFriendlyFireAndItsBlastSparesHim) {
@@ -71,7 +47,7 @@ TEST_F(DirectHit, AShellIntoATeamMateIsScaledByFriendlyFireAndItsBlastSparesHim)
   for (const HitDetailEntry& e : sim_->hit_log2) {
     if (e.target == mate) on_mate = &e;
   }
-  if (!on_mate) GTEST_SKIP() << "the projectile step does not test objects yet";
+  ASSERT_NE(on_mate, nullptr) << "the shell hit him";
   EXPECT_EQ(on_mate->owner, shooter);
   const HitEntry& logged = *std::find_if(sim_->hit_log.entries.begin(), sim_->hit_log.entries.end(),
                                          [mate](const HitEntry& e) { return e.hit.kind == ProjectileHitKind::Object && e.hit.row == mate; });

@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "demo_game_suite.h"
+#include "contact_demo.h"
 #include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_vehicles.h"
 #include "sim/create/object_factory.h"
@@ -29,43 +29,15 @@ namespace {
 constexpr float JEEP_X = 1180;
 constexpr float JEEP_Z = 860;
 
-class ShelledJeep : public DemoGameSuite {
+class ShelledJeep : public ContactDemo {
  protected:
   void SetUp() override {
-    level_ = load("conquest");
-    ASSERT_TRUE(level_);
-    sim_.emplace(Sim::create(*level_, 1.0 / 30));
-    start_round(*sim_);
+    ContactDemo::SetUp();
+    if (HasFatalFailure()) return;
     sim_->round_running = true;
   }
 
-  ObjectRow make(std::string_view name, Vec3 at) {
-    const auto made = create::create_object(*sim_, name, at, IDENTITY3);
-    EXPECT_TRUE(made && std::holds_alternative<ObjectRow>(*made)) << name;
-    return std::get<ObjectRow>(*made);
-  }
-
-  ObjectRow soldier_of_new_player(Side team) {
-    const PlayerRow p = players::add_player(*sim_, team, false);
-    for (int i = 0; i < 60 && !sim_->players[p].in_play; ++i) step();
-    EXPECT_TRUE(sim_->players[p].in_play);
-    return *sim_->players[p].soldier;
-  }
-
-  // One tick. The projectile step records its hits; until it hands them to the damage code itself, each hit it
-  // recorded that the hit log does not show yet is handed over here, with a copy of its projectile, as the step's
-  // work list does.
-  void step() {
-    tick(*sim_);
-    for (uint64_t r = 0; r < sim_->projectiles.size(); ++r) {
-      const Projectile copy = sim_->projectiles[ProjectileRow(r)];
-      for (const ProjectileHit& hit : copy.hits) {
-        const bool logged = std::any_of(sim_->hit_log.entries.begin(), sim_->hit_log.entries.end(),
-                                        [&hit](const HitEntry& e) { return e.hit.tick == hit.tick && e.hit.point == hit.point; });
-        if (!logged) damage::projectile_hit(*sim_, copy, hit);
-      }
-    }
-  }
+  void step() { tick(*sim_); }
 
   // The tank's gun asks for a shell falling straight down 3 m beside the jeep, where it lands in the next tick.
   void shell_beside(ObjectRow tank, ObjectRow jeep) {
@@ -79,9 +51,6 @@ class ShelledJeep : public DemoGameSuite {
     ASSERT_GT(sim_->blast_log.entries.size(), blasts) << "the shell exploded where it landed";
     step();  // the tick applies the queued splash
   }
-
-  std::unique_ptr<Level> level_;
-  std::optional<Sim> sim_;
 };
 
 TEST_F(ShelledJeep, AShellLeavesTheJeepBurningASecondDestroysItItsRidersDieAndItsWreckGoes) {

@@ -37,6 +37,33 @@ const char* ARMS =
     "ObjectTemplate.create Projectile Shell\r\nObjectTemplate.timeToLive CRD_NONE/1000/0\r\n"
     "ObjectTemplate.gravityModifier 0\r\nObjectTemplate.damageType 1\r\n";
 
+// A game on a level of its own with one player of side one, joined and spawned as the game spawns him; his keys
+// go in through the server's input path before each tick.
+struct KeyedPlayer {
+  std::unique_ptr<Level> level;
+  Sim sim;
+  PlayerRow player;
+  ObjectRow soldier;
+
+  KeyedPlayer(testing::ObstacleLevel& meshes, std::string_view script)
+      : level(meshes.level(script)), sim(Sim::create(*level, DT)) {
+    start_round(sim);
+    sim.round_running = true;
+    player = players::join(sim, Side::One);
+    for (int t = 0; t < 30 && !sim.players[player].in_play; ++t) tick(sim);
+    EXPECT_TRUE(sim.players[player].in_play && sim.players[player].soldier);
+    if (sim.players[player].soldier) soldier = *sim.players[player].soldier;
+  }
+  SoldierAnim& anim() { return *sim.control_objects[soldier].soldier_anim; }
+  bool holds(std::string_view weapon) { return anim().active_weapon && anim().active_weapon->tmpl->name == weapon; }
+  void press(std::initializer_list<uint64_t> keys) {
+    std::vector<ControlInput> inputs;
+    for (uint64_t k : keys) inputs.push_back(ControlInput{.input = k, .value = 1.0f});
+    replica::apply_inputs(sim, player.value, inputs);
+    tick(sim);
+  }
+};
+
 // A side whose first kit is an engineer's: a repair pack charged well above its reload time and a mine layer
 // (items 4 and 5, keys c_PIMenuSelect4 and 5), a spawn point for his side, and the soldiers' lower-body states
 // as the game's animation scripts write them, crouching on c_PICrouch.
@@ -110,26 +137,14 @@ TEST_F(Charges, AMagazineOfTwoKeepsFiveMinesAndTheSixthWithdrawsTheFirst) {
 }
 
 TEST_F(Charges, ACrouchingEngineerPicksAMineUpAndGetsTheRoundBack) {
-  std::unique_ptr<Level> level = meshes_.level(ENGINEER);
-  Sim sim = Sim::create(*level, DT);
-  start_round(sim);
-  sim.round_running = true;
-  const PlayerRow player = players::join(sim, Side::One);
-  for (int t = 0; t < 30 && !sim.players[player].in_play; ++t) tick(sim);
-  ASSERT_TRUE(sim.players[player].in_play && sim.players[player].soldier);
-  const ObjectRow engineer = *sim.players[player].soldier;
-  const auto soldier = [&]() -> SoldierAnim& { return *sim.control_objects[engineer].soldier_anim; };
-  const auto holds = [&](std::string_view weapon) {
-    return soldier().active_weapon && soldier().active_weapon->tmpl->name == weapon;
-  };
+  KeyedPlayer game(meshes_, ENGINEER);
+  ASSERT_FALSE(HasFailure());
+  Sim& sim = game.sim;
+  const ObjectRow engineer = game.soldier;
+  const auto soldier = [&]() -> SoldierAnim& { return game.anim(); };
+  const auto holds = [&](std::string_view weapon) { return game.holds(weapon); };
   ASSERT_TRUE(holds("RepairPack")) << "the kit's first weapon";
-  // The client's keys, as the server writes them into his soldier before each step.
-  const auto press = [&](std::initializer_list<uint64_t> keys) {
-    std::vector<ControlInput> inputs;
-    for (uint64_t k : keys) inputs.push_back(ControlInput{.input = k, .value = 1.0f});
-    replica::apply_inputs(sim, player.value, inputs);
-    tick(sim);
-  };
+  const auto press = [&](std::initializer_list<uint64_t> keys) { game.press(keys); };
   const auto take = [&](uint64_t key, std::string_view weapon) {
     for (int t = 0; t < 60 && !holds(weapon); ++t) press({key});
     ASSERT_TRUE(holds(weapon)) << weapon;
@@ -187,22 +202,13 @@ const char* SCOUT =
 // Through the tick: a scout pressing fire with his binoculars records a strike, which the same tick takes and
 // turns into his weapon's waiting shell.
 TEST_F(Charges, AScoutsFireBecomesAStrikeThroughTheTick) {
-  std::unique_ptr<Level> level = meshes_.level(SCOUT);
-  Sim sim = Sim::create(*level, DT);
-  start_round(sim);
-  sim.round_running = true;
-  const PlayerRow player = players::join(sim, Side::One);
-  for (int t = 0; t < 30 && !sim.players[player].in_play; ++t) tick(sim);
-  ASSERT_TRUE(sim.players[player].in_play && sim.players[player].soldier);
-  const ObjectRow scout = *sim.players[player].soldier;
-  const auto soldier = [&]() -> SoldierAnim& { return *sim.control_objects[scout].soldier_anim; };
-  ASSERT_TRUE(soldier().active_weapon && soldier().active_weapon->tmpl->name == "Binoculars");
-  const auto press = [&](std::initializer_list<uint64_t> keys) {
-    std::vector<ControlInput> inputs;
-    for (uint64_t k : keys) inputs.push_back(ControlInput{.input = k, .value = 1.0f});
-    replica::apply_inputs(sim, player.value, inputs);
-    tick(sim);
-  };
+  KeyedPlayer game(meshes_, SCOUT);
+  ASSERT_FALSE(HasFailure());
+  Sim& sim = game.sim;
+  const ObjectRow scout = game.soldier;
+  const auto soldier = [&]() -> SoldierAnim& { return game.anim(); };
+  ASSERT_TRUE(game.holds("Binoculars"));
+  const auto press = [&](std::initializer_list<uint64_t> keys) { game.press(keys); };
   for (int t = 0; t < 30; ++t) press({});  // he lands
   ASSERT_EQ(sim.projectiles.size(), 0u);
   for (int t = 0; t < 30 && sim.projectiles.size() == 0; ++t) press({firearms::INPUT_FIRE});
