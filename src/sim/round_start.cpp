@@ -98,14 +98,7 @@ void spawn_from_spawner(Sim& sim, size_t index, std::vector<ObjectRow>& created,
   if (const ObjectRow* row = std::get_if<ObjectRow>(&*made)) {
     ControlObject& o = sim.control_objects[*row];
     stop_engines(o);
-    o.spawner_link = state.lost_rule;
-    if (state.lost_rule) {
-      o.spawner_position = state.spawner_position;
-      o.lost_distance = state.lost_distance;
-      o.time_to_live = state.time_to_live;
-      o.damage_when_lost = state.damage_when_lost;
-      o.lost_countdown = state.time_to_live;
-    }
+    take_lost_rule(o, state);
     if (state.team_on_vehicle) o.team = state.team;
     created.push_back(*row);
   }

@@ -37,6 +37,16 @@ bool human_on_spot(const Sim& sim, Vec3 position) {
   return false;
 }
 
+void take_lost_rule(ControlObject& made, const SpawnerState& spawner) {
+  made.spawner_link = spawner.lost_rule;
+  if (!spawner.lost_rule) return;
+  made.spawner_position = spawner.spawner_position;
+  made.lost_distance = spawner.lost_distance;
+  made.time_to_live = spawner.time_to_live;
+  made.damage_when_lost = spawner.damage_when_lost;
+  made.lost_countdown = spawner.time_to_live;
+}
+
 }  // namespace sim
 
 namespace damage {
@@ -189,14 +199,7 @@ void respawn(sim::Sim& sim, size_t index, size_t free_slot) {
     ControlObject& o = sim.control_objects[*r];
     if (after.team_on_vehicle) o.team = after.team;
     reset_part_inputs(o);
-    o.spawner_link = after.lost_rule;
-    if (after.lost_rule) {
-      o.spawner_position = after.spawner_position;
-      o.lost_distance = after.lost_distance;
-      o.time_to_live = after.time_to_live;
-      o.damage_when_lost = after.damage_when_lost;
-      o.lost_countdown = after.time_to_live;
-    }
+    sim::take_lost_rule(o, after);
     sim.respawn_log.push_back(sim::RespawnEntry{.tick = sim.tick, .spawner = index, .row = *r});
   }
   after.spawned[free_slot] = *made;

@@ -30,4 +30,8 @@ namespace sim {
 // to `position`: a vehicle is not made on top of him.
 bool human_on_spot(const Sim& sim, Vec3 position);
 
+// An object made by a spawner takes the spawner's abandonment rule: how far it may go and how long it lives once
+// it is left there.
+void take_lost_rule(ControlObject& made, const SpawnerState& spawner);
+
 }  // namespace sim

@@ -4,25 +4,16 @@
 
 #include <string>
 
+#include "sim/anim/soldier_common.h"
 #include "sim/anim/soldier_motion.h"
 
 namespace anim {
 namespace {
 
 using sim::Vec3;
-
-Vec3 axis(const sim::Mat3& m, size_t i) { return Vec3{m[3 * i], m[3 * i + 1], m[3 * i + 2]}; }
-
-void go(sim::SoldierAnim& s, AnimChannel& channel, const std::string& name) {
-  if (!s.machine) return;
-  if (auto st = find_state(*s.machine, name)) set_state(channel, *st);
-}
-
-bool lower_is(const sim::SoldierAnim& s, std::string_view name) {
-  if (!s.machine || !s.lower.state) return false;
-  const auto found = find_state(*s.machine, name);
-  return found && *found == *s.lower.state;
-}
+using detail::axis;
+using detail::go;
+using detail::lower_is;
 
 }  // namespace
 
