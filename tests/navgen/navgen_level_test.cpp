@@ -99,6 +99,26 @@ Object.absolutePosition 20/0/20
   EXPECT_EQ(blocked, expected);
 }
 
+// The ground's heights end at its last sample, (res - 1) × cell = 30 m on a 32 m level of 2 m cells. The grid
+// opens every cell whose corner has a height, and the radius growth closes only the cell next to the strip
+// without ground on the far sides; nothing lies off the grid to close the near sides' first cells. (The mesh
+// keeps its radius and a cell off all four edges, so there the two differ.)
+TEST(NavgenLevel, TheGridIsOpenUpToTheGroundsEdgeLessItsRadiusOnTheFarSides) {
+  sim::testing::ObstacleLevel files;
+  auto level = files.level("");
+  terrain(*level, 10, 0);
+  auto& w = level->world;
+  w.res = N / 2;
+  w.heightmap.assign(w.res * w.res, static_cast<uint16_t>(10 * 256));
+  const auto grid = terrain_pass(*level, defaults(AgentKind::Infantry), 2);
+  ASSERT_EQ(grid.size(), N * N);
+  for (uint64_t k = 0; k < N; ++k) {
+    const uint8_t want = k < 30 ? 0 : 1;  // 30: grown from 31, which has no ground
+    EXPECT_EQ(grid[7 * N + k], want) << "x " << k;
+    EXPECT_EQ(grid[k * N + 7], want) << "z " << k;
+  }
+}
+
 TEST(NavgenLevel, TheGridDoesNotDependOnTheWorkerCount) {
   sim::testing::ObstacleLevel files;
   auto level = files.level("");

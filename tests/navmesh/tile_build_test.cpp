@@ -97,6 +97,35 @@ TEST(NavmeshTileBuild, WaterDepthAndMaterialDecideTheTerrain) {
   }
 }
 
+// Where the ground ends (at 0 and at the last height sample, (res - 1) × cell = 62 m here) the outermost cell has
+// no neighbour beyond it, which the ledge filter takes for a drop, and the walkable area is then eroded by the
+// agent's radius: the polygons keep 0.25 + 0.5 m off every edge of the ground. (The grids open the cells up to
+// the ground's edge, so this is where they and the mesh differ along a level's edges.)
+TEST(NavmeshTileBuild, TheWalkableAreaStopsARadiusAndACellShortOfTheGroundsEdge) {
+  const world::World w = flat_world(10, 0);
+  const navmesh::TileGrid g = navmesh::tile_grid(w, {}, Params{});
+  ASSERT_EQ(g.side, 2u);
+  const float inset = Params{}.agent_radius + Params{}.cell_size;
+  float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+  for (uint32_t t = 0; t < 4; ++t) {
+    auto r = navmesh::build_tile(w, {}, {}, Params{}, t % 2, t / 2, g.ymin, g.ymax);
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_FALSE(r->polys.empty());
+    for (const navmesh::TilePoly& tp : r->polys) {
+      for (uint16_t v : tp.verts) {
+        for (int a = 0; a < 2; ++a) {
+          lo[a] = std::min(lo[a], r->verts[v][a * 2]);
+          hi[a] = std::max(hi[a], r->verts[v][a * 2]);
+        }
+      }
+    }
+  }
+  for (int a = 0; a < 2; ++a) {
+    EXPECT_FLOAT_EQ(lo[a], inset) << "axis " << a;
+    EXPECT_FLOAT_EQ(hi[a], 62 - inset) << "axis " << a;
+  }
+}
+
 TEST(NavmeshTileBuild, AClosedBoxLosesItsInsideAndKeepsItsTop) {
   const world::World w = flat_world(10, 0);
   const sim::Obstacle boxes[] = {box_at({16, 10, 16}, {-5, 0, -5}, {5, 3, 5})};

@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
+#include <string_view>
 #include <thread>
 
 #include "gamemaker/demo_game.h"
@@ -22,6 +24,7 @@
 #include "sim/navgen/navgen.h"
 #include "sim/query/mesh_graph.h"
 #include "sim/segment_queries.h"
+#include "world/terrain.h"
 
 namespace query {
 namespace {
@@ -325,31 +328,146 @@ TEST_F(QueryDemo, TheLevelsCoverPointsAreKeptBesideTheGameAndFoundByTheGraph) {
   }
 }
 
+// Where the infantry grid and the mesh may answer differently, each by its own rules.
+enum class Leeway : uint8_t {
+  None,        // they agree
+  NoGround,    // past the terrain's last height sample: closed to both
+  MeshEroded,  // within the mesh's agent radius and one cell of that edge: closed to the mesh
+  WadingLine,  // near ground too deep to wade: either may be open
+  NearObject,  // near a static object: either may be open
+};
+constexpr std::array<std::string_view, 5> LEEWAY_NAMES{"none", "no ground", "mesh eroded", "wading line",
+                                                       "near an object"};
+
+struct LeewayRules {
+  const world::World& world;
+  navmesh::Params mesh;
+  navgen::NavgenSettings grid;
+  std::vector<std::array<double, 4>> footprints;  // per static obstacle: its faces' smallest x, z, largest x, z
+
+  Leeway at(double x, double z) const {
+    const double cell = world.world_size / static_cast<double>(world.res);
+    // The terrain has heights from 0 to its last sample on either axis (4 m short of the far sides here). Past
+    // that the grid has no ground to open and the mesh no terrain to walk on. Inside it, the mesh builder drops
+    // the outermost heightfield cell (its neighbour beyond is missing, which the ledge filter takes for a drop)
+    // and then erodes the walkable area by the agent's radius, while the grid opens every cell whose corner has
+    // a height (growing only blocked cells inside the grid, so nothing closes the near edges' first cells).
+    const double rim = cell * static_cast<double>(world.res - 1);
+    const double edge = std::min({x, z, rim - x, rim - z});
+    if (edge < 0) return Leeway::NoGround;
+    if (edge < mesh.agent_radius + mesh.cell_size) return Leeway::MeshEroded;
+    // The mesh closes every terrain triangle with a corner deeper than the wading depth and erodes round it; the
+    // grid tests the height at the corner of the point's 1 m cell and grows what it closes by its radius. So the
+    // two lines differ within a terrain cell plus the grid's cell and radius of where the ground goes too deep.
+    const double deep = world.water_level - grid.depth;
+    const double reach = cell + 1.0 + grid.radius;
+    const auto i0 = static_cast<int64_t>(std::floor((x - reach) / cell));
+    const auto j0 = static_cast<int64_t>(std::floor((z - reach) / cell));
+    bool too_deep = false, wadeable = false;
+    for (int64_t i = std::max<int64_t>(i0, 0); static_cast<double>(i) * cell <= x + reach; ++i) {
+      for (int64_t j = std::max<int64_t>(j0, 0); static_cast<double>(j) * cell <= z + reach; ++j) {
+        const auto h = terrain::height_at(world, static_cast<double>(i) * cell, static_cast<double>(j) * cell);
+        if (h) (h->height_m < deep ? too_deep : wadeable) = true;
+      }
+    }
+    if (too_deep && wadeable) return Leeway::WadingLine;
+    // The grid closes the cells under an object's faces in its height band (a face sample lands in the cell of
+    // its point moved half a metre) and grows them by its radius; the mesh keeps only its agent radius off the
+    // walls and walks on the objects' tops.
+    const double near = grid.radius + 1.5;
+    for (const auto& f : footprints) {
+      if (x >= f[0] - near && x <= f[2] + near && z >= f[1] - near && z <= f[3] + near) return Leeway::NearObject;
+    }
+    return Leeway::None;
+  }
+};
+
+// The ground-plane box of the faces of every static obstacle, from the collision mesh the grid samples.
+std::vector<std::array<double, 4>> footprints(const sim::Level& level) {
+  std::vector<std::array<double, 4>> out;
+  for (const sim::Obstacle& o : *sim::static_obstacles(level)) {
+    if (o.meshes.empty()) continue;
+    const sim::CollisionMesh& mesh = *o.meshes[o.meshes.size() == 1 ? 0 : 1];
+    std::array<double, 4> box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+      const sim::Vec3 w = navgen::obstacle_vertex(o, mesh, v);
+      box = {std::min<double>(box[0], w.x), std::min<double>(box[1], w.z), std::max<double>(box[2], w.x),
+             std::max<double>(box[3], w.z)};
+    }
+    out.push_back(box);
+  }
+  return out;
+}
+
 // The infantry grid made from the terrain and the mesh agree on what is walkable at 100 points spread over the
-// level by a fixed sequence: water too deep to wade and slopes too steep are closed to both, open ground is
-// walkable in both. (They differ by design on the tops of objects, which the grid closes with the faces in its
-// height band and the mesh walks on: the course's floors, none of which the points below meet; and near the
-// level's edge, where the mesh's outermost polygons stop a few metres short of the grid's last open cells, so the
-// points keep 16 m off it.)
+// whole level by a fixed sequence, and at points across each of its four edges: water too deep to wade and slopes
+// too steep are closed to both, open ground is walkable in both. Where their rules make them differ (the
+// `Leeway` rules above: the ground's edge, the wading line, the static objects) the test holds them to those
+// rules instead, and prints every difference with the rule that explains it.
 TEST_F(QueryDemo, TheInfantryGridAndTheMeshAgreeOnWhatIsWalkable) {
   const NavQuery& q = graph().query();
-  const auto grid = navgen::terrain_pass(*level_, navgen::settings(*level_, navgen::AgentKind::Infantry), 4);
-  const uint64_t n = 2048;
+  const auto settings = navgen::settings(*level_, navgen::AgentKind::Infantry);
+  const auto grid = navgen::terrain_pass(*level_, settings, 4);
+  const uint64_t n = navgen::grid_side(*level_);
   ASSERT_EQ(grid.size(), n * n);
-  uint32_t seed = 12345, open_points = 0;
-  auto next = [&] {
+  const LeewayRules rules{level_->world, q.mesh->params, settings, footprints(*level_)};
+  ASSERT_FALSE(rules.footprints.empty());
+
+  const auto size = static_cast<float>(n);
+  uint32_t seed = 12345;
+  auto next = [&] {  // in [0, size)
     seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / 16777216.0f * 2016.0f + 16.0f;
+    return static_cast<float>(seed >> 8) / 16777216.0f * size;
   };
+  std::vector<std::pair<float, float>> points;
   for (int k = 0; k < 100; ++k) {
-    const float x = next(), z = next();
-    const bool open = grid[static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x)] == 0;
-    open_points += open ? 1 : 0;
-    EXPECT_EQ(locate(q, x, z).has_value(), open) << x << "/" << z;
+    const float x = next();
+    points.emplace_back(x, next());
   }
-  fmt::print("{} of 100 points open\n", open_points);
+  // Across the four edges, from the level's side inwards: over the far sides' strip without ground, the bands
+  // where the mesh is eroded, and onto the open ground.
+  for (float in : {0.1f, 0.4f, 0.7f, 0.8f, 1.5f, 3.0f, 3.9f, 4.2f, 4.6f, 4.9f, 6.0f, 12.0f}) {
+    points.emplace_back(in, next());
+    points.emplace_back(size - in, next());
+    points.emplace_back(next(), in);
+    points.emplace_back(next(), size - in);
+  }
+
+  std::array<uint32_t, LEEWAY_NAMES.size()> met{};
+  uint32_t open_points = 0, closed_points = 0, eroded_open = 0;
+  for (const auto& [x, z] : points) {
+    const bool grid_open = grid[static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x)] == 0;
+    const bool mesh_open = locate(q, x, z).has_value();
+    const Leeway why = rules.at(x, z);
+    ++met[static_cast<size_t>(why)];
+    switch (why) {
+      case Leeway::None:
+        EXPECT_EQ(mesh_open, grid_open) << x << "/" << z << ": no rule lets them differ here";
+        (grid_open ? open_points : closed_points) += 1;
+        break;
+      case Leeway::NoGround:
+        EXPECT_FALSE(grid_open) << x << "/" << z;
+        EXPECT_FALSE(mesh_open) << x << "/" << z;
+        break;
+      case Leeway::MeshEroded:
+        EXPECT_FALSE(mesh_open) << x << "/" << z;
+        eroded_open += grid_open ? 1 : 0;
+        break;
+      case Leeway::WadingLine:
+      case Leeway::NearObject:
+        break;
+    }
+    if (grid_open != mesh_open) {
+      fmt::print("grid {} and mesh {} at {}/{}: {}\n", grid_open ? "open" : "closed", mesh_open ? "open" : "closed", x,
+                 z, LEEWAY_NAMES[static_cast<size_t>(why)]);
+    }
+  }
+  for (size_t k = 0; k < met.size(); ++k) fmt::print("{}: {} points\n", LEEWAY_NAMES[k], met[k]);
+  EXPECT_GE(met[static_cast<size_t>(Leeway::None)], 100u) << "the rules leave most of the level to agree on";
   EXPECT_GT(open_points, 0u);
-  EXPECT_LT(open_points, 100u) << "some points fall on closed ground";
+  EXPECT_GT(closed_points, 0u) << "some points fall on closed ground";
+  EXPECT_GT(met[static_cast<size_t>(Leeway::NoGround)], 0u);
+  EXPECT_GT(eroded_open, 0u) << "the grid is open where the mesh is eroded along the edges";
 }
 
 // The walking course gives every kind of link: the ladder up the tower, drops off its top and the platforms,
