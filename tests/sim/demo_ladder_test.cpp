@@ -1,5 +1,5 @@
 // The demo level's ladder: a static obstacle whose faces carry the four ladder materials, leant against the
-// cottage's west wall with its face to the west.
+// cottage's west wall with its origin at its top and its z axis looking into the wall, as the climb rules read it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,14 +33,16 @@ TEST_F(DemoLadder, StandsAgainstTheCottagesWestWallWithItsFacesInTheFourLadderMa
   for (const sim::CollisionTriangle& t : ladder->meshes.front()->triangles) materials.insert(t.material);
   EXPECT_EQ(materials, (std::set<uint32_t>{192, 193, 194, 195}));
 
-  // Its face (its own z axis) looks west, its rails run along z, and it reaches from the ground up past the roof.
+  // Its own z axis looks east into the wall (a climber faces it from the west), its rails run along z, its origin
+  // is its top, and it reaches from the ground up past the roof.
   const sim::Mat3& r = ladder->rotation;
-  EXPECT_NEAR(r[6], -1, 1e-5);
+  EXPECT_NEAR(r[6], 1, 1e-5);
   EXPECT_NEAR(r[8], 0, 1e-5);
+  EXPECT_NEAR(r[4], 1, 1e-5);
   const float ground = level->world.height_normal(835, 597.5f).height_m;
-  EXPECT_NEAR(ladder->position.x, 835, 1e-3);
+  EXPECT_NEAR(ladder->position.x, 834.9, 1e-3);
   EXPECT_NEAR(ladder->position.z, 597.5f, 1e-3);
-  EXPECT_NEAR(ladder->position.y, ground, 0.01);
+  EXPECT_NEAR(ladder->position.y - ground, gamemaker::DEMO_LADDER_TOP_M, 0.01);
   Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
   for (const Vec3& v : ladder->meshes.front()->vertices) {
     const Vec3 w = sim::multiply(r, v) + ladder->position;
@@ -51,6 +53,7 @@ TEST_F(DemoLadder, StandsAgainstTheCottagesWestWallWithItsFacesInTheFourLadderMa
   EXPECT_NEAR(lo.x, 834.9, 1e-3);
   EXPECT_NEAR(lo.z, 597, 1e-3);
   EXPECT_NEAR(hi.z, 598, 1e-3);
+  EXPECT_NEAR(lo.y, ground, 0.01);
   EXPECT_NEAR(hi.y - ground, gamemaker::DEMO_LADDER_TOP_M, 0.01);
 }
 

@@ -27,7 +27,8 @@ void add_demo_ladder(ModLayout& mod, std::string_view level, const DemoTerrain& 
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   const std::vector<Box> boxes{DEMO_LADDER_LEFT_RAIL, DEMO_LADDER_RIGHT_RAIL, DEMO_LADDER_LOWER_RUNGS,
                                DEMO_LADDER_UPPER_RUNGS};
-  sm::StandardMesh mesh{.version = 10, .bounds_min = {-0.5f, 0, 0}, .bounds_max = {0.5f, DEMO_LADDER_TOP_M, 0.1f},
+  sm::StandardMesh mesh{.version = 10, .bounds_min = {-0.5f, -DEMO_LADDER_TOP_M, 0},
+                        .bounds_max = {0.5f, 0, 0.1f},
                         .collision = {boxes_mesh(boxes)}};
   mesh.lods.push_back(box_lod(mesh.bounds_min, mesh.bounds_max, "Props\\Ladder"));
   archive_in(mod, "standardmesh.rfa", fast)
@@ -40,7 +41,7 @@ void add_demo_ladder(ModLayout& mod, std::string_view level, const DemoTerrain& 
   const std::string placement = fmt::format(
       "rem *** a ladder up to the cottage roof ***\r\nObject.create {}\r\nObject.absolutePosition {}/{:.2f}/{}\r\n"
       "Object.rotation {}/0/0\r\n",
-      p.template_name, p.x_m, placed_height_m(terrain, p), p.z_m, p.yaw_deg);
+      p.template_name, p.x_m, placed_height_m(terrain, p) + DEMO_LADDER_TOP_M, p.z_m, p.yaw_deg);
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& level_files = archive_in(mod, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
   level_files.push_back(RfaFile{.name = dir + "/StaticObjects/Ladder.con",
