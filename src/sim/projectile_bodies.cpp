@@ -4,6 +4,8 @@
 // the projectile, and the hits that end it go to the damage code like the hits of point projectiles.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <variant>
 
 #include "sim/contact_pass.h"
 #include "sim/geometry.h"
@@ -212,10 +214,18 @@ void body_contacts_step(sim::Sim& sim, float dt) {
 
 void ridden_rows(const sim::Sim& sim, sim::ProjectileRow row, std::vector<sim::ObjectRow>& out) {
   out.clear();
-  // The objects a projectile's spawners made ride on it; the spawner list names no projectile owner yet, so
-  // nothing rides on a projectile.
-  (void)sim;
-  (void)row;
+  // What the projectile's spawners made rides on it: the objects in their slots and their current objects. A
+  // spawner whose projectile left play has already let go of them.
+  const auto add = [&out](const std::optional<sim::ObjectRef>& ref) {
+    if (!ref) return;
+    const sim::ObjectRow* r = std::get_if<sim::ObjectRow>(&*ref);
+    if (r && std::find(out.begin(), out.end(), *r) == out.end()) out.push_back(*r);
+  };
+  for (const sim::SpawnerState& s : sim.spawners) {
+    if (s.owner.kind != sim::SpawnerOwnerKind::Projectile || s.owner.row != row.value) continue;
+    for (const std::optional<sim::ObjectRef>& slot : s.spawned) add(slot);
+    add(s.last_spawned);
+  }
 }
 
 }  // namespace projectile
