@@ -4,6 +4,8 @@
 // the projectile, and the hits that end it go to the damage code like the hits of point projectiles.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <variant>
 
 #include "sim/contact_pass.h"
 #include "sim/geometry.h"
@@ -34,7 +36,7 @@ contact::Carried carried_for(const sim::Mover& m, size_t part) {
 }
 
 void meet_object(sim::Mover& body, size_t p, sim::ControlObject& other, sim::ObjectRow row,
-                 const sim::MaterialTable* materials, float dt) {
+                 const sim::MaterialTable* materials, float dt, std::vector<contact::PairHit>& hits) {
   for (size_t k = 0; k < other.mover.parts.size(); ++k) {
     const sim::MoverPart& pa = body.parts[p];
     const sim::MoverPart& pb = other.mover.parts[k];
@@ -52,24 +54,24 @@ void meet_object(sim::Mover& body, size_t p, sim::ControlObject& other, sim::Obj
     } else if (pa.is_soldier || pb.is_soldier) {
       if (pa.is_projectile || pb.is_projectile) continue;
       if (pa.is_soldier) {
-        contact::collide_pair(own, theirs, materials, dt, 1.0f);
+        contact::collide_pair(own, theirs, materials, dt, 1.0f, hits);
       } else {
-        contact::collide_pair(theirs, own, materials, dt, 1.0f);
+        contact::collide_pair(theirs, own, materials, dt, 1.0f, hits);
       }
     } else {
       const float r = body.radius, rj = other.mover.radius;
       if (rj <= r) {
         if (rj <= 0.25f * r) {
-          contact::collide_pair(theirs, own, materials, dt, 1.0f);
+          contact::collide_pair(theirs, own, materials, dt, 1.0f, hits);
         } else {
-          contact::collide_pair(theirs, own, materials, dt, 0.5f);
-          contact::collide_pair(own, theirs, materials, dt, 0.5f);
+          contact::collide_pair(theirs, own, materials, dt, 0.5f, hits);
+          contact::collide_pair(own, theirs, materials, dt, 0.5f, hits);
         }
       } else if (r <= 0.25f * rj) {
-        contact::collide_pair(own, theirs, materials, dt, 1.0f);
+        contact::collide_pair(own, theirs, materials, dt, 1.0f, hits);
       } else {
-        contact::collide_pair(own, theirs, materials, dt, 0.5f);
-        contact::collide_pair(theirs, own, materials, dt, 0.5f);
+        contact::collide_pair(own, theirs, materials, dt, 0.5f, hits);
+        contact::collide_pair(theirs, own, materials, dt, 0.5f, hits);
       }
     }
   }
@@ -109,6 +111,11 @@ void apply_body_corrections(sim::MoverPart& part, sim::BodyState& body) {
 }
 
 void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContact>& out) {
+  BodyScratch scratch;
+  body_contacts(m, world, out, scratch);
+}
+
+void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContact>& out, BodyScratch& scratch) {
   out.clear();
   if (m.body.rest_counter < 1) return;
   for (sim::MoverPart& part : m.parts) {
@@ -119,10 +126,12 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
   const float dt = world.dt;
   const contact::Context context{.ground = world.ground, .statics = world.statics, .grid = world.grid,
                                  .dynamics = world.carried, .materials = world.materials};
-  std::vector<contact::Candidate> candidates = contact::obstacle_candidates(context, m.body, m.radius, dt, true);
+  std::vector<contact::Candidate>& candidates = scratch.contact.candidates;
+  contact::obstacle_candidates(context, m.body, m.radius, dt, true, candidates, scratch.contact.cell_items);
   // Its own shapes travel with it; it never meets them.
   std::erase_if(candidates, [&](const contact::Candidate& c) { return c.obstacle->projectile == world.self; });
-  std::vector<sim::ObjectRow> others;
+  std::vector<sim::ObjectRow>& others = scratch.others;
+  others.clear();
   for (uint64_t j = 0; j < world.objects->size(); ++j) {
     const sim::ObjectRow row(j);
     const sim::ControlObject& o = (*world.objects)[row];
@@ -134,8 +143,9 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
     if (reach * reach >= dot(d, d)) others.push_back(row);
   }
   const bool small = m.radius < contact::SMALL_BODY_M;
-  // Per part, which of its impulse entries came from which object.
-  std::vector<std::vector<std::pair<size_t, sim::ObjectRow>>> from_objects(m.parts.size());
+  // Which impulse entries of which part came from which object.
+  std::vector<FromObject>& from_objects = scratch.from_objects;
+  from_objects.clear();
   for (size_t p = 0; p < m.parts.size(); ++p) {
     const contact::Carried carried = carried_for(m, p);
     for (const contact::Candidate& c : candidates) {
@@ -143,8 +153,8 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
     }
     for (sim::ObjectRow row : others) {
       const size_t before = m.parts[p].impulse_log.size();
-      meet_object(m, p, (*world.objects)[row], row, world.materials, dt);
-      for (size_t i = before; i < m.parts[p].impulse_log.size(); ++i) from_objects[p].emplace_back(i, row);
+      meet_object(m, p, (*world.objects)[row], row, world.materials, dt, scratch.contact.hits);
+      for (size_t i = before; i < m.parts[p].impulse_log.size(); ++i) from_objects.push_back({p, i, row});
     }
     if (world.ground) {
       const float depth = contact::resolve_ground(m.parts[p], m.body, *world.ground, world.materials, carried_for(m, p));
@@ -156,17 +166,17 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
     const Vec3 reference = contact::reference_point(part, m.body);
     for (size_t i = 0; i < part.impulse_log.size(); ++i) {
       const sim::ImpulseEntry& e = part.impulse_log[i];
-      BodyContact c{.name = e.source.empty() ? std::nullopt : std::optional<std::string>(e.source),
-                    .material = static_cast<int32_t>(e.other_material),
-                    .offset = reference + e.offset - m.body.position,
-                    .velocity = e.impulse,
-                    .normal = e.normal};
-      for (const auto& [index, row] : from_objects[p]) {
-        if (index != i) continue;
+      BodyContact& c = out.emplace_back();
+      if (!e.source.empty()) c.name = e.source;
+      c.material = static_cast<int32_t>(e.other_material);
+      c.offset = reference + e.offset - m.body.position;
+      c.velocity = e.impulse;
+      c.normal = e.normal;
+      for (const FromObject& f : from_objects) {
+        if (f.part != p || f.entry != i) continue;
         c.kind = sim::ProjectileHitKind::Object;
-        c.row = row;
+        c.row = f.row;
       }
-      out.push_back(std::move(c));
     }
     apply_body_corrections(part, m.body);
     contact::grip(part, contact::contact_flag(part, false), m.body, contact::GRAVITY, std::nullopt);
@@ -178,7 +188,7 @@ void body_contacts_step(sim::Sim& sim, float dt) {
   const std::shared_ptr<const std::vector<sim::Obstacle>> statics = sim::static_obstacles(sim.level);
   const std::shared_ptr<const obstacle::ObstacleSet> grid = sim::obstacle_grid(sim.level);
   const std::shared_ptr<const sim::MaterialTable> materials = sim::material_table(sim.level);
-  std::vector<BodyContact> contacts;
+  std::vector<BodyContact>& contacts = sim.projectile_body_scratch.contacts;
   for (uint64_t r = 0; r < sim.projectiles.size(); ++r) {
     const sim::ProjectileRow row(r);
     if (sim.projectiles[row].state != sim::ProjectileState::Flying || !sim.projectiles[row].body) continue;
@@ -193,7 +203,7 @@ void body_contacts_step(sim::Sim& sim, float dt) {
                           .self = row,
                           .dt = dt};
     sim::Projectile& p = sim.projectiles[row];
-    body_contacts(*p.body, world, contacts);
+    body_contacts(*p.body, world, contacts, sim.projectile_body_scratch);
     p.position = p.body->body.position;
     p.rotation = p.body->body.orientation;
     p.velocity = p.body->body.velocity;
@@ -212,10 +222,18 @@ void body_contacts_step(sim::Sim& sim, float dt) {
 
 void ridden_rows(const sim::Sim& sim, sim::ProjectileRow row, std::vector<sim::ObjectRow>& out) {
   out.clear();
-  // The objects a projectile's spawners made ride on it; the spawner list names no projectile owner yet, so
-  // nothing rides on a projectile.
-  (void)sim;
-  (void)row;
+  // What the projectile's spawners made rides on it: the objects in their slots and their current objects. A
+  // spawner whose projectile left play has already let go of them.
+  const auto add = [&out](const std::optional<sim::ObjectRef>& ref) {
+    if (!ref) return;
+    const sim::ObjectRow* r = std::get_if<sim::ObjectRow>(&*ref);
+    if (r && std::find(out.begin(), out.end(), *r) == out.end()) out.push_back(*r);
+  };
+  for (const sim::SpawnerState& s : sim.spawners) {
+    if (s.owner.kind != sim::SpawnerOwnerKind::Projectile || s.owner.row != row.value) continue;
+    for (const std::optional<sim::ObjectRef>& slot : s.spawned) add(slot);
+    add(s.last_spawned);
+  }
 }
 
 }  // namespace projectile

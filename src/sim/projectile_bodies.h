@@ -11,6 +11,7 @@
 #include "sim/control_object.h"
 #include "sim/material_table.h"
 #include "sim/obstacles.h"
+#include "sim/projectile_body_scratch.h"
 #include "sim/projectile.h"
 
 namespace world {
@@ -24,18 +25,6 @@ struct Sim;
 }
 
 namespace projectile {
-
-// One contact of the body: with an object (its row) or the world (an obstacle by name, or the terrain and water
-// without one).
-struct BodyContact {
-  std::optional<std::string> name;
-  sim::ProjectileHitKind kind = sim::ProjectileHitKind::World;
-  sim::ObjectRow row{};
-  int32_t material = 0;
-  sim::Vec3 offset{};    // the contact point less the body's position
-  sim::Vec3 velocity{};  // the point's velocity at the contact
-  sim::Vec3 normal{};
-};
 
 // What one body meets this tick.
 struct BodyWorld {
@@ -53,6 +42,8 @@ struct BodyWorld {
 // The contacts of the body this tick, in part order and log order, into `out`; a resting body makes none and is
 // left as it is.
 void body_contacts(sim::Mover& body, const BodyWorld& world, std::vector<BodyContact>& out);
+// The same with kept working lists, as the step runs it.
+void body_contacts(sim::Mover& body, const BodyWorld& world, std::vector<BodyContact>& out, BodyScratch& scratch);
 
 // The corrections of a part's contacts, with the body turned up to 10 degrees a tick towards lying flat against
 // the mean normal; a part on a spring, or without a push, is corrected as any body's part.

@@ -24,6 +24,7 @@
 #include "sim/placed_object.h"
 #include "sim/players.h"
 #include "sim/projectile.h"
+#include "sim/projectile_body_scratch.h"
 #include "sim/radio.h"
 #include "sim/rows.h"
 #include "sim/settings.h"
@@ -91,6 +92,7 @@ struct Sim {
   std::vector<ProjectileWork> projectile_work;
   std::vector<ProjectileWork> projectile_body_hits;
   std::vector<ObjectRow> projectile_left_out;  // the rows a projectile body does not meet
+  projectile::BodyScratch projectile_body_scratch;  // the lists of one body's contacts, refilled per body
   std::vector<uint32_t> projectile_grid_ids;   // the static obstacles the grid lists for one segment
   Projectile projectile_copy;
   // The collision pass's lists, kept between ticks: one row's contacts and the damages the pass queues.

@@ -1,7 +1,9 @@
 // The demo projectiles through sim::tick on the demo level: a rifle shot hits a soldier's head bone, a tank shell
-// the wall, a grenade bounces and comes to lie on the ground, and a mine goes off under a moving jeep.
+// the wall, another a part of a turning jeep (and the damage code gets the hit), a grenade bounces and comes to
+// lie on the ground, and a mine goes off under a moving jeep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/soldier_anims.h"
 #include "sim/create/object_factory.h"
+#include "sim/damage.h"
 #include "sim/geometry.h"
 #include "sim/round_start.h"
 #include "sim/spawn.h"
@@ -116,6 +119,54 @@ TEST_F(DemoProjectiles, ATankShellHitsTheWall) {
   EXPECT_EQ(p.hits[0].kind, sim::ProjectileHitKind::World);
   EXPECT_LT(p.hits[0].point.x, wall.x) << "on the near face";
   EXPECT_EQ(p.state, sim::ProjectileState::Hit);
+}
+
+TEST_F(DemoProjectiles, ATankShellHitsAPartOfATurningJeepAndTheDamageCodeGetsTheHit) {
+  sim().round_running = true;
+  const Vec3 at{1180, ground(1180, 860), 860};
+  const auto tank_made = create::create_object(sim(), gamemaker::DEMO_TANK, at + Vec3{-40, 0.5f, 0}, sim::IDENTITY3);
+  const auto jeep_made = create::create_object(sim(), gamemaker::DEMO_JEEP, at + Vec3{0, 0.5f, 0}, sim::IDENTITY3);
+  ASSERT_TRUE(tank_made && std::holds_alternative<ObjectRow>(*tank_made));
+  ASSERT_TRUE(jeep_made && std::holds_alternative<ObjectRow>(*jeep_made));
+  const ObjectRow tank = std::get<ObjectRow>(*tank_made), jeep = std::get<ObjectRow>(*jeep_made);
+  for (int t = 0; t < 30; ++t) sim::tick(sim());  // the jeep settles on the ground
+  const Vec3 aim = sim().control_objects[jeep].mover.body.position;
+  request(tank, "PanzerIV_Shell", aim + Vec3{-30, 0.6f, 0.4f}, Vec3{300, 0, 0});
+  std::optional<ProjectileRow> shell;
+  for (int t = 0; t < 10 && !(shell && !sim().projectiles[*shell].hits.empty()); ++t) {
+    // Its driver swings it round on the spot.
+    sim().control_objects[jeep].mover.body.spin = Vec3{0, 2, 0};
+    sim().control_objects[jeep].mover.body.rest_counter = 100;
+    sim::tick(sim());
+    if (!shell) shell = made_for(tank);
+  }
+  ASSERT_TRUE(shell);
+  const sim::Projectile& p = sim().projectiles[*shell];
+  ASSERT_EQ(p.hits.size(), 1u);
+  const sim::ProjectileHit& hit = p.hits[0];
+  EXPECT_EQ(hit.kind, sim::ProjectileHitKind::Object);
+  EXPECT_EQ(hit.row, jeep);
+  EXPECT_EQ(hit.name, gamemaker::DEMO_JEEP);
+  EXPECT_FALSE(hit.part) << "a vehicle's part, no bone";
+  EXPECT_LT(hit.point.x, aim.x) << "on the side facing the tank";
+  // The point's own velocity on the turning jeep is taken off the shell's.
+  const sim::BodyState& b = sim().control_objects[jeep].mover.body;
+  const Vec3 turning = base::cross(b.spin, hit.point - b.position);
+  ASSERT_GT(std::sqrt(base::dot(turning, turning)), 0.3f) << "the spin moves the point";
+  const Vec3 expected = p.velocity - (b.velocity + turning);
+  EXPECT_NEAR(hit.impact_velocity.x, expected.x, 1e-2f);
+  EXPECT_NEAR(hit.impact_velocity.y, expected.y, 1e-2f);
+  EXPECT_NEAR(hit.impact_velocity.z, expected.z, 1e-2f);
+  // The damage code was handed the hit: it logged it and took hit points from the jeep.
+  const auto logged = std::find_if(sim().hit_log.entries.begin(), sim().hit_log.entries.end(),
+                                   [&](const sim::HitEntry& e) { return e.hit.row == jeep && e.hit.tick == hit.tick; });
+  ASSERT_NE(logged, sim().hit_log.entries.end());
+  EXPECT_EQ(logged->hit.point, hit.point);
+  const auto damaged = std::find_if(sim().damage_log.entries.begin(), sim().damage_log.entries.end(),
+                                    [&](const sim::DamageEntry& e) { return e.target == jeep && e.cause == damage::CAUSE_PROJECTILE; });
+  ASSERT_NE(damaged, sim().damage_log.entries.end());
+  EXPECT_EQ(damaged->source, tank);
+  EXPECT_GT(damaged->amount, 0.0f);
 }
 
 TEST_F(DemoProjectiles, AGrenadeBouncesAndComesToLie) {

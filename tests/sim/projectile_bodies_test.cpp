@@ -139,5 +139,75 @@ TEST_F(ProjectileBodies, ABodyNeverMeetsItsOwnShapes) {
   EXPECT_EQ(on_own_deck, 0u);
 }
 
+
+// A crate on a full body that carries a spawner of a cart: the cart is made just above the crate and falls
+// onto it once the crate has landed.
+const char* CART_DROP =
+    "GeometryTemplate.create StandardMesh g_cart\r\nGeometryTemplate.file demo/cart\r\n"
+    "ObjectTemplate.create PlayerControlObject Cart\r\nObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.geometry g_cart\r\n"
+    "ObjectTemplate.create ObjectSpawner CartSpawner\r\nObjectTemplate.setObjectTemplate 1 Cart\r\n"
+    "ObjectTemplate.team 1\r\nObjectTemplate.spawnDelay 100\r\n"
+    "ObjectTemplate.create Projectile CartDrop\r\nObjectTemplate.hasPointPhysics 0\r\n"
+    "ObjectTemplate.geometry g_cart\r\nObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.dieAfterColl 0\r\nObjectTemplate.timeToLive CRD_NONE/3/0\r\n"
+    "ObjectTemplate.addTemplate CartSpawner\r\nObjectTemplate.setPosition 0/1.2/0\r\n";
+
+class CartDrop : public ProjectileBodies {
+ protected:
+  void SetUp() override {
+    meshes_.box_mesh("demo/cart", {-1, -0.5f, -1}, {1, 0.5f, 1});
+    make(CART_DROP);
+    sim_->round_running = true;
+  }
+  std::vector<ObjectRow> made() const {
+    std::vector<ObjectRow> rows;
+    for (const RespawnEntry& e : sim_->respawn_log) rows.push_back(e.row);
+    return rows;
+  }
+};
+
+TEST_F(CartDrop, TheCrateNeverMeetsTheCartItsSpawnerMade) {
+  const auto crate = projectile::spawn(*sim_, "CartDrop", IDENTITY3, Vec3{200, 6, 200}, Vec3{}, Vec3{});
+  ASSERT_TRUE(crate);
+  ASSERT_EQ(sim_->spawners.size(), 1u);
+  tick(*sim_);
+  ASSERT_EQ(made().size(), 1u) << "the cart is made above the falling crate";
+  const ObjectRow cart = made()[0];
+  std::vector<ObjectRow> riding;
+  projectile::ridden_rows(*sim_, *crate, riding);
+  EXPECT_EQ(riding, std::vector<ObjectRow>{cart});
+  bool landed = false;
+  for (int t = 0; t < 60; ++t) {
+    tick(*sim_);
+    for (const ProjectileHit& h : sim_->projectiles[*crate].hits) {
+      ASSERT_NE(h.kind, ProjectileHitKind::Object) << "tick " << t << ": it met the cart it carries";
+      landed = landed || !h.name;
+    }
+  }
+  EXPECT_TRUE(landed) << "the crate reached the terrain";
+}
+
+TEST_F(CartDrop, ARowTakenByANewCrateCarriesOnlyTheNewCratesSpawner) {
+  const auto first = projectile::spawn(*sim_, "CartDrop", IDENTITY3, Vec3{200, 6, 200}, Vec3{}, Vec3{});
+  ASSERT_TRUE(first);
+  tick(*sim_);
+  ASSERT_EQ(made().size(), 1u);
+  while (sim_->projectiles[*first].state == ProjectileState::Flying) tick(*sim_);
+  while (sim_->time - *sim_->projectiles[*first].ended_at < 10.0) tick(*sim_);
+  const auto second = projectile::spawn(*sim_, "CartDrop", IDENTITY3, Vec3{300, 6, 300}, Vec3{}, Vec3{});
+  ASSERT_EQ(second, first) << "the row is taken again";
+  ASSERT_EQ(sim_->spawners.size(), 2u);
+  tick(*sim_);
+  const SpawnerState& old = sim_->spawners[0];
+  EXPECT_FALSE(old.active);
+  EXPECT_NE(old.owner.row, first->value) << "it does not follow the new crate";
+  EXPECT_NEAR(old.spawner_position.x, 200.0f, 1e-3f);
+  ASSERT_EQ(made().size(), 2u) << "the new crate's spawner made its own cart";
+  std::vector<ObjectRow> riding;
+  projectile::ridden_rows(*sim_, *second, riding);
+  EXPECT_EQ(riding, std::vector<ObjectRow>{made()[1]});
+}
+
 }  // namespace
 }  // namespace sim

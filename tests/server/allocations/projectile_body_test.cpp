@@ -1,0 +1,73 @@
+// A grenade on its full body, thrown by a soldier on the demo level, bounces off him and comes to lie at his feet;
+// once the lists kept for its contacts have grown to fit, its ticks allocate nothing but its growing hit record.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gamemaker/demo_projectiles.h"
+#include "gamemaker/level_ground.h"
+#include "gamemaker/level_world.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/soldier_anims.h"
+#include "sim/demo_game_suite.h"
+#include "sim/geometry.h"
+#include "sim/round_start.h"
+#include "sim/spawn.h"
+#include "sim/tick/tick.h"
+
+namespace counting_new {
+extern bool counting;
+extern uint64_t allocations;
+}  // namespace counting_new
+
+namespace sim::testing {
+namespace {
+
+class BodyAllocations : public DemoGameSuite {};
+
+TEST_F(BodyAllocations, ABouncingAndLyingGrenadeAllocatesNothing) {
+  std::unique_ptr<Level> level = load("conquest");
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  start_round(sim);
+  const auto ground = [](float x, float z) {
+    return static_cast<float>(gamemaker::demo_height_m(gamemaker::DEMO_LEVEL_TERRAIN, x, z));
+  };
+  const Vec3 at{594, ground(594, 600), 600};
+  const std::optional<ObjectRow> thrower = spawn_control_object(sim, gamemaker::DEMO_SOLDIER_1, at, Vec3{});
+  ASSERT_TRUE(thrower);
+  tick(sim);
+  const Vec3 from = at + Vec3{0, 1.6f, 0};
+  const firearms::Shot shot{.position = from, .frame = aim_basis(from, from + Vec3{1, 0, 0}, Vec3{0, 1, 0}),
+                            .velocity = {7, 2, 0}};
+  sim.control_objects[*thrower].soldier_anim->projectile_requests.push_back(
+      {.template_name = std::string(gamemaker::DEMO_GRENADE_PROJECTILE), .shot = shot});
+  tick(sim);
+  ASSERT_FALSE(sim.projectiles.empty());
+  const ProjectileRow grenade(sim.projectiles.size() - 1);
+  ASSERT_TRUE(sim.projectiles[grenade].body);
+  // It bounces off its thrower and comes to lie at his feet, touching the ground and him every tick.
+  for (int t = 0; t < 30; ++t) tick(sim);
+  uint64_t allocations = 0, grown = 0;
+  for (int t = 0; t < 70; ++t) {
+    const size_t capacity = sim.projectiles[grenade].hits.capacity();
+    counting_new::allocations = 0;
+    counting_new::counting = true;
+    tick(sim);
+    counting_new::counting = false;
+    allocations += counting_new::allocations;
+    grown += sim.projectiles[grenade].hits.capacity() != capacity ? 1 : 0;
+  }
+  const Projectile& p = sim.projectiles[grenade];
+  ASSERT_EQ(p.state, ProjectileState::Flying) << "its fuse still burns";
+  EXPECT_GT(p.hits.size(), 140u) << "it kept touching what it lies on";
+  EXPECT_NEAR(p.position.y, ground(p.position.x, p.position.z), 0.3f) << "lying on the ground";
+  // The hits the projectile keeps are its record and grow with it; nothing else is allocated.
+  EXPECT_EQ(allocations, grown);
+}
+
+}  // namespace
+}  // namespace sim::testing
