@@ -44,8 +44,10 @@ struct ThrustSplit {
   float vertical = 0;
   float horizontal = 0;
 };
-ThrustSplit thrust_split(const sim::ControlObject& vehicle);
-VehicleKind vehicle_class(const sim::ControlObject& vehicle);
-float lift_throttle_sign(const sim::ControlObject& vehicle, VehicleKind kind);
+// The bots ask these every step: each poses the craft at rest into `poses`, a list the caller keeps and that is
+// refilled, so a question asked again allocates nothing.
+ThrustSplit thrust_split(const sim::ControlObject& vehicle, std::vector<PartPose>& poses);
+VehicleKind vehicle_class(const sim::ControlObject& vehicle, std::vector<PartPose>& poses);
+float lift_throttle_sign(const sim::ControlObject& vehicle, VehicleKind kind, std::vector<PartPose>& poses);
 
 }  // namespace craft

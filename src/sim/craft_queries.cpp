@@ -51,9 +51,9 @@ std::string_view name(VehicleKind kind) {
   return "?";
 }
 
-ThrustSplit thrust_split(const sim::ControlObject& vehicle) {
+ThrustSplit thrust_split(const sim::ControlObject& vehicle, std::vector<PartPose>& poses) {
   const sim::Craft& c = vehicle.mover.craft;
-  const std::vector<PartPose> poses = part_poses(c.parts, sim::IDENTITY3, sim::Vec3{}, false, true);
+  part_poses(c.parts, sim::IDENTITY3, sim::Vec3{}, false, true, poses);
   ThrustSplit split;
   for (size_t i = 0; i < c.parts.size() && i < poses.size(); ++i) {
     const sim::EnginePart* e = sim::engine_of(c.parts[i]);
@@ -63,7 +63,7 @@ ThrustSplit thrust_split(const sim::ControlObject& vehicle) {
   return split;
 }
 
-VehicleKind vehicle_class(const sim::ControlObject& vehicle) {
+VehicleKind vehicle_class(const sim::ControlObject& vehicle, std::vector<PartPose>& poses) {
   const sim::Mover& m = vehicle.mover;
   if (m.fixed) return VehicleKind::Fixed;
   size_t legs = 0;
@@ -73,7 +73,7 @@ VehicleKind vehicle_class(const sim::ControlObject& vehicle) {
   if (legs >= 6 && bundles >= 22 && has_engine_bit(m.craft, sim::ENGINE_WHEELS | sim::ENGINE_TRACKS)) {
     return VehicleKind::Walker;
   }
-  const ThrustSplit split = thrust_split(vehicle);
+  const ThrustSplit split = thrust_split(vehicle, poses);
   if (!(split.vertical + split.horizontal > 0)) {
     if (has_engine_bit(m.craft, sim::ENGINE_TRACKS)) return VehicleKind::Tank;
     if (has_engine_bit(m.craft, sim::ENGINE_WHEELS)) return VehicleKind::Car;
@@ -87,10 +87,10 @@ VehicleKind vehicle_class(const sim::ControlObject& vehicle) {
   return VehicleKind::Plane;
 }
 
-float lift_throttle_sign(const sim::ControlObject& vehicle, VehicleKind kind) {
+float lift_throttle_sign(const sim::ControlObject& vehicle, VehicleKind kind, std::vector<PartPose>& poses) {
   const sim::Craft& c = vehicle.mover.craft;
   if (kind != VehicleKind::Plane || airship_float(c)) return 0;
-  const std::vector<PartPose> poses = part_poses(c.parts, sim::IDENTITY3, sim::Vec3{}, false, true);
+  part_poses(c.parts, sim::IDENTITY3, sim::Vec3{}, false, true, poses);
   float sum = 0;
   for (size_t i = 0; i < c.parts.size() && i < poses.size(); ++i) {
     const sim::EnginePart* e = sim::engine_of(c.parts[i]);

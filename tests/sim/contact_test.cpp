@@ -156,15 +156,16 @@ TEST_F(ContactDemo, TheDemoVehiclesFallIntoTheirClasses) {
                         {gamemaker::DEMO_PLANE, craft::VehicleKind::Plane},
                         {gamemaker::DEMO_HELICOPTER, craft::VehicleKind::Helicopter},
                         {gamemaker::DEMO_FIXED_GUN, craft::VehicleKind::Fixed}};
+  std::vector<craft::PartPose> poses;
   for (const Case& c : cases) {
     const ObjectRow row = make(c.name, {256, 300, 256});
-    const craft::VehicleKind kind = craft::vehicle_class(sim().control_objects[row]);
+    const craft::VehicleKind kind = craft::vehicle_class(sim().control_objects[row], poses);
     EXPECT_EQ(kind, c.kind) << c.name << " is " << craft::name(kind);
-    EXPECT_EQ(craft::lift_throttle_sign(sim().control_objects[row], kind), 0.0f) << c.name;
+    EXPECT_EQ(craft::lift_throttle_sign(sim().control_objects[row], kind, poses), 0.0f) << c.name;
   }
   // The helicopter's rotor points up: all its thrust is vertical.
   const ObjectRow heli = make(gamemaker::DEMO_HELICOPTER, {300, 300, 300});
-  const craft::ThrustSplit split = craft::thrust_split(sim().control_objects[heli]);
+  const craft::ThrustSplit split = craft::thrust_split(sim().control_objects[heli], poses);
   EXPECT_EQ(split.vertical, gamemaker::DEMO_HELICOPTER_ROTOR_TORQUE);
   EXPECT_EQ(split.horizontal, 0.0f);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "object_level.h"
 #include "sim/craft_drive.h"
@@ -67,8 +68,9 @@ TEST(CraftQueries, AShipIsASubmarineWhenItsTemplateHasSevenNumbersOfSubmarineDat
       {"0.02 0.1 5 0 2 30", VehicleKind::Ship},
       {"0.02 0.1 5 0 2 30 10 7", VehicleKind::Submarine},
   };
+  std::vector<craft::PartPose> poses;
   for (const Case& c : cases) {
-    EXPECT_EQ(craft::vehicle_class(boat(c.submarine_data)), c.kind) << c.submarine_data.value_or("none");
+    EXPECT_EQ(craft::vehicle_class(boat(c.submarine_data), poses), c.kind) << c.submarine_data.value_or("none");
   }
 }
 
@@ -101,15 +103,18 @@ TEST(CraftQueries, VehiclesFallIntoTheClassOfTheFirstRuleThatHolds) {
       {"a rocket-and-ship engine gives no thrust", vehicle({engine(ENGINE_THRUST | ENGINE_WATER, 60)}),
        VehicleKind::Ship},
   };
+  std::vector<craft::PartPose> poses;
   for (const Case& c : cases) {
-    EXPECT_EQ(craft::vehicle_class(c.vehicle), c.kind) << c.what << ": " << craft::name(craft::vehicle_class(c.vehicle));
+    const VehicleKind kind = craft::vehicle_class(c.vehicle, poses);
+    EXPECT_EQ(kind, c.kind) << c.what << ": " << craft::name(kind);
   }
 }
 
 TEST(CraftQueries, TheThrustSplitSumsTemplateTorques) {
   const sim::ControlObject v = vehicle({engine(sim::ENGINE_THRUST, 60), engine(sim::ENGINE_THRUST, 25, UP),
                                         engine(sim::ENGINE_WHEELS, 99)});
-  const craft::ThrustSplit s = craft::thrust_split(v);
+  std::vector<craft::PartPose> poses;
+  const craft::ThrustSplit s = craft::thrust_split(v, poses);
   EXPECT_EQ(s.vertical, 25.0f);
   EXPECT_EQ(s.horizontal, 60.0f);
 }
@@ -130,12 +135,13 @@ TEST(CraftQueries, ThePlanesLiftSignFollowsItsVerticalEnginesThrottleAxis) {
       {"an airship's float gives 0",
        vehicle({airship_float(), engine(sim::ENGINE_THRUST, 60), engine(sim::ENGINE_THRUST, 10, UP, 0.5f)}), 0},
   };
+  std::vector<craft::PartPose> poses;
   for (const Case& c : cases) {
-    EXPECT_EQ(craft::lift_throttle_sign(c.vehicle, craft::vehicle_class(c.vehicle)), c.sign) << c.what;
+    EXPECT_EQ(craft::lift_throttle_sign(c.vehicle, craft::vehicle_class(c.vehicle, poses), poses), c.sign) << c.what;
   }
   const sim::ControlObject nan_axis =
       vehicle({engine(sim::ENGINE_THRUST, 60), engine(sim::ENGINE_THRUST, 60, UP, std::nanf(""))});
-  EXPECT_TRUE(std::isnan(craft::lift_throttle_sign(nan_axis, VehicleKind::Plane)));
+  EXPECT_TRUE(std::isnan(craft::lift_throttle_sign(nan_axis, VehicleKind::Plane, poses)));
 }
 
 }  // namespace
