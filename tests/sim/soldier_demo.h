@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "gamemaker/demo_level.h"
 #include "sim/anim/machine.h"
+#include "sim/anim/soldier_motion.h"
 #include "sim/players/player_rules.h"
 #include "sim/replica/capture.h"
 #include "sim/round_start.h"
@@ -72,6 +74,28 @@ class SoldierOnDemoGround : public ::testing::Test {
     for (auto [slot, value] : held) keys_.push_back(ControlInput{.input = slot, .value = value});
     replica::apply_inputs(*sim_, player_.value, keys_);
     sim::tick(*sim_);
+  }
+
+  // Walks towards `goal` (x and z), turning with the mouse and pushing forward once roughly facing it, with the
+  // mouse's y held at `look_y`, until `done` holds or `ticks` ran out; true when `done` held.
+  bool walk_to(Vec3 goal, float look_y, int ticks, const std::function<bool()>& done, bool slow = false) {
+    for (int i = 0; i < ticks; ++i) {
+      if (done()) return true;
+      const Vec3 facing{body().orientation[6], 0, body().orientation[8]};
+      Vec3 d = goal - body().position;
+      d.y = 0;
+      const float dist = std::sqrt(base::dot(d, d));
+      const float side = facing.z * d.x - facing.x * d.z;
+      const float ahead = dist > 0 ? base::dot(facing, d) / dist : 1.0f;
+      float turn = dist > 0 ? std::clamp(side / dist * 2.0f, -1.0f, 1.0f) : 0.0f;
+      if (ahead < 0) turn = side >= 0 ? 1.0f : -1.0f;
+      const float forward = ahead > 0.7f ? 1.0f : 0.0f;
+      tick({{anim::INPUT_LOOK_X, turn},
+            {anim::INPUT_LOOK_Y, look_y},
+            {anim::INPUT_THROTTLE, forward},
+            {anim::INPUT_WALK, slow ? 1.0f : 0.0f}});
+    }
+    return done();
   }
 
   ControlObject& object() { return sim_->control_objects[*sim_->players[player_].soldier]; }
