@@ -4,46 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
 #include <vector>
 
 #include "gamemaker/mesh_writer.h"
-#include "sim/collision_mesh.h"
 #include "sim/level_obstacles.h"
 #include "sim/navmesh/tile_build.h"
 #include "sim/obstacle/obstacle_set.h"
 #include "sim/obstacles.h"
 #include "sim/segment_queries.h"
+#include "support/box_world.h"
 #include "world/world.h"
 
 namespace cover_tests {
 
-inline constexpr float GROUND = 10;
-
-inline world::World flat_world() {
-  world::World w;
-  w.world_size = 64;
-  w.res = 32;
-  w.y_scale = 1;
-  w.sea_floor_level = GROUND;
-  w.heightmap.assign(32 * 32, static_cast<uint16_t>(GROUND * 256));
-  return w;
-}
-
-inline sim::Obstacle boxes_at(float x, float z, const std::vector<gamemaker::Box>& boxes) {
-  auto mesh = std::make_shared<const sim::CollisionMesh>(sim::collision_mesh(gamemaker::boxes_mesh(boxes)));
-  const sim::Vec3 lo = mesh->min, hi = mesh->max;
-  const sim::Vec3 pos{x, GROUND, z};
-  const sim::Vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
-  return sim::Obstacle{.template_name = "boxes",
-                       .meshes = {mesh},
-                       .local_min = lo,
-                       .local_max = hi,
-                       .position = pos,
-                       .centre = pos + c,
-                       .radius = std::sqrt(base::dot(h, h))};
-}
+using box_world::boxes_at;
+using box_world::flat_world;
+using box_world::GROUND;
 
 struct CoverWorld {
   explicit CoverWorld(const std::vector<gamemaker::Box>& boxes)

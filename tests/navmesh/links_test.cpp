@@ -10,7 +10,6 @@
 #include <set>
 
 #include "gamemaker/mesh_writer.h"
-#include "sim/collision_mesh.h"
 #include "sim/level_obstacles.h"
 #include "sim/navmesh/links.h"
 #include "sim/navmesh/lookups.h"
@@ -18,38 +17,15 @@
 #include "sim/obstacle/obstacle_set.h"
 #include "sim/obstacles.h"
 #include "sim/segment_queries.h"
+#include "support/box_world.h"
 #include "world/world.h"
 
 namespace navmesh {
 namespace {
 
-constexpr float GROUND = 10;
-
-world::World flat_world() {
-  world::World w;
-  w.world_size = 64;
-  w.res = 32;
-  w.y_scale = 1;
-  w.water_level = 0;
-  w.sea_floor_level = GROUND;
-  w.heightmap.assign(32 * 32, static_cast<uint16_t>(GROUND * 256));
-  return w;
-}
-
-// One obstacle of closed boxes (course frame: y up from the ground) placed at (x, ground, z).
-sim::Obstacle boxes_at(float x, float z, const std::vector<gamemaker::Box>& boxes) {
-  auto mesh = std::make_shared<const sim::CollisionMesh>(sim::collision_mesh(gamemaker::boxes_mesh(boxes)));
-  base::Vec3f lo = mesh->min, hi = mesh->max;
-  const sim::Vec3 pos{x, GROUND, z};
-  const sim::Vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
-  return sim::Obstacle{.template_name = "course",
-                       .meshes = {mesh},
-                       .local_min = lo,
-                       .local_max = hi,
-                       .position = pos,
-                       .centre = pos + c,
-                       .radius = std::sqrt(base::dot(h, h))};
-}
+using box_world::boxes_at;
+using box_world::flat_world;
+using box_world::GROUND;
 
 // The built world: its mesh (tiles, height grid, no links yet) and what the segment tests read.
 struct Built {

@@ -10,23 +10,14 @@
 #include "sim/collision_mesh.h"
 #include "sim/navmesh/tile_build.h"
 #include "sim/obstacles.h"
+#include "support/box_world.h"
 #include "world/world.h"
 
 namespace {
 
 using navmesh::Params;
 
-// A flat 64 m world at `height` m (res 32, 2 m cells), water at `water` m.
-world::World flat_world(double height, double water) {
-  world::World w;
-  w.world_size = 64;
-  w.res = 32;
-  w.y_scale = 1;
-  w.water_level = water;
-  w.sea_floor_level = height;
-  w.heightmap.assign(32 * 32, static_cast<uint16_t>(height * 256));
-  return w;
-}
+using box_world::flat_world;
 
 sim::Obstacle box_at(base::Vec3f at, base::Vec3f lo, base::Vec3f hi) {
   return sim::Obstacle{

@@ -4,71 +4,29 @@
 // stops at its foot.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "contact_demo.h"
 #include "gamemaker/demo_ladder.h"
 #include "sim/anim/soldier_motion.h"
-#include "sim/replica/capture.h"
+#include "soldier_demo.h"
 
 namespace {
 
 using sim::Vec3;
 
-class DemoLadderClimb : public sim::testing::ContactDemo {
+class DemoLadderClimb : public sim::testing::SoldierOnDemoGround {
  protected:
-  void SetUp() override {
-    ContactDemo::SetUp();
-    player_ = players::join(sim(), sim::Side::One);
-    for (int i = 0; i < 200 && !sim().players[player_].in_play; ++i) tick(sim());
-    ASSERT_TRUE(sim().players[player_].in_play && sim().players[player_].soldier);
-  }
+  float above_ground() { return body().position.y - ground_below(); }
+  float ground_at(float x, float z) { return ground().height_normal(x, z).height_m; }
 
-  sim::ControlObject& object() { return sim().control_objects[*sim().players[player_].soldier]; }
-  sim::BodyState& body() { return object().mover.body; }
-  sim::SoldierAnim& soldier() { return *object().soldier_anim; }
-  std::string lower() {
-    const sim::SoldierAnim& s = soldier();
-    return s.lower.state ? s.machine->states[static_cast<size_t>(s.lower.state->value)].name : std::string();
-  }
-  float above_ground() { return body().position.y - ground_at(body().position.x, body().position.z); }
-
-  void press(const std::vector<sim::ControlInput>& keys) {
-    replica::apply_inputs(sim(), player_.value, keys);
-    tick(sim());
-  }
-  // Walks towards `goal` (x and z), turning with the mouse and pushing forward once roughly facing it, with the
-  // mouse's y held at `look_y`, until `done` holds or `ticks` ran out; true when `done` held.
-  bool walk_to(Vec3 goal, float look_y, int ticks, const std::function<bool()>& done, bool slow = false) {
-    for (int i = 0; i < ticks; ++i) {
-      if (done()) return true;
-      const Vec3 facing{body().orientation[6], 0, body().orientation[8]};
-      Vec3 d = goal - body().position;
-      d.y = 0;
-      const float dist = std::sqrt(base::dot(d, d));
-      const float side = facing.z * d.x - facing.x * d.z;
-      const float ahead = dist > 0 ? base::dot(facing, d) / dist : 1.0f;
-      float turn = dist > 0 ? std::clamp(side / dist * 2.0f, -1.0f, 1.0f) : 0.0f;
-      if (ahead < 0) turn = side >= 0 ? 1.0f : -1.0f;
-      const float forward = ahead > 0.7f ? 1.0f : 0.0f;
-      press({{.input = anim::INPUT_LOOK_X, .value = turn},
-             {.input = anim::INPUT_LOOK_Y, .value = look_y},
-             {.input = anim::INPUT_THROTTLE, .value = forward},
-             {.input = anim::INPUT_WALK, .value = slow ? 1.0f : 0.0f}});
-    }
-    return done();
-  }
   // On the ladder: forward held (and the mouse's y, which sets the way he climbs) until he is off it.
   int climb(float look_y, int ticks, std::vector<float>* heights) {
     int n = 0;
     for (; n < ticks && soldier().on_ladder != 0; ++n) {
       if (heights) heights->push_back(body().position.y);
-      EXPECT_EQ(lower(), "Lb_ClimbLadder1");
-      press({{.input = anim::INPUT_LOOK_Y, .value = look_y}, {.input = anim::INPUT_THROTTLE, .value = 1}});
+      EXPECT_EQ(lower_name(), "Lb_ClimbLadder1");
+      tick({{anim::INPUT_LOOK_Y, look_y}, {anim::INPUT_THROTTLE, 1}});
       if (soldier().on_ladder != 0) {
         EXPECT_NEAR(body().position.x, LADDER_X - 0.48f, 1e-3f) << "hanging 0.48 m off the ladder's face";
       }
@@ -78,11 +36,9 @@ class DemoLadderClimb : public sim::testing::ContactDemo {
 
   static constexpr float LADDER_X = 834.9f;  // the ladder's face, looking west
   static constexpr float LADDER_Z = 597.5f;
-  sim::PlayerRow player_{0};
 };
 
 TEST_F(DemoLadderClimb, UpFromBelowOffAtTheTopOntoTheRoofThenDownFromAboveToItsFoot) {
-  for (int i = 0; i < 60; ++i) press({});  // he lands
   const float stand = above_ground();
   ASSERT_GT(stand, 0.5f);
   ASSERT_LT(stand, 1.5f);
@@ -94,20 +50,20 @@ TEST_F(DemoLadderClimb, UpFromBelowOffAtTheTopOntoTheRoofThenDownFromAboveToItsF
     return base::dot(d, d) < 1.0f;
   }));
   ASSERT_TRUE(walk_to({LADDER_X + 10, 0, LADDER_Z}, 0, 200, on_ladder)) << "he walked into the ladder and mounted";
-  EXPECT_EQ(lower(), "Lb_ClimbLadder1");
+  EXPECT_EQ(lower_name(), "Lb_ClimbLadder1");
   EXPECT_GE(soldier().ladder_material, 192u);
   EXPECT_LE(soldier().ladder_material, 195u);
   EXPECT_NEAR(body().orientation[6], 1, 1e-4f) << "he faces the wall, the ladder's own z axis";
 
   // Climbing up: gravity off, only up along the ladder, at a fixed place across it.
-  for (int i = 0; i < 10; ++i) press({{.input = anim::INPUT_THROTTLE, .value = 1}});
+  for (int i = 0; i < 10; ++i) tick({{anim::INPUT_THROTTLE, 1}});
   EXPECT_GT(above_ground(), stand + 0.3f) << "ten ticks climbed";
   const float across = body().position.z;
   EXPECT_NEAR(across, LADDER_Z, 0.1f + 1e-3f) << "within the ladder's sides less 0.4 m";
   // Letting go of forward, he slows as the key's value falls and then hangs where he is.
-  for (int i = 0; i < 15; ++i) press({});
+  for (int i = 0; i < 15; ++i) tick({});
   const float hanging = body().position.y;
-  for (int i = 0; i < 30; ++i) press({});
+  for (int i = 0; i < 30; ++i) tick({});
   EXPECT_NEAR(body().position.y, hanging, 1e-3f) << "no gravity on the ladder";
   EXPECT_TRUE(on_ladder());
   std::vector<float> up;
@@ -118,11 +74,11 @@ TEST_F(DemoLadderClimb, UpFromBelowOffAtTheTopOntoTheRoofThenDownFromAboveToItsF
   // The top: he was put on the roof, past the wall, and stands there.
   EXPECT_EQ(soldier().on_ladder, 0);
   EXPECT_GT(body().position.x, 835.0f);
-  for (int i = 0; i < 30; ++i) press({});
+  for (int i = 0; i < 30; ++i) tick({});
   const float roof = body().position.y - ground_at(LADDER_X, LADDER_Z);
   EXPECT_GT(roof, 4.0f + stand - 0.1f) << "on the cottage's roof";
   EXPECT_LT(roof, gamemaker::DEMO_LADDER_TOP_M + stand);
-  EXPECT_NE(lower().find("Stand"), std::string::npos) << lower();
+  EXPECT_NE(lower_name().find("Stand"), std::string::npos) << lower_name();
 
   // Over the roof and back west over its edge, looking down: he mounts from above, 2 m lower, turned to the wall.
   ASSERT_TRUE(walk_to({840, 0, LADDER_Z}, 1, 200, [&] { return body().position.x > 839.5f; }));
@@ -132,7 +88,7 @@ TEST_F(DemoLadderClimb, UpFromBelowOffAtTheTopOntoTheRoofThenDownFromAboveToItsF
     return soldier().on_ladder != 0;
   }, true));
   EXPECT_LT(soldier().look_pitch, 0) << "looking down";
-  EXPECT_EQ(lower(), "Lb_ClimbLadder1");
+  EXPECT_EQ(lower_name(), "Lb_ClimbLadder1");
   EXPECT_NEAR(body().orientation[6], 1, 1e-4f);
   EXPECT_LT(body().position.y, before - 1.5f) << "put 2 m lower";
 
@@ -145,10 +101,10 @@ TEST_F(DemoLadderClimb, UpFromBelowOffAtTheTopOntoTheRoofThenDownFromAboveToItsF
   EXPECT_LT(down.back() - foot, 1.6f + 0.1f) << "the bottom stop";
   EXPECT_GT(down.back() - foot, 1.6f - 0.1f);
   EXPECT_EQ(soldier().on_ladder, 0);
-  for (int i = 0; i < 30; ++i) press({});
+  for (int i = 0; i < 30; ++i) tick({});
   EXPECT_NEAR(above_ground(), stand, 0.05f) << "he stands on the ground at the ladder's foot";
   EXPECT_LT(body().position.x, LADDER_X);
-  EXPECT_NE(lower().find("Stand"), std::string::npos) << lower();
+  EXPECT_NE(lower_name().find("Stand"), std::string::npos) << lower_name();
 }
 
 }  // namespace

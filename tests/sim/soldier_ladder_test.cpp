@@ -1,5 +1,6 @@
-// Ladders and active kit parts in the soldier's lower-body step. The ladder contact arrives on the body part's
-// contact record as the contact pass leaves it (frame, extent, material); the body moves by the physics step.
+// Ladders and active kit parts in the soldier's lower-body step. On the demo level's ladder a joined player's
+// soldier, his keys written as the server writes a client's, runs whole ticks: the contact pass hands his step the
+// ladder he touches (frame, extent, material), and his body moves by the physics step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "gamemaker/demo_ladder.h"
 #include "gamemaker/demo_level.h"
 #include "gamemaker/soldier_anims.h"
 #include "object_level.h"
@@ -15,138 +17,151 @@
 #include "sim/physics.h"
 #include "sim/sim.h"
 #include "sim/spawn.h"
+#include "soldier_demo.h"
 
 namespace sim {
 namespace {
 
 constexpr float DT = 1.0f / 30.0f;
-using Held = std::vector<std::pair<uint64_t, float>>;
+using testing::Held;
 
-class SoldierLadder : public ::testing::Test {
+// The demo ladder's face (it looks west into the cottage's wall) and its middle across; 1 m wide, its climbers
+// hang within 0.1 m of the middle.
+constexpr float LADDER_X = 834.9f;
+constexpr float LADDER_Z = 597.5f;
+
+class SoldierLadder : public testing::SoldierOnDemoGround {
  protected:
-  // A ladder 4.6 m high against a wall north of the soldier: its origin at its top, its z axis into the wall.
+  // He stands 4 m west of the ladder.
   void SetUp() override {
-    const Level& level = gamemaker::demo_level_or_stop();
-    sim_ = std::make_unique<Sim>(Sim::create(level, DT));
-    ground_ = level.world.height_normal(100, 100).height_m;
-    auto row = spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, {100, ground_ + 1, 100.3f}, {0, 0, 0});
-    ASSERT_TRUE(row);
-    row_ = *row;
-    ladder_.origin = {100, ground_ + 4.6f, 101};
-    ladder_.min = {-0.5f, -4.6f, 0};
-    ladder_.max = {0.5f, 0, 0.1f};
+    start();
+    place_at(LADDER_X - 4, LADDER_Z);
   }
-
-  ControlObject& object() { return sim_->control_objects[row_]; }
-  SoldierAnim& soldier() { return *object().soldier_anim; }
-  BodyState& body() { return object().mover.body; }
-  ContactAccumulator& contact() {
-    for (MoverPart& p : object().mover.parts) {
-      if (p.soldier_body) return p.contact;
-    }
-    return object().mover.parts.front().contact;
+  float foot() { return ground().height_normal(LADDER_X - 0.48f, LADDER_Z).height_m; }
+  float top() { return ground().height_normal(LADDER_X, LADDER_Z).height_m + gamemaker::DEMO_LADDER_TOP_M; }
+  bool climbing() { return (anim::lower_flags(soldier()) & anim::ASM_CLIMBING) != 0; }
+  // Walks east into the ladder until he is on it.
+  void mount() {
+    ASSERT_TRUE(walk_to({LADDER_X + 10, 0, LADDER_Z}, 0, 300, [&] { return soldier().on_ladder != 0; }));
   }
-  std::string lower_name() {
-    const SoldierAnim& s = soldier();
-    return s.lower.state ? anim::state(*s.machine, *s.lower.state).name : "";
-  }
-  float up() { return base::dot(body().position - ladder_.origin, ladder_.axes[1]); }
-
-  // One tick: the ladder touched (or not), the lower body, then the body moves.
-  void step(const Held& held, bool touching) {
-    SoldierAnim& s = soldier();
-    s.inputs.assign(INPUT_SLOTS, 0.0f);
-    s.input_mask = 0;
-    for (auto [i, v] : held) {
-      s.inputs[i] = v;
-      s.input_mask |= uint64_t{1} << i;
-    }
-    s.controlled = true;
-    if (touching) {
-      contact().ladder_touch = true;
-      contact().ladder = ladder_;
-      contact().ladder_material = 194;
-    }
-    contact().landed = true;
-    contact().normal = {0, 1, 0};
-    anim::lower_body(s, body(), contact(), sim_->level.world, DT);
-    physics::settle_mover(object().mover, DT);
-  }
-
-  std::unique_ptr<Sim> sim_;
-  ObjectRow row_{0};
-  float ground_ = 0;
-  LadderFrame ladder_;
 };
 
 TEST_F(SoldierLadder, NotPushingOrNotFacingItStaysOff) {
-  step({}, true);
-  EXPECT_EQ(soldier().on_ladder, 0u) << "no forward push";
-  anim::turn_about_vertical(body().orientation, 90);
-  step({{anim::INPUT_THROTTLE, 1}}, true);
-  EXPECT_EQ(soldier().on_ladder, 0u) << "facing along the wall";
+  ASSERT_TRUE(walk_to({LADDER_X + 10, 0, LADDER_Z}, 0, 300, [&] { return touch().ladder_touch; }))
+      << "he walks up to the ladder";
+  for (int t = 0; t < 5; ++t) {
+    tick({});
+    EXPECT_EQ(soldier().on_ladder, 0u) << "no forward push";
+  }
+  ASSERT_TRUE(touch().ladder_touch) << "still touching it";
   EXPECT_NE(lower_name(), "Lb_ClimbLadder1");
+
+  // Walking north along the wall, close enough to brush the ladder, he pushes forward without facing it.
+  place_at(LADDER_X - 0.35f, LADDER_Z - 4);
+  bool brushed = false;
+  ASSERT_TRUE(walk_to({LADDER_X - 0.35f, 0, LADDER_Z + 6}, 0, 300, [&] {
+    brushed = brushed || touch().ladder_touch;
+    EXPECT_EQ(soldier().on_ladder, 0u) << "facing along the wall";
+    return body().position.z > LADDER_Z + 2;
+  }));
+  EXPECT_TRUE(brushed) << "he touched the ladder on his way";
 }
 
 TEST_F(SoldierLadder, MountsClimbsUpAndStepsOffAtTheTop) {
-  step({{anim::INPUT_THROTTLE, 1}}, true);
-  ASSERT_EQ(soldier().on_ladder, 1u);
+  mount();
   EXPECT_EQ(lower_name(), "Lb_ClimbLadder1");
-  EXPECT_NEAR(body().position.z, 101 - 0.48f, 0.05f) << "hanging 0.48 m off the face";
-  EXPECT_EQ(soldier().ladder_across, 0.0f) << "the place across is fixed on the first climbing tick";
+  ASSERT_NE(soldier().ladder_across, LADDER_ACROSS_UNSET) << "the place across is fixed on the first climbing tick";
+  EXPECT_LE(std::fabs(soldier().ladder_across), 0.1f + 1e-6f) << "within the sides less 0.4 m";
   EXPECT_EQ(body().gravity_scale, 0.0f);
+  const float fixed = soldier().ladder_across;
+  for (int t = 0; t < 3; ++t) tick({{anim::INPUT_THROTTLE, 1}});
+  EXPECT_NEAR(body().position.x, LADDER_X - 0.48f, 1e-3f) << "he is drawn to hang 0.48 m off the face";
+  EXPECT_NEAR(body().position.z, LADDER_Z - fixed, 1e-3f) << "at the fixed place across";
 
-  const float start = up();
-  float last = start;
+  const float across = body().position.z;
+  float last = body().position.y;
   int ticks = 0;
   while (soldier().on_ladder != 0 && ticks < 300) {
-    step({{anim::INPUT_THROTTLE, 1}, {anim::INPUT_YAW, 1}}, false);
+    tick({{anim::INPUT_THROTTLE, 1}, {anim::INPUT_YAW, 1}});
     if (soldier().on_ladder != 0) {
-      EXPECT_GE(up(), last - 1e-4f) << "climbing up, tick " << ticks;
-      EXPECT_EQ(body().position.x, 100.0f) << "sideways pushes do not move him across";
-      last = up();
+      EXPECT_GE(body().position.y, last - 1e-4f) << "climbing up, tick " << ticks;
+      EXPECT_NEAR(body().position.z, across, 1e-4f) << "sideways pushes do not move him across";
+      last = body().position.y;
     }
     ++ticks;
   }
   EXPECT_LT(ticks, 300);
-  EXPECT_GT(last, -0.8f - 0.2f) << "left in the top zone";
+  EXPECT_GT(last, top() - 0.8f - 0.2f - 1.0f) << "left in the top zone";
   EXPECT_EQ(soldier().on_ladder, 0u);
-  EXPECT_EQ(anim::lower_flags(soldier()) & anim::ASM_CLIMBING, 0u) << lower_name();
-  EXPECT_GT(body().position.y, ladder_.origin.y + 0.5f) << "stepped off onto the top";
+  EXPECT_FALSE(climbing()) << lower_name();
+  for (int t = 0; t < 10; ++t) tick({});
+  EXPECT_GT(body().position.y, top() - gamemaker::DEMO_LADDER_TOP_M + 4.0f) << "stepped off onto the roof";
   EXPECT_EQ(soldier().ladder_across, LADDER_ACROSS_UNSET);
 }
 
-TEST_F(SoldierLadder, ANarrowLadderTakesTheUpperBoundOfItsCrossedRange) {
-  // 0.6 m wide: the range [min.x + 0.4, max.x - 0.4] is [0.1, -0.1]; the lower bound is applied first, then the
-  // upper, so the climber hangs at -0.1 (a library clamp with crossed bounds has no defined answer).
-  ladder_.min.x = -0.3f;
-  ladder_.max.x = 0.3f;
-  step({{anim::INPUT_THROTTLE, 1}}, true);
-  ASSERT_EQ(soldier().on_ladder, 1u);
-  EXPECT_EQ(soldier().ladder_across, ladder_.max.x - 0.4f);
-  EXPECT_NEAR(body().position.x, 100 - 0.1f, 1e-4f);
-}
-
 TEST_F(SoldierLadder, LookingDownClimbsDownAndStopsAtTheFoot) {
-  step({{anim::INPUT_THROTTLE, 1}}, true);
-  ASSERT_EQ(soldier().on_ladder, 1u);
+  mount();
   // Climb a little, then hold still: releasing the throttle keeps him in place.
-  for (int t = 0; t < 20; ++t) step({{anim::INPUT_THROTTLE, 1}}, false);
-  for (int t = 0; t < 15; ++t) step({}, false);
-  const float held = up();
-  step({}, false);
-  EXPECT_NEAR(up(), held, 1e-3f) << "no throttle, no climbing";
+  for (int t = 0; t < 20; ++t) tick({{anim::INPUT_THROTTLE, 1}});
+  for (int t = 0; t < 15; ++t) tick({});
+  const float held = body().position.y;
+  tick({});
+  EXPECT_NEAR(body().position.y, held, 1e-3f) << "no throttle, no climbing";
+  ASSERT_GT(held, foot() + 1.6f + 0.3f) << "well up the ladder";
   // Looking down (look units below 0) turns the push into a climb down, which stops at the foot.
-  for (int t = 0; t < 10; ++t) step({{anim::INPUT_LOOK_Y, 1}}, false);
+  for (int t = 0; t < 10; ++t) tick({{anim::INPUT_LOOK_Y, 1}});
   ASSERT_LT(soldier().look_pitch, 0.0f);
+  ASSERT_NE(soldier().on_ladder, 0u);
+  float last = body().position.y;
   int ticks = 0;
   while (soldier().on_ladder != 0 && ticks < 300) {
-    step({{anim::INPUT_THROTTLE, 1}}, false);
+    tick({{anim::INPUT_THROTTLE, 1}});
+    if (soldier().on_ladder != 0) {
+      EXPECT_LE(body().position.y, last + 1e-4f) << "climbing down, tick " << ticks;
+      last = body().position.y;
+    }
     ++ticks;
   }
   EXPECT_EQ(soldier().on_ladder, 0u);
-  EXPECT_LT(up(), ladder_.min.y + 1.6f + 0.3f) << "stopped at the bottom zone";
-  EXPECT_EQ(anim::lower_flags(soldier()) & anim::ASM_CLIMBING, 0u) << lower_name();
+  EXPECT_LT(last, foot() + 1.6f + 0.3f) << "stopped at the bottom zone";
+  EXPECT_FALSE(climbing()) << lower_name();
+}
+
+// The demo's only ladder is 1 m wide, so a ladder narrower than the climber's 0.8 m margin is handed to the lower
+// body as the contact pass would leave it: a 0.6 m ladder north of a soldier made by the object factory.
+TEST(NarrowLadder, TakesTheUpperBoundOfItsCrossedRange) {
+  const Level& level = gamemaker::demo_level_or_stop();
+  Sim sim = Sim::create(level, DT);
+  const float ground = level.world.height_normal(100, 100).height_m;
+  auto row = spawn_control_object(sim, gamemaker::DEMO_SOLDIER_1, {100, ground + 1, 100.3f}, {0, 0, 0});
+  ASSERT_TRUE(row);
+  ControlObject& o = sim.control_objects[*row];
+  SoldierAnim& s = *o.soldier_anim;
+  ContactAccumulator* contact = nullptr;
+  for (MoverPart& p : o.mover.parts) {
+    if (p.soldier_body) contact = &p.contact;
+  }
+  ASSERT_NE(contact, nullptr);
+  LadderFrame ladder;
+  ladder.origin = {100, ground + 4.6f, 101};
+  ladder.min = {-0.3f, -4.6f, 0};
+  ladder.max = {0.3f, 0, 0.1f};
+  s.inputs.assign(INPUT_SLOTS, 0.0f);
+  s.inputs[anim::INPUT_THROTTLE] = 1;
+  s.input_mask = uint64_t{1} << anim::INPUT_THROTTLE;
+  s.controlled = true;
+  contact->ladder_touch = true;
+  contact->ladder = ladder;
+  contact->ladder_material = 194;
+  contact->landed = true;
+  contact->normal = {0, 1, 0};
+  anim::lower_body(s, o.mover.body, *contact, level.world, DT);
+  physics::settle_mover(o.mover, DT);
+  // The range [min.x + 0.4, max.x - 0.4] is [0.1, -0.1]; the lower bound is applied first, then the upper, so
+  // the climber hangs at -0.1 (a library clamp with crossed bounds has no defined answer).
+  ASSERT_EQ(s.on_ladder, 1u);
+  EXPECT_EQ(s.ladder_across, ladder.max.x - 0.4f);
+  EXPECT_NEAR(o.mover.body.position.x, 100 - 0.1f, 1e-4f);
 }
 
 // One kit part's ticks as a table: the inputs held, the lower state's flags, whether kit parts are enabled, and the
