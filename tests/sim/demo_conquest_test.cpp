@@ -5,6 +5,7 @@
 // vehicle where its step would have taken it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -266,24 +267,21 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
 }
 
 TEST_F(DemoConquest, AKitsPackSoftensItsCarriersFall) {
-  std::vector<CollisionQuery> queries;
-  sim_->hooks.collision_hurt = [&queries](Sim&, ObjectRow, const Contact&, const CollisionQuery& q) {
-    queries.push_back(q);
+  std::map<uint64_t, CollisionQuery> landed;  // each soldier's first ground contact
+  sim_->hooks.collision_hurt = [&landed](Sim&, ObjectRow row, const Contact& c, const CollisionQuery& q) {
+    if (c.kind == ContactKind::Ground) landed.emplace(row.value, q);
     return std::optional<float>();
   };
   const PlayerRow with_kit = join(Side::One);  // side 1's first kit has the pack
   const PlayerRow without = join(Side::Two);   // side 2 has no first kit
   const ObjectRow a = soldier_of(with_kit);
   const ObjectRow b = soldier_of(without);
-  // What the contact pass leaves when both land on the ground.
-  sim_->hooks.contact_step = [a, b](Sim& sim, float) {
-    for (ObjectRow r : {a, b}) sim.control_objects[r].mover.parts.at(0).contact_log = {Contact{}};
-  };
-  run(1);
-  ASSERT_EQ(queries.size(), 2u);
-  ASSERT_TRUE(queries[0].record && queries[1].record);
-  EXPECT_FLOAT_EQ(queries[0].record->kit_factor, gamemaker::DEMO_KIT_DAMPING);
-  EXPECT_FLOAT_EQ(queries[1].record->kit_factor, 1.0f);
+  // Both appear above their spawn points and land on the ground.
+  for (int i = 0; i < 90 && !(landed.contains(a.value) && landed.contains(b.value)); ++i) run(1);
+  ASSERT_TRUE(landed.contains(a.value) && landed.contains(b.value));
+  ASSERT_TRUE(landed[a.value].record && landed[b.value].record);
+  EXPECT_FLOAT_EQ(landed[a.value].record->kit_factor, gamemaker::DEMO_KIT_DAMPING);
+  EXPECT_FLOAT_EQ(landed[b.value].record->kit_factor, 1.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Collision damage in the tick, with contacts put on the parts as the contact pass leaves them and a damage rule
-// that answers 10 for every contact asked about: certain death on material 99, touches that hurt by themselves,
-// harmless material 37, each source once, and the blame and friendly-fire scaling of a rammed team-mate.
+// Collision damage in the tick: the collision walk over contact logs as the contact pass leaves them, with a damage
+// rule that answers 10 for every contact asked about (certain death on material 99, touches that hurt by
+// themselves, harmless material 37, each source once, the blame and friendly-fire scaling of a rammed team-mate),
+// and contacts the contact pass makes through the tick (a tank running into a soldier).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -25,14 +26,14 @@ class CollisionTick : public TickTest {
       return std::optional<float>(10.0f);
     };
   }
-  // Puts `contacts` on the row's first part (made when it has none) for the coming tick, after the contact pass
-  // has cleared the logs and before the collision damage reads them.
-  void touch(ObjectRow row, std::vector<Contact> contacts) {
+  // The tick's collision phase over `contacts` as the contact pass leaves them on the row's first part (made when
+  // it has none). The walk's rules are checked on such logs, since most of the cases (material 99, a contact
+  // naming its own row, one obstacle on two parts) are no contacts the demo's bodies make.
+  void walk(ObjectRow row, std::vector<Contact> contacts) {
     ControlObject& o = sim_.control_objects[row];
     if (o.mover.parts.empty()) o.mover.parts.emplace_back();
-    sim_.hooks.contact_step = [row, contacts = std::move(contacts)](Sim& s, float) mutable {
-      if (!contacts.empty()) s.control_objects[row].mover.parts[0].contact_log = std::exchange(contacts, {});
-    };
+    o.mover.parts[0].contact_log = std::move(contacts);
+    collision_damage(sim_);
   }
   float hit_points(ObjectRow row) { return sim_.control_objects[row].armour->hit_points; }
 
@@ -67,8 +68,7 @@ TEST_F(CollisionTick, ContactsHurtByTheirMaterialsFlagsAndSources) {
   for (const Case& c : cases) {
     sim_.control_objects.clear();
     const ObjectRow row = soldier_at({}, Side::One);
-    touch(row, c.contacts);
-    tick(sim_);
+    walk(row, c.contacts);
     if (c.expected_hp < 0) {
       EXPECT_TRUE(sim_.control_objects[row].armour->destroyed) << c.what;
       EXPECT_EQ(sim_.damage_log.entries.back().cause, 13) << c.what;
@@ -80,18 +80,15 @@ TEST_F(CollisionTick, ContactsHurtByTheirMaterialsFlagsAndSources) {
 
 TEST_F(CollisionTick, ASourceHurtsOnceWhileItIsAmongTheRecentFifteen) {
   const ObjectRow row = soldier_at({}, Side::One);
-  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_row = 0}});
-  tick(sim_);
-  tick(sim_);
+  walk(row, {Contact{.kind = ContactKind::Obstacle, .other_row = 0}});
+  walk(row, {Contact{.kind = ContactKind::Obstacle, .other_row = 0}});
   EXPECT_FLOAT_EQ(hit_points(row), 90) << "the contact stays: it hurt once";
   std::vector<Contact> fifteen;
   for (uint64_t i = 1; i <= 15; ++i) fifteen.push_back(Contact{.kind = ContactKind::Obstacle, .other_row = i});
   sim_.control_objects[row].armour->hit_points = 1000;
-  touch(row, fifteen);
-  tick(sim_);
+  walk(row, fifteen);
   EXPECT_EQ(sim_.control_objects[row].armour->recent_contacts.size(), 15u);
-  touch(row, {Contact{.kind = ContactKind::Obstacle, .other_row = 0}});
-  tick(sim_);
+  walk(row, {Contact{.kind = ContactKind::Obstacle, .other_row = 0}});
   EXPECT_FLOAT_EQ(hit_points(row), 1000 - 160) << "pushed out by fifteen others, the first source hurts again";
 }
 
@@ -112,8 +109,7 @@ TEST_F(CollisionTick, ARammingTeamMateIsBlamedAndScaledByFriendlyFire) {
     jeep.occupants = {driver};
     const ObjectRow j = sim_.control_objects.push_back(std::move(jeep));
     sim_.control_objects[driver].in_vehicle = j;
-    touch(victim, {Contact{.kind = ContactKind::OtherRow, .other_row = j.value, .relative_velocity = {10, 0, 0}}});
-    tick(sim_);
+    walk(victim, {Contact{.kind = ContactKind::OtherRow, .other_row = j.value, .relative_velocity = {10, 0, 0}}});
     EXPECT_FLOAT_EQ(hit_points(victim), c.expected) << c.factor;
     ASSERT_FALSE(sim_.damage_log.entries.empty());
     EXPECT_EQ(sim_.damage_log.entries.back().source, driver);
@@ -173,27 +169,41 @@ TEST_F(CollisionTick, EachNewSourceTakesTheWeightTheOthersLeft) {
 }
 
 TEST(CollisionFactor, TheOtherRowsFactorIsItsArmoursDamageMod) {
+  // A soldier drops onto a tank's hull through the tick: the contact pass logs the tank on the soldier's body part,
+  // and the walk asks the damage rule with the tank's "damagemod".
   testing::ObjectLevel o(
-      "ObjectTemplate.create BFSoldier Guy\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\n"
-      "ObjectTemplate.create PlayerControlObject Tank\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 500\n"
-      "ObjectTemplate.damageMod 0.25\n");
+      "ObjectTemplate.create BFSoldier Guy\r\nObjectTemplate.hasArmor 1\r\nObjectTemplate.hitPoints 100\r\n"
+      "ObjectTemplate.create PlayerControlObject Tank\r\nObjectTemplate.geometry Tank_M\r\n"
+      "ObjectTemplate.hasMobilePhysics 1\r\nObjectTemplate.hasCollisionPhysics 1\r\n"
+      "ObjectTemplate.hasArmor 1\r\nObjectTemplate.hitPoints 500\r\nObjectTemplate.damageMod 0.25\r\n"
+      "GeometryTemplate.create StandardMesh Tank_M\r\nGeometryTemplate.file tank_m\r\n",
+      {{"standardmesh/tank_m.sm", testing::box_mesh_file({-1.5f, 0, -2.5f}, {1.5f, 2, 2.5f})}});
   Sim sim = Sim::create(o.level(), 1.0 / 30);
-  std::vector<CollisionQuery> queries;
-  sim.hooks.collision_hurt = [&queries](Sim&, ObjectRow, const Contact&, const CollisionQuery& q) {
-    queries.push_back(q);
+  struct Asked {
+    ObjectRow row;
+    Contact contact;
+    CollisionQuery query;
+  };
+  std::vector<Asked> asked;
+  sim.hooks.collision_hurt = [&asked](Sim&, ObjectRow row, const Contact& c, const CollisionQuery& q) {
+    asked.push_back({row, c, q});
     return std::optional<float>();
   };
-  const std::optional<ObjectRow> guy = spawn_control_object(sim, "Guy", {0, 0, 0}, {});
-  const std::optional<ObjectRow> tank = spawn_control_object(sim, "Tank", {1, 0, 0}, {});
+  const float ground = sim.level.world.height_normal(0, 0).height_m;
+  const std::optional<ObjectRow> tank = spawn_control_object(sim, "Tank", {0, ground, 0}, {});
+  const std::optional<ObjectRow> guy = spawn_control_object(sim, "Guy", {0, ground + 4, 0}, {});
   ASSERT_TRUE(guy && tank);
-  // What the contact pass leaves on the soldier's body part when the tank runs into him.
-  sim.hooks.contact_step = [&](Sim& s, float) {
-    s.control_objects[*guy].mover.parts.at(0).contact_log = {
-        Contact{.kind = ContactKind::OtherRow, .other_row = tank->value, .other_part = 0}};
-  };
-  tick(sim);
-  ASSERT_EQ(queries.size(), 1u);
-  EXPECT_FLOAT_EQ(queries[0].other_factor, 0.25f);
+  ASSERT_FALSE(sim.control_objects[*tank].mover.parts.empty());
+  bool met = false;
+  for (int i = 0; i < 60 && !met; ++i) {
+    tick(sim);
+    for (const Asked& a : asked) {
+      if (a.row != *guy || a.contact.kind != ContactKind::OtherRow || a.contact.other_row != tank->value) continue;
+      met = true;
+      EXPECT_FLOAT_EQ(a.query.other_factor, 0.25f);
+    }
+  }
+  EXPECT_TRUE(met) << "the soldier never landed on the tank";
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/round_end.h"
+#include "sim/spawn.h"
 #include "tick_fixture.h"
 
 namespace sim {
@@ -20,25 +24,31 @@ using testing::ScriptedFactory;
 using testing::TickTest;
 
 // Fills every hook with a recorder that writes the phase, the row where there is one, and the time it sees. The
-// bodies' settling has no hook: the contact recorder first notes every row whose body gathered gravity for the
-// next tick, which only the settling of a moving body does.
+// bodies' settling has no hook: before each entry the recorder notes, once a tick, every row whose body has
+// gathered gravity for the next tick, which only the settling of a moving body does. The contact pass and the
+// vehicles' grip have no hook either; where they run is checked by what they leave (below).
 void record_phases(Sim& sim, std::vector<std::string>& log) {
-  auto at = [&sim](std::string what) { return what + " t=" + std::to_string(sim.time); };
-  sim.hooks.soldier_tick = [&log, at](Sim&, ObjectRow r, float) {
-    log.push_back(at("soldier " + std::to_string(r.value)));
+  struct Settled {
+    uint64_t tick = ~uint64_t{0};
+    std::vector<uint64_t> rows;
   };
-  sim.hooks.contact_step = [&log](Sim& s, float) {
+  auto settled = std::make_shared<Settled>();
+  auto note = [&log, settled](Sim& s, std::string entry) {
+    if (settled->tick != s.tick) *settled = Settled{.tick = s.tick, .rows = {}};
     for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
-      if (s.control_objects[ObjectRow(r)].mover.body.accel != Vec3{}) log.push_back("settle " + std::to_string(r));
+      if (s.control_objects[ObjectRow(r)].mover.body.accel == Vec3{}) continue;
+      if (std::find(settled->rows.begin(), settled->rows.end(), r) != settled->rows.end()) continue;
+      settled->rows.push_back(r);
+      log.push_back("settle " + std::to_string(r));
     }
-    log.push_back("contact");
+    log.push_back(std::move(entry));
   };
-  sim.hooks.craft_contact_tick = [&log](Sim&, float) { log.push_back("craft"); };
-  sim.hooks.projectile_step = [&log](Sim&, float, bool late) {
-    log.push_back(late ? "projectiles late" : "projectiles");
+  sim.hooks.soldier_tick = [note](Sim& s, ObjectRow r, float) {
+    note(s, "soldier " + std::to_string(r.value) + " t=" + std::to_string(s.time));
   };
-  sim.hooks.environment_step = [&log](Sim&, float) { log.push_back("environment"); };
-  sim.hooks.destruction_step = [&log](Sim&, float) { log.push_back("destruction"); };
+  sim.hooks.projectile_step = [note](Sim& s, float, bool late) { note(s, late ? "projectiles late" : "projectiles"); };
+  sim.hooks.environment_step = [note](Sim& s, float) { note(s, "environment"); };
+  sim.hooks.destruction_step = [note](Sim& s, float) { note(s, "destruction"); };
 }
 
 TEST(TickLevel, TheScriptReadsTheSameInCrlfAsInLf) {
@@ -78,16 +88,58 @@ TEST_F(TickTest, OneTickRunsThePhasesInOrder) {
 
   tick(sim_);
   const std::vector<std::string> first = {"bot 0 t=0.000000", "soldier 0 t=0.033333", "soldier 2 t=0.033333",
-                                          "settle 0",         "contact",              "craft",
-                                          "projectiles",      "environment",          "destruction"};
+                                          "settle 0",         "projectiles",          "environment",
+                                          "destruction"};
   EXPECT_EQ(log, first);
 
   log.clear();
   tick(sim_, true);
-  const std::vector<std::string> late = {"bot 0 t=0.033333", "settle 0",     "contact",     "craft",
-                                         "soldier 0 t=0.066667", "soldier 2 t=0.066667", "projectiles late",
-                                         "environment", "destruction"};
+  const std::vector<std::string> late = {"bot 0 t=0.033333",     "settle 0",         "soldier 0 t=0.066667",
+                                         "soldier 2 t=0.066667", "projectiles late", "environment",
+                                         "destruction"};
   EXPECT_EQ(log, late);
+}
+
+// Where the contact pass and the grip run, seen by what they leave on a soldier made from his template: the step
+// that lets him fall onto the ground gives him his ground contact in that same tick (the contact pass comes after
+// the settling), the grip has already taken up what the contacts gathered (it comes after the contact pass), and
+// the projectile step, or with the late object step the soldier's own step, already sees both.
+TEST_F(TickTest, TheContactPassFollowsTheSettlingAndTheGripFollowsTheContactPass) {
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late ? "late object step" : "object step first");
+    Sim sim = Sim::create(level_.level(), 1.0 / 30);
+    sim.round_running = true;
+    const float ground = sim.level.world.height_normal(0, 0).height_m;
+    // His feet are 1 m below his origin: he stands 1 cm above the ground, and one step of falling takes him into it.
+    const std::optional<ObjectRow> s = spawn_control_object(sim, "GermanSoldier", {0, ground + 1.01f, 0}, {});
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(sim.control_objects[*s].mover.parts.at(0).soldier_body);
+    struct Seen {
+      bool contact = false;
+      bool gripped = false;
+    };
+    std::optional<Seen> seen;
+    const auto look = [&seen, row = *s](const Sim& now) {
+      const MoverPart& part = now.control_objects[row].mover.parts[0];
+      seen = Seen{.contact = !part.contact_log.empty(),
+                  .gripped = part.contact.count == 0 && now.control_objects[row].mover.body.grip_count > 0};
+    };
+    if (late) {
+      sim.hooks.soldier_tick = [&look](Sim& now, ObjectRow, float) { look(now); };
+    } else {
+      sim.hooks.projectile_step = [&look](Sim& now, float, bool) { look(now); };
+    }
+    // A new body has gathered no gravity yet: its first tick leaves it where it is, off the ground.
+    tick(sim, late);
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(seen->contact);
+    EXPECT_FLOAT_EQ(sim.control_objects[*s].mover.body.position.y, ground + 1.01f);
+    seen.reset();
+    tick(sim, late);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->contact) << "the settling took him into the ground before the contact pass looked";
+    EXPECT_TRUE(seen->gripped) << "the grip took up this tick's contacts";
+  }
 }
 
 TEST_F(TickTest, TheWaitingAndTheFinishedRoundSkipTheirPhases) {
@@ -95,13 +147,13 @@ TEST_F(TickTest, TheWaitingAndTheFinishedRoundSkipTheirPhases) {
   record_phases(sim_, log);
   sim_.start_countdown = 1.0f;  // waiting: the environment runs, no players' phase; destruction still runs
   tick(sim_);
-  EXPECT_EQ(log, (std::vector<std::string>{"contact", "craft", "projectiles", "environment", "destruction"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"projectiles", "environment", "destruction"}));
   log.clear();
   sim_.start_countdown = 0;
   sim_.round_over = RoundOver::Over;  // finished: no destruction step while it waits for the restart
   sim_.restart_in = 5;
   tick(sim_);
-  EXPECT_EQ(log, (std::vector<std::string>{"contact", "craft", "projectiles", "environment"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"projectiles", "environment"}));
 }
 
 TEST_F(TickTest, StampsAndLeftVehicleRecordsFollowTheClock) {

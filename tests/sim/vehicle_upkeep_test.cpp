@@ -2,11 +2,13 @@
 // without an input entry skipped, the abandoned-vehicle countdown and its damage, and a submarine's air.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "object_level.h"
 #include "sim/entry/entry.h"
 #include "sim/geometry.h"
+#include "sim/spawn.h"
 
 namespace {
 
@@ -90,25 +92,39 @@ TEST_F(Upkeep, AnAbandonedVehicleCountsDownThenDecaysEveryCheck) {
   EXPECT_EQ(at(v).armour->hit_points, 98.0f);
 }
 
-TEST_F(Upkeep, ASubmarineUsesAndRegainsAirWithinItsBounds) {
-  const ObjectRow crew = armoured(10);
-  at(crew).soldier_anim.emplace();
-  const ObjectRow sub = armoured(100);
-  at(sub).occupants = {crew};
-  at(sub).submarine = sim::SubmarineData{.air_use = 1, .air_refill = 0.5f, .suffocation_damage = 4,
-                                         .refill_depth = 2, .crush_depth = 30, .crush_damage = 10, .air = 0.9f};
-  at(sub).mover.body.immersion = 2;  // exactly at the refill depth
-  entry::vehicle_upkeep(sim_, 0.5f);
-  EXPECT_EQ(at(sub).submarine->air, 1.0f);
-  at(sub).mover.body.immersion = 40;
-  entry::vehicle_upkeep(sim_, 0.5f);
-  EXPECT_EQ(at(sub).submarine->air, 0.5f);
-  EXPECT_EQ(at(sub).armour->hit_points, 95.0f);  // below the crush depth
-  EXPECT_EQ(at(crew).armour->hit_points, 10.0f);
-  entry::vehicle_upkeep(sim_, 0.5f);
-  entry::vehicle_upkeep(sim_, 0.5f);  // air below 0: clamped, and the crew suffocates
-  EXPECT_EQ(at(sub).submarine->air, 0.0f);
-  EXPECT_EQ(at(crew).armour->hit_points, 8.0f);
+TEST(SubmarineUpkeep, ASubmarineUsesAndRegainsAirWithinItsBounds) {
+  // A submarine and its crewman made from their templates; the air loss, gain, crew damage, unread value, refill
+  // depth, crush depth and hull damage come from its "submarineData".
+  const ObjectLevel level(
+      "ObjectTemplate.create PlayerControlObject U_Boat\r\nObjectTemplate.hasMobilePhysics 1\r\n"
+      "ObjectTemplate.hasArmor 1\r\nObjectTemplate.hitPoints 100\r\n"
+      "ObjectTemplate.submarineData 1 0.5 4 0 2 30 10\r\n"
+      "ObjectTemplate.create BFSoldier Crew\r\nObjectTemplate.hasArmor 1\r\nObjectTemplate.hitPoints 10\r\n");
+  sim::Sim sim = sim::Sim::create(level.level(), 1.0 / 30);
+  const std::optional<ObjectRow> sub = sim::spawn_control_object(sim, "U_Boat", {}, {});
+  const std::optional<ObjectRow> crew = sim::spawn_control_object(sim, "Crew", {}, {});
+  ASSERT_TRUE(sub && crew);
+  ASSERT_TRUE(sim.control_objects[*sub].submarine);
+  EXPECT_EQ(sim.control_objects[*sub].submarine->air, 1.0f);
+  entry::enter_seat(sim, *crew, *sub, 0);
+  const auto u = [&]() -> sim::ControlObject& { return sim.control_objects[*sub]; };
+  // The contact pass measures how deep the hull lies; here it is given.
+  u().mover.body.immersion = 40;
+  entry::vehicle_upkeep(sim, 0.5f);
+  EXPECT_EQ(u().submarine->air, 0.5f);
+  EXPECT_EQ(u().armour->hit_points, 95.0f);  // below the crush depth
+  EXPECT_EQ(sim.control_objects[*crew].armour->hit_points, 10.0f);
+  u().mover.body.immersion = 2;  // exactly at the refill depth
+  entry::vehicle_upkeep(sim, 0.5f);
+  EXPECT_EQ(u().submarine->air, 0.75f);
+  entry::vehicle_upkeep(sim, 0.5f);
+  EXPECT_EQ(u().submarine->air, 1.0f) << "never above 1";
+  u().mover.body.immersion = 40;
+  entry::vehicle_upkeep(sim, 0.5f);
+  entry::vehicle_upkeep(sim, 0.5f);
+  entry::vehicle_upkeep(sim, 0.5f);  // air below 0: clamped, and the crew suffocates
+  EXPECT_EQ(u().submarine->air, 0.0f);
+  EXPECT_EQ(sim.control_objects[*crew].armour->hit_points, 8.0f);
 }
 
 }  // namespace

@@ -17,10 +17,9 @@ namespace sim {
 struct Sim;
 
 struct TickHooks {
-  // Movement and animation; the vehicle step and the bodies' settling are the tick's own calls.
+  // Movement and animation; the vehicle step, the bodies' settling, the contact pass and the vehicles' grip are the
+  // tick's own calls.
   std::function<void(Sim&, ObjectRow, float dt)> soldier_tick;   // one unseated row and what sits in it
-  std::function<void(Sim&, float dt)> contact_step;              // contacts of every row's mover parts
-  std::function<void(Sim&, float dt)> craft_contact_tick;        // the vehicles' contact step
   // Weapons and damage.
   std::function<void(Sim&, float dt, bool late)> projectile_step;
   std::function<void(Sim&, float dt)> environment_step;  // falling, drowning and the like

@@ -207,10 +207,8 @@ void tick(Sim& sim, bool step_objects_late) {
   if (!step_objects_late) object_step(sim, dt, true);
   settle_bodies(sim, dt);
   contact_step(sim, dt);
-  if (sim.hooks.contact_step) sim.hooks.contact_step(sim, dt);
   collision_damage(sim);
   craft::contact_tick(sim.control_objects, dt, sim.contact_scratch.demands);
-  if (sim.hooks.craft_contact_tick) sim.hooks.craft_contact_tick(sim, dt);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) entry::place_in_seat(sim, ObjectRow(r));
   if (step_objects_late) object_step(sim, dt, false);
   if (sim.hooks.projectile_step) {
