@@ -168,6 +168,9 @@ const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(Serv
 // baseline and updates its priorities (snapshot.cpp).
 std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot, size_t capture);
 
+// Gives the room of a baseline's patch or Replica back to the buffers' pools; the baseline holds nothing after.
+void release_baseline(Baseline& baseline, SnapshotBuffers& buffers);
+
 // The whole Snapshot datagram of a payload `step` gave: its type byte and the payload.
 inline std::span<const uint8_t> datagram_of(std::span<const uint8_t> payload) {
   return {payload.data() - 1, payload.size() + 1};

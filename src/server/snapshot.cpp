@@ -44,9 +44,24 @@ replica::HeldBaseline find_baseline(const ClientSlot& slot, const SnapshotBuffer
       std::abort();
     }
     capture = entry.capture;
-    return {.replica = &shared, .patch = entry.patch ? b.patches[*entry.patch].get() : nullptr};
+    return {.replica = &shared, .patch = entry.patch ? b.patches[*entry.patch].get() : nullptr, .lasting = true};
   }
   return {};
+}
+
+// Gives back the room of the baselines older than the client's acknowledgement: it only ever rises, so the client
+// can never name them again. Held this way, a client's patches and Replicas are the few it may still name, and the
+// one the next snapshot takes is one this client left a step or two ago, still warm, instead of the oldest of a
+// ring of them.
+void release_passed(ClientSlot& slot, SnapshotBuffers& b) {
+  if (!slot.ack) return;
+  const size_t ring = slot.baselines.size();
+  while (slot.baseline_count > 0) {
+    Baseline& oldest = slot.baselines[(slot.baseline_next + ring - slot.baseline_count) % ring];
+    if (oldest.tick >= *slot.ack) break;
+    release_baseline(oldest, b);
+    --slot.baseline_count;
+  }
 }
 
 replica::Diff& pool_diff(SnapshotBuffers& b) {
@@ -123,6 +138,17 @@ bool after(const Candidate& a, const Candidate& b) {
 }
 
 }  // namespace
+
+void release_baseline(Baseline& baseline, SnapshotBuffers& b) {
+  if (baseline.own) b.free_replicas.push_back(*baseline.own);
+  if (baseline.patch) {
+    b.patches[*baseline.patch]->clear();
+    b.free_patches.push_back(*baseline.patch);
+  }
+  baseline.capture.reset();
+  baseline.patch.reset();
+  baseline.own.reset();
+}
 
 std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, size_t capture) {
   ClientSlot& slot = game.clients[slot_index];
@@ -460,13 +486,10 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
                      s.deferred_players.empty() && !delta.catching_up;
   const bool rows_only = delta.object_count == diff.object_count && s.placed.size() == diff.placed.size() &&
                          s.placed_gone.size() == diff.placed_gone.size();
-  // The oldest baseline, no longer held.
-  if (next.own) buffers.free_replicas.push_back(*next.own);
-  if (next.patch) buffers.free_patches.push_back(*next.patch);
+  // The oldest baseline, no longer held, and those the client has passed.
+  release_passed(slot, buffers);
+  release_baseline(next, buffers);
   next.tick = t;
-  next.capture.reset();
-  next.patch.reset();
-  next.own.reset();
   if (whole) {
     next.capture = capture;
   } else if (rows_only) {

@@ -191,17 +191,28 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
 
 namespace {
 
+template <class T>
+const T& value_of(const T& v) {
+  return v;
+}
+template <class T>
+const T& value_of(const Held<T>& v) {
+  return v.value();
+}
+
 // `out` becomes `shared`'s entries with the patched rows' replaced: a patched row has an entry when its held
 // value differs from the current one, made by `entry(row)`.
-template <class Entry, class T, class Make>
-void merge_rows(std::vector<Entry>& out, const std::vector<Entry>& shared, const KeptRows<T>& patched,
+template <class Entry, class V, class T, class Make>
+void merge_rows(std::vector<Entry>& out, const std::vector<Entry>& shared, const KeptRows<V>& patched,
                 const std::vector<T>& current, Make entry) {
   out.clear();
   room::ensure(out, current.size());
   const auto rows = patched.rows();
   size_t k = 0;
-  auto patched_row = [&](const std::pair<uint32_t, T>& held) {
-    if (held.first < current.size() && !(held.second == current[held.first])) out.push_back(entry(held.first));
+  auto patched_row = [&](const std::pair<uint32_t, V>& held) {
+    if (held.first < current.size() && !(value_of(held.second) == current[held.first])) {
+      out.push_back(entry(held.first));
+    }
   };
   for (const Entry& e : shared) {
     while (k < rows.size() && rows[k].first < e.first) patched_row(rows[k++]);
@@ -254,10 +265,10 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
   room::ensure(out.part_deltas, all_parts);
   std::vector<size_t>& own = out.part_starts;  // per own entry: its index in `objects`, then its first part
   size_t k = 0;
-  auto patched_row = [&](const std::pair<uint32_t, ReplicaObject>& held) {
+  auto patched_row = [&](const std::pair<uint32_t, Held<ReplicaObject>>& held) {
     if (held.first >= current.objects.size()) return;
     size_t first = 0;
-    if (auto o = object_change(held.second, held.first, current.objects[held.first], out.part_deltas, first)) {
+    if (auto o = object_change(held.second.value(), held.first, current.objects[held.first], out.part_deltas, first)) {
       own.push_back(out.objects.size());
       own.push_back(first);
       out.changes.push_back(*o);
