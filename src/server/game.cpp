@@ -103,8 +103,15 @@ const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(Serv
   const size_t capture = b.capture_next;
   b.capture_next = (b.capture_next + 1) % CAPTURE_RING;
   // The patches held name rows of the captures; the one written over now leaves them copies of their own.
-  for (const auto& patch : b.patches) patch->keep_values_of(b.captures[capture]);
+  for (ClientSlot& slot : game.clients) {
+    const size_t ring = slot.baselines.size();
+    for (size_t k = 0; k <= slot.baseline_count && k < ring; ++k) {
+      const Baseline& held = slot.baselines[(slot.baseline_next + ring - k) % ring];
+      if (held.patch) b.patches[*held.patch]->keep_values_of(b.captures[capture]);
+    }
+  }
   replica::capture_into(b.captures[capture], game.sim);
+  b.memo.reset(b.captures[capture]);
   b.motions.clear();
   base::ensure_room(b.motions, game.sim.control_objects.size());
   for (const sim::ControlObject& o : game.sim.control_objects) {

@@ -92,7 +92,7 @@ const replica::Diff& difference(SnapshotBuffers& b, const replica::Replica& curr
   }
   if (!baseline.patch) return *found;
   replica::Diff& own = pool_diff(b);
-  replica::patch_diff_into(own, *found, current, *baseline.patch);
+  replica::patch_diff_into(own, *found, current, *baseline.patch, &b.memo);
   return own;
 }
 

@@ -125,8 +125,9 @@ void write_over(Replica& r) {
   }
 }
 
-// Rows held by naming a lasting capture, passed on from one patch to the next, keep their values once the patches
-// are told to, when the captures they name are written over.
+// Rows held by naming a lasting capture, passed on from one patch to the next, give the whole Replica's difference
+// with their changes made once for every patch naming them, and keep their values once the patches are told to,
+// when the captures they name are written over.
 TEST(PatchedBaseline, RowsNamedInACaptureKeepTheirValuesWhenItIsWrittenOver) {
   for (uint64_t seed = 1; seed <= PAIRS / 5; ++seed) {
     std::mt19937_64 rng(seed);
@@ -145,9 +146,18 @@ TEST(PatchedBaseline, RowsNamedInACaptureKeepTheirValuesWhenItIsWrittenOver) {
     patch1.prepare(second);
     patch_from(patch1, d1, cut1.view, HeldBaseline{.replica = &first_capture, .lasting = true});
 
-    Diff shared2, patched2;
+    Diff shared2, patched2, full2;
     diff_into(shared2, third, &second_capture);
     patch_diff_into(patched2, shared2, third, patch1);
+    diff_into(full2, third, &whole1);
+    // The named rows' changes made once and shared: two clients holding the same patch get the same difference.
+    ChangeMemo memo;
+    memo.reset(third);
+    for (int client = 0; client < 2; ++client) {
+      Diff memoized;
+      patch_diff_into(memoized, shared2, third, patch1, &memo);
+      ASSERT_EQ(bytes_of(to_delta(memoized)), bytes_of(to_delta(full2))) << "seed " << seed;
+    }
     CutView cut2(patched2, rng);
     Replica whole2;
     apply_into(whole2, &whole1, cut2.view);

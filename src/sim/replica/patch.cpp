@@ -14,44 +14,39 @@ const std::string NO_NAME;
 const Retained<ReplicaInputs> NO_INPUTS;
 
 template <class T>
-const T& value_of(const T& v) {
-  return v;
-}
-template <class T>
-const T& value_of(const Held<T>& v) {
-  return v.value();
-}
-
-template <class T, class V>
-const T& held_row(const KeptRows<V>* patch, const std::vector<T>* table, uint32_t row, const T& none) {
+const T& held_row(const KeptRows<T>* patch, const std::vector<T>* table, uint32_t row, const T& none) {
   if (patch) {
-    if (const V* value = patch->find(row)) return value_of(*value);
+    if (const T* value = patch->find(row)) return *value;
   }
   if (table && row < table->size()) return (*table)[row];
   return none;
 }
 
-// `to` becomes the baseline's value of `row`: named where the baseline's patch names it, or where it lies in a
-// lasting Replica (or is the value of a row past the tables), else copied.
 template <class T>
-void hold_row(Held<T>& to, const KeptRows<Held<T>>* patch, const std::vector<T>* table, const HeldBaseline& baseline,
-              uint32_t row, const T& none) {
+const T& held_row(const NamedRows<T>* patch, const std::vector<T>* table, uint32_t row, const T& none) {
   if (patch) {
-    if (const Held<T>* held = patch->find(row)) {
-      if (held->ref) return to.name(*held->ref, held->from);
-      return to.copy(held->own);
-    }
+    if (const auto* held = patch->find(row)) return *held->value;
   }
-  if (!table || row >= table->size()) return to.name(none, nullptr);
-  if (baseline.lasting) return to.name((*table)[row], baseline.replica);
-  to.copy((*table)[row]);
+  if (table && row < table->size()) return (*table)[row];
+  return none;
 }
 
+// Adds `row` to `to` with the baseline's value: named where the baseline's patch names it or where it lies in a
+// lasting Replica, else copied. `cursor` walks the baseline's patch rows, ascending as the rows added.
 template <class T>
-void keep_rows(KeptRows<Held<T>>& rows, const Replica& r) {
-  for (auto& [row, held] : rows.rows()) {
-    if (held.ref && held.from == &r) held.copy(*held.ref);
+void hold_row(NamedRows<T>& to, const NamedRows<T>* patch, size_t& cursor, const std::vector<T>* table,
+              const HeldBaseline& baseline, uint32_t row, const T& none) {
+  if (patch) {
+    const auto held = patch->rows();
+    while (cursor < held.size() && held[cursor].row < row) ++cursor;
+    if (cursor < held.size() && held[cursor].row == row) {
+      const auto& h = held[cursor];
+      return h.from ? to.name(row, *h.value, h.from) : to.copy(row, *h.value);
+    }
   }
+  if (!table || row >= table->size()) return to.copy(row, none);
+  if (baseline.lasting) return to.name(row, (*table)[row], baseline.replica);
+  to.copy(row, (*table)[row]);
 }
 
 // The rows of `all` (ascending) that `sent` (ascending, a subset) does not name, each with `keep(row)`.
@@ -79,22 +74,22 @@ void Patch::prepare(const Replica& current) {
       text = std::max(text, o.template_name.size());
     }
   }
-  objects.prepare(current.objects.size(), [&](Held<ReplicaObject>& o) {
-    o.own.parts.reserve(parts);
-    o.own.template_name.reserve(text);
+  objects.prepare(current.objects.size(), [&](ReplicaObject& o) {
+    o.parts.reserve(parts);
+    o.template_name.reserve(text);
   });
   const size_t players_n = current.players.size();
   players.prepare(players_n, [](ReplicaPlayer&) {});
   names.prepare(players_n, [](std::string& name) { name.reserve(TEXT_ROOM); });
-  inputs.prepare(players_n, [](Held<Retained<ReplicaInputs>>& in) {
-    in.own->hundredths.reserve(room::MIN_LIST_ROOM);
-    in.own->exact.reserve(room::MIN_LIST_ROOM);
+  inputs.prepare(players_n, [](Retained<ReplicaInputs>& in) {
+    in->hundredths.reserve(room::MIN_LIST_ROOM);
+    in->exact.reserve(room::MIN_LIST_ROOM);
   });
 }
 
 void Patch::keep_values_of(const Replica& r) {
-  keep_rows(objects, r);
-  keep_rows(inputs, r);
+  objects.keep_values_of(r);
+  inputs.keep_values_of(r);
 }
 
 const ReplicaObject& HeldBaseline::object(uint32_t row) const {
@@ -116,22 +111,23 @@ const Retained<ReplicaInputs>& HeldBaseline::inputs(uint32_t row) const {
 void patch_from(Patch& patch, const Diff& diff, const DeltaView& delta, const HeldBaseline& baseline) {
   patch.clear();
   patch.catching_up = delta.catching_up;
-  size_t k = 0;
+  size_t k = 0, cursor = 0;
+  const NamedRows<ReplicaObject>* held_objects = baseline.patch ? &baseline.patch->objects : nullptr;
+  const std::vector<ReplicaObject>* object_table = baseline.replica ? &baseline.replica->objects : nullptr;
   for (const ObjectChange* item : diff.objects) {
     const uint32_t row = item->row;
     while (k < delta.objects.size() && delta.objects[k]->row < row) ++k;
     if (k < delta.objects.size() && delta.objects[k]->row == row) continue;
-    hold_row(patch.objects.add(row), baseline.patch ? &baseline.patch->objects : nullptr,
-             baseline.replica ? &baseline.replica->objects : nullptr, baseline, row, NO_OBJECT);
+    hold_row(patch.objects, held_objects, cursor, object_table, baseline, row, NO_OBJECT);
   }
   left_out<PlayerEntry>(diff.players, delta.players,
                         [&](uint32_t row) { patch.players.add(row) = baseline.player(row); });
   left_out<NameEntry>(diff.names, delta.names, [&](uint32_t row) { patch.names.add(row) = baseline.name(row); });
-  left_out<InputsEntry>(diff.inputs, delta.inputs,
-                        [&](uint32_t row) {
-                          hold_row(patch.inputs.add(row), baseline.patch ? &baseline.patch->inputs : nullptr,
-                                   baseline.replica ? &baseline.replica->inputs : nullptr, baseline, row, NO_INPUTS);
-                        });
+  cursor = 0;
+  left_out<InputsEntry>(diff.inputs, delta.inputs, [&](uint32_t row) {
+    hold_row(patch.inputs, baseline.patch ? &baseline.patch->inputs : nullptr, cursor,
+             baseline.replica ? &baseline.replica->inputs : nullptr, baseline, row, NO_INPUTS);
+  });
 }
 
 }  // namespace replica
