@@ -271,15 +271,18 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   }
   s.inputs.clear();
   s.loose.clear();
+  auto input_size = [&](const replica::InputsEntry* item) -> size_t {
+    return diff.input_sizes[static_cast<size_t>(item - diff.inputs.data())];
+  };
   for (const replica::InputsEntry& item : diff.inputs) {
     std::optional<sim::ObjectRow> soldier;
     if (item.first < sim.players.size()) soldier = sim.players[sim::PlayerRow(item.first)].soldier;
     if (soldier && is_own(static_cast<uint32_t>(soldier->value))) {
-      room -= static_cast<int64_t>(replica::input_entry_size(item));
+      room -= static_cast<int64_t>(input_size(&item));
       s.inputs.push_back(&item);
     } else if (soldier && soldier->value < base_objects) {
       Candidate& c = candidate(static_cast<uint32_t>(soldier->value));
-      c.cost += replica::input_entry_size(item);
+      c.cost += input_size(&item);
       const auto link = static_cast<int32_t>(s.candidate_inputs.size());
       s.candidate_inputs.emplace_back(&item, -1);
       if (c.last_input >= 0) {
@@ -390,7 +393,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     std::optional<sim::ObjectRow> soldier;
     if (item->first < sim.players.size()) soldier = sim.players[sim::PlayerRow(item->first)].soldier;
     if (soldier && soldier->value >= delta.object_count) continue;
-    const size_t cost = replica::input_entry_size(*item);
+    const size_t cost = input_size(item);
     if (fits(cost)) { charge(cost); s.inputs.push_back(item); }
   }
 

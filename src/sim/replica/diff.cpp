@@ -123,6 +123,9 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
             [](uint32_t r, const std::string& n) { return NameEntry(r, n); });
   diff_rows(current.inputs, baseline ? &baseline->inputs : nullptr, d.inputs,
             [](uint32_t r, const Retained<ReplicaInputs>& in) { return InputsEntry(r, in ? &*in : nullptr); });
+  d.input_sizes.clear();
+  room::ensure(d.input_sizes, d.inputs.size());
+  for (const InputsEntry& e : d.inputs) d.input_sizes.push_back(static_cast<uint32_t>(input_entry_size(e)));
   d.player_count = static_cast<uint32_t>(current.players.size());
   d.object_count = static_cast<uint32_t>(current.objects.size());
 
@@ -295,6 +298,15 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
   merge_rows(out.inputs, shared.inputs, patch.inputs, current.inputs, [&](uint32_t r) {
     return InputsEntry(r, current.inputs[r] ? &*current.inputs[r] : nullptr);
   });
+  // The sizes of the entries taken from the shared difference are its own; the patched rows' are weighed here.
+  out.input_sizes.clear();
+  room::ensure(out.input_sizes, out.inputs.size());
+  for (size_t i = 0, k = 0; i < out.inputs.size(); ++i) {
+    while (k < shared.inputs.size() && shared.inputs[k].first < out.inputs[i].first) ++k;
+    const bool same = k < shared.inputs.size() && shared.inputs[k].first == out.inputs[i].first &&
+                      shared.inputs[k].second == out.inputs[i].second;
+    out.input_sizes.push_back(same ? shared.input_sizes[k] : static_cast<uint32_t>(input_entry_size(out.inputs[i])));
+  }
 
   // Objects: the shared entries are the shared difference's own; a patched row's entry comes from the memo when
   // the patch names its value, else it and its changed parts go into this difference's buffers, and its place in

@@ -67,9 +67,13 @@ class NamedRows {
   void clear() {
     rows_.clear();
     copies_used_ = 0;
+    oldest_named_ = UINT64_MAX;
   }
   // Adds a row above every row added so far, naming `value` in `from`, or holding a copy of it.
-  void name(uint32_t row, const T& value, const Replica* from) { rows_.push_back({row, &value, from}); }
+  void name(uint32_t row, const T& value, const Replica* from) {
+    rows_.push_back({row, &value, from});
+    if (from) oldest_named_ = std::min(oldest_named_, from->tick);
+  }
   void copy(uint32_t row, const T& value) { rows_.push_back({row, &keep(value), nullptr}); }
   // The row, or null.
   const Row* find(uint32_t row) const {
@@ -80,10 +84,14 @@ class NamedRows {
   size_t kept() const { return copies_.size(); }  // copies made so far, used or not
   // Rows that name rows of `r` take copies of their own.
   void keep_values_of(const Replica& r) {
+    if (oldest_named_ > r.tick) return;  // names no Replica as old as `r`, so not `r`
+    oldest_named_ = UINT64_MAX;
     for (Row& e : rows_) {
-      if (e.from != &r) continue;
-      e.value = &keep(*e.value);
-      e.from = nullptr;
+      if (e.from == &r) {
+        e.value = &keep(*e.value);
+        e.from = nullptr;
+      }
+      if (e.from) oldest_named_ = std::min(oldest_named_, e.from->tick);
     }
   }
   // Room for `n` rows and as many copies, each new copy given its room by `make_room`, so that adding up to `n`
@@ -105,6 +113,7 @@ class NamedRows {
   std::vector<Row> rows_;
   std::deque<T> copies_;  // never moved, so that rows may point into it
   size_t copies_used_ = 0;
+  uint64_t oldest_named_ = UINT64_MAX;  // the least tick of the Replicas the rows name
 };
 
 // What a baseline holds apart from its capture; every row not listed is the capture's, and the baseline has as
@@ -162,7 +171,7 @@ class ChangeMemo {
   bool change(const ReplicaObject& held, uint32_t row, const ObjectChange*& change, uint32_t& size);
 
  private:
-  static constexpr size_t WAYS = 4;  // held values memoized per row
+  static constexpr size_t WAYS = 8;  // held values memoized per row
   struct Slot {
     const ReplicaObject* held = nullptr;
     const ObjectChange* change = nullptr;
