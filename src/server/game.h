@@ -87,7 +87,7 @@ struct SnapshotScratch {
   std::vector<const replica::InputsEntry*> inputs, loose;
   std::vector<const replica::ReplicaPlaced*> placed;
   std::vector<uint32_t> placed_gone, deferred_objects, deferred_players, player_rows;
-  std::vector<Candidate> candidates;
+  std::vector<Candidate> candidates, by_row;  // by_row: room for the candidates put in row order
   std::vector<int32_t> candidate_of_row;
   std::vector<std::pair<const replica::InputsEntry*, int32_t>> candidate_inputs;  // (item, next in its chain)
   std::vector<replica::SnapshotEvent> events;

@@ -170,6 +170,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   for (auto* list : {&s.fresh, &s.changed}) base::ensure_room(*list, objects + 2);
   for (auto* list : {&s.deferred_objects, &s.placed_gone}) base::ensure_room(*list, std::max(objects, diff.placed_gone.size()));
   base::ensure_room(s.candidates, objects);
+  base::ensure_room(s.by_row, objects);
   base::ensure_room(s.candidate_of_row, objects);
   base::ensure_room(s.candidate_inputs, players);
   for (auto* list : {&s.deferred_players, &s.player_rows}) base::ensure_room(*list, players);
@@ -398,8 +399,13 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   }
 
   // Priorities of the candidates for the shared room, in row order.
+  // In row order: read off the table of rows rather than sorted (each row has one candidate at most).
+  s.by_row.clear();
+  for (const int32_t index : s.candidate_of_row) {
+    if (index >= 0) s.by_row.push_back(s.candidates[static_cast<size_t>(index)]);
+  }
+  std::swap(s.candidates, s.by_row);
   std::vector<Candidate>& pool = s.candidates;
-  std::sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) { return a.row < b.row; });
   if (owns == 0) {
     for (const Candidate& c : pool) priority(c.row) += 1.0f;
   } else {
