@@ -102,7 +102,16 @@ const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(Serv
   if (b.captures.size() < CAPTURE_RING) b.captures.resize(CAPTURE_RING);
   const size_t capture = b.capture_next;
   b.capture_next = (b.capture_next + 1) % CAPTURE_RING;
+  // The patches held name rows of the captures; the one written over now leaves them copies of their own.
+  for (ClientSlot& slot : game.clients) {
+    const size_t ring = slot.baselines.size();
+    for (size_t k = 0; k <= slot.baseline_count && k < ring; ++k) {
+      const Baseline& held = slot.baselines[(slot.baseline_next + ring - k) % ring];
+      if (held.patch) b.patches[*held.patch]->keep_values_of(b.captures[capture]);
+    }
+  }
   replica::capture_into(b.captures[capture], game.sim);
+  b.memo.reset(b.captures[capture]);
   b.motions.clear();
   base::ensure_room(b.motions, game.sim.control_objects.size());
   for (const sim::ControlObject& o : game.sim.control_objects) {
@@ -135,12 +144,7 @@ void remove_player(ServerGame& game, size_t slot_index) {
   ClientSlot& slot = game.clients[slot_index];
   slot.free = true;
   slot.baseline_count = 0;
-  for (Baseline& b : slot.baselines) {
-    if (b.own) game.buffers.free_replicas.push_back(*b.own);
-    if (b.patch) game.buffers.free_patches.push_back(*b.patch);
-    b.own.reset();
-    b.patch.reset();
-  }
+  for (Baseline& b : slot.baselines) release_baseline(b, game.buffers);
   slot.future_inputs.clear();
   players::retire(game.sim, sim::PlayerRow(slot.player));
 }

@@ -87,7 +87,7 @@ struct SnapshotScratch {
   std::vector<const replica::InputsEntry*> inputs, loose;
   std::vector<const replica::ReplicaPlaced*> placed;
   std::vector<uint32_t> placed_gone, deferred_objects, deferred_players, player_rows;
-  std::vector<Candidate> candidates;
+  std::vector<Candidate> candidates, by_row;  // by_row: room for the candidates put in row order
   std::vector<int32_t> candidate_of_row;
   std::vector<std::pair<const replica::InputsEntry*, int32_t>> candidate_inputs;  // (item, next in its chain)
   std::vector<replica::SnapshotEvent> events;
@@ -127,6 +127,7 @@ struct SnapshotBuffers {
   std::vector<size_t> free_replicas;
   std::vector<std::unique_ptr<replica::Patch>> patches;  // the same for the baselines' patches
   std::vector<size_t> free_patches;
+  replica::ChangeMemo memo;  // this step's changes against the rows the patches name
   std::vector<std::unique_ptr<replica::Diff>> diffs;
   size_t diffs_used = 0;
   // This step's shared differences: the tick of the capture they are against (none: against nothing), their diff.
@@ -167,6 +168,9 @@ const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(Serv
 // The snapshot payload of one slot against the capture at `capture` in the game's ring; pushes the client's next
 // baseline and updates its priorities (snapshot.cpp).
 std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot, size_t capture);
+
+// Gives the room of a baseline's patch or Replica back to the buffers' pools; the baseline holds nothing after.
+void release_baseline(Baseline& baseline, SnapshotBuffers& buffers);
 
 // The whole Snapshot datagram of a payload `step` gave: its type byte and the payload.
 inline std::span<const uint8_t> datagram_of(std::span<const uint8_t> payload) {

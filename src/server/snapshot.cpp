@@ -44,9 +44,24 @@ replica::HeldBaseline find_baseline(const ClientSlot& slot, const SnapshotBuffer
       std::abort();
     }
     capture = entry.capture;
-    return {.replica = &shared, .patch = entry.patch ? b.patches[*entry.patch].get() : nullptr};
+    return {.replica = &shared, .patch = entry.patch ? b.patches[*entry.patch].get() : nullptr, .lasting = true};
   }
   return {};
+}
+
+// Gives back the room of the baselines older than the client's acknowledgement: it only ever rises, so the client
+// can never name them again. Held this way, a client's patches and Replicas are the few it may still name, and the
+// one the next snapshot takes is one this client left a step or two ago, still warm, instead of the oldest of a
+// ring of them.
+void release_passed(ClientSlot& slot, SnapshotBuffers& b) {
+  if (!slot.ack) return;
+  const size_t ring = slot.baselines.size();
+  while (slot.baseline_count > 0) {
+    Baseline& oldest = slot.baselines[(slot.baseline_next + ring - slot.baseline_count) % ring];
+    if (oldest.tick >= *slot.ack) break;
+    release_baseline(oldest, b);
+    --slot.baseline_count;
+  }
 }
 
 replica::Diff& pool_diff(SnapshotBuffers& b) {
@@ -77,7 +92,7 @@ const replica::Diff& difference(SnapshotBuffers& b, const replica::Replica& curr
   }
   if (!baseline.patch) return *found;
   replica::Diff& own = pool_diff(b);
-  replica::patch_diff_into(own, *found, current, *baseline.patch);
+  replica::patch_diff_into(own, *found, current, *baseline.patch, &b.memo);
   return own;
 }
 
@@ -124,6 +139,17 @@ bool after(const Candidate& a, const Candidate& b) {
 
 }  // namespace
 
+void release_baseline(Baseline& baseline, SnapshotBuffers& b) {
+  if (baseline.own) b.free_replicas.push_back(*baseline.own);
+  if (baseline.patch) {
+    b.patches[*baseline.patch]->clear();
+    b.free_patches.push_back(*baseline.patch);
+  }
+  baseline.capture.reset();
+  baseline.patch.reset();
+  baseline.own.reset();
+}
+
 std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, size_t capture) {
   ClientSlot& slot = game.clients[slot_index];
   SnapshotScratch& s = slot.scratch;
@@ -144,6 +170,7 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   for (auto* list : {&s.fresh, &s.changed}) base::ensure_room(*list, objects + 2);
   for (auto* list : {&s.deferred_objects, &s.placed_gone}) base::ensure_room(*list, std::max(objects, diff.placed_gone.size()));
   base::ensure_room(s.candidates, objects);
+  base::ensure_room(s.by_row, objects);
   base::ensure_room(s.candidate_of_row, objects);
   base::ensure_room(s.candidate_inputs, players);
   for (auto* list : {&s.deferred_players, &s.player_rows}) base::ensure_room(*list, players);
@@ -245,15 +272,18 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
   }
   s.inputs.clear();
   s.loose.clear();
+  auto input_size = [&](const replica::InputsEntry* item) -> size_t {
+    return diff.input_sizes[static_cast<size_t>(item - diff.inputs.data())];
+  };
   for (const replica::InputsEntry& item : diff.inputs) {
     std::optional<sim::ObjectRow> soldier;
     if (item.first < sim.players.size()) soldier = sim.players[sim::PlayerRow(item.first)].soldier;
     if (soldier && is_own(static_cast<uint32_t>(soldier->value))) {
-      room -= static_cast<int64_t>(replica::input_entry_size(item));
+      room -= static_cast<int64_t>(input_size(&item));
       s.inputs.push_back(&item);
     } else if (soldier && soldier->value < base_objects) {
       Candidate& c = candidate(static_cast<uint32_t>(soldier->value));
-      c.cost += replica::input_entry_size(item);
+      c.cost += input_size(&item);
       const auto link = static_cast<int32_t>(s.candidate_inputs.size());
       s.candidate_inputs.emplace_back(&item, -1);
       if (c.last_input >= 0) {
@@ -364,13 +394,18 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     std::optional<sim::ObjectRow> soldier;
     if (item->first < sim.players.size()) soldier = sim.players[sim::PlayerRow(item->first)].soldier;
     if (soldier && soldier->value >= delta.object_count) continue;
-    const size_t cost = replica::input_entry_size(*item);
+    const size_t cost = input_size(item);
     if (fits(cost)) { charge(cost); s.inputs.push_back(item); }
   }
 
   // Priorities of the candidates for the shared room, in row order.
+  // In row order: read off the table of rows rather than sorted (each row has one candidate at most).
+  s.by_row.clear();
+  for (const int32_t index : s.candidate_of_row) {
+    if (index >= 0) s.by_row.push_back(s.candidates[static_cast<size_t>(index)]);
+  }
+  std::swap(s.candidates, s.by_row);
   std::vector<Candidate>& pool = s.candidates;
-  std::sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) { return a.row < b.row; });
   if (owns == 0) {
     for (const Candidate& c : pool) priority(c.row) += 1.0f;
   } else {
@@ -460,13 +495,10 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
                      s.deferred_players.empty() && !delta.catching_up;
   const bool rows_only = delta.object_count == diff.object_count && s.placed.size() == diff.placed.size() &&
                          s.placed_gone.size() == diff.placed_gone.size();
-  // The oldest baseline, no longer held.
-  if (next.own) buffers.free_replicas.push_back(*next.own);
-  if (next.patch) buffers.free_patches.push_back(*next.patch);
+  // The oldest baseline, no longer held, and those the client has passed.
+  release_passed(slot, buffers);
+  release_baseline(next, buffers);
   next.tick = t;
-  next.capture.reset();
-  next.patch.reset();
-  next.own.reset();
   if (whole) {
     next.capture = capture;
   } else if (rows_only) {

@@ -109,5 +109,75 @@ TEST(PatchedBaseline, StandsForTheWholeReplicaThroughTwoCutSnapshots) {
   }
 }
 
+// Every value of `r` changed in place, its tables keeping their rows and room: a capture written over.
+void write_over(Replica& r) {
+  for (ReplicaObject& o : r.objects) {
+    o.position.x += 1000.0f;
+    o.serial += 7;
+    o.template_name += "x";
+  }
+  for (Retained<ReplicaInputs>& in : r.inputs) {
+    if (in) {
+      in->mask ^= 1;
+    } else {
+      in.emplace().mask = 1;
+    }
+  }
+}
+
+// Rows held by naming a lasting capture, passed on from one patch to the next, give the whole Replica's difference
+// with their changes made once for every patch naming them, and keep their values once the patches are told to,
+// when the captures they name are written over.
+TEST(PatchedBaseline, RowsNamedInACaptureKeepTheirValuesWhenItIsWrittenOver) {
+  for (uint64_t seed = 1; seed <= PAIRS / 5; ++seed) {
+    std::mt19937_64 rng(seed);
+    const GenOptions options{.nan = seed % 2 == 0};
+    const Replica first = random_replica(rng, options);
+    const Replica second = mutated(first, rng, options);
+    const Replica third = mutated(second, rng, options);
+    Replica first_capture = first, second_capture = second;
+
+    Diff d1;
+    diff_into(d1, second, &first);
+    CutView cut1(d1, rng);
+    Replica whole1;
+    apply_into(whole1, &first, cut1.view);
+    Patch patch1;
+    patch1.prepare(second);
+    patch_from(patch1, d1, cut1.view, HeldBaseline{.replica = &first_capture, .lasting = true});
+
+    Diff shared2, patched2, full2;
+    diff_into(shared2, third, &second_capture);
+    patch_diff_into(patched2, shared2, third, patch1);
+    diff_into(full2, third, &whole1);
+    // The named rows' changes made once and shared: two clients holding the same patch get the same difference.
+    ChangeMemo memo;
+    memo.reset(third);
+    for (int client = 0; client < 2; ++client) {
+      Diff memoized;
+      patch_diff_into(memoized, shared2, third, patch1, &memo);
+      ASSERT_EQ(bytes_of(to_delta(memoized)), bytes_of(to_delta(full2))) << "seed " << seed;
+    }
+    CutView cut2(patched2, rng);
+    Replica whole2;
+    apply_into(whole2, &whole1, cut2.view);
+    Patch patch2;
+    patch2.prepare(third);
+    patch_from(patch2, patched2, cut2.view,
+               HeldBaseline{.replica = &second_capture, .patch = &patch1, .lasting = true});
+
+    for (Replica* capture : {&first_capture, &second_capture}) {
+      patch1.keep_values_of(*capture);
+      patch2.keep_values_of(*capture);
+      write_over(*capture);
+    }
+    Replica made1, made2;
+    materialize(made1, second, patch1);
+    materialize(made2, third, patch2);
+    ASSERT_EQ(held_bits(made1), held_bits(whole1)) << "seed " << seed;
+    ASSERT_EQ(held_bits(made2), held_bits(whole2)) << "seed " << seed;
+  }
+}
+
 }  // namespace
 }  // namespace replica

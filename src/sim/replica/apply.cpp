@@ -276,14 +276,15 @@ namespace replica {
 
 void materialize(Replica& out, const Replica& capture, const Patch& patch) {
   copy_into(out, capture);
-  for (const auto& [row, object] : patch.objects.rows()) {
-    ReplicaObject& to = base::row(out.objects, row, "replica objects");
+  for (const auto& held : patch.objects.rows()) {
+    const ReplicaObject& object = *held.value;
+    ReplicaObject& to = base::row(out.objects, held.row, "replica objects");
     room::ensure(to.parts, object.parts.size());
     to = object;
   }
   for (const auto& [row, player] : patch.players.rows()) base::row(out.players, row, "replica players") = player;
   for (const auto& [row, name] : patch.names.rows()) base::row(out.names, row, "replica names") = name;
-  for (const auto& [row, inputs] : patch.inputs.rows()) set_inputs(base::row(out.inputs, row, "replica inputs"), inputs);
+  for (const auto& held : patch.inputs.rows()) set_inputs(base::row(out.inputs, held.row, "replica inputs"), *held.value);
   out.catching_up = patch.catching_up;
 }
 

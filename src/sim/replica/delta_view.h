@@ -62,6 +62,7 @@ struct Diff {
   uint32_t player_count = 0;
   std::vector<NameEntry> names;
   std::vector<InputsEntry> inputs;
+  std::vector<uint32_t> input_sizes;         // per entry of `inputs`: its input_entry_size
   uint32_t object_count = 0;
   std::vector<const ObjectChange*> objects;  // ascending row: into `changes`, or into the shared Diff's
   std::vector<ObjectChange> changes;         // the entries this difference made itself

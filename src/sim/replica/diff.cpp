@@ -123,6 +123,9 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
             [](uint32_t r, const std::string& n) { return NameEntry(r, n); });
   diff_rows(current.inputs, baseline ? &baseline->inputs : nullptr, d.inputs,
             [](uint32_t r, const Retained<ReplicaInputs>& in) { return InputsEntry(r, in ? &*in : nullptr); });
+  d.input_sizes.clear();
+  room::ensure(d.input_sizes, d.inputs.size());
+  for (const InputsEntry& e : d.inputs) d.input_sizes.push_back(static_cast<uint32_t>(input_entry_size(e)));
   d.player_count = static_cast<uint32_t>(current.players.size());
   d.object_count = static_cast<uint32_t>(current.objects.size());
 
@@ -191,21 +194,40 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
 
 namespace {
 
+// A patch row's row and value, from either kind of patch list.
+template <class T>
+uint32_t row_of(const std::pair<uint32_t, T>& e) {
+  return e.first;
+}
+template <class T>
+const T& value_of(const std::pair<uint32_t, T>& e) {
+  return e.second;
+}
+template <class Row>
+uint32_t row_of(const Row& e) {
+  return e.row;
+}
+template <class Row>
+const auto& value_of(const Row& e) {
+  return *e.value;
+}
+
 // `out` becomes `shared`'s entries with the patched rows' replaced: a patched row has an entry when its held
 // value differs from the current one, made by `entry(row)`.
-template <class Entry, class T, class Make>
-void merge_rows(std::vector<Entry>& out, const std::vector<Entry>& shared, const KeptRows<T>& patched,
+template <class Entry, class Rows, class T, class Make>
+void merge_rows(std::vector<Entry>& out, const std::vector<Entry>& shared, const Rows& patched,
                 const std::vector<T>& current, Make entry) {
   out.clear();
   room::ensure(out, current.size());
   const auto rows = patched.rows();
   size_t k = 0;
-  auto patched_row = [&](const std::pair<uint32_t, T>& held) {
-    if (held.first < current.size() && !(held.second == current[held.first])) out.push_back(entry(held.first));
+  auto patched_row = [&](const auto& held) {
+    const uint32_t row = row_of(held);
+    if (row < current.size() && !(value_of(held) == current[row])) out.push_back(entry(row));
   };
   for (const Entry& e : shared) {
-    while (k < rows.size() && rows[k].first < e.first) patched_row(rows[k++]);
-    if (k < rows.size() && rows[k].first == e.first) {
+    while (k < rows.size() && row_of(rows[k]) < e.first) patched_row(rows[k++]);
+    if (k < rows.size() && row_of(rows[k]) == e.first) {
       patched_row(rows[k++]);
       continue;
     }
@@ -216,7 +238,47 @@ void merge_rows(std::vector<Entry>& out, const std::vector<Entry>& shared, const
 
 }  // namespace
 
-void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, const Patch& patch) {
+void ChangeMemo::reset(const Replica& current) {
+  current_ = &current;
+  const size_t rows = current.objects.size();
+  slots_.assign(rows, {});
+  size_t all_parts = 0;
+  for (const ReplicaObject& o : current.objects) all_parts += o.parts.size();
+  changes_.clear();
+  parts_.clear();
+  room::ensure(changes_, WAYS * rows);
+  room::ensure(parts_, WAYS * all_parts);
+}
+
+bool ChangeMemo::change(const ReplicaObject& held, uint32_t row, const ObjectChange*& change, uint32_t& size) {
+  if (!current_ || row >= slots_.size()) return false;
+  for (Slot& slot : slots_[row]) {
+    if (slot.held == &held) {
+      change = slot.change;
+      size = slot.size;
+      return true;
+    }
+    if (slot.held) continue;
+    const ReplicaObject& now = current_->objects[row];
+    if (changes_.size() == changes_.capacity() || parts_.capacity() - parts_.size() < now.parts.size()) return false;
+    size_t first = 0;
+    slot.held = &held;
+    slot.change = nullptr;
+    slot.size = 0;
+    if (auto o = object_change(held, row, now, parts_, first)) {
+      if (o->parts) o->parts->changed = std::span<const PartDelta>(parts_.data() + first, parts_.size() - first);
+      changes_.push_back(*o);
+      slot.change = &changes_.back();
+      slot.size = static_cast<uint32_t>(item_size(changes_.back()));
+    }
+    change = slot.change;
+    size = slot.size;
+    return true;
+  }
+  return false;
+}
+
+void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, const Patch& patch, ChangeMemo* memo) {
   out.tick = shared.tick;
   out.base_tick = shared.base_tick;
   out.conquest = shared.conquest;
@@ -236,9 +298,20 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
   merge_rows(out.inputs, shared.inputs, patch.inputs, current.inputs, [&](uint32_t r) {
     return InputsEntry(r, current.inputs[r] ? &*current.inputs[r] : nullptr);
   });
+  // The sizes of the entries taken from the shared difference are its own; the patched rows' are weighed here.
+  out.input_sizes.clear();
+  room::ensure(out.input_sizes, out.inputs.size());
+  for (size_t i = 0, k = 0; i < out.inputs.size(); ++i) {
+    while (k < shared.inputs.size() && shared.inputs[k].first < out.inputs[i].first) ++k;
+    const bool same = k < shared.inputs.size() && shared.inputs[k].first == out.inputs[i].first &&
+                      shared.inputs[k].second == out.inputs[i].second;
+    out.input_sizes.push_back(same ? shared.input_sizes[k] : static_cast<uint32_t>(input_entry_size(out.inputs[i])));
+  }
 
-  // Objects: the shared entries are the shared difference's own; a patched row's entry and its changed parts go
-  // into this difference's buffers, and its place in the list is filled once those have stopped growing.
+  // Objects: the shared entries are the shared difference's own; a patched row's entry comes from the memo when
+  // the patch names its value, else it and its changed parts go into this difference's buffers, and its place in
+  // the list is filled once those have stopped growing.
+  if (memo && !memo->serves(current)) memo = nullptr;
   out.objects.clear();
   out.changes.clear();
   out.part_deltas.clear();
@@ -248,16 +321,25 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
   room::ensure(out.changes, rows.size());
   room::ensure(out.part_starts, 2 * rows.size());
   size_t all_parts = 0;
-  for (const auto& [row, held] : rows) {
-    if (row < current.objects.size()) all_parts += current.objects[row].parts.size();
+  for (const auto& held : rows) {
+    if (held.row < current.objects.size() && !(memo && held.from)) all_parts += current.objects[held.row].parts.size();
   }
   room::ensure(out.part_deltas, all_parts);
   std::vector<size_t>& own = out.part_starts;  // per own entry: its index in `objects`, then its first part
   size_t k = 0;
-  auto patched_row = [&](const std::pair<uint32_t, ReplicaObject>& held) {
-    if (held.first >= current.objects.size()) return;
+  auto patched_row = [&](const NamedRows<ReplicaObject>::Row& held) {
+    if (held.row >= current.objects.size()) return;
+    const ObjectChange* shared_change = nullptr;
+    uint32_t size = 0;
+    if (memo && held.from && memo->change(*held.value, held.row, shared_change, size)) {
+      if (shared_change) {
+        out.objects.push_back(shared_change);
+        out.object_sizes.push_back(size);
+      }
+      return;
+    }
     size_t first = 0;
-    if (auto o = object_change(held.second, held.first, current.objects[held.first], out.part_deltas, first)) {
+    if (auto o = object_change(*held.value, held.row, current.objects[held.row], out.part_deltas, first)) {
       own.push_back(out.objects.size());
       own.push_back(first);
       out.changes.push_back(*o);
@@ -269,8 +351,8 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
   room::ensure(out.object_sizes, current.objects.size());
   for (size_t i = 0; i < shared.objects.size(); ++i) {
     const ObjectChange* e = shared.objects[i];
-    while (k < rows.size() && rows[k].first < e->row) patched_row(rows[k++]);
-    if (k < rows.size() && rows[k].first == e->row) {
+    while (k < rows.size() && rows[k].row < e->row) patched_row(rows[k++]);
+    if (k < rows.size() && rows[k].row == e->row) {
       patched_row(rows[k++]);
       continue;
     }

@@ -380,7 +380,22 @@ size_t packed_size(std::span<const uint32_t> ids) {
 
 size_t delta_size(const DeltaView& delta) { return wire::size_of(delta, delta_fields); }
 
+namespace {
+inline constexpr size_t MIN_DIRECT_ROOM = 256;  // less room than this is not worth a try
+}  // namespace
+
 tl::expected<void, EncodeError> encode_into(const DeltaView& delta, std::vector<uint8_t>& out, size_t at) {
+  // Written straight into the room the buffer already has when it fits there (the writer stops at the end of its
+  // room); measured first, and written again, only when it does not.
+  if (out.capacity() >= at + MIN_DIRECT_ROOM) {
+    out.resize(out.capacity());
+    Writer direct(std::span<uint8_t>(out).subspan(at));
+    delta_fields(direct, delta);
+    if (direct.ok()) {
+      out.resize(out.size() - direct.left());
+      return {};
+    }
+  }
   out.resize(at + delta_size(delta));
   Writer writer(std::span<uint8_t>(out).subspan(at));
   delta_fields(writer, delta);

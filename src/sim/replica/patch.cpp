@@ -22,6 +22,33 @@ const T& held_row(const KeptRows<T>* patch, const std::vector<T>* table, uint32_
   return none;
 }
 
+template <class T>
+const T& held_row(const NamedRows<T>* patch, const std::vector<T>* table, uint32_t row, const T& none) {
+  if (patch) {
+    if (const auto* held = patch->find(row)) return *held->value;
+  }
+  if (table && row < table->size()) return (*table)[row];
+  return none;
+}
+
+// Adds `row` to `to` with the baseline's value: named where the baseline's patch names it or where it lies in a
+// lasting Replica, else copied. `cursor` walks the baseline's patch rows, ascending as the rows added.
+template <class T>
+void hold_row(NamedRows<T>& to, const NamedRows<T>* patch, size_t& cursor, const std::vector<T>* table,
+              const HeldBaseline& baseline, uint32_t row, const T& none) {
+  if (patch) {
+    const auto held = patch->rows();
+    while (cursor < held.size() && held[cursor].row < row) ++cursor;
+    if (cursor < held.size() && held[cursor].row == row) {
+      const auto& h = held[cursor];
+      return h.from ? to.name(row, *h.value, h.from) : to.copy(row, *h.value);
+    }
+  }
+  if (!table || row >= table->size()) return to.copy(row, none);
+  if (baseline.lasting) return to.name(row, (*table)[row], baseline.replica);
+  to.copy(row, (*table)[row]);
+}
+
 // The rows of `all` (ascending) that `sent` (ascending, a subset) does not name, each with `keep(row)`.
 template <class Entry, class Sent, class Keep>
 void left_out(std::span<const Entry> all, std::span<const Sent* const> sent, Keep keep) {
@@ -60,6 +87,11 @@ void Patch::prepare(const Replica& current) {
   });
 }
 
+void Patch::keep_values_of(const Replica& r) {
+  objects.keep_values_of(r);
+  inputs.keep_values_of(r);
+}
+
 const ReplicaObject& HeldBaseline::object(uint32_t row) const {
   return held_row(patch ? &patch->objects : nullptr, replica ? &replica->objects : nullptr, row, NO_OBJECT);
 }
@@ -79,18 +111,23 @@ const Retained<ReplicaInputs>& HeldBaseline::inputs(uint32_t row) const {
 void patch_from(Patch& patch, const Diff& diff, const DeltaView& delta, const HeldBaseline& baseline) {
   patch.clear();
   patch.catching_up = delta.catching_up;
-  size_t k = 0;
+  size_t k = 0, cursor = 0;
+  const NamedRows<ReplicaObject>* held_objects = baseline.patch ? &baseline.patch->objects : nullptr;
+  const std::vector<ReplicaObject>* object_table = baseline.replica ? &baseline.replica->objects : nullptr;
   for (const ObjectChange* item : diff.objects) {
     const uint32_t row = item->row;
     while (k < delta.objects.size() && delta.objects[k]->row < row) ++k;
     if (k < delta.objects.size() && delta.objects[k]->row == row) continue;
-    patch.objects.add(row) = baseline.object(row);
+    hold_row(patch.objects, held_objects, cursor, object_table, baseline, row, NO_OBJECT);
   }
   left_out<PlayerEntry>(diff.players, delta.players,
                         [&](uint32_t row) { patch.players.add(row) = baseline.player(row); });
   left_out<NameEntry>(diff.names, delta.names, [&](uint32_t row) { patch.names.add(row) = baseline.name(row); });
-  left_out<InputsEntry>(diff.inputs, delta.inputs,
-                        [&](uint32_t row) { patch.inputs.add(row) = baseline.inputs(row); });
+  cursor = 0;
+  left_out<InputsEntry>(diff.inputs, delta.inputs, [&](uint32_t row) {
+    hold_row(patch.inputs, baseline.patch ? &baseline.patch->inputs : nullptr, cursor,
+             baseline.replica ? &baseline.replica->inputs : nullptr, baseline, row, NO_INPUTS);
+  });
 }
 
 }  // namespace replica
