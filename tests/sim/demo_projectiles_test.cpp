@@ -194,6 +194,29 @@ TEST_F(DemoProjectiles, AGrenadeBouncesAndComesToLie) {
   EXPECT_TRUE(sim().projectiles[*grenade].effect) << "and goes off";
 }
 
+// A grenade lying at its thrower's feet touches the ground and him every tick until its fuse has burnt; its hit
+// record holds the contacts of its last step only, however long it lies.
+TEST_F(DemoProjectiles, ALyingGrenadeKeepsOnlyItsLastStepsHits) {
+  const Vec3 at{594, ground(594, 600), 600};
+  const ObjectRow thrower = object(gamemaker::DEMO_SOLDIER_1, at);
+  sim::tick(sim());
+  request(thrower, gamemaker::DEMO_GRENADE_PROJECTILE, at + Vec3{0, 1.6f, 0}, Vec3{7, 2, 0});
+  sim::tick(sim());
+  const std::optional<ProjectileRow> grenade = made_for(thrower);
+  ASSERT_TRUE(grenade);
+  int touching = 0, ticks = 0;
+  size_t most = 0;
+  for (; sim().projectiles[*grenade].state == sim::ProjectileState::Flying && ticks < 200; ++ticks) {
+    sim::tick(sim());
+    const sim::Projectile& p = sim().projectiles[*grenade];
+    touching += p.hits.empty() ? 0 : 1;
+    most = std::max(most, p.hits.size());
+    for (const sim::ProjectileHit& h : p.hits) EXPECT_EQ(h.tick, sim().tick) << "a hit of this step";
+  }
+  EXPECT_GT(touching, 100) << "it touched something nearly every tick of its 4.5 s";
+  EXPECT_LE(most, 8u) << "one step's contacts";
+}
+
 TEST_F(DemoProjectiles, AMineGoesOffUnderAMovingJeep) {
   const Vec3 at{950, ground(950, 900), 900};
   const ObjectRow sapper = object(gamemaker::DEMO_SOLDIER_1, at + Vec3{0, 0, -20});
@@ -243,12 +266,13 @@ TEST_F(DemoProjectiles, ATorpedoRunsOnUnderTheSurface) {
   for (int t = 0; t < 10; ++t) {
     sim::tick(sim());
     if (!torpedo) torpedo = made_for(boat);
-    if (torpedo && sim().projectiles[*torpedo].position.y < water) below = true;
+    if (!torpedo) continue;
+    if (sim().projectiles[*torpedo].position.y < water) below = true;
+    for (const sim::ProjectileHit& h : sim().projectiles[*torpedo].hits) EXPECT_FALSE(h.water) << "the crossing is no hit";
   }
   ASSERT_TRUE(torpedo);
   const sim::Projectile& p = sim().projectiles[*torpedo];
   EXPECT_TRUE(below);
-  for (const sim::ProjectileHit& h : p.hits) EXPECT_FALSE(h.water) << "the crossing is no hit";
   EXPECT_EQ(p.state, sim::ProjectileState::Flying) << "it runs on";
 }
 
