@@ -217,13 +217,14 @@ void support_actions(Sim& sim) {
 }
 
 void object_requests(Sim& sim) {
-  // Strikes first, in table order: each is taken (cleared in any case) and resolved for a spawned soldier.
+  // Designations first, in table order: each strike is taken (cleared in any case) and resolved for a soldier
+  // that a player plays.
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (!o.soldier_anim || !o.soldier_anim->strike) continue;
     const firearms::Shot shot = *o.soldier_anim->strike;
     o.soldier_anim->strike.reset();
-    if (o.soldier_anim->spawned && !o.removed) projectile::resolve_strike(sim, ObjectRow(r), shot);
+    if (o.soldier_anim->player_controlled && !o.removed) projectile::resolve_strike(sim, ObjectRow(r), shot);
   }
   std::vector<std::pair<ObjectRow, ProjectileRequest>> shots;
   std::vector<std::pair<ObjectRow, ObjectRequest>> objects;
