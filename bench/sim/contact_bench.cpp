@@ -53,9 +53,9 @@ sim::ControlObject body(const std::shared_ptr<const sim::CollisionMesh>& mesh, V
   o.mover.body.rest_counter = sim::REST_COUNTER_AWAKE;
   o.mover.radius = radius;
   sim::MoverPart part;
-  part.is_soldier = soldier;
-  part.main_body = !soldier;
-  part.radius = radius;
+  part.soldier_body = soldier;
+  part.immersing = !soldier;
+  part.bound_radius = radius;
   part.contact_points = corners(lo, hi);
   part.collision_meshes = {mesh};
   o.mover.parts.push_back(std::move(part));

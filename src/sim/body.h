@@ -95,12 +95,6 @@ struct MovingPartRef {
   Frame frame;         // the part's frame inside that moving part
 };
 
-// The bits of a part's flag byte. The part that carries a vehicle's driver seat has PART_DRIVER, and PART_DRIVEN
-// besides while somebody sits in that seat; a soldier's one body part is always driven. A row with a driven part
-// takes control points and keeps its angular motion out of the rest pass.
-inline constexpr uint8_t PART_DRIVEN = 2;
-inline constexpr uint8_t PART_DRIVER = 8;
-
 // A ladder touched by a soldier: the ladder mesh's extent in its own frame (x across, y up, z out of the face),
 // its origin and its three axes in world coordinates.
 struct LadderFrame {
@@ -170,20 +164,24 @@ struct SpringState {
   Vec3 last_stretch{};
 };
 
-// A part of a moving body that has collision geometry. Of the contact code's names: `is_soldier` is the part's
-// soldier-body flag, `main_body` its immersing flag, `grip` its contact flag, `serial` its contact rank, `radius`
-// its bound radius, `scale` its shape scale, `is_projectile` its ignores-soldiers flag and `contacts` its contact
-// log.
+// A part's grip mode "roll grip when occupied", and what it reads while the vehicle's driver seat is taken.
+inline constexpr uint8_t GRIP_ROLL_WHEN_OCCUPIED = 0x08;
+inline constexpr uint8_t GRIP_ROLL_WHILE_DRIVEN = 0x0A;
+
+// A part of a moving body that has collision geometry.
 struct MoverPart {
   std::string name;           // the node's template name
   bool root = false;          // made from the object's own template
-  bool is_soldier = false;    // the node's kind is soldier
-  bool is_projectile = false; // the node's kind is projectile
+  // A soldier's body: the animation drives it, its body never turns by itself, its ground contacts are recorded.
+  bool soldier_body = false;
+  bool ignores_soldiers = false;  // never meets a soldier's body part: the node's kind is projectile
   bool under_engine = false;  // an ancestor (not the node) is an engine
-  uint8_t grip = 1;           // grip code; 1 is contact grip
-  uint64_t serial = 0;        // part number within the object, from 1
-  Vec3 scale{1, 1, 1};
-  float radius = 0;           // the node template's bounding radius, metres
+  // The grip mode, from the template's "grip"; 1 is contact grip. Bit 0x08 (roll grip while occupied) reads 0x0A
+  // while the vehicle's driver seat is taken and 0x08 again once it is left.
+  uint8_t contact_flag = 1;
+  uint64_t contact_rank = 0;  // sort key when the body resolves its contacts part by part; from 1 within the object
+  Vec3 shape_scale{1, 1, 1};  // scale of the collision shapes
+  float bound_radius = 0;     // the node template's bounding radius, metres
   std::vector<Vec3> contact_points;       // mobile parts only: the first collision mesh's vertices
   std::vector<uint32_t> point_materials;  // per contact point
   std::vector<std::shared_ptr<const CollisionMesh>> collision_meshes;
@@ -193,9 +191,9 @@ struct MoverPart {
   float own_x = 0;             // x of the node's own position
   std::optional<MovingPartRef> moving_part;
   std::optional<SpringAnchor> spring;
-  uint8_t flags = 0;           // PART_DRIVER, PART_DRIVEN
-  bool main_body = false;          // the object's main body part: its velocity counts against what it hits
-  std::vector<Contact> contacts;   // this tick's, left by the contact pass
+  bool immersing = false;          // the object's main body part: the contact pass measures its immersion, and
+                                   // its velocity counts against what it hits
+  std::vector<Contact> contact_log;  // this tick's, left by the contact pass
   std::vector<ImpulseEntry> impulse_log;  // this tick's pushes
   // The frame of the moment in body coordinates: the placement while the craft part it follows is at rest.
   Frame frame;
@@ -207,13 +205,5 @@ struct MoverPart {
   Vec3 roll_offset{};
   SpringState spring_state;        // springs only
 };
-
-// Whether one of `parts` is driven (a soldier's body, or the driver's part of a vehicle with a driver).
-inline bool has_driven_part(const std::vector<MoverPart>& parts) {
-  for (const MoverPart& p : parts) {
-    if (p.flags & PART_DRIVEN) return true;
-  }
-  return false;
-}
 
 }  // namespace sim

@@ -46,7 +46,7 @@ struct Contact {
   float contact_value = 0;  // this tick's: the height of the logging part's reference point
 };
 
-// What a row with a driven part brings to its collision damage: its last contact value before this contact, this
+// What a row with a soldier's body brings to its collision damage: its last contact value before this contact, this
 // contact's value and the kit factor.
 struct CollisionRecord {
   float last_value = 0;
@@ -56,7 +56,7 @@ struct CollisionRecord {
 
 // The question put to the damage rules for one contact that may hurt.
 struct CollisionQuery {
-  std::optional<CollisionRecord> record;  // rows with a driven part only
+  std::optional<CollisionRecord> record;  // rows with a soldier's body only
   float other_factor = 1.0f;  // the other row's armour "damagemod" (obstacles and the ground: 1)
   float speed = 0;            // obstacles: |relative velocity|; rows: the closing speed along the contact
 };

@@ -13,7 +13,7 @@ namespace {
 
 using sim::Vec3;
 
-constexpr uint8_t ROLL_GRIP = 0x02, ENGINE_GRIP = 0x04, OCCUPIED_ROLL = 0x08, DUMMY_GRIP = 0x20, STICKING = 0x80;
+constexpr uint8_t ROLL_GRIP = 0x02, ENGINE_GRIP = 0x04, DUMMY_GRIP = 0x20, STICKING = 0x80;
 constexpr float MIN_CHANGE2 = 1e-6f;
 constexpr float G_UNITS = 0.101833f;  // gravity in units of 9.82 m/s²
 
@@ -33,16 +33,12 @@ Vec3 projection(Vec3 u, Vec3 d) {
 
 }  // namespace
 
-uint8_t contact_flag(const sim::MoverPart& part, bool driven) {
-  if ((part.grip & OCCUPIED_ROLL) && driven) return static_cast<uint8_t>((part.grip & ~OCCUPIED_ROLL) | 0x0A);
-  return part.grip;
-}
-
-GripResult grip(sim::MoverPart& part, uint8_t flag, sim::BodyState& body, float gravity,
+GripResult grip(sim::MoverPart& part, sim::BodyState& body, float gravity,
                 const std::optional<sim::DriveInfo>& default_drive) {
   sim::ContactAccumulator& acc = part.contact;
   const std::optional<sim::DriveInfo> drive =
       part.drive.kind == sim::DriveKind::None ? default_drive : std::optional(part.drive);
+  const uint8_t flag = part.contact_flag;
   if ((flag & ENGINE_GRIP) && (flag & DUMMY_GRIP)) return {};
   if (flag == 0 || acc.count == 0) {
     part.grip_state = 0;
@@ -55,7 +51,7 @@ GripResult grip(sim::MoverPart& part, uint8_t flag, sim::BodyState& body, float 
   const float f = acc.friction;
   Vec3 n;
   float ls = 0, lk = 0;
-  if (part.is_soldier) {
+  if (part.soldier_body) {
     n = acc.best_normal;
     const float y5 = n.y * n.y * n.y * n.y * n.y;
     ls = y5 * f * 7.2f * 9.82f / 30.0f;
@@ -123,7 +119,7 @@ GripResult grip(sim::MoverPart& part, uint8_t flag, sim::BodyState& body, float 
     }
   }
   Vec3 at = r;
-  if (!part.is_soldier) at = at + acc.mean_offset;
+  if (!part.soldier_body) at = at + acc.mean_offset;
   const Vec3 lever = at - body.position;
   const Vec3 a = change * 30.0f;
   const float k = body.grip_count;
@@ -158,19 +154,19 @@ void attachment_spring(sim::MoverPart& part, sim::BodyState& body, float gravity
   body.spin_accel = body.spin_accel + cross(origin - body.centre_offset, force * -1.0f);
 }
 
-std::vector<WheelDemand> part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
+std::vector<WheelDemand> part_pass(sim::Mover& mover, float gravity, float dt,
                                    const std::optional<sim::DriveInfo>& default_drive) {
   std::vector<WheelDemand> demands;
-  part_pass(mover, driven, gravity, dt, default_drive, demands);
+  part_pass(mover, gravity, dt, default_drive, demands);
   return demands;
 }
 
-void part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
+void part_pass(sim::Mover& mover, float gravity, float dt,
                const std::optional<sim::DriveInfo>& default_drive, std::vector<WheelDemand>& demands) {
   demands.clear();
   for (sim::MoverPart& part : mover.parts) {
     apply_corrections(part, mover.body);
-    const GripResult g = grip(part, contact_flag(part, driven), mover.body, gravity, default_drive);
+    const GripResult g = grip(part, mover.body, gravity, default_drive);
     if (!g.hit) continue;
     demands.push_back({.demand = g.force,
                        .axis = g.axis,

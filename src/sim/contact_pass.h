@@ -80,18 +80,15 @@ struct GripResult {
   sim::Vec3 force{};
   sim::Vec3 axis{};
 };
-// `contact_flag` is the part's grip mode in force (a roll grip while occupied becomes 0x0A with a driver).
-GripResult grip(sim::MoverPart& part, uint8_t contact_flag, sim::BodyState& body, float gravity,
+// The part's `contact_flag` is its grip mode in force (the seat code switches a roll grip while occupied).
+GripResult grip(sim::MoverPart& part, sim::BodyState& body, float gravity,
                 const std::optional<sim::DriveInfo>& default_drive);
 void attachment_spring(sim::MoverPart& part, sim::BodyState& body, float gravity, float dt);
-std::vector<WheelDemand> part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
+std::vector<WheelDemand> part_pass(sim::Mover& mover, float gravity, float dt,
                                    const std::optional<sim::DriveInfo>& default_drive);
 // The same into `demands` (cleared first).
-void part_pass(sim::Mover& mover, bool driven, float gravity, float dt,
+void part_pass(sim::Mover& mover, float gravity, float dt,
                const std::optional<sim::DriveInfo>& default_drive, std::vector<WheelDemand>& demands);
-
-// The grip mode in force: bit 0x08 ("roll grip when occupied") becomes 0x0A while the vehicle has a driver.
-uint8_t contact_flag(const sim::MoverPart& part, bool driven);
 
 // The pair routines of bodies: the tester's points against the other's part. `b_row` and `a_row` name the bodies
 // in the other side's log; `a_ignores`/`b_ignores` drop that side's log entries.
@@ -100,7 +97,6 @@ struct Side {
   uint64_t part = 0;
   sim::ObjectRow row;
   bool ignores = false;  // this side records no contact with the other
-  bool driven = false;
 };
 void collide_pair(Side a, Side b, const sim::MaterialTable* materials, float dt, float scale);
 // The same with a kept list for the tester's hits.

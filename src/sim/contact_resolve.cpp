@@ -107,10 +107,10 @@ void resolve_obstacles(sim::MoverPart& part, sim::BodyState& body, const sim::Ob
   const Vec3 r = t.position;
   const Vec3 start = body.position - body.velocity * dt;
   const sim::CollisionMesh& mesh = *obstacle.meshes[small && obstacle.meshes.size() > 1 ? 1 : 0];
-  const Carried carried = part.main_body ? Carried{} : handed;
+  const Carried carried = part.immersing ? Carried{} : handed;
   const size_t n = tested_points(part);
   for (size_t i = 0; i < n; ++i) {
-    const Vec3 end = rotate(t.rotation, scaled(part.contact_points[i], part.scale)) + r;
+    const Vec3 end = rotate(t.rotation, scaled(part.contact_points[i], part.shape_scale)) + r;
     const obstacle::SegmentHit hit = obstacle::segment_hit(mesh, obstacle.rotation, obstacle.position, obstacle.scale,
                                                            start, end - start, false, std::nullopt);
     if (hit.hit == 0) continue;
@@ -128,9 +128,9 @@ void resolve_obstacles(sim::MoverPart& part, sim::BodyState& body, const sim::Ob
                      .relative_velocity = v,
                      .normal = hit.normal,
                      .contact_value = r.y};
-    if (!part.is_soldier) {
+    if (!part.soldier_body) {
       if (!slow) {
-        part.contacts.push_back(log);
+        part.contact_log.push_back(log);
         if (obstacle.is_obstacle) continue;
       }
     } else {
@@ -147,10 +147,10 @@ void resolve_obstacles(sim::MoverPart& part, sim::BodyState& body, const sim::Ob
           part.contact.slowed = true;
           log.flags = sim::CONTACT_HURTS;
           log.touch_damage = obstacle.damage;
-          part.contacts.push_back(log);
+          part.contact_log.push_back(log);
           continue;
         }
-        part.contacts.push_back(log);
+        part.contact_log.push_back(log);
         if (hit.material >= LADDER_FIRST && hit.material <= LADDER_LAST && !part.contact.ladder_touch) {
           part.contact.ladder_touch = true;
           part.contact.ladder_material = hit.material;
@@ -161,7 +161,7 @@ void resolve_obstacles(sim::MoverPart& part, sim::BodyState& body, const sim::Ob
     }
     const Material own = material(materials, point_material(part, i));
     const Material other = material(materials, hit.material);
-    accumulate(part.contact, part.grip_state, hit.point - r, v, normal, depth, own, other, part.grip, carried);
+    accumulate(part.contact, part.grip_state, hit.point - r, v, normal, depth, own, other, part.contact_flag, carried);
     part.impulse_log.push_back({.source = obstacle.template_name,
                                 .material = point_material(part, i),
                                 .other_material = hit.material,
@@ -178,24 +178,24 @@ float resolve_ground(sim::MoverPart& part, sim::BodyState& body, const world::Gr
   if (n == 0) return 0;
   const sim::Frame t = part_world_transform(part, body);
   const Vec3 r = t.position;
-  const size_t tested = part.is_soldier ? std::min<size_t>(5, n) : (n < 4 ? 1 : n);
-  const Carried carried = part.main_body ? Carried{} : handed;
+  const size_t tested = part.soldier_body ? std::min<size_t>(5, n) : (n < 4 ? 1 : n);
+  const Carried carried = part.immersing ? Carried{} : handed;
   float lowest = 9999.0f;
   bool any = false;
   int32_t touched = 0;
   Vec3 touch_mean{};
   for (size_t i = 0; i < tested; ++i) {
-    const Vec3 p = rotate(t.rotation, scaled(part.contact_points[i], part.scale)) + r;
+    const Vec3 p = rotate(t.rotation, scaled(part.contact_points[i], part.shape_scale)) + r;
     lowest = std::min(lowest, p.y);
     const world::HeightNormal g = ground.height_normal(p.x, p.z);
     const float depth = p.y - g.height_m;
     if (!(depth <= 0)) continue;
     const Vec3 v = point_velocity(body, p);
     const bool slow = dot(v, v) < SLOW2;
-    if (part.is_soldier && !slow) best_normal(part.contact, g.normal, true);
+    if (part.soldier_body && !slow) best_normal(part.contact, g.normal, true);
     const uint32_t ground_material = ground.material_at(p.x, p.z);
     if (!slow) {
-      part.contacts.push_back({.kind = sim::ContactKind::Ground,
+      part.contact_log.push_back({.kind = sim::ContactKind::Ground,
                                .other_row = 0,
                                .other_part = 0,
                                .flags = 0,
@@ -207,7 +207,7 @@ float resolve_ground(sim::MoverPart& part, sim::BodyState& body, const world::Gr
                                .contact_value = r.y});
     }
     accumulate(part.contact, part.grip_state, p - r, v, g.normal, depth, material(materials, point_material(part, i)),
-               material(materials, ground_material), part.grip, carried);
+               material(materials, ground_material), part.contact_flag, carried);
     part.impulse_log.push_back({.source = {},
                                 .material = point_material(part, i),
                                 .other_material = ground_material,
@@ -223,13 +223,13 @@ float resolve_ground(sim::MoverPart& part, sim::BodyState& body, const world::Gr
   part.contact.touch_mean = touch_mean;
   const float water = ground.water_level_m();
   if (lowest - water <= 0) {
-    if (part.is_soldier && (part.contact.count == 0 || part.contact.best_normal.y < 1.0f)) {
+    if (part.soldier_body && (part.contact.count == 0 || part.contact.best_normal.y < 1.0f)) {
       part.contact.best_normal = {0, 1, 0};
       part.contact.normal = {0, 1, 0};
       part.contact.terrain = true;
     }
     part.contact.touching = true;
-    part.contacts.push_back({.kind = sim::ContactKind::Ground,
+    part.contact_log.push_back({.kind = sim::ContactKind::Ground,
                              .other_row = 0,
                              .other_part = 0,
                              .flags = 0,
@@ -249,7 +249,7 @@ void apply_corrections(sim::MoverPart& part, sim::BodyState& body) {
     if (acc.push != Vec3{}) {
       body.position = body.position + acc.push;
       Vec3 at = reference_point(part, body);
-      if (!part.is_soldier) at = at + acc.mean_offset;
+      if (!part.soldier_body) at = at + acc.mean_offset;
       const Vec3 a = acc.velocity_fix * ((1.0f + acc.elasticity) * 30.0f * 0.5f);
       body.accel = body.accel + a;
       body.spin_accel = body.spin_accel + cross(at - body.position - body.centre_offset, a);

@@ -26,8 +26,8 @@ constexpr double SHARE_LOW = 0.05000000074505806;
 // The carried pair of a part: the push of the body's first immersing part, when the part is not that one.
 Carried carried_for(const sim::Mover& m, const sim::MoverPart& part) {
   for (const sim::MoverPart& p : m.parts) {
-    if (!p.main_body) continue;
-    if (&p == &part || part.main_body) return {};
+    if (!p.immersing) continue;
+    if (&p == &part || part.immersing) return {};
     return {.set = true, .push = p.contact.push};
   }
   return {};
@@ -73,13 +73,13 @@ void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials,
   const Vec3 start = a.body.position - (a.body.velocity - b.body.velocity) * dt;
   const size_t n = pa.contact_points.size() < 4 ? 1 : pa.contact_points.size();
   for (size_t i = 0; i < n; ++i) {
-    const Vec3 e = oa + sim::multiply(ta.rotation, scaled(pa.contact_points[i], pa.scale));
+    const Vec3 e = oa + sim::multiply(ta.rotation, scaled(pa.contact_points[i], pa.shape_scale));
     const obstacle::SegmentHit h =
-        obstacle::segment_hit(shape, tb.rotation, ob, pb.scale, start, e - start, false, std::nullopt);
+        obstacle::segment_hit(shape, tb.rotation, ob, pb.shape_scale, start, e - start, false, std::nullopt);
     if (h.hit == 0) continue;
     PairHit hit{.point = i, .normal = h.normal, .at = h.point, .depth = h.end_depth, .material = h.material,
             .relative = {}, .hit_normal = h.normal};
-    if (pa.is_soldier && i > 0) {
+    if (pa.soldier_body && i > 0) {
       Vec3 away = start - h.point;
       if (std::fabs(oa.y - h.point.y) < SOLDIER_GAP_M) {
         away.y = 0;
@@ -95,7 +95,7 @@ void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials,
   for (const PairHit& c : hits) {
     const Vec3 u = c.relative;
     const bool moving = dot(u, u) > SLOW2;
-    if (pa.is_soldier && moving && !a_side.ignores) {
+    if (pa.soldier_body && moving && !a_side.ignores) {
       sim::ContactAccumulator& acc = pa.contact;
       if (acc.count == 0 || c.hit_normal.y > acc.best_normal.y) {
         acc.best_normal = c.hit_normal;
@@ -108,13 +108,13 @@ void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials,
     const uint32_t own = point_material(pa, c.point);
     if (moving) {
       if (!a_side.ignores) {
-        pa.contacts.push_back({.kind = sim::ContactKind::OtherRow, .other_row = b_side.row.value,
+        pa.contact_log.push_back({.kind = sim::ContactKind::OtherRow, .other_row = b_side.row.value,
                                .other_part = b_side.part, .flags = 0, .touch_damage = 0, .material = own,
                                .other_material = c.material, .relative_velocity = u, .normal = c.hit_normal,
                                .contact_value = oa.y});
       }
       if (!b_side.ignores) {
-        pb.contacts.push_back({.kind = sim::ContactKind::OtherRow, .other_row = a_side.row.value,
+        pb.contact_log.push_back({.kind = sim::ContactKind::OtherRow, .other_row = a_side.row.value,
                                .other_part = a_side.part, .flags = 0, .touch_damage = 0, .material = c.material,
                                .other_material = own, .relative_velocity = u * -1.0f, .normal = c.hit_normal,
                                .contact_value = ob.y});
@@ -123,13 +123,13 @@ void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials,
     const Material m_own = material(materials, own);
     const Material m_other = material(materials, c.material);
     if (sa != 0) {
-      accumulate(pa.contact, pa.grip_state, c.at - oa, u * sa, c.normal, sa * c.depth, m_own, m_other, pa.grip,
+      accumulate(pa.contact, pa.grip_state, c.at - oa, u * sa, c.normal, sa * c.depth, m_own, m_other, pa.contact_flag,
                  carried_for(a, pa));
       pa.impulse_log.push_back({.source = b.name, .material = own, .other_material = c.material,
                                 .offset = c.at - oa, .impulse = u * sa, .normal = c.normal, .depth = sa * c.depth});
     }
     if (sb != 0) {
-      accumulate(pb.contact, pb.grip_state, c.at - ob, u * sb, c.normal, sb * c.depth, m_own, m_other, pb.grip,
+      accumulate(pb.contact, pb.grip_state, c.at - ob, u * sb, c.normal, sb * c.depth, m_own, m_other, pb.contact_flag,
                  carried_for(b, pb));
       pb.impulse_log.push_back({.source = a.name, .material = c.material, .other_material = own,
                                 .offset = c.at - ob, .impulse = u * sb, .normal = c.normal, .depth = sb * c.depth});
@@ -224,7 +224,7 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
   for (uint64_t r = 0; r < objects.size(); ++r) {
     for (sim::MoverPart& p : objects[sim::ObjectRow(r)].mover.parts) {
       p.impulse_log.clear();
-      p.contacts.clear();
+      p.contact_log.clear();
     }
   }
   const auto takes_part = [](const sim::ControlObject& o) { return !o.removed && !o.in_vehicle && !o.mover.inert; };
@@ -259,7 +259,7 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
     for (size_t k = 0; k < oi.mover.parts.size(); ++k) order.push_back(k);
     if (stepwise) {
       std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return oi.mover.parts[x].serial < oi.mover.parts[y].serial;
+        return oi.mover.parts[x].contact_rank < oi.mover.parts[y].contact_rank;
       });
     }
     const bool small = oi.mover.radius < SMALL_BODY_M;
@@ -277,20 +277,20 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
         for (size_t k = 0; k < b.mover.parts.size(); ++k) {
           const sim::MoverPart& pa = a.mover.parts[p];
           const sim::MoverPart& pb = b.mover.parts[k];
-          if (!pa.main_body && !pb.main_body) continue;
-          if (pa.radius < 0.45f && pb.radius < 0.45f) continue;
+          if (!pa.immersing && !pb.immersing) continue;
+          if (pa.bound_radius < 0.45f && pb.bound_radius < 0.45f) continue;
           const Vec3 ra = reference_point(pa, a.mover.body), rb = reference_point(pb, b.mover.body);
-          const float lim = pa.radius + dot(a.mover.body.velocity, a.mover.body.velocity) * dt * 0.25f + pb.radius +
-                            dot(b.mover.body.velocity, b.mover.body.velocity) * dt * 0.25f;
+          const float lim = pa.bound_radius + dot(a.mover.body.velocity, a.mover.body.velocity) * dt * 0.25f +
+                            pb.bound_radius + dot(b.mover.body.velocity, b.mover.body.velocity) * dt * 0.25f;
           if (dot(ra - rb, ra - rb) > lim * lim) continue;
           if (!(pa.contact_points.size() > 3 || pb.contact_points.size() >= 4)) continue;
-          const Side sa{.mover = &a.mover, .part = p, .row = a.own_row, .ignores = false, .driven = false};
-          const Side sb{.mover = &b.mover, .part = k, .row = b.own_row, .ignores = false, .driven = false};
-          if (pa.is_soldier && pb.is_soldier) {
+          const Side sa{.mover = &a.mover, .part = p, .row = a.own_row, .ignores = false};
+          const Side sb{.mover = &b.mover, .part = k, .row = b.own_row, .ignores = false};
+          if (pa.soldier_body && pb.soldier_body) {
             separate_soldiers(a.mover.body, b.mover.body);
-          } else if (pa.is_soldier || pb.is_soldier) {
-            if (pa.is_projectile || pb.is_projectile) continue;
-            if (pa.is_soldier) {
+          } else if (pa.soldier_body || pb.soldier_body) {
+            if (pa.ignores_soldiers || pb.ignores_soldiers) continue;
+            if (pa.soldier_body) {
               collide_pair(sa, sb, context.materials, dt, 1.0f, scratch.hits);
             } else {
               collide_pair(sb, sa, context.materials, dt, 1.0f, scratch.hits);
@@ -318,11 +318,11 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
       if (context.ground) {
         const float depth = resolve_ground(m.parts[p], m.body, *context.ground, context.materials,
                                            carried_for(m, m.parts[p]));
-        if (m.parts[p].main_body) m.body.immersion = depth;
+        if (m.parts[p].immersing) m.body.immersion = depth;
       }
       if (stepwise) {
         apply_corrections(m.parts[p], m.body);
-        const GripResult g = grip(m.parts[p], contact_flag(m.parts[p], true), m.body, GRAVITY, drive);
+        const GripResult g = grip(m.parts[p], m.body, GRAVITY, drive);
         std::vector<WheelDemand>& demands = scratch.demands;
         demands.clear();
         if (g.hit) {

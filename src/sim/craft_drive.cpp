@@ -77,7 +77,7 @@ void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& object
       const sim::DriveInfo drive = part_contact(o.mover);
       const std::optional<sim::DriveInfo> handed =
           drive.kind == sim::DriveKind::None ? std::nullopt : std::optional(drive);
-      contact::part_pass(o.mover, o.driver.has_value(), contact::GRAVITY, dt, handed, demands);
+      contact::part_pass(o.mover, contact::GRAVITY, dt, handed, demands);
       deliver_wheel_demands(o.mover.craft.parts, demands);
     } else if (o.mover.body.rest_counter > 0) {
       for (sim::MoverPart& part : o.mover.parts) contact::attachment_spring(part, o.mover.body, contact::GRAVITY, dt);

@@ -67,7 +67,7 @@ VehicleKind vehicle_class(const sim::ControlObject& vehicle) {
   const sim::Mover& m = vehicle.mover;
   if (m.fixed) return VehicleKind::Fixed;
   size_t legs = 0;
-  for (const sim::MoverPart& p : m.parts) legs += p.moving_part && !p.main_body && !p.spring ? 1 : 0;
+  for (const sim::MoverPart& p : m.parts) legs += p.moving_part && !p.immersing && !p.spring ? 1 : 0;
   size_t bundles = 0;
   for (const sim::CraftPart& p : m.craft.parts) bundles += p.bundle ? 1 : 0;
   if (legs >= 6 && bundles >= 22 && has_engine_bit(m.craft, sim::ENGINE_WHEELS | sim::ENGINE_TRACKS)) {

@@ -165,7 +165,8 @@ bool line_blocked(const BlastCover& cover, sim::Vec3 a, sim::Vec3 b) {
         const sim::Frame frame = contact::part_world_transform(part, o.mover.body);
         const auto& meshes = part.collision_meshes;
         const sim::CollisionMesh& mesh = *(meshes.size() > 1 ? meshes[1] : meshes[0]);
-        if (obstacle::segment_any(mesh, frame.rotation, frame.position, part.scale, a, d, false, SKIPPED_MATERIAL)) {
+        if (obstacle::segment_any(mesh, frame.rotation, frame.position, part.shape_scale, a, d, false,
+                                  SKIPPED_MATERIAL)) {
           return true;
         }
       }

@@ -29,7 +29,7 @@ struct Mover {
 // True when one of the parts is a soldier's body: such a body never turns by itself.
 inline bool has_soldier_body(const Mover& mover) {
   for (const MoverPart& p : mover.parts) {
-    if (p.is_soldier) return true;
+    if (p.soldier_body) return true;
   }
   return false;
 }

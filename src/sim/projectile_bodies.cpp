@@ -28,8 +28,8 @@ constexpr float PAIR_MIN_RADIUS = 0.45f;  // two parts both smaller than this ne
 // The push of the body's first immersing part, carried to every other part.
 contact::Carried carried_for(const sim::Mover& m, size_t part) {
   for (size_t i = 0; i < m.parts.size(); ++i) {
-    if (!m.parts[i].main_body) continue;
-    if (i == part || m.parts[part].main_body) return {};
+    if (!m.parts[i].immersing) continue;
+    if (i == part || m.parts[part].immersing) return {};
     return {.set = true, .push = m.parts[i].contact.push};
   }
   return {};
@@ -40,20 +40,20 @@ void meet_object(sim::Mover& body, size_t p, sim::ControlObject& other, sim::Obj
   for (size_t k = 0; k < other.mover.parts.size(); ++k) {
     const sim::MoverPart& pa = body.parts[p];
     const sim::MoverPart& pb = other.mover.parts[k];
-    if (!pa.main_body && !pb.main_body) continue;
-    if (pa.radius < PAIR_MIN_RADIUS && pb.radius < PAIR_MIN_RADIUS) continue;
+    if (!pa.immersing && !pb.immersing) continue;
+    if (pa.bound_radius < PAIR_MIN_RADIUS && pb.bound_radius < PAIR_MIN_RADIUS) continue;
     const Vec3 ra = contact::reference_point(pa, body.body), rb = contact::reference_point(pb, other.mover.body);
-    const float lim = pa.radius + dot(body.body.velocity, body.body.velocity) * dt * 0.25f + pb.radius +
+    const float lim = pa.bound_radius + dot(body.body.velocity, body.body.velocity) * dt * 0.25f + pb.bound_radius +
                       dot(other.mover.body.velocity, other.mover.body.velocity) * dt * 0.25f;
     if (dot(ra - rb, ra - rb) > lim * lim) continue;
     if (!(pa.contact_points.size() > 3 || pb.contact_points.size() >= 4)) continue;
     const contact::Side own{.mover = &body, .part = p, .row = sim::DETACHED_ROW};
     const contact::Side theirs{.mover = &other.mover, .part = k, .row = row};
-    if (pa.is_soldier && pb.is_soldier) {
+    if (pa.soldier_body && pb.soldier_body) {
       contact::separate_soldiers(body.body, other.mover.body);
-    } else if (pa.is_soldier || pb.is_soldier) {
-      if (pa.is_projectile || pb.is_projectile) continue;
-      if (pa.is_soldier) {
+    } else if (pa.soldier_body || pb.soldier_body) {
+      if (pa.ignores_soldiers || pb.ignores_soldiers) continue;
+      if (pa.soldier_body) {
         contact::collide_pair(own, theirs, materials, dt, 1.0f, hits);
       } else {
         contact::collide_pair(theirs, own, materials, dt, 1.0f, hits);
@@ -101,7 +101,7 @@ void apply_body_corrections(sim::MoverPart& part, sim::BodyState& body) {
   const Vec3 a2_turned{body.orientation[6], body.orientation[7], body.orientation[8]};
   body.orientation = turn_about(body.orientation, a2_turned, std::clamp(dot(n, a0_turned), -1.0f, 1.0f) * -TILT_DEG);
   Vec3 at = contact::reference_point(part, body);
-  if (!part.is_soldier) at = at + acc.mean_offset;
+  if (!part.soldier_body) at = at + acc.mean_offset;
   const Vec3 a = acc.velocity_fix * ((1.0f + acc.elasticity) * 30.0f * 0.5f);
   body.accel = body.accel + a;
   body.spin_accel = body.spin_accel + cross(at - body.position - body.centre_offset, a);
@@ -120,7 +120,7 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
   if (m.body.rest_counter < 1) return;
   for (sim::MoverPart& part : m.parts) {
     part.impulse_log.clear();
-    part.contacts.clear();
+    part.contact_log.clear();
   }
   m.body.immersion = 0;
   const float dt = world.dt;
@@ -158,7 +158,7 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
     }
     if (world.ground) {
       const float depth = contact::resolve_ground(m.parts[p], m.body, *world.ground, world.materials, carried_for(m, p));
-      if (m.parts[p].main_body) m.body.immersion = depth;
+      if (m.parts[p].immersing) m.body.immersion = depth;
     }
   }
   for (size_t p = 0; p < m.parts.size(); ++p) {
@@ -179,7 +179,7 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
       }
     }
     apply_body_corrections(part, m.body);
-    contact::grip(part, contact::contact_flag(part, false), m.body, contact::GRAVITY, std::nullopt);
+    contact::grip(part, m.body, contact::GRAVITY, std::nullopt);
   }
 }
 

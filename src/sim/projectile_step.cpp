@@ -172,7 +172,7 @@ void sync_bodies(sim::Sim& sim, float dt) {
       mover::update_frames(*p.body);
       // A soldier's body part keeps this tick's walking velocity as the last one, as the soldier step does.
       for (sim::MoverPart& part : p.body->parts) {
-        if (part.is_soldier) part.contact.walk_velocity_last = part.contact.walk_velocity;
+        if (part.soldier_body) part.contact.walk_velocity_last = part.contact.walk_velocity;
       }
     } else if (p.engine_body) {
       // The engine body only measures the engine's push on the point; it never moves itself.

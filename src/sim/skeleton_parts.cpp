@@ -17,8 +17,8 @@ void collect_part_hits(std::span<const sim::MoverPart> parts, const sim::BodySta
     if (!mesh) continue;
     // Parts carry no shape frames, so the reference point is the frame's own origin.
     const sim::Frame frame = contact::part_world_transform(part, body);
-    const obstacle::SegmentHit hit = obstacle::segment_hit(*mesh, frame.rotation, frame.position, part.scale, start,
-                                                           delta, false, PART_HIT_SKIPPED_MATERIAL);
+    const obstacle::SegmentHit hit = obstacle::segment_hit(*mesh, frame.rotation, frame.position, part.shape_scale,
+                                                           start, delta, false, PART_HIT_SKIPPED_MATERIAL);
     if (hit.hit == 0) continue;
     out.push_back(sim::HitRecord{.kind = sim::HitKind::Part,
                                  .point = hit.point,

@@ -14,7 +14,7 @@ namespace {
 
 sim::MoverPart* body_part(sim::Mover& mover) {
   for (sim::MoverPart& p : mover.parts) {
-    if (p.is_soldier) return &p;
+    if (p.soldier_body) return &p;
   }
   return nullptr;
 }
@@ -61,7 +61,7 @@ void tick(sim::ControlObject& object, float dt, const world::Ground& ground) {
   }
   // The grip of this tick, after the contact pass, reads the walking velocity as the previous tick's.
   for (sim::MoverPart& p : mover.parts) {
-    if (p.is_soldier) p.contact.walk_velocity_last = p.contact.walk_velocity;
+    if (p.soldier_body) p.contact.walk_velocity_last = p.contact.walk_velocity;
   }
 }
 

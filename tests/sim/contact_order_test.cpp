@@ -39,7 +39,7 @@ TEST_F(ContactOrder, TheSwitchOrdersTheJeepsWheelsAndTheRanksFollowTheTree) {
     for (const sim::MoverPart& p : parts) {
       const std::vector<std::string>& tree = cases[1].names;
       const auto at = std::find(tree.begin(), tree.end(), p.name) - tree.begin();
-      EXPECT_EQ(p.serial, static_cast<uint64_t>(at + 1)) << p.name;
+      EXPECT_EQ(p.contact_rank, static_cast<uint64_t>(at + 1)) << p.name;
     }
   }
 }
@@ -53,8 +53,8 @@ base::Table<sim::ControlObject, sim::ControlObjectTag> sunk_pair(const world::Wo
   o.mover.radius = 2;
   for (uint64_t rank : {2, 1}) {
     sim::MoverPart p;
-    p.serial = rank;
-    p.grip = 0;
+    p.contact_rank = rank;
+    p.contact_flag = 0;
     for (float x : {-0.5f, 0.5f}) {
       for (float z : {-0.5f, 0.5f}) p.contact_points.push_back({x, 0, z});
     }
@@ -95,9 +95,9 @@ TEST(ContactGripMean, TheGripsOfATicksPartsAreAveragedByTheGripCount) {
   float sum = 0;
   for (size_t i = 0; i < 3; ++i) {
     sim::MoverPart part;
-    part.grip = 1;
+    part.contact_flag = 1;
     contact::accumulate(part.contact, part.grip_state, {}, {speeds[i], 0, 0}, {0, 1, 0}, 0, rough, rough, 1, {});
-    contact::grip(part, 1, body, 0, std::nullopt);
+    contact::grip(part, body, 0, std::nullopt);
     sum += -speeds[i] * 30;
     EXPECT_EQ(body.grip_count, static_cast<float>(i + 1));
     EXPECT_NEAR(body.contact_accel.x, sum / static_cast<float>(i + 1), 1e-3) << i;

@@ -62,10 +62,10 @@ TEST(ContactPair, TheLighterBodyTakesTheShareOfThePush) {
     const auto share = [](const sim::MoverPart& p) { return p.impulse_log.empty() ? 0.0f : p.impulse_log[0].impulse.x / 5; };
     EXPECT_FLOAT_EQ(share(a.parts[0]), c.share_a) << c.mass_a << " " << c.mass_b;
     EXPECT_FLOAT_EQ(share(b.parts[0]), c.share_b) << c.mass_a << " " << c.mass_b;
-    EXPECT_EQ(a.parts[0].contacts.size(), 4u);
-    EXPECT_EQ(b.parts[0].contacts.size(), 4u);
-    EXPECT_EQ(a.parts[0].contacts[0].other_row, 1u);
-    EXPECT_EQ(b.parts[0].contacts[0].other_row, 0u);
+    EXPECT_EQ(a.parts[0].contact_log.size(), 4u);
+    EXPECT_EQ(b.parts[0].contact_log.size(), 4u);
+    EXPECT_EQ(a.parts[0].contact_log[0].other_row, 1u);
+    EXPECT_EQ(b.parts[0].contact_log[0].other_row, 0u);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(ContactPair, PointsShapesAndSpeedDecideWhatIsTested) {
     sim::Mover a = tester(c.points, 1, c.speed, c.radius);
     sim::Mover b = other(1e6f, c.two_shapes);
     collide(a, b, 1.0f);
-    EXPECT_EQ(a.parts[0].contacts.size(), c.logged) << c.what;
+    EXPECT_EQ(a.parts[0].contact_log.size(), c.logged) << c.what;
     EXPECT_EQ(a.parts[0].impulse_log.size(), c.pushed) << c.what;
   }
 }
@@ -112,29 +112,30 @@ TEST(ContactPair, AFixedTesterMakesNoContactsAndAFixedOtherTakesNoShare) {
 TEST(ContactObstacle, AnObstacleOfKindObstacleIsLoggedButNeverPushes) {
   for (bool soldier : {false, true}) {
     sim::Mover a = tester(4, 1, 5, 1);
-    a.parts[0].is_soldier = soldier;
+    a.parts[0].soldier_body = soldier;
     const auto mesh = box({0.5f, 0, -1}, {3, 2, 1});
     const sim::Obstacle wall{.template_name = "Wall", .meshes = {mesh}, .local_min = mesh->min,
                              .local_max = mesh->max, .position = {}, .centre = {1.75f, 1, 0}, .radius = 2,
                              .damage = 7, .is_obstacle = true};
     contact::resolve_obstacles(a.parts[0], a.body, wall, 3, false, nullptr, {}, 1.0f / 30);
     const sim::MoverPart& p = a.parts[0];
-    ASSERT_FALSE(p.contacts.empty()) << soldier;
+    ASSERT_FALSE(p.contact_log.empty()) << soldier;
     EXPECT_EQ(p.contact.count, 0) << soldier;
     EXPECT_TRUE(p.impulse_log.empty()) << soldier;
-    EXPECT_EQ(p.contacts[0].kind, sim::ContactKind::Obstacle);
-    EXPECT_EQ(p.contacts[0].other_row, 3u);
-    EXPECT_EQ(p.contacts[0].flags, soldier ? sim::CONTACT_HURTS : 0u) << soldier;
-    EXPECT_EQ(p.contacts[0].touch_damage, soldier ? 7.0f : 0.0f) << soldier;
+    EXPECT_EQ(p.contact_log[0].kind, sim::ContactKind::Obstacle);
+    EXPECT_EQ(p.contact_log[0].other_row, 3u);
+    EXPECT_EQ(p.contact_log[0].flags, soldier ? sim::CONTACT_HURTS : 0u) << soldier;
+    EXPECT_EQ(p.contact_log[0].touch_damage, soldier ? 7.0f : 0.0f) << soldier;
     EXPECT_EQ(p.contact.slowed, soldier);
   }
 }
 
 // The velocity change the grip asks for a part sliding at `speed` along x on level ground (friction 1).
 float grip_change(sim::MoverPart& part, float speed, uint8_t flag) {
+  part.contact_flag = flag;
   contact::accumulate(part.contact, part.grip_state, {}, {speed, 0, 0}, {0, 1, 0}, 0, {}, {}, flag, {});
   sim::BodyState body;
-  contact::grip(part, flag, body, 0, std::nullopt);
+  contact::grip(part, body, 0, std::nullopt);
   return std::sqrt(dot(body.contact_accel, body.contact_accel)) / 30;
 }
 
@@ -159,10 +160,11 @@ TEST(ContactGrip, APartSticksSlidesAndSticksAgain) {
 TEST(ContactGrip, AReversingWheelCancelsItsSliding) {
   sim::MoverPart part;
   part.under_engine = true;
+  part.contact_flag = 0x04;
   const sim::DriveInfo reversing{.drive_ratio = 2, .output = 1, .reversing = true, .kind = sim::DriveKind::Wheeled};
   contact::accumulate(part.contact, part.grip_state, {}, {0.2f, 0, 0.1f}, {0, 1, 0}, 0, {}, {}, 0x04, {});
   sim::BodyState body;
-  const contact::GripResult g = contact::grip(part, 0x04, body, 0, reversing);
+  const contact::GripResult g = contact::grip(part, body, 0, reversing);
   ASSERT_TRUE(g.hit);
   EXPECT_FLOAT_EQ(g.force.x, -0.2f);
   EXPECT_FLOAT_EQ(g.force.z, -0.1f);
@@ -181,7 +183,7 @@ TEST(ContactSpring, OnlyAnActiveBodyGetsItsSpringForce) {
     m.parts.emplace_back();
     m.parts[0].spring = sim::SpringAnchor{.strength = 10};
     contact::accumulate(m.parts[0].contact, m.parts[0].grip_state, {}, {}, {0, 1, 0}, -0.2f, {}, {}, 1, {});
-    contact::part_pass(m, false, contact::GRAVITY, 1.0f / 30, std::nullopt);
+    contact::part_pass(m, contact::GRAVITY, 1.0f / 30, std::nullopt);
     // The contact pushed the wheel up by 0.2 m: the spring pushes the body up by 1.5 × 10 × 0.2.
     EXPECT_NEAR(m.body.accel.y, rest > 0 ? 3.0f : 0.0f, 1e-4) << rest;
   }
@@ -255,8 +257,8 @@ sim::ControlObject cube(float x, float speed, float radius) {
   o.mover.body.rest_counter = sim::REST_COUNTER_AWAKE;
   o.mover.radius = radius;
   sim::MoverPart p;
-  p.main_body = true;
-  p.radius = 1;
+  p.immersing = true;
+  p.bound_radius = 1;
   for (float px : {-0.5f, 0.5f}) {
     for (float py : {-0.4f, 0.4f}) {
       for (float pz : {-0.4f, 0.4f}) p.contact_points.push_back({px, py, pz});
@@ -303,23 +305,22 @@ TEST(ContactStep, ARestingBodyIsOnlyThePartnerOfAnActiveOne) {
 namespace {
 
 TEST(ContactGrip, RollGripWhenOccupiedRollsOnlyWithADriver) {
-  // A wheel sliding both along its first axis (x) and across it (z): with a driver only the slide along x is
-  // resisted; an empty vehicle's wheel resists both, so it does not roll away.
+  // A wheel sliding both along its first axis (x) and across it (z): with a driver (the seat code has switched
+  // its mode to 0x0A) only the slide along x is resisted; an empty vehicle's wheel (0x08) resists both, so it does
+  // not roll away.
   struct Case {
-    bool driven;
+    uint8_t flag;
     float change_x, change_z;
   };
-  const Case cases[] = {{true, -0.2f, 0}, {false, -0.2f, -0.1f}};
+  const Case cases[] = {{0x0A, -0.2f, 0}, {0x08, -0.2f, -0.1f}};
   for (const Case& c : cases) {
     sim::MoverPart part;
-    part.grip = 0x08;
-    const uint8_t flag = contact::contact_flag(part, c.driven);
-    EXPECT_EQ(flag, c.driven ? 0x0A : 0x08);
-    contact::accumulate(part.contact, part.grip_state, {}, {0.2f, 0, 0.1f}, {0, 1, 0}, 0, {}, {}, flag, {});
+    part.contact_flag = c.flag;
+    contact::accumulate(part.contact, part.grip_state, {}, {0.2f, 0, 0.1f}, {0, 1, 0}, 0, {}, {}, c.flag, {});
     sim::BodyState body;
-    contact::grip(part, flag, body, 0, std::nullopt);
-    EXPECT_NEAR(body.contact_accel.x / 30, c.change_x, 1e-6) << c.driven;
-    EXPECT_NEAR(body.contact_accel.z / 30, c.change_z, 1e-6) << c.driven;
+    contact::grip(part, body, 0, std::nullopt);
+    EXPECT_NEAR(body.contact_accel.x / 30, c.change_x, 1e-6) << int{c.flag};
+    EXPECT_NEAR(body.contact_accel.z / 30, c.change_z, 1e-6) << int{c.flag};
   }
 }
 

@@ -79,7 +79,7 @@ TEST(ContactRules, AnEmptyAccumulatorClearsTheGripStateAndAddsNothing) {
   sim::MoverPart part;
   part.grip_state = 0x81;
   sim::BodyState body;
-  const contact::GripResult g = contact::grip(part, 1, body, contact::GRAVITY, std::nullopt);
+  const contact::GripResult g = contact::grip(part, body, contact::GRAVITY, std::nullopt);
   EXPECT_FALSE(g.hit);
   EXPECT_EQ(part.grip_state, 0);
   EXPECT_EQ(body.contact_accel, Vec3{});
@@ -90,11 +90,11 @@ TEST(ContactRules, GripLimitsShrinkWithTheFifthPowerOfTheSoldiersSlope) {
   // A soldier part sliding sideways on a 45° slope: the sliding limit is n.y⁵ of the level ground's.
   const auto slide = [](Vec3 n) {
     sim::MoverPart part;
-    part.is_soldier = true;
+    part.soldier_body = true;
     contact::accumulate(part.contact, part.grip_state, {}, {10, 0, 0}, n, 0, {}, {}, 1, {});
     part.contact.best_normal = n;
     sim::BodyState body;
-    contact::grip(part, 1, body, 0, std::nullopt);
+    contact::grip(part, body, 0, std::nullopt);
     return std::sqrt(dot(body.contact_accel, body.contact_accel));
   };
   const float level = slide({0, 1, 0});
@@ -179,7 +179,7 @@ TEST_F(ContactDemo, ADroppedJeepComesToRestOnTheGround) {
   bool touched = false;
   for (int i = 0; i < 300; ++i) {
     sim::tick(sim());
-    for (const sim::MoverPart& p : sim().control_objects[jeep].mover.parts) touched = touched || !p.contacts.empty();
+    for (const sim::MoverPart& p : sim().control_objects[jeep].mover.parts) touched = touched || !p.contact_log.empty();
   }
   EXPECT_TRUE(touched) << "its fall ends in logged ground contacts";
   const sim::Mover& m = sim().control_objects[jeep].mover;
@@ -305,7 +305,7 @@ TEST_F(ContactDemo, AnObstacleOfKindObstacleIsLoggedButStopsNothing) {
   for (int i = 0; i < 30; ++i) {
     sim::tick(sim());
     for (const sim::MoverPart& p : sim().control_objects[crate].mover.parts) {
-      for (const sim::Contact& c : p.contacts) logged = logged || c.kind == sim::ContactKind::Obstacle;
+      for (const sim::Contact& c : p.contact_log) logged = logged || c.kind == sim::ContactKind::Obstacle;
     }
   }
   EXPECT_TRUE(logged) << "the crate's passage through the wire is logged";

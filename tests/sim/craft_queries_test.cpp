@@ -1,10 +1,15 @@
 // The bots' vehicle questions on hand-made crafts: the class table in its order of tests, an engine tilted 45
-// degrees counting as vertical, and the lift sign of a plane's vertical engine by its throttle axis.
+// degrees counting as vertical, and the lift sign of a plane's vertical engine by its throttle axis. Whether a boat
+// is a submarine comes from its template's "submarinedata", so those boats are built from templates.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
+#include "object_level.h"
 #include "sim/craft_drive.h"
+#include "sim/create/vehicles.h"
 
 namespace {
 
@@ -35,6 +40,38 @@ sim::ControlObject vehicle(std::vector<sim::CraftPart> parts) {
   return o;
 }
 
+// A boat on one ship engine, built from its template; `submarine_data` is the line's values, none for no line.
+sim::ControlObject boat(std::optional<std::string> submarine_data) {
+  std::string script =
+      "ObjectTemplate.create PlayerControlObject U_Boat\r\nObjectTemplate.hasMobilePhysics 1\r\n"
+      "ObjectTemplate.addTemplate U_Boat_Engine\r\n"
+      "ObjectTemplate.create Engine U_Boat_Engine\r\nObjectTemplate.setEngineType c_ETShip\r\n"
+      "ObjectTemplate.setTorque 60\r\n";
+  if (submarine_data) {
+    script += "ObjectTemplate.active U_Boat\r\nObjectTemplate.submarineData " + *submarine_data + "\r\n";
+  }
+  const sim::testing::ObjectLevel o(script);
+  std::optional<sim::ControlObject> v = create::build_control_object(o.level(), "U_Boat");
+  EXPECT_TRUE(v);
+  return v ? *v : sim::ControlObject{};
+}
+
+TEST(CraftQueries, AShipIsASubmarineWhenItsTemplateHasSevenNumbersOfSubmarineData) {
+  struct Case {
+    std::optional<std::string> submarine_data;
+    VehicleKind kind;
+  };
+  const Case cases[] = {
+      {std::nullopt, VehicleKind::Ship},
+      {"0.02 0.1 5 0 2 30 10", VehicleKind::Submarine},
+      {"0.02 0.1 5 0 2 30", VehicleKind::Ship},
+      {"0.02 0.1 5 0 2 30 10 7", VehicleKind::Submarine},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(craft::vehicle_class(boat(c.submarine_data)), c.kind) << c.submarine_data.value_or("none");
+  }
+}
+
 TEST(CraftQueries, VehiclesFallIntoTheClassOfTheFirstRuleThatHolds) {
   using sim::ENGINE_THRUST, sim::ENGINE_WHEELS, sim::ENGINE_TRACKS, sim::ENGINE_WATER;
   struct Case {
@@ -44,8 +81,7 @@ TEST(CraftQueries, VehiclesFallIntoTheClassOfTheFirstRuleThatHolds) {
   };
   sim::ControlObject fixed_gun = vehicle({engine(ENGINE_WHEELS, 60)});
   fixed_gun.mover.fixed = true;
-  sim::ControlObject submarine = vehicle({engine(ENGINE_WATER, 60)});
-  submarine.submarine = sim::SubmarineData{};
+  const sim::ControlObject submarine = boat("1 2 3 4 5 6 7");
   const Case cases[] = {
       {"a fixed body", fixed_gun, VehicleKind::Fixed},
       {"a tank with a ship engine too", vehicle({engine(ENGINE_WATER, 60), engine(ENGINE_TRACKS, 60)}),

@@ -135,7 +135,7 @@ TEST(Parts, ContactOrderAndPlainDepthFirstOrder) {
   EXPECT_EQ(names(off), (std::vector<std::string>{"R", "A", "A1", "A2", "B", "B1"}));
   // Serials count in the order the parts are made, whatever order the list ends in.
   std::vector<uint64_t> serials;
-  for (const auto& p : on) serials.push_back(p.serial);
+  for (const auto& p : on) serials.push_back(p.contact_rank);
   EXPECT_EQ(serials, (std::vector<uint64_t>{1, 2, 5, 6, 3, 4}));
   EXPECT_TRUE(on[0].root);
   EXPECT_FALSE(on[1].root);
@@ -159,10 +159,10 @@ TEST(Parts, WhichNodesMakeParts) {
                     {"standardmesh/render.sm", sim::testing::render_only_mesh_file({-1, -1, -1}, {1, 1, 1})}});
   auto parts = create::physics_parts(o.level(), "Shell");
   ASSERT_EQ(names(parts), (std::vector<std::string>{"Shell", "Plain"}));
-  EXPECT_TRUE(parts[0].is_projectile);
+  EXPECT_TRUE(parts[0].ignores_soldiers);
   EXPECT_EQ(parts[0].contact_points.size(), 8u);  // the root projectile is mobile
-  EXPECT_EQ(parts[0].grip, 1);
-  EXPECT_EQ(parts[1].grip, 2);
+  EXPECT_EQ(parts[0].contact_flag, 1);
+  EXPECT_EQ(parts[1].contact_flag, 2);
   EXPECT_TRUE(parts[1].contact_points.empty());  // collision without mobile physics: no contact points
   EXPECT_EQ(parts[0].point_materials, std::vector<uint32_t>(8, 0));
 }

@@ -282,7 +282,9 @@ TEST(Soldiers, ValuesBodyAndPart) {
       {0.2f, 0, 0.4f}, {0.4f, 0, 0.2f}, {0.4f, 0, -0.2f}, {0.2f, 0, -0.4f},
       {0, 0.8f, -0.4f}, {0, 0.8f, 0.4f}, {0.4f, 0.8f, 0}, {-0.4f, 0.8f, 0}};
   EXPECT_EQ(s->mover.parts[0].contact_points, points);
-  EXPECT_EQ(s->mover.parts[0].flags, sim::PART_DRIVEN);
+  EXPECT_TRUE(s->mover.parts[0].soldier_body);
+  EXPECT_TRUE(s->mover.parts[0].immersing);
+  EXPECT_EQ(s->mover.parts[0].contact_flag, 1);
   EXPECT_EQ(s->mover.parts[0].box, create::SOLDIER_BOX);
   EXPECT_EQ(s->mover.parts[0].point_materials, std::vector<uint32_t>(17, 41));
   EXPECT_TRUE(s->seats.empty());

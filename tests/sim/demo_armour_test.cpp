@@ -115,7 +115,9 @@ TEST_F(DemoArmour, ACrateDroppedOntoTheBogIsDestroyedOutrightAndOneOnTheHaystack
   for (int i = 0; i < 90; ++i) {
     tick(*sim_);
     for (const MoverPart& part : sim_->control_objects[on_hay].mover.parts) {
-      for (const Contact& c : part.contacts) touched_hay = touched_hay || c.other_material == gamemaker::SOFT_MATERIAL;
+      for (const Contact& c : part.contact_log) {
+        touched_hay = touched_hay || c.other_material == gamemaker::SOFT_MATERIAL;
+      }
     }
   }
   EXPECT_TRUE(touched_hay) << "the crate came to lie on the haystack's material";

@@ -100,15 +100,15 @@ TEST_F(DemoConquest, ASoldierOnANeutralPointTakesItInItsHoldTime) {
   EXPECT_EQ(sim_->players[p].captures, 1u);  // he stood on it when it changed hands
 }
 
-TEST_F(DemoConquest, ADrivenJeepTakesAPointAndItsPartIsDrivenOnlyWhileSomebodyDrives) {
+TEST_F(DemoConquest, ADrivenJeepTakesAPointThroughTheSoldierItCarries) {
   const PlayerRow p = join(Side::Two);
   const ObjectRow s = soldier_of(p);
   const std::optional<ObjectRow> jeep = row_named("Jeep");
   ASSERT_TRUE(jeep);
   ASSERT_FALSE(sim_->control_objects[*jeep].mover.parts.empty());
-  const MoverPart& part = sim_->control_objects[*jeep].mover.parts[0];
-  EXPECT_EQ(part.flags, PART_DRIVER);  // it carries the driver's seat
-  EXPECT_TRUE(part.main_body);
+  EXPECT_TRUE(sim_->control_objects[*jeep].mover.parts[0].immersing);
+  // Only soldiers' bodies take points: the jeep counts through its driver, who rides in its seat.
+  for (const MoverPart& part : sim_->control_objects[*jeep].mover.parts) EXPECT_FALSE(part.soldier_body);
 
   // He walks to the jeep's door and presses use.
   const ControlObject& j = sim_->control_objects[*jeep];
@@ -118,17 +118,15 @@ TEST_F(DemoConquest, ADrivenJeepTakesAPointAndItsPartIsDrivenOnlyWhileSomebodyDr
   run(1);
   press_use(p, false);
   ASSERT_EQ(sim_->control_objects[s].in_vehicle, jeep);
-  EXPECT_EQ(sim_->control_objects[*jeep].mover.parts[0].flags, PART_DRIVER | PART_DRIVEN);
   EXPECT_EQ(sim_->control_objects[*jeep].team, Side::Two);
 
   hold(*jeep, VILLAGE, HOLD_TICKS + 5);
   EXPECT_EQ(village().owner, Side::Two);
 
-  // Out again: the jeep is no one's, its part only carries the seat.
+  // Out again: the jeep is no one's.
   press_use(p, true);
   run(1);
   EXPECT_FALSE(sim_->control_objects[s].in_vehicle);
-  EXPECT_EQ(sim_->control_objects[*jeep].mover.parts[0].flags, PART_DRIVER);
   EXPECT_EQ(sim_->control_objects[*jeep].team, Side::None);
 }
 
@@ -279,7 +277,7 @@ TEST_F(DemoConquest, AKitsPackSoftensItsCarriersFall) {
   const ObjectRow b = soldier_of(without);
   // What the contact pass leaves when both land on the ground.
   sim_->hooks.contact_step = [a, b](Sim& sim, float) {
-    for (ObjectRow r : {a, b}) sim.control_objects[r].mover.parts.at(0).contacts = {Contact{}};
+    for (ObjectRow r : {a, b}) sim.control_objects[r].mover.parts.at(0).contact_log = {Contact{}};
   };
   run(1);
   ASSERT_EQ(queries.size(), 2u);

@@ -71,7 +71,7 @@ TEST_F(DemoLadderContact, ASoldierAgainstTheLadderTouchesItThroughTheTick) {
   for (int i = 0; i < 10 && material == 0; ++i) {
     sim::tick(sim());
     for (const sim::MoverPart& part : sim().control_objects[soldier].mover.parts) {
-      if (part.is_soldier && part.contact.ladder_touch) material = part.contact.ladder_material;
+      if (part.soldier_body && part.contact.ladder_touch) material = part.contact.ladder_material;
     }
   }
   EXPECT_GE(material, 192u);

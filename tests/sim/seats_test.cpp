@@ -137,7 +137,9 @@ TEST_F(VehicleEntry, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) 
   const ObjectRow s = soldier({});
   sim::ControlObject jeep = vehicle({0, 0, 10}, {seat_at({}, 3), seat_at({}, 3)});
   jeep.seats[0].seat_position = {0, 1, 0};
-  jeep.mover.parts.push_back(sim::MoverPart{.flags = 8});
+  // A wheel that rolls only while occupied, and one that grips by its engine whoever sits there.
+  jeep.mover.parts.push_back(sim::MoverPart{.contact_flag = 8});
+  jeep.mover.parts.push_back(sim::MoverPart{.contact_flag = 4});
   jeep.mover.craft.parts.push_back(
       sim::CraftPart{.kind = sim::CraftPartKind::Engine, .data = sim::EnginePart{.state = {.overheated = true}}});
   jeep.mover.craft.inputs.fill(0.7f);
@@ -151,7 +153,8 @@ TEST_F(VehicleEntry, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) 
   EXPECT_EQ(at(v).team, Side::One);
   EXPECT_EQ(at(v).mover.body.velocity, (Vec3{0, 0, 2}));  // setForwardMod 2 along the local z axis
   EXPECT_EQ(at(v).mover.body.rest_counter, 100);
-  EXPECT_EQ(at(v).mover.parts[0].flags, 10);
+  EXPECT_EQ(at(v).mover.parts[0].contact_flag, 10);
+  EXPECT_EQ(at(v).mover.parts[1].contact_flag, 4);
   EXPECT_FALSE(sim::engine_of(at(v).mover.craft.parts[0])->state.overheated);
 
   entry::exit_vehicle(sim(), s, v);
@@ -160,7 +163,8 @@ TEST_F(VehicleEntry, EnteringTakesTheSideStartsTheDriversPartsAndPushesForward) 
   EXPECT_EQ(at(s).mover.body.position, (Vec3{0, 0, 7}));
   EXPECT_FALSE(at(v).driver);
   EXPECT_EQ(at(v).team, Side::None);
-  EXPECT_EQ(at(v).mover.parts[0].flags, 8);
+  EXPECT_EQ(at(v).mover.parts[0].contact_flag, 8);
+  EXPECT_EQ(at(v).mover.parts[1].contact_flag, 4);
   EXPECT_EQ(at(v).mover.craft.inputs[3], 0.0f);
 
   // A vehicle that keeps its side keeps it when the last soldier leaves.

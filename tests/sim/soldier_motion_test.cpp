@@ -47,7 +47,7 @@ class SoldierMotion : public ::testing::Test {
   BodyState& body() { return object().mover.body; }
   ContactAccumulator& touch() {
     for (MoverPart& p : object().mover.parts) {
-      if (p.is_soldier) return p.contact;
+      if (p.soldier_body) return p.contact;
     }
     ADD_FAILURE() << "no soldier body part";
     return object().mover.parts.front().contact;

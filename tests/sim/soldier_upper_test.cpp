@@ -40,7 +40,7 @@ class SoldierUpper : public ::testing::Test {
   BodyState& body() { return object().mover.body; }
   ContactAccumulator& contact() {
     for (MoverPart& p : object().mover.parts) {
-      if (p.is_soldier) return p.contact;
+      if (p.soldier_body) return p.contact;
     }
     return object().mover.parts.front().contact;
   }

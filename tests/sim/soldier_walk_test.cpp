@@ -76,7 +76,7 @@ TEST_F(SoldierWalk, StandsOnTheGroundAndWalksForward) {
   EXPECT_LT(moved, 4.0f * 6.0f + 0.5f) << "never faster than 6 m/s";
   EXPECT_NEAR(body().position.y - ground_below(), stand, 0.3f) << "on the ground while walking";
   for (const MoverPart& p : object().mover.parts) {
-    if (p.is_soldier) {
+    if (p.soldier_body) {
       EXPECT_GT(std::sqrt(base::dot(p.contact.walk_velocity, p.contact.walk_velocity)), 1.0f);
     }
   }

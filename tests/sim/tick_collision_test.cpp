@@ -31,7 +31,7 @@ class CollisionTick : public TickTest {
     ControlObject& o = sim_.control_objects[row];
     if (o.mover.parts.empty()) o.mover.parts.emplace_back();
     sim_.hooks.contact_step = [row, contacts = std::move(contacts)](Sim& s, float) mutable {
-      if (!contacts.empty()) s.control_objects[row].mover.parts[0].contacts = std::exchange(contacts, {});
+      if (!contacts.empty()) s.control_objects[row].mover.parts[0].contact_log = std::exchange(contacts, {});
     };
   }
   float hit_points(ObjectRow row) { return sim_.control_objects[row].armour->hit_points; }
@@ -108,7 +108,7 @@ TEST_F(CollisionTick, ARammingTeamMateIsBlamedAndScaledByFriendlyFire) {
     const ObjectRow driver = soldier_at({}, Side::One);
     sim_.control_objects[driver].soldier_anim->player_controlled = true;
     ControlObject jeep{.team = Side::One, .mover = {.body = {.velocity = {10, 0, 0}}}};
-    jeep.mover.parts.push_back(MoverPart{.main_body = true});
+    jeep.mover.parts.push_back(MoverPart{.immersing = true});
     jeep.occupants = {driver};
     const ObjectRow j = sim_.control_objects.push_back(std::move(jeep));
     sim_.control_objects[driver].in_vehicle = j;
@@ -188,7 +188,7 @@ TEST(CollisionFactor, TheOtherRowsFactorIsItsArmoursDamageMod) {
   ASSERT_TRUE(guy && tank);
   // What the contact pass leaves on the soldier's body part when the tank runs into him.
   sim.hooks.contact_step = [&](Sim& s, float) {
-    s.control_objects[*guy].mover.parts.at(0).contacts = {
+    s.control_objects[*guy].mover.parts.at(0).contact_log = {
         Contact{.kind = ContactKind::OtherRow, .other_row = tank->value, .other_part = 0}};
   };
   tick(sim);

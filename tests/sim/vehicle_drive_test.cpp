@@ -6,6 +6,7 @@
 // never settles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -72,7 +73,20 @@ TEST_F(VehicleDrive, WithAScriptedDriverTheJeepSpeedsUpTurnsSlowsWhenReleasedAnd
   const ObjectRow soldier = *sim().players[p].soldier;
   const ObjectRow jeep = make(gamemaker::DEMO_JEEP, {FLAT_X, ground_at(FLAT_X, FLAT_Z) + 0.3f, FLAT_Z});
   for (int i = 0; i < 30; ++i) sim::tick(sim());
+  // The front wheels roll only while somebody drives: their grip mode reads 0x08 empty and 0x0A driven; the rear
+  // wheels grip by their engine whoever sits there.
+  const auto modes = [&] {
+    std::vector<int> m;
+    for (const sim::MoverPart& part : sim().control_objects[jeep].mover.parts) m.push_back(part.contact_flag);
+    return m;
+  };
+  const std::vector<int> empty = modes();
+  ASSERT_EQ(std::count(empty.begin(), empty.end(), 0x08), 2);
+  ASSERT_EQ(std::count(empty.begin(), empty.end(), 0x04), 2);
   entry::enter_seat(sim(), soldier, jeep, 0);
+  std::vector<int> driven = empty;
+  std::replace(driven.begin(), driven.end(), 0x08, 0x0A);
+  EXPECT_EQ(modes(), driven);
 
   // Throttle: it speeds up, straight ahead.
   float half = 0;
@@ -106,6 +120,7 @@ TEST_F(VehicleDrive, WithAScriptedDriverTheJeepSpeedsUpTurnsSlowsWhenReleasedAnd
   for (int i = 0; i < 30; ++i) drive(p, 1, 0);
   ASSERT_GT(length(body(jeep).velocity), 2.0f);
   entry::exit_vehicle(sim(), soldier, jeep);
+  EXPECT_EQ(modes(), empty);
   for (int i = 0; i < 60; ++i) sim::tick(sim());
   EXPECT_LT(length(body(jeep).velocity), 0.05f);
   for (int i = 0; i < 240; ++i) sim::tick(sim());

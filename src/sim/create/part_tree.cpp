@@ -71,14 +71,14 @@ bool read_part_tree(Walk& walk, const TemplateNode& node, const sim::Frame& own,
       sim::MoverPart part;
       part.name = node.name;
       part.root = is_root;
-      part.is_soldier = base::ascii_iequals(node.kind, "soldier");
-      part.is_projectile = projectile;
+      part.soldier_body = base::ascii_iequals(node.kind, "soldier");
+      part.ignores_soldiers = projectile;
       part.under_engine = under_engine;
-      if (auto g = world::first_value(tmpl->get("grip"))) part.grip = grip_flags(*g).value_or(1);
+      if (auto g = world::first_value(tmpl->get("grip"))) part.contact_flag = grip_flags(*g).value_or(1);
       const con::Template* geometry_tmpl = walk.level.registry.find("geometrytemplate", *geometry);
-      part.scale = geometry_scale(geometry_tmpl ? world::first_value(geometry_tmpl->get("scale")) : std::nullopt);
-      part.serial = ++walk.counters.parts;
-      part.radius = object_radius(walk.level, node.name);
+      part.shape_scale = geometry_scale(geometry_tmpl ? world::first_value(geometry_tmpl->get("scale")) : std::nullopt);
+      part.contact_rank = ++walk.counters.parts;
+      part.bound_radius = object_radius(walk.level, node.name);
       if (mobile) {
         const sm::SmCollision& first = mesh->collision.front();
         part.contact_points.assign(first.vertices.begin(), first.vertices.end());
@@ -158,12 +158,8 @@ std::vector<sim::MoverPart> physics_parts(const sim::Level& level, std::string_v
   std::vector<sim::MoverPart> out;
   read_part_tree(walk, *record, sim::Frame{}, sim::Frame{}, true, false, std::nullopt, out);
   // The object's main body is its own part, or, when its own template has no collision geometry, the part nearest
-  // to it (the first made). A PlayerControlObject's own node is its driver's seat, so that part carries the seat:
-  // the seat code marks it driven while somebody sits there.
-  if (!out.empty()) {
-    out.front().main_body = true;
-    if (base::ascii_iequals(record->kind, "playercontrolobject")) out.front().flags = sim::PART_DRIVER;
-  }
+  // to it (the first made).
+  if (!out.empty()) out.front().immersing = true;
   return out;
 }
 

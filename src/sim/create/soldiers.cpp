@@ -56,13 +56,11 @@ sim::MoverPart soldier_part(std::string_view name) {
   }};
   sim::MoverPart part;
   part.name = std::string(name);
-  part.is_soldier = true;
+  part.soldier_body = true;
   part.box = SOLDIER_BOX;
   part.contact_points.assign(POINTS.begin(), POINTS.end());
   part.point_materials.assign(part.contact_points.size(), SOLDIER_POINT_MATERIAL);
-  // A soldier drives his own body: he takes control points, and his body never spins in the rest pass.
-  part.flags = sim::PART_DRIVEN;
-  part.main_body = true;
+  part.immersing = true;
   return part;
 }
 

@@ -100,8 +100,9 @@ void enter_seat(sim::Sim& sim, ObjectRow soldier, ObjectRow vehicle, uint64_t se
   if (v.mover.body.rest_counter == 0) v.mover.body.rest_counter = 100;
   if (seat == 0) {
     v.driver = soldier;
+    // Parts that roll only while occupied roll now.
     for (sim::MoverPart& p : v.mover.parts) {
-      if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER | sim::PART_DRIVEN;
+      if (p.contact_flag & sim::GRIP_ROLL_WHEN_OCCUPIED) p.contact_flag = sim::GRIP_ROLL_WHILE_DRIVEN;
     }
     // A new driver restarts an engine that overheated.
     for (sim::CraftPart& p : v.mover.craft.parts) {
@@ -131,8 +132,9 @@ void clear_seat(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects,
       }
     }
     for (float& value : v.mover.craft.inputs) value = 0;
+    // An empty vehicle grips in every direction again, so it does not roll away.
     for (sim::MoverPart& p : v.mover.parts) {
-      if (p.flags & sim::PART_DRIVER) p.flags = sim::PART_DRIVER;
+      if (p.contact_flag & sim::GRIP_ROLL_WHEN_OCCUPIED) p.contact_flag = sim::GRIP_ROLL_WHEN_OCCUPIED;
     }
   } else if (seat - 1 < v.mover.craft.group_inputs.size()) {
     for (float& value : v.mover.craft.group_inputs[static_cast<size_t>(seat - 1)]) value = 0;

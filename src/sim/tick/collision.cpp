@@ -31,7 +31,7 @@ float kit_factor(const ControlObject& o) {
 
 Vec3 other_velocity(const Sim& sim, const Contact& c) {
   const ControlObject& other = sim.control_objects[ObjectRow(c.other_row)];
-  if (c.other_part >= other.mover.parts.size() || !other.mover.parts[c.other_part].main_body) return {};
+  if (c.other_part >= other.mover.parts.size() || !other.mover.parts[c.other_part].immersing) return {};
   return other.mover.body.velocity;
 }
 
@@ -73,9 +73,9 @@ void collision_damage(Sim& sim) {
     if (sim.control_objects[row].removed || !sim.control_objects[row].armour) continue;
     contacts.clear();
     for (const MoverPart& p : sim.control_objects[row].mover.parts) {
-      contacts.insert(contacts.end(), p.contacts.begin(), p.contacts.end());
+      contacts.insert(contacts.end(), p.contact_log.begin(), p.contact_log.end());
     }
-    const bool driven = has_driven_part(sim.control_objects[row].mover.parts);
+    const bool soldier = has_soldier_body(sim.control_objects[row].mover);
     for (const Contact& c : contacts) {
       ControlObject& o = sim.control_objects[row];
       Armour& a = *o.armour;
@@ -99,7 +99,7 @@ void collision_damage(Sim& sim) {
       if (other_in_range && sim.control_objects[ObjectRow(c.other_row)].armour) {
         query.other_factor = sim.control_objects[ObjectRow(c.other_row)].armour->values.damagemod;
       }
-      if (driven) query.record = CollisionRecord{.last_value = a.last_contact_value, .value = c.contact_value,
+      if (soldier) query.record = CollisionRecord{.last_value = a.last_contact_value, .value = c.contact_value,
                                                  .kit_factor = kit_factor(o)};
       a.collided_this_tick = true;
       const bool fresh = damage::note_source(a.recent_contacts, source);
@@ -114,7 +114,7 @@ void collision_damage(Sim& sim) {
       if (c.kind == ContactKind::Obstacle) query.speed = std::sqrt(dot(n, n));
       if (with_row && other_in_range) {
         const Vec3 theirs = other_velocity(sim, c);
-        if (driven && dot(n, n) > 0)
+        if (soldier && dot(n, n) > 0)
           query.speed = along(theirs, n) + std::max(0.0f, along(o.mover.body.velocity, n) - 8.0f);
         if (const std::optional<ObjectRow> blame = answerable(sim, ObjectRow(c.other_row))) {
           const Side their_team = sim.control_objects[*blame].team;

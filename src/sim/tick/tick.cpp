@@ -90,7 +90,7 @@ const std::vector<conquest::Unit>& capture_units(Sim& sim) {
   std::vector<conquest::Unit>& units = sim.capture_units;
   units.clear();
   for (const ControlObject& o : sim.control_objects) {
-    if (o.team == Side::None || o.removed || is_dead(o) || !has_driven_part(o.mover.parts)) continue;
+    if (o.team == Side::None || o.removed || is_dead(o) || !has_soldier_body(o.mover)) continue;
     units.push_back(conquest::Unit{.team = o.team, .position = o.mover.body.position});
   }
   return units;
