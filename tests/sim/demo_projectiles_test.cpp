@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "demo_game_suite.h"
+#include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_projectiles.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_ground.h"
@@ -17,6 +18,7 @@
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/soldier_anims.h"
 #include "sim/create/object_factory.h"
+#include "sim/create/projectiles.h"
 #include "sim/damage.h"
 #include "sim/geometry.h"
 #include "sim/round_start.h"
@@ -98,6 +100,37 @@ TEST_F(DemoProjectiles, ARifleShotHitsAHeadBone) {
   EXPECT_EQ(p.hits[0].part, gamemaker::DEMO_HEAD_BONE);
   EXPECT_EQ(p.hits[0].material, 1) << "the head capsule's material";
   EXPECT_EQ(p.state, sim::ProjectileState::Hit);
+}
+
+// The bullet's hit reaches the damage rules with the bullet material: its damage, its attack group against the
+// head capsule's material (no defence group: the default modifier), full strength at 25 m.
+TEST_F(DemoProjectiles, ARifleBulletHurtsWithTheBulletMaterial) {
+  const Vec3 at{900, ground(900, 900), 900};
+  const ObjectRow target = object(gamemaker::DEMO_SOLDIER_1, at);
+  const ObjectRow shooter = object(gamemaker::DEMO_SOLDIER_2, at + Vec3{-30, 0, 0});
+  sim::tick(sim());
+  const Vec3 aim = head(target);
+  request(shooter, gamemaker::DEMO_RIFLE_BULLET, aim + Vec3{-25, 0, 0}, Vec3{800, 0, 0});
+  const size_t hits = sim().hit_log.entries.size();
+  for (int t = 0; t < 3 && sim().hit_log.entries.size() == hits; ++t) sim::tick(sim());
+  ASSERT_EQ(sim().hit_log.entries.size(), hits + 1);
+  EXPECT_EQ(sim().hit_log.entries.back().material, static_cast<int32_t>(gamemaker::BULLET_MATERIAL));
+  EXPECT_EQ(sim().hit_log.entries.back().hit.row, target);
+  const auto hurt = std::find_if(sim().damage_log.entries.begin(), sim().damage_log.entries.end(),
+                                 [&](const sim::DamageEntry& e) { return e.target == target && e.cause == damage::CAUSE_PROJECTILE; });
+  ASSERT_NE(hurt, sim().damage_log.entries.end()) << "the bullet hurt him";
+  EXPECT_FALSE(hurt->source) << "a soldier no player plays owns no shot of his";
+  EXPECT_FLOAT_EQ(hurt->amount, gamemaker::BULLET_DAMAGE);
+}
+
+// Every bullet the demo's guns fire is of the bullet material, as the damage pass sets it.
+TEST_F(DemoProjectiles, EveryDemoBulletIsOfTheBulletMaterial) {
+  for (std::string_view bullet : {"K98_Bullet", "K98_Tracer", "Walther_Bullet", "MP40Bullet", "ThompsonBullet",
+                                  "PanzerIV_CoaxBullet", "PanzerIV_CoaxTracer", "Spitfire_Bullet"}) {
+    const std::optional<sim::ProjectileTemplate> t = create::read_projectile_template(*level_, bullet);
+    ASSERT_TRUE(t) << bullet;
+    EXPECT_EQ(t->material, std::optional<uint32_t>(gamemaker::BULLET_MATERIAL)) << bullet;
+  }
 }
 
 TEST_F(DemoProjectiles, ATankShellHitsTheWall) {
