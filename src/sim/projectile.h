@@ -87,7 +87,10 @@ struct Projectile {
   std::optional<ObjectRow> owner;
   std::optional<Placement> placement;
   std::optional<double> ended_at;  // simulation time when the tick first saw the flight ended
-  std::vector<ProjectileHit> hits;  // in the order they were applied
+  // The hits of the projectile's latest step, in the order they were applied. Nothing reads a hit after the step
+  // that handed it to the damage code, while a body lying on the ground touches it every tick for as long as it
+  // lives: a record of every hit would grow without end.
+  std::vector<ProjectileHit> hits;
   std::shared_ptr<const ProjectileTemplate> projectile_template;
   double time_alive = 0;      // seconds since it was made
   // A projectile not flown as a point flies on its template's body; a rocket-driven point projectile carries its

@@ -56,7 +56,10 @@ std::optional<sim::ProjectileHit> hit_test(sim::Projectile& p, const HitWorld& w
   Best best{.end = p.position};
   test_listed(world, p0, d, p.velocity, best);
   test_obstacles(world.projectile_obstacles, p0, d, p.velocity, best);
-  if (world.objects) test_objects(*world.objects, p.owner, p.position, p.velocity, dt, best);
+  if (world.objects) {
+    std::vector<sim::HitRecord> own;
+    test_objects(*world.objects, p.owner, p.position, p.velocity, dt, best, world.object_hits ? *world.object_hits : own);
+  }
   std::optional<world::TerrainHit> terrain;
   if (world.ground) {
     terrain = world.ground->segment_hit(p0, d);

@@ -40,6 +40,8 @@ struct HitWorld {
   std::vector<uint32_t>* grid_ids = nullptr;
   std::span<const sim::Obstacle> projectile_obstacles;
   const Objects* objects = nullptr;  // none: no object is hit
+  // A kept list for one object's bone or part hits, refilled per object; none: a list of the test's own.
+  std::vector<sim::HitRecord>* object_hits = nullptr;
   uint64_t tick = 0;
 };
 
@@ -56,8 +58,9 @@ std::optional<sim::ProjectileHit> hit_test(sim::Projectile& p, const HitWorld& w
 // The candidate hits of the step on the control objects: every object but the owner, a seated soldier only in an
 // exposed seat of a vehicle that is not the owner; the segment is taken relative to the object's motion (the
 // vehicle's, for a seated soldier). A soldier with a skeleton is hit on his bones, anything else part by part.
+// `scratch` holds one object's hits at a time.
 void test_objects(const Objects& objects, std::optional<sim::ObjectRow> owner, sim::Vec3 p, sim::Vec3 v, float dt,
-                  internal::Best& best);
+                  internal::Best& best, std::vector<sim::HitRecord>& scratch);
 
 // Whether the projectile's proximity fuse goes off: armed once its flight outlasted the primer, by a vehicle (not
 // removed, not seated, no soldier) within the fuse distance: under water one of 50 t or more, above water one
@@ -65,10 +68,12 @@ void test_objects(const Objects& objects, std::optional<sim::ObjectRow> owner, s
 bool proximity_fuse(const sim::Projectile& p, const Objects& objects, bool under_water);
 
 // The nearest point hit along the segment from start to start + delta: obstacles, objects (not removed, not seated,
-// not `exclude`) and the terrain; a later candidate wins only when strictly nearer to start.
+// not `exclude`) and the terrain; a later candidate wins only when strictly nearer to start. `scratch` holds one
+// object's hits at a time.
 std::optional<sim::Vec3> surface_point(const world::GroundCast* ground, std::span<const sim::Obstacle> statics,
                                        std::span<const sim::Obstacle> carried, const Objects& objects,
-                                       sim::Vec3 start, sim::Vec3 delta, std::optional<sim::ObjectRow> exclude);
+                                       sim::Vec3 start, sim::Vec3 delta, std::optional<sim::ObjectRow> exclude,
+                                       std::vector<sim::HitRecord>& scratch);
 
 // What a hit does to a flying projectile, by its template's flags; a recorded hit is appended to `hits`. Hits on
 // a projectile that no longer flies are dropped.

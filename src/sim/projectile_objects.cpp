@@ -26,8 +26,10 @@ bool exposed(const Objects& objects, const sim::ControlObject& soldier) {
 // Offers every hit of the segment on one object. The impact velocity is the projectile's velocity less the
 // object's at the hit: the carrier's velocity for a bone, the body's velocity and spin at the point for a part.
 void offer_object_hits(const sim::ControlObject& o, sim::ObjectRow row, sim::Vec3 start, sim::Vec3 d,
-                       sim::Vec3 v, sim::Vec3 carrier_velocity, Best& best) {
-  for (const sim::HitRecord& h : skeleton::soldier_segment_hit(o, start, d)) {
+                       sim::Vec3 v, sim::Vec3 carrier_velocity, Best& best, std::vector<sim::HitRecord>& scratch) {
+  scratch.clear();
+  skeleton::soldier_segment_hit(o, start, d, scratch);
+  for (const sim::HitRecord& h : scratch) {
     if (h.kind == sim::HitKind::None || !best.wins(h.point)) continue;
     sim::ProjectileHit hit{.kind = sim::ProjectileHitKind::Object, .row = row, .name = o.template_name,
                            .point = h.point, .normal = h.normal, .material = static_cast<int32_t>(h.material)};
@@ -45,7 +47,7 @@ void offer_object_hits(const sim::ControlObject& o, sim::ObjectRow row, sim::Vec
 }  // namespace
 
 void test_objects(const Objects& objects, std::optional<sim::ObjectRow> owner, sim::Vec3 p, sim::Vec3 v, float dt,
-                  Best& best) {
+                  Best& best, std::vector<sim::HitRecord>& scratch) {
   for (uint64_t j = 0; j < objects.size(); ++j) {
     const sim::ObjectRow row(j);
     const sim::ControlObject& o = objects[row];
@@ -59,7 +61,7 @@ void test_objects(const Objects& objects, std::optional<sim::ObjectRow> owner, s
     const sim::Vec3 d = (v - moving) * dt;
     const sim::Vec3 start = p - d;
     if (!sphere_reaches(o.mover.body.position, o.mover.radius, start, d)) continue;
-    offer_object_hits(o, row, start, d, v, moving, best);
+    offer_object_hits(o, row, start, d, v, moving, best, scratch);
   }
 }
 
@@ -85,7 +87,8 @@ bool proximity_fuse(const sim::Projectile& p, const Objects& objects, bool under
 
 std::optional<sim::Vec3> surface_point(const world::GroundCast* ground, std::span<const sim::Obstacle> statics,
                                        std::span<const sim::Obstacle> carried, const Objects& objects,
-                                       sim::Vec3 start, sim::Vec3 delta, std::optional<sim::ObjectRow> exclude) {
+                                       sim::Vec3 start, sim::Vec3 delta, std::optional<sim::ObjectRow> exclude,
+                                       std::vector<sim::HitRecord>& scratch) {
   std::optional<sim::Vec3> nearest;
   float nearest_d2 = 0;
   const auto offer = [&](sim::Vec3 point) {
@@ -108,7 +111,9 @@ std::optional<sim::Vec3> surface_point(const world::GroundCast* ground, std::spa
     const sim::ControlObject& o = objects[sim::ObjectRow(j)];
     if (o.removed || o.in_vehicle || exclude == sim::ObjectRow(j)) continue;
     if (!sphere_reaches(o.mover.body.position, o.mover.radius, start, delta)) continue;
-    for (const sim::HitRecord& h : skeleton::soldier_segment_hit(o, start, delta)) {
+    scratch.clear();
+    skeleton::soldier_segment_hit(o, start, delta, scratch);
+    for (const sim::HitRecord& h : scratch) {
       if (h.kind != sim::HitKind::None) offer(h.point);
     }
   }

@@ -156,6 +156,7 @@ HitWorld hit_world(sim::Sim& sim) {
                   .grid_ids = &sim.projectile_grid_ids,
                   .projectile_obstacles = sim.projectile_shapes,
                   .objects = &sim.control_objects,
+                  .object_hits = &sim.projectile_object_hits,
                   .tick = sim.tick};
 }
 
@@ -214,6 +215,9 @@ void step(sim::Sim& sim, float dt, bool late_sync) {
       work.push_back({.projectile = row, .kind = sim::WorkKind::Explosion});
       continue;
     }
+    // A flying projectile's record starts its step empty (its kept room is reused); an ended one keeps the hits
+    // of its last step.
+    if (flying) p.hits.clear();
     const size_t before = p.hits.size();
     advance(p, world, dt, GRAVITY);
     for (size_t i = before; i < p.hits.size(); ++i) work.push_back({.projectile = row, .kind = sim::WorkKind::Hit, .hit = i});

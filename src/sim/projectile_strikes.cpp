@@ -58,7 +58,8 @@ std::optional<sim::ProjectileRow> resolve_strike(sim::Sim& sim, sim::ObjectRow s
   const std::shared_ptr<const std::vector<sim::Obstacle>> statics = sim::static_obstacles(sim.level);
   const std::optional<sim::Vec3> target =
       surface_point(&sim.level.world, statics ? std::span<const sim::Obstacle>(*statics) : std::span<const sim::Obstacle>{},
-                    sim.projectile_shapes, sim.control_objects, shot.position, forward * STRIKE_REACH_M, soldier);
+                    sim.projectile_shapes, sim.control_objects, shot.position, forward * STRIKE_REACH_M, soldier,
+                    sim.projectile_object_hits);
   if (!target) return made;
   const sim::Vec3 off = *target - shot.position;
   if (!(dot(off, off) < STRIKE_REACH_M * STRIKE_REACH_M)) return made;

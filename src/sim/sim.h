@@ -94,6 +94,7 @@ struct Sim {
   std::vector<ObjectRow> projectile_left_out;  // the rows a projectile body does not meet
   projectile::BodyScratch projectile_body_scratch;  // the lists of one body's contacts, refilled per body
   std::vector<uint32_t> projectile_grid_ids;   // the static obstacles the grid lists for one segment
+  std::vector<HitRecord> projectile_object_hits;  // one object's bone or part hits of a segment
   Projectile projectile_copy;
   // The collision pass's lists, kept between ticks: one row's contacts and the damages the pass queues.
   std::vector<Contact> collision_contacts;

@@ -51,7 +51,7 @@ struct SoldierAnim {
   std::vector<firearms::WeaponState> carried_weapons;
   std::vector<int32_t> kit_order;
   std::string item_name;  // the held item's name, which the upper body's item states append to their names
-  // A strike of a "magtype" 2 weapon, waiting for the tick to resolve it.
+  // A strike of a "magtype" 2 weapon (a scout's designation with its shot), waiting for the tick to resolve it.
   std::optional<firearms::Shot> strike;
   std::optional<double> kit_taken_at;  // simulation seconds
   std::vector<KitItem> kit_items;      // the active parts of his kit, in its order
@@ -82,7 +82,6 @@ struct SoldierAnim {
   bool repairing = false;
   bool detonating = false;
   float repair_progress = 0;         // shown to the player: share between critical and maximum hit points
-  bool designation_pending = false;  // a scout's target designation waits for the tick
   bool kit_factor_zero = false;      // forces the kit factor of the collision damage to 0
   std::vector<ProjectileRequest> projectile_requests;  // oldest first
 

@@ -74,19 +74,27 @@ std::optional<sim::Skeleton> posed_skeleton(const sim::SoldierAnim& soldier, std
 
 namespace skeleton {
 
-std::vector<sim::HitRecord> soldier_segment_hit(const sim::ControlObject& object, sim::Vec3 start, sim::Vec3 delta) {
+void soldier_segment_hit(const sim::ControlObject& object, sim::Vec3 start, sim::Vec3 delta,
+                         std::vector<sim::HitRecord>& out) {
   if (!object.soldier_anim || !object.soldier_anim->skeleton) {
-    return collect_part_hits(object.mover.parts, object.mover.body, start, delta);
+    collect_part_hits(object.mover.parts, object.mover.body, start, delta, out);
+    return;
   }
   const sim::BoneHit hit = segment_hit(*object.soldier_anim->skeleton, object.mover.body.orientation,
                                         object.mover.body.position, start, delta);
-  if (!hit.hit) return {};
-  return {sim::HitRecord{.kind = sim::HitKind::Bone,
-                         .bone = hit.bone,
-                         .point = hit.point,
-                         .normal = hit.axis,
-                         .material = hit.material,
-                         .bone_flag = 1}};
+  if (!hit.hit) return;
+  out.push_back(sim::HitRecord{.kind = sim::HitKind::Bone,
+                               .bone = hit.bone,
+                               .point = hit.point,
+                               .normal = hit.axis,
+                               .material = hit.material,
+                               .bone_flag = 1});
+}
+
+std::vector<sim::HitRecord> soldier_segment_hit(const sim::ControlObject& object, sim::Vec3 start, sim::Vec3 delta) {
+  std::vector<sim::HitRecord> out;
+  soldier_segment_hit(object, start, delta, out);
+  return out;
 }
 
 }  // namespace skeleton

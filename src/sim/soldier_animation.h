@@ -48,5 +48,8 @@ std::vector<sim::HitRecord> collect_part_hits(std::span<const sim::MoverPart> pa
 // first capsule within reach) or none; for any other object (a vehicle, a soldier whose skeleton was not read) its
 // part hits in part order.
 std::vector<sim::HitRecord> soldier_segment_hit(const sim::ControlObject& object, sim::Vec3 start, sim::Vec3 delta);
+// The same hits appended to `out`, for callers that refill a kept list (the projectile hit tests run every tick).
+void soldier_segment_hit(const sim::ControlObject& object, sim::Vec3 start, sim::Vec3 delta,
+                         std::vector<sim::HitRecord>& out);
 
 }  // namespace skeleton

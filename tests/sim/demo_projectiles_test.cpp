@@ -1,6 +1,7 @@
-// The demo projectiles through sim::tick on the demo level: a rifle shot hits a soldier's head bone, a tank shell
-// the wall, another a part of a turning jeep (and the damage code gets the hit), a grenade bounces and comes to
-// lie on the ground, and a mine goes off under a moving jeep.
+// The demo projectiles through sim::tick on the demo level: a rifle shot hits a soldier's head bone and hurts him
+// with the bullet material, a tank shell the wall, another a part of a jeep its driver swings round (and the
+// damage code gets the hit), a grenade bounces and comes to lie on the ground keeping only its last step's hits,
+// and a mine goes off under a jeep its driver drives at it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "demo_game_suite.h"
+#include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_projectiles.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_ground.h"
@@ -17,6 +20,11 @@
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/soldier_anims.h"
 #include "sim/create/object_factory.h"
+#include "sim/create/projectiles.h"
+#include "sim/entry/entry.h"
+#include "sim/frames.h"
+#include "sim/players/player_rules.h"
+#include "sim/replica/capture.h"
 #include "sim/damage.h"
 #include "sim/geometry.h"
 #include "sim/round_start.h"
@@ -65,6 +73,22 @@ class DemoProjectiles : public sim::testing::DemoGameSuite {
     return o.mover.body.position + Vec3{r[0], r[1], r[2]} * m[12] + Vec3{r[3], r[4], r[5]} * m[13] +
            Vec3{r[6], r[7], r[8]} * m[14];
   }
+  // A player's soldier, spawned by the tick, seated as the driver of `vehicle`; his player's row.
+  sim::PlayerRow driver_of(ObjectRow vehicle) {
+    const sim::PlayerRow p = players::add_player(sim(), sim::Side::One, false);
+    for (int t = 0; t < 200 && !sim().players[p].in_play; ++t) sim::tick(sim());
+    EXPECT_TRUE(sim().players[p].in_play && sim().players[p].soldier);
+    entry::enter_seat(sim(), *sim().players[p].soldier, vehicle, 0);
+    return p;
+  }
+  // One tick with the driver's throttle and yaw, sent as a client sends them.
+  void drive(sim::PlayerRow p, float throttle, float yaw) {
+    const std::vector<sim::ControlInput> in{{.input = THROTTLE, .value = throttle}, {.input = YAW, .value = yaw}};
+    replica::apply_inputs(sim(), p.value, in);
+    sim::tick(sim());
+  }
+  static constexpr uint64_t YAW = 0;       // c_PIYaw
+  static constexpr uint64_t THROTTLE = 3;  // c_PIThrottle
   // The newest projectile the tick made for the row's requests.
   std::optional<ProjectileRow> made_for(ObjectRow row) {
     for (auto it = sim().spawn_log.entries.rbegin(); it != sim().spawn_log.entries.rend(); ++it) {
@@ -100,6 +124,37 @@ TEST_F(DemoProjectiles, ARifleShotHitsAHeadBone) {
   EXPECT_EQ(p.state, sim::ProjectileState::Hit);
 }
 
+// The bullet's hit reaches the damage rules with the bullet material: its damage, its attack group against the
+// head capsule's material (no defence group: the default modifier), full strength at 25 m.
+TEST_F(DemoProjectiles, ARifleBulletHurtsWithTheBulletMaterial) {
+  const Vec3 at{900, ground(900, 900), 900};
+  const ObjectRow target = object(gamemaker::DEMO_SOLDIER_1, at);
+  const ObjectRow shooter = object(gamemaker::DEMO_SOLDIER_2, at + Vec3{-30, 0, 0});
+  sim::tick(sim());
+  const Vec3 aim = head(target);
+  request(shooter, gamemaker::DEMO_RIFLE_BULLET, aim + Vec3{-25, 0, 0}, Vec3{800, 0, 0});
+  const size_t hits = sim().hit_log.entries.size();
+  for (int t = 0; t < 3 && sim().hit_log.entries.size() == hits; ++t) sim::tick(sim());
+  ASSERT_EQ(sim().hit_log.entries.size(), hits + 1);
+  EXPECT_EQ(sim().hit_log.entries.back().material, static_cast<int32_t>(gamemaker::BULLET_MATERIAL));
+  EXPECT_EQ(sim().hit_log.entries.back().hit.row, target);
+  const auto hurt = std::find_if(sim().damage_log.entries.begin(), sim().damage_log.entries.end(),
+                                 [&](const sim::DamageEntry& e) { return e.target == target && e.cause == damage::CAUSE_PROJECTILE; });
+  ASSERT_NE(hurt, sim().damage_log.entries.end()) << "the bullet hurt him";
+  EXPECT_FALSE(hurt->source) << "a soldier no player plays owns no shot of his";
+  EXPECT_FLOAT_EQ(hurt->amount, gamemaker::BULLET_DAMAGE);
+}
+
+// Every bullet the demo's guns fire is of the bullet material, as the damage pass sets it.
+TEST_F(DemoProjectiles, EveryDemoBulletIsOfTheBulletMaterial) {
+  for (std::string_view bullet : {"K98_Bullet", "K98_Tracer", "Walther_Bullet", "MP40Bullet", "ThompsonBullet",
+                                  "PanzerIV_CoaxBullet", "PanzerIV_CoaxTracer", "Spitfire_Bullet"}) {
+    const std::optional<sim::ProjectileTemplate> t = create::read_projectile_template(*level_, bullet);
+    ASSERT_TRUE(t) << bullet;
+    EXPECT_EQ(t->material, std::optional<uint32_t>(gamemaker::BULLET_MATERIAL)) << bullet;
+  }
+}
+
 TEST_F(DemoProjectiles, ATankShellHitsTheWall) {
   const Vec3 wall{600, ground(600, 600), 600};
   const auto made = create::create_object(sim(), gamemaker::DEMO_TANK, wall + Vec3{-40, 0, 0}, sim::IDENTITY3);
@@ -124,20 +179,22 @@ TEST_F(DemoProjectiles, ATankShellHitsTheWall) {
 TEST_F(DemoProjectiles, ATankShellHitsAPartOfATurningJeepAndTheDamageCodeGetsTheHit) {
   sim().round_running = true;
   const Vec3 at{1180, ground(1180, 860), 860};
-  const auto tank_made = create::create_object(sim(), gamemaker::DEMO_TANK, at + Vec3{-40, 0.5f, 0}, sim::IDENTITY3);
+  const auto tank_made = create::create_object(sim(), gamemaker::DEMO_TANK, at + Vec3{-60, 0.5f, 0}, sim::IDENTITY3);
   const auto jeep_made = create::create_object(sim(), gamemaker::DEMO_JEEP, at + Vec3{0, 0.5f, 0}, sim::IDENTITY3);
   ASSERT_TRUE(tank_made && std::holds_alternative<ObjectRow>(*tank_made));
   ASSERT_TRUE(jeep_made && std::holds_alternative<ObjectRow>(*jeep_made));
   const ObjectRow tank = std::get<ObjectRow>(*tank_made), jeep = std::get<ObjectRow>(*jeep_made);
   for (int t = 0; t < 30; ++t) sim::tick(sim());  // the jeep settles on the ground
+  // Its driver swings it round in a tight circle.
+  const sim::PlayerRow driver = driver_of(jeep);
+  for (int t = 0; t < 60; ++t) drive(driver, 1, 1);
+  ASSERT_GT(std::fabs(sim().control_objects[jeep].mover.body.spin.y), 0.3f) << "it turns";
+  // The shell starts 12 m off the jeep's middle and reaches it in its second step.
   const Vec3 aim = sim().control_objects[jeep].mover.body.position;
-  request(tank, "PanzerIV_Shell", aim + Vec3{-30, 0.6f, 0.4f}, Vec3{300, 0, 0});
+  request(tank, "PanzerIV_Shell", aim + Vec3{-12, 0.6f, 0}, Vec3{300, 0, 0});
   std::optional<ProjectileRow> shell;
   for (int t = 0; t < 10 && !(shell && !sim().projectiles[*shell].hits.empty()); ++t) {
-    // Its driver swings it round on the spot.
-    sim().control_objects[jeep].mover.body.spin = Vec3{0, 2, 0};
-    sim().control_objects[jeep].mover.body.rest_counter = 100;
-    sim::tick(sim());
+    drive(driver, 1, 1);
     if (!shell) shell = made_for(tank);
   }
   ASSERT_TRUE(shell);
@@ -148,7 +205,7 @@ TEST_F(DemoProjectiles, ATankShellHitsAPartOfATurningJeepAndTheDamageCodeGetsThe
   EXPECT_EQ(hit.row, jeep);
   EXPECT_EQ(hit.name, gamemaker::DEMO_JEEP);
   EXPECT_FALSE(hit.part) << "a vehicle's part, no bone";
-  EXPECT_LT(hit.point.x, aim.x) << "on the side facing the tank";
+  EXPECT_LT(hit.point.x, sim().control_objects[jeep].mover.body.position.x) << "on the side facing the tank";
   // The point's own velocity on the turning jeep is taken off the shell's.
   const sim::BodyState& b = sim().control_objects[jeep].mover.body;
   const Vec3 turning = base::cross(b.spin, hit.point - b.position);
@@ -194,6 +251,29 @@ TEST_F(DemoProjectiles, AGrenadeBouncesAndComesToLie) {
   EXPECT_TRUE(sim().projectiles[*grenade].effect) << "and goes off";
 }
 
+// A grenade lying at its thrower's feet touches the ground and him every tick until its fuse has burnt; its hit
+// record holds the contacts of its last step only, however long it lies.
+TEST_F(DemoProjectiles, ALyingGrenadeKeepsOnlyItsLastStepsHits) {
+  const Vec3 at{594, ground(594, 600), 600};
+  const ObjectRow thrower = object(gamemaker::DEMO_SOLDIER_1, at);
+  sim::tick(sim());
+  request(thrower, gamemaker::DEMO_GRENADE_PROJECTILE, at + Vec3{0, 1.6f, 0}, Vec3{7, 2, 0});
+  sim::tick(sim());
+  const std::optional<ProjectileRow> grenade = made_for(thrower);
+  ASSERT_TRUE(grenade);
+  int touching = 0, ticks = 0;
+  size_t most = 0;
+  for (; sim().projectiles[*grenade].state == sim::ProjectileState::Flying && ticks < 200; ++ticks) {
+    sim::tick(sim());
+    const sim::Projectile& p = sim().projectiles[*grenade];
+    touching += p.hits.empty() ? 0 : 1;
+    most = std::max(most, p.hits.size());
+    for (const sim::ProjectileHit& h : p.hits) EXPECT_EQ(h.tick, sim().tick) << "a hit of this step";
+  }
+  EXPECT_GT(touching, 100) << "it touched something nearly every tick of its 4.5 s";
+  EXPECT_LE(most, 8u) << "one step's contacts";
+}
+
 TEST_F(DemoProjectiles, AMineGoesOffUnderAMovingJeep) {
   const Vec3 at{950, ground(950, 900), 900};
   const ObjectRow sapper = object(gamemaker::DEMO_SOLDIER_1, at + Vec3{0, 0, -20});
@@ -201,17 +281,18 @@ TEST_F(DemoProjectiles, AMineGoesOffUnderAMovingJeep) {
   sim::tick(sim());
   const std::optional<ProjectileRow> mine = made_for(sapper);
   ASSERT_TRUE(mine);
-  const auto made = create::create_object(sim(), gamemaker::DEMO_JEEP, at + Vec3{-12, 0.5f, 0}, sim::IDENTITY3);
+  // The jeep stands 30 m west of the mine, facing it.
+  const sim::Mat3 east = sim::angles_rotation(Vec3{90, 0, 0});
+  ASSERT_GT(east[6], 0.99f);
+  const auto made = create::create_object(sim(), gamemaker::DEMO_JEEP, at + Vec3{-30, 0.5f, 0}, east);
   ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
   const ObjectRow jeep = std::get<ObjectRow>(*made);
+  const sim::PlayerRow driver = driver_of(jeep);
+  ASSERT_EQ(sim().projectiles[*mine].state, sim::ProjectileState::Flying) << "not set off by a jeep at rest";
   const size_t blasts = sim().blast_log.entries.size();
   int ticks = 0;
-  for (; ticks < 120 && sim().projectiles[*mine].state == sim::ProjectileState::Flying; ++ticks) {
-    // Its driver keeps it rolling at 6 m/s towards the mine.
-    sim().control_objects[jeep].mover.body.velocity = Vec3{6, 0, 0};
-    sim().control_objects[jeep].mover.body.rest_counter = 100;
-    sim::tick(sim());
-  }
+  // Its driver drives it straight at the mine.
+  for (; ticks < 300 && sim().projectiles[*mine].state == sim::ProjectileState::Flying; ++ticks) drive(driver, 1, 0);
   EXPECT_EQ(sim().projectiles[*mine].state, sim::ProjectileState::Detonated);
   const Vec3 off = sim().control_objects[jeep].mover.body.position - sim().projectiles[*mine].position;
   EXPECT_LE(std::sqrt(off.x * off.x + off.z * off.z), gamemaker::DEMO_MINE_FUSE_M + 0.3f) << "as the jeep came near";
@@ -243,12 +324,13 @@ TEST_F(DemoProjectiles, ATorpedoRunsOnUnderTheSurface) {
   for (int t = 0; t < 10; ++t) {
     sim::tick(sim());
     if (!torpedo) torpedo = made_for(boat);
-    if (torpedo && sim().projectiles[*torpedo].position.y < water) below = true;
+    if (!torpedo) continue;
+    if (sim().projectiles[*torpedo].position.y < water) below = true;
+    for (const sim::ProjectileHit& h : sim().projectiles[*torpedo].hits) EXPECT_FALSE(h.water) << "the crossing is no hit";
   }
   ASSERT_TRUE(torpedo);
   const sim::Projectile& p = sim().projectiles[*torpedo];
   EXPECT_TRUE(below);
-  for (const sim::ProjectileHit& h : p.hits) EXPECT_FALSE(h.water) << "the crossing is no hit";
   EXPECT_EQ(p.state, sim::ProjectileState::Flying) << "it runs on";
 }
 

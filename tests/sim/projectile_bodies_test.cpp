@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,19 +45,19 @@ TEST_F(ProjectileBodies, AGrenadeBouncesAndComesToLieOnTheGround) {
   ASSERT_TRUE(row);
   ASSERT_TRUE(sim_->projectiles[*row].body);
   bool bounced = false;
-  size_t touched_at = 0;
+  std::optional<ProjectileHit> first;
   for (int t = 0; t < 300; ++t) {
     tick(*sim_);
     const Projectile& p = sim_->projectiles[*row];
     ASSERT_EQ(p.state, ProjectileState::Flying) << "a grenade that does not die at a collision rolls on";
     ASSERT_GT(p.position.y, 0.0f) << "never sinks into the ground, tick " << t;
-    if (touched_at == 0 && !p.hits.empty()) touched_at = p.hits.size();
-    if (touched_at != 0 && p.velocity.y > 0.3f) bounced = true;
+    if (!first && !p.hits.empty()) first = p.hits.front();
+    if (first && p.velocity.y > 0.3f) bounced = true;
   }
   const Projectile& p = sim_->projectiles[*row];
   EXPECT_TRUE(bounced) << "it rose again after touching the ground";
-  ASSERT_FALSE(p.hits.empty());
-  const ProjectileHit& h = p.hits.front();
+  ASSERT_TRUE(first);
+  const ProjectileHit& h = *first;
   EXPECT_EQ(h.kind, ProjectileHitKind::World);
   EXPECT_FALSE(h.name) << "the terrain";
   EXPECT_FALSE(h.part);
@@ -115,9 +116,13 @@ TEST_F(ProjectileBodies, CarriedShapesFollowTheirProjectileAndLeaveWithIt) {
   // A grenade dropped onto the deck lands on it.
   const auto grenade = projectile::spawn(*sim_, "Grenade", IDENTITY3, Vec3{50, 23, 50}, Vec3{}, Vec3{});
   ASSERT_TRUE(grenade);
-  for (int t = 0; t < 40 && sim_->projectiles[*raft].state == ProjectileState::Flying; ++t) tick(*sim_);
-  ASSERT_FALSE(sim_->projectiles[*grenade].hits.empty());
-  EXPECT_EQ(sim_->projectiles[*grenade].hits[0].name, "RaftDeck");
+  std::optional<ProjectileHit> first;
+  for (int t = 0; t < 40 && sim_->projectiles[*raft].state == ProjectileState::Flying; ++t) {
+    tick(*sim_);
+    if (!first && !sim_->projectiles[*grenade].hits.empty()) first = sim_->projectiles[*grenade].hits.front();
+  }
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->name, "RaftDeck");
   EXPECT_NE(sim_->projectiles[*raft].state, ProjectileState::Flying);
   EXPECT_TRUE(sim_->projectile_shapes.empty()) << "the shapes leave with their projectile";
   EXPECT_TRUE(sim_->projectile_pairs.empty());
@@ -131,11 +136,15 @@ TEST_F(ProjectileBodies, ABodyNeverMeetsItsOwnShapes) {
   const auto boat = projectile::spawn(*sim_, "Boat", IDENTITY3, Vec3{60, 1.5f, 60}, Vec3{0, 15, 0}, Vec3{});
   ASSERT_TRUE(boat);
   ASSERT_EQ(sim_->projectile_shapes.size(), 1u);
-  for (int t = 0; t < 150; ++t) tick(*sim_);
-  const Projectile& p = sim_->projectiles[*boat];
-  ASSERT_FALSE(p.hits.empty()) << "it reached the ground";
-  size_t on_own_deck = 0;
-  for (const ProjectileHit& h : p.hits) on_own_deck += h.name == "RaftDeck" ? 1 : 0;
+  size_t hits = 0, on_own_deck = 0;
+  for (int t = 0; t < 150; ++t) {
+    tick(*sim_);
+    for (const ProjectileHit& h : sim_->projectiles[*boat].hits) {
+      ++hits;
+      on_own_deck += h.name == "RaftDeck" ? 1 : 0;
+    }
+  }
+  EXPECT_GT(hits, 0u) << "it reached the ground";
   EXPECT_EQ(on_own_deck, 0u);
 }
 

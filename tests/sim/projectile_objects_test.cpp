@@ -230,8 +230,10 @@ TEST_F(ProjectileObjects, SurfacePointIsTheNearestHit) {
   const ObjectRow guy = object("Guy", HERE);
   const auto statics = static_obstacles(*level_);
   const Vec3 from = head(guy) - Vec3{10, 0, 0};
+  std::vector<HitRecord> scratch;
   const auto hit = [&](Vec3 delta, std::optional<ObjectRow> exclude) {
-    return projectile::surface_point(&level_->world, *statics, {}, sim_->control_objects, from, delta, exclude);
+    return projectile::surface_point(&level_->world, *statics, {}, sim_->control_objects, from, delta, exclude,
+                                     scratch);
   };
   const std::optional<Vec3> on_guy = hit({100, 0, 0}, std::nullopt);
   ASSERT_TRUE(on_guy);

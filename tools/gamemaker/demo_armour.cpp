@@ -92,6 +92,15 @@ constexpr std::string_view CRATE_TWEAKS =
     "ObjectTemplate.timeToLiveAfterDeath 10\r\n"
     "ObjectTemplate.resetWhenRemoved 1\r\n";
 
+// The guns' bullets are of the bullet material, whose damage and attack group the material script gives.
+std::string bullet_tweaks(std::initializer_list<std::string_view> bullets) {
+  std::string out = "rem *** bullets: damage pass ***\r\n";
+  for (std::string_view bullet : bullets) {
+    out += fmt::format("ObjectTemplate.active {}\r\nObjectTemplate.material {}\r\n", bullet, BULLET_MATERIAL);
+  }
+  return out;
+}
+
 // Soldiers drown: 1.2 m under the surface they lose 10 hit points a second after 4 s. A hit hurts them fully
 // whatever the angle between the shot and the bone it strikes.
 std::string soldier_tweaks() {
@@ -182,6 +191,14 @@ void add_demo_armour(ModLayout& mod, std::string_view level, const DemoTerrain& 
   objects.push_back(script("objects/Vehicles/Land/Opel_Blitz/Tweaks.con", TRUCK_TWEAKS));
   objects.push_back(script("objects/Props/Crate_Wood/Tweaks.con", CRATE_TWEAKS));
   objects.push_back(script("objects/soldiers/Common/Tweaks.con", soldier_tweaks()));
+  objects.push_back(script("objects/HandWeapons/K98_Scoped/Tweaks.con", bullet_tweaks({"k98_tracer"})));
+  objects.push_back(script("objects/weapons/Handheld/Projectiles/Tweaks.con", bullet_tweaks({"K98_Bullet"})));
+  objects.push_back(script("objects/handweapons/Walther/tweaks.con", bullet_tweaks({"Walther_Bullet"})));
+  objects.push_back(script("objects/handweapons/MP40/Tweaks.con", bullet_tweaks({"MP40Bullet"})));
+  objects.push_back(script("objects/handweapons/Thompson/Tweaks.con", bullet_tweaks({"ThompsonBullet"})));
+  objects.push_back(script("objects/vehicles/land/PanzerIV/Tweaks_Guns.con",
+                           bullet_tweaks({"PanzerIV_CoaxBullet", "PanzerIV_CoaxTracer"})));
+  objects.push_back(script("objects/vehicles/Air/Spitfire/Weapons_Tweaks.con", bullet_tweaks({"Spitfire_Bullet"})));
   objects.push_back(script("objects/Props/Surfaces/Objects.con", SURFACE_OBJECTS));
 
   RfaFile& materials = file_in(archive_in(mod, "bf1942/game.rfa", RfaOptions{.compression = RfaCompression::Lzo1x999}).files,

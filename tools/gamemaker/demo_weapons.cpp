@@ -135,6 +135,11 @@ constexpr std::string_view BINOCULARS =
     "ObjectTemplate.zoomFov 0.2\r\n"
     "ObjectTemplate.velocity 100\r\n"
     "ObjectTemplate.create Projectile Artillery_Shell\r\n"
+    "rem the mark hangs where the strike put it until the guns answer, and goes off when the next one is called\r\n"
+    "ObjectTemplate.gravityModifier 0\r\n"
+    "ObjectTemplate.timeToLive CRD_NONE/20/0\r\n"
+    "ObjectTemplate.damageType 1\r\n"
+    "ObjectTemplate.radius 15\r\n"
     "ObjectTemplate.setMinDamage 250\r\n";
 
 // Four wing guns firing together; a blast takes one round of the belt however many guns fire.

@@ -22,6 +22,7 @@ inline constexpr std::string_view DEMO_EXPPACK = "ExpPack";            // item 6
 inline constexpr std::string_view DEMO_DETONATOR = "Detonator";        // item 11
 inline constexpr std::string_view DEMO_MINE = "LandMine";              // item 7
 inline constexpr std::string_view DEMO_BINOCULARS = "Binoculars";      // a "magtype" 2 strike, item 8
+inline constexpr std::string_view DEMO_ARTILLERY_SHELL = "Artillery_Shell";  // the strike's mark: hangs 20 s
 inline constexpr std::string_view DEMO_PLANE_GUNS = "Spitfire_Guns";   // four guns, one round per blast
 
 inline constexpr std::string_view DEMO_RAISE_STATES = "animations/Raise_States.inc";  // the MP40's raise states

@@ -217,13 +217,14 @@ void support_actions(Sim& sim) {
 }
 
 void object_requests(Sim& sim) {
-  // Strikes first, in table order: each is taken (cleared in any case) and resolved for a spawned soldier.
+  // Designations first, in table order: each strike is taken (cleared in any case) and resolved for a soldier
+  // that a player plays.
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (!o.soldier_anim || !o.soldier_anim->strike) continue;
     const firearms::Shot shot = *o.soldier_anim->strike;
     o.soldier_anim->strike.reset();
-    if (o.soldier_anim->spawned && !o.removed) projectile::resolve_strike(sim, ObjectRow(r), shot);
+    if (o.soldier_anim->player_controlled && !o.removed) projectile::resolve_strike(sim, ObjectRow(r), shot);
   }
   std::vector<std::pair<ObjectRow, ProjectileRequest>> shots;
   std::vector<std::pair<ObjectRow, ObjectRequest>> objects;
@@ -255,9 +256,15 @@ void object_requests(Sim& sim) {
       const ControlObject& o = sim.control_objects[row];
       const bool played = o.soldier_anim && o.soldier_anim->player_controlled;
       if (played) sim.projectiles[*made].owner = row;
-      // Shots are made after the projectile phase of the tick; they take their first step now.
-      projectile::advance(sim.projectiles[*made], projectile::hit_world(sim), static_cast<float>(sim.dt),
-                          projectile::GRAVITY);
+      // Shots are made after the projectile phase of the tick: they only age now and take their first step in
+      // the next one, whose hits reach the damage rules (a step taken here would hit without doing harm).
+      Projectile& p = sim.projectiles[*made];
+      if (p.state == ProjectileState::Flying && p.time_alive >= static_cast<double>(p.time_to_live)) {
+        p.state = ProjectileState::Expired;
+        p.effect = p.projectile_template->has_on_time_effect;
+      } else if (p.state == ProjectileState::Flying) {
+        p.time_alive += sim.dt;
+      }
     }
     sim.spawn_log.entries.push_back(
         SpawnLogEntry{.tick = sim.tick, .source = row, .template_name = q.template_name, .shot = q.shot, .projectile = made});

@@ -1,5 +1,5 @@
 // A grenade on its full body, thrown by a soldier on the demo level, bounces off him and comes to lie at his feet;
-// once the lists kept for its contacts have grown to fit, its ticks allocate nothing but its growing hit record.
+// once the lists kept for its contacts and its hit record have grown to fit, its ticks allocate nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,22 +51,23 @@ TEST_F(BodyAllocations, ABouncingAndLyingGrenadeAllocatesNothing) {
   ASSERT_TRUE(sim.projectiles[grenade].body);
   // It bounces off its thrower and comes to lie at his feet, touching the ground and him every tick.
   for (int t = 0; t < 30; ++t) tick(sim);
-  uint64_t allocations = 0, grown = 0;
+  uint64_t allocations = 0;
+  int touching = 0;
   for (int t = 0; t < 70; ++t) {
-    const size_t capacity = sim.projectiles[grenade].hits.capacity();
     counting_new::allocations = 0;
     counting_new::counting = true;
     tick(sim);
     counting_new::counting = false;
     allocations += counting_new::allocations;
-    grown += sim.projectiles[grenade].hits.capacity() != capacity ? 1 : 0;
+    touching += sim.projectiles[grenade].hits.empty() ? 0 : 1;
   }
   const Projectile& p = sim.projectiles[grenade];
   ASSERT_EQ(p.state, ProjectileState::Flying) << "its fuse still burns";
-  EXPECT_GT(p.hits.size(), 140u) << "it kept touching what it lies on";
+  EXPECT_EQ(touching, 70) << "it kept touching what it lies on";
+  EXPECT_LE(p.hits.size(), 8u) << "the contacts of one step";
   EXPECT_NEAR(p.position.y, ground(p.position.x, p.position.z), 0.3f) << "lying on the ground";
-  // The hits the projectile keeps are its record and grow with it; nothing else is allocated.
-  EXPECT_EQ(allocations, grown);
+  // Its hit record holds only its last step's contacts, in the room the earlier steps left.
+  EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

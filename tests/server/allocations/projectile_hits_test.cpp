@@ -1,0 +1,92 @@
+// The hit test of a firefight's bullets against a soldier's bones and a jeep's parts, on the demo level with both
+// made by the object factory: once the lists it keeps have grown to fit, a hit allocates nothing.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "gamemaker/demo_projectiles.h"
+#include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_ground.h"
+#include "gamemaker/level_world.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/soldier_anims.h"
+#include "sim/create/object_factory.h"
+#include "sim/demo_game_suite.h"
+#include "sim/geometry.h"
+#include "sim/projectile_step.h"
+#include "sim/round_start.h"
+#include "sim/spawn.h"
+#include "sim/tick/tick.h"
+
+namespace counting_new {
+extern bool counting;
+extern uint64_t allocations;
+}  // namespace counting_new
+
+namespace sim::testing {
+namespace {
+
+class FirefightAllocations : public DemoGameSuite {};
+
+float ground(float x, float z) {
+  return static_cast<float>(gamemaker::demo_height_m(gamemaker::DEMO_LEVEL_TERRAIN, x, z));
+}
+
+Vec3 head(const ControlObject& o) {
+  const BoneMatrix& m = o.soldier_anim->skeleton->world[gamemaker::DEMO_HEAD_BONE];
+  const Mat3& r = o.mover.body.orientation;
+  return o.mover.body.position + Vec3{r[0], r[1], r[2]} * m[12] + Vec3{r[3], r[4], r[5]} * m[13] +
+         Vec3{r[6], r[7], r[8]} * m[14];
+}
+
+TEST_F(FirefightAllocations, HitsOnBonesAndPartsAllocateNothing) {
+  std::unique_ptr<Level> level = load("conquest");
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  start_round(sim);
+  const Vec3 at{900, ground(900, 900), 900};
+  const std::optional<ObjectRow> soldier = spawn_control_object(sim, gamemaker::DEMO_SOLDIER_1, at, Vec3{});
+  ASSERT_TRUE(soldier);
+  const Vec3 parked{900, ground(900, 920), 920};
+  const auto made = create::create_object(sim, gamemaker::DEMO_JEEP, parked + Vec3{0, 0.5f, 0}, IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+  const ObjectRow jeep = std::get<ObjectRow>(*made);
+  for (int t = 0; t < 30; ++t) tick(sim);
+  // Two bullets, each ending its step 5 m past its target: one through the soldier's head, one through the jeep.
+  const float dt = static_cast<float>(sim.dt);
+  const Vec3 v{300, 0, 0};
+  const Vec3 aim = head(sim.control_objects[*soldier]);
+  const std::optional<ProjectileRow> at_head =
+      projectile::spawn(sim, gamemaker::DEMO_RIFLE_BULLET, IDENTITY3, aim + Vec3{5, 0, 0}, v, Vec3{});
+  const Vec3 body = sim.control_objects[jeep].mover.body.position;
+  const std::optional<ProjectileRow> at_jeep =
+      projectile::spawn(sim, gamemaker::DEMO_RIFLE_BULLET, IDENTITY3, body + Vec3{5, 0, 0}, v, Vec3{});
+  ASSERT_TRUE(at_head && at_jeep);
+  const projectile::HitWorld world = projectile::hit_world(sim);
+  const auto shoot = [&](ProjectileRow row) { return projectile::hit_test(sim.projectiles[row], world, dt); };
+  const std::optional<ProjectileHit> bone = shoot(*at_head);
+  ASSERT_TRUE(bone);
+  EXPECT_EQ(bone->row, *soldier);
+  EXPECT_EQ(bone->part, gamemaker::DEMO_HEAD_BONE);
+  const std::optional<ProjectileHit> part = shoot(*at_jeep);
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->kind, ProjectileHitKind::Object);
+  EXPECT_EQ(part->row, jeep);
+  EXPECT_FALSE(part->part) << "a part hit";
+  counting_new::allocations = 0;
+  counting_new::counting = true;
+  uint64_t hits = 0;
+  for (int i = 0; i < 100; ++i) {
+    hits += shoot(*at_head) ? 1 : 0;
+    hits += shoot(*at_jeep) ? 1 : 0;
+  }
+  counting_new::counting = false;
+  EXPECT_EQ(hits, 200u);
+  EXPECT_EQ(counting_new::allocations, 0u);
+}
+
+}  // namespace
+}  // namespace sim::testing
