@@ -35,20 +35,22 @@ class SoldierOnDemoGround : public ::testing::Test {
   void SetUp() override { start(); }
 
   // A fresh game as the server's new game makes one with no start delay (the round runs from the first tick, so
-  // the soldiers' clocks run), one joined player of side one, his soldier spawned, no keys sent yet.
-  void join() {
+  // the soldiers' clocks run), one joined player of side one with the kit he asked for, his soldier spawned, no
+  // keys sent yet.
+  void join(uint64_t kit = 0) {
     sim_ = std::make_unique<Sim>(Sim::create(gamemaker::demo_level_or_stop(), SOLDIER_DT));
     sim_->round_running = true;
     start_round(*sim_);
     player_ = players::join(*sim_, Side::One);
+    sim_->players[player_].kit = players::clamp_kit(*sim_, Side::One, kit);
     for (int i = 0; i < 300 && !sim_->players[player_].in_play; ++i) sim::tick(*sim_);
     ASSERT_TRUE(sim_->players[player_].in_play && sim_->players[player_].soldier);
     ASSERT_TRUE(object().soldier_anim);
   }
 
   // The same once he stands, his keys sent.
-  void start() {
-    join();
+  void start(uint64_t kit = 0) {
+    join(kit);
     settle();
   }
 

@@ -1,7 +1,10 @@
 // The weapon parts of the soldier's lower body (fire suppression, recoil) and the upper body's explosion fling and
-// pose refresh, on a demo soldier armed with the demo kit's gun by the spawn's arming call.
+// pose refresh. Fire and recoil: a joined player's soldier with the kit he asked for, his keys written as the
+// server writes a client's, through whole ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,15 +15,30 @@
 #include "gamemaker/soldier_anims.h"
 #include "sim/anim/soldier_motion.h"
 #include "sim/sim.h"
+#include "sim/soldier/firing.h"
 #include "sim/soldier/weapons.h"
 #include "sim/spawn.h"
+#include "soldier_demo.h"
 
 namespace sim {
 namespace {
 
 constexpr float DT = 1.0f / 30.0f;
-using Held = std::vector<std::pair<uint64_t, float>>;
+using testing::Held;
 
+// Side one's demo kits: the assault kit carries the MP40 (automatic, no recoil force), the medic's kit the
+// Walther (one shot a press, recoil without going back), the scout's kit the scoped K98 (recoil going back).
+constexpr uint64_t ASSAULT = 0;
+constexpr uint64_t MEDIC = 1;
+constexpr uint64_t SCOUT = 2;
+constexpr uint64_t RELOAD_KEY = 24;  // c_PIReload
+
+class SoldierFire : public testing::SoldierOnDemoGround {
+ protected:
+  firearms::WeaponState& weapon() { return *soldier().active_weapon; }
+};
+
+// A soldier armed with the demo kit's gun by the spawn's arming call, never ticked, for the upper body's own rules.
 class SoldierUpper : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,19 +66,6 @@ class SoldierUpper : public ::testing::Test {
     const SoldierAnim& s = soldier();
     return s.lower.state ? anim::state(*s.machine, *s.lower.state).name : "";
   }
-  void hold(const Held& held) {
-    SoldierAnim& s = soldier();
-    s.inputs.assign(INPUT_SLOTS, 0.0f);
-    s.input_mask = 0;
-    for (auto [i, v] : held) {
-      s.inputs[i] = v;
-      s.input_mask |= uint64_t{1} << i;
-    }
-    s.controlled = true;
-    contact().landed = true;
-    contact().normal = {0, 1, 0};
-    contact().count = 1;
-  }
 
   std::unique_ptr<Sim> sim_;
   ObjectRow row_{0};
@@ -76,47 +81,106 @@ TEST(RecoilCurve, ValuesFromTheTopIndexDown) {
   for (const Case& c : cases) EXPECT_EQ(anim::recoil_value(c.mode, c.count), c.value) << c.mode << ' ' << c.count;
 }
 
-TEST_F(SoldierUpper, FireIsHiddenWhileTheWeaponCannotAnswerIt) {
+// Each case brings the held weapon into its state the way the game does where the demo's weapons allow it, then
+// holds fire for a tick; the lower body shows the machines the fire key only when the weapon can answer it.
+TEST_F(SoldierFire, FireIsHiddenWhileTheWeaponCannotAnswerIt) {
   struct Case {
     const char* name;
-    std::function<void(firearms::WeaponState&)> set;
+    uint64_t kit;
+    std::function<void()> reach;
     bool hidden;
   };
   const std::vector<Case> cases = {
-      {"ready", [](firearms::WeaponState&) {}, false},
-      {"reloading", [](firearms::WeaponState& w) { w.reload_timer = 0.5f; }, true},
-      {"ejecting its clip", [](firearms::WeaponState& w) { w.eject_timer = 0.1f; }, true},
-      {"overheated", [](firearms::WeaponState& w) { w.overheat_timer = 1; }, true},
-      {"fire still held", [](firearms::WeaponState& w) { w.fire_held = true; }, true},
-      {"magazine empty", [](firearms::WeaponState& w) { w.magazines[0] = 0; }, true},
-      {"magazine endless", [](firearms::WeaponState& w) { w.magazines[0] = -1; }, false},
+      {"ready", ASSAULT, [] {}, false},
+      {"reloading", ASSAULT,
+       [&] {
+         for (int t = 0; t < 3; ++t) tick({{anim::INPUT_FIRE, 1}});
+         tick({});
+         tick({{RELOAD_KEY, 1}});
+         ASSERT_GT(weapon().reload_timer, 0.0f) << "the reload key started a reload";
+       },
+       true},
+      // No hand weapon of the demo has an eject time or overheats: these two states are set as the weapon's own
+      // code leaves them.
+      {"ejecting its clip", ASSAULT, [&] { weapon().eject_timer = 0.1f; }, true},
+      {"overheated", ASSAULT, [&] { weapon().overheat_timer = 1; }, true},
+      {"fire still held", MEDIC,
+       [&] {
+         tick({{anim::INPUT_FIRE, 1}});
+         ASSERT_TRUE(weapon().fire_held) << "a one-shot weapon holds its press";
+       },
+       true},
+      // Emptying a magazine by firing starts its reload at once; an empty magazine is set as the reload leaves it
+      // when no magazine is left, and an endless one as the binoculars' template gives it.
+      {"magazine empty", ASSAULT, [&] { weapon().magazines[0] = 0; }, true},
+      {"magazine endless", ASSAULT, [&] { weapon().magazines[0] = -1; }, false},
   };
-  const firearms::WeaponState fresh = *soldier().active_weapon;
   for (const Case& c : cases) {
-    *soldier().active_weapon = fresh;
-    c.set(*soldier().active_weapon);
-    EXPECT_EQ(anim::fire_suppressed(*soldier().active_weapon), c.hidden) << c.name;
-    hold({{anim::INPUT_FIRE, 1}});
-    anim::lower_body(soldier(), body(), contact(), sim_->level.world, DT);
+    start(c.kit);
+    ASSERT_TRUE(soldier().active_weapon) << c.name;
+    c.reach();
+    EXPECT_EQ(anim::fire_suppressed(weapon()), c.hidden) << c.name;
+    tick({{anim::INPUT_FIRE, 1}});
     EXPECT_EQ(soldier().view_inputs[anim::INPUT_FIRE], c.hidden ? 0.0f : 1.0f) << c.name;
   }
 }
 
-TEST_F(SoldierUpper, RecoilTurnsTheViewAlongTheCurveAndCountsDown) {
-  soldier().recoil_mode = 0;
-  soldier().recoil_count = 8;
+// A shot sets the recoil from the weapon's template; from the next tick on the lower body turns the view along the
+// recoil curve, one value a tick from the top index down, scaled by the weapon's deviation factor for the stance.
+TEST_F(SoldierFire, RecoilTurnsTheViewAlongTheCurveAndCountsDown) {
+  struct Case {
+    const char* name;
+    uint64_t kit;
+    uint32_t mode;
+    uint32_t ticks;
+  };
+  for (const Case& c : {Case{"short curve", MEDIC, 0, soldier::RECOIL_TICKS_SHORT},
+                        Case{"long curve, going back", SCOUT, 1, soldier::RECOIL_TICKS_LONG}}) {
+    start(c.kit);
+    ASSERT_EQ(soldier().recoil_count, 0u) << c.name;
+    const firearms::FirearmTemplate& t = *weapon().tmpl;
+    const float k = t.deviation ? t.deviation->dev_mod[static_cast<size_t>(anim::Stance::Standing)] : 1.0f;
+    // The pitch moves by -30 dt look_y (within its limits).
+    const auto turned_to = [&](float before, uint32_t count) {
+      const float look_y = soldier().recoil_pitch * anim::recoil_value(c.mode, count) * k;
+      return std::clamp(before - 30.0f * DT * look_y, -anim::LOOK_PITCH_LIMIT, anim::LOOK_PITCH_LIMIT);
+    };
+    // The weapon keys come before the lower body, so the shot's own tick plays the curve's top value.
+    float before = soldier().look_pitch;
+    for (int n = 0; n < 10 && soldier().recoil_count == 0; ++n) {
+      before = soldier().look_pitch;
+      tick({{anim::INPUT_FIRE, 1}});
+    }
+    ASSERT_EQ(soldier().recoil_count, c.ticks - 1) << c.name << ": the shot's recoil";
+    EXPECT_EQ(soldier().recoil_mode, c.mode) << c.name;
+    EXPECT_NEAR(soldier().look_pitch, turned_to(before, c.ticks), 1e-4f) << c.name << ": the shot's tick";
+    int turned = soldier().look_pitch != before ? 1 : 0;
+    while (soldier().recoil_count > 0) {
+      const uint32_t count = soldier().recoil_count;
+      before = soldier().look_pitch;
+      tick({});
+      EXPECT_EQ(soldier().recoil_count, count - 1) << c.name;
+      EXPECT_NEAR(soldier().look_pitch, turned_to(before, count), 1e-4f) << c.name << " at " << count;
+      turned += soldier().look_pitch != before ? 1 : 0;
+    }
+    EXPECT_GT(turned, 2) << c.name;
+  }
+}
+
+// No weapon's shot leaves a recoil count with the mode that has no recoil force (a shot of such a weapon sets no
+// recoil at all), so this rule of the lower body is handed its record directly.
+TEST_F(SoldierUpper, NoRecoilForceLeavesTheCountAlone) {
+  soldier().recoil_mode = 2;
+  soldier().recoil_count = 7;
   soldier().recoil_pitch = 10;
-  soldier().recoil_yaw = 0;
-  const float before = soldier().look_pitch;
-  hold({});
-  anim::lower_body(soldier(), body(), contact(), sim_->level.world, DT);
-  EXPECT_EQ(soldier().recoil_count, 7u);
-  // look_y = 10 x -0.2 (the short curve's top) x 1 (no hand deviation factor), and the pitch moves by -30 dt look_y.
-  EXPECT_NEAR(soldier().look_pitch - before, 2.0f, 1e-4f);
-  soldier().recoil_mode = 2;  // no recoil force: the count is left alone
-  hold({});
-  anim::lower_body(soldier(), body(), contact(), sim_->level.world, DT);
-  EXPECT_EQ(soldier().recoil_count, 7u);
+  SoldierAnim& s = soldier();
+  s.inputs.assign(INPUT_SLOTS, 0.0f);
+  s.input_mask = 0;
+  s.controlled = true;
+  const float before = s.look_pitch;
+  anim::lower_body(s, body(), contact(), sim_->level.world, DT);
+  EXPECT_EQ(s.recoil_count, 7u);
+  EXPECT_EQ(s.look_pitch, before);
 }
 
 TEST_F(SoldierUpper, ABlastFlingsHimAlongHisFlightUntilHeTouchesGround) {

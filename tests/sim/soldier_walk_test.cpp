@@ -2,62 +2,19 @@
 // holds them there against the walking velocity their step hands it, and they walk, turn, crouch and jump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
-#include <vector>
 
-#include "gamemaker/demo_level.h"
-#include "gamemaker/soldier_anims.h"
-#include "gamemaker/demo_supplies.h"
 #include "gamemaker/level_course.h"
 #include "sim/anim/soldier_motion.h"
-#include "sim/create/kit_parts.h"
 #include "sim/segment_queries.h"
 #include "sim/sim.h"
-#include "sim/spawn.h"
-#include "sim/tick/tick.h"
+#include "soldier_demo.h"
 
 namespace sim {
 namespace {
 
-using Held = std::vector<std::pair<uint64_t, float>>;
-
-class SoldierWalk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const Level& level = gamemaker::demo_level_or_stop();
-    sim_ = std::make_unique<Sim>(Sim::create(level, 1.0 / 30));
-    sim_->round_running = true;
-    const float h = level.world.height_normal(100, 100).height_m;
-    auto row = spawn_control_object(*sim_, gamemaker::DEMO_SOLDIER_1, {100, h + 0.5f, 100}, {0, 0, 0});
-    ASSERT_TRUE(row && sim_->control_objects[*row].soldier_anim);
-    row_ = *row;
-    soldier().spawned = true;
-  }
-
-  ControlObject& object() { return sim_->control_objects[row_]; }
-  SoldierAnim& soldier() { return *object().soldier_anim; }
-  BodyState& body() { return object().mover.body; }
-  float ground_below() {
-    return sim_->level.world.height_normal(body().position.x, body().position.z).height_m;
-  }
-
-  // One tick with these inputs written as the input code writes them.
-  void tick(const Held& held) {
-    SoldierAnim& s = soldier();
-    s.inputs.assign(INPUT_SLOTS, 0.0f);
-    s.input_mask = 0;
-    for (auto [i, v] : held) {
-      s.inputs[i] = v;
-      s.input_mask |= uint64_t{1} << i;
-    }
-    s.controlled = true;
-    sim::tick(*sim_);
-  }
-
-  std::unique_ptr<Sim> sim_;
-  ObjectRow row_{0};
-};
+class SoldierWalk : public testing::SoldierOnDemoGround {};
 
 TEST_F(SoldierWalk, StandsOnTheGroundAndWalksForward) {
   for (int t = 0; t < 30; ++t) tick({});
@@ -106,8 +63,7 @@ TEST_F(SoldierWalk, TurnsCrouchesAndJumps) {
 }
 
 TEST_F(SoldierWalk, TheKitPackThrowsACrouchingSoldierUpOnlyUnderOpenSky) {
-  soldier().kit_items = create::read_active_kit_parts(sim_->level.registry, gamemaker::DEMO_KIT);
-  ASSERT_EQ(soldier().kit_items.size(), 1u);
+  ASSERT_EQ(soldier().kit_items.size(), 1u) << "his spawn gave him the demo kit's pack";
   for (int t = 0; t < 30; ++t) tick({});
   for (int t = 0; t < 20; ++t) tick({{anim::INPUT_CROUCH, 1}});
   ASSERT_EQ(anim::stance(anim::lower_flags(soldier())), anim::Stance::Crouching);
@@ -130,7 +86,7 @@ TEST_F(SoldierWalk, TheKitPackThrowsACrouchingSoldierUpOnlyUnderOpenSky) {
   const float z = static_cast<float>(gamemaker::DEMO_COURSE.z_m) + 2;
   const Vec3 under{x, level.world.height_normal(x, z).height_m - 1, z};
   ASSERT_TRUE(segment_blocked(level, under, under + Vec3{0, 5, 0}));
-  body().position = under;
+  place_at(under.x, under.z, under.y - level.world.height_normal(under.x, under.z).height_m, false);
   tick({});
   EXPECT_FALSE(soldier().kit_parts_enabled);
 }
