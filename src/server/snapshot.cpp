@@ -398,8 +398,8 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     if (fits(cost)) { charge(cost); s.inputs.push_back(item); }
   }
 
-  // Priorities of the candidates for the shared room, in row order.
-  // In row order: read off the table of rows rather than sorted (each row has one candidate at most).
+  // Priorities of the candidates for the shared room, in row order: read off the table of rows rather than
+  // sorted (a row has one candidate at most).
   s.by_row.clear();
   for (const int32_t index : s.candidate_of_row) {
     if (index >= 0) s.by_row.push_back(s.candidates[static_cast<size_t>(index)]);
