@@ -89,6 +89,9 @@ struct SoldierAnim {
   // animation stages of the soldier step.
   bool spawned = false;
   std::optional<float> pending_drag;  // a drag for the body at the end of the soldier step, once
+  // Lengths [s] of the aim steps queued by the input code since the last step: absent until inputs are first
+  // written; the step feeds them to the aim machine and leaves the list empty (its room kept).
+  std::optional<std::vector<float>> aim_queue;
   float look_yaw = 0;     // view turn against the body, units of -3 degrees, kept in [-14, 20]
   float look_pitch = 0;   // view pitch, units of -2.5 degrees, kept in [-38, 38]
   float ground_height = std::numeric_limits<float>::infinity();  // body position above the ground

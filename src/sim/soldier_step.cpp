@@ -45,6 +45,10 @@ void tick(sim::ControlObject& object, float dt, const world::Ground& ground) {
       sim::ContactAccumulator& contact = part->contact;
       s.ground_height = body.position.y - ground.height_normal(body.position.x, body.position.z).height_m;
       if (s.spawned && s.controlled) {
+        if (s.aim_queue) {
+          for (float step : *s.aim_queue) anim::aim(s, step);
+          s.aim_queue->clear();
+        }
         anim::fire_reload_tick(s, body, firearms::SOLDIER_GRAVITY);
         contact.walk_velocity = anim::lower_body(s, body, contact, ground, dt);
         anim::upper_body(s, body, contact, ground, dt);
@@ -55,6 +59,9 @@ void tick(sim::ControlObject& object, float dt, const world::Ground& ground) {
         anim::fire_reload_tick(s, body, firearms::SOLDIER_GRAVITY);
         if (s.controlled) contact.walk_velocity = anim::lower_body(s, body, contact, ground, dt);
       }
+    } else if (s.aim_queue) {
+      // Without a body part no aim machine runs: what was queued for it is let go rather than kept growing.
+      s.aim_queue->clear();
     }
     if (s.pending_drag) body.drag = *s.pending_drag;
     s.pending_drag.reset();
@@ -63,6 +70,13 @@ void tick(sim::ControlObject& object, float dt, const world::Ground& ground) {
   for (sim::MoverPart& p : mover.parts) {
     if (p.soldier_body) p.contact.walk_velocity_last = p.contact.walk_velocity;
   }
+}
+
+void queue_aim(sim::ControlObject& object, float dt) {
+  if (!object.soldier_anim || object.in_vehicle) return;
+  std::optional<std::vector<float>>& queue = object.soldier_anim->aim_queue;
+  if (!queue) queue.emplace();
+  queue->push_back(dt);
 }
 
 }  // namespace soldier

@@ -180,7 +180,14 @@ void upper_body(sim::SoldierAnim& soldier, sim::BodyState& body, sim::ContactAcc
     go(s, s.upper, "Ub_StandAim");
   }
   contact.touching = false;
-  aim(s, dt);
+  // The queued aim steps when the input code queued any (the soldier step may have fed them already this tick,
+  // leaving none), else one of this tick's length.
+  if (s.aim_queue) {
+    for (float step : *s.aim_queue) aim(s, step);
+    s.aim_queue->clear();
+  } else {
+    aim(s, dt);
+  }
   eye(s);
   fling(s, body);
   swim(s, body, water);

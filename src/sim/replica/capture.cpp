@@ -10,6 +10,7 @@
 
 #include "sim/replica/quantise.h"
 #include "sim/replica/room_internal.h"
+#include "sim/soldier_step.h"
 #include "sim/sim.h"
 
 namespace replica {
@@ -203,6 +204,7 @@ void apply_inputs(sim::Sim& sim, uint64_t player, std::span<const sim::ControlIn
     anim.input_mask |= uint64_t{1} << input.input;
   }
   anim.controlled = true;
+  soldier::queue_aim(soldier, static_cast<float>(sim.dt));
 }
 
 }  // namespace replica

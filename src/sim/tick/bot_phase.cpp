@@ -13,6 +13,7 @@
 #include "sim/anim/soldier_motion.h"
 #include "sim/bot_view.h"
 #include "sim/soldier/view.h"
+#include "sim/soldier_step.h"
 #include "sim/tick/tick.h"
 
 namespace sim {
@@ -132,7 +133,10 @@ void bot_phase(Sim& sim) {
   for (const BotResult& res : results) {
     if (res.soldier && sim.control_objects.contains(*res.soldier)) {
       ControlObject& s = sim.control_objects[*res.soldier];
-      if (s.soldier_anim) write_inputs(*s.soldier_anim, res.inputs);
+      if (s.soldier_anim) {
+        write_inputs(*s.soldier_anim, res.inputs);
+        soldier::queue_aim(s, static_cast<float>(sim.dt));
+      }
     }
     if (!res.radio || !sim.players.contains(res.player)) continue;
     const Player& p = sim.players[res.player];

@@ -205,6 +205,8 @@ void die(Sim& sim, PlayerRow row) {
     // A dead soldier's keys are let go: nothing he held drives his body any more.
     ControlObject& dead_soldier = sim.control_objects[*soldier_row];
     dead_soldier.soldier_anim->controlled = false;
+    // No inputs are written into him any more: his channels go back to one aim step a tick, so his death plays.
+    dead_soldier.soldier_anim->aim_queue.reset();
     if (has_soldier_body(dead_soldier.mover)) {
       dead_soldier.mover.craft.inputs.fill(0.0f);
       for (InputVector& g : dead_soldier.mover.craft.group_inputs) g.fill(0.0f);
