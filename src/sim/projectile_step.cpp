@@ -10,6 +10,7 @@
 #include <numbers>
 #include <utility>
 
+#include "base/unicode.h"
 #include "sim/craft_step.h"
 #include "sim/explosion.h"
 #include "sim/mover.h"
@@ -21,6 +22,8 @@
 #include "sim/projectile_damage.h"
 #include "sim/sim.h"
 #include "sim/supply.h"
+#include "world/spawners.h"
+#include "world/template_tree.h"
 
 namespace projectile {
 
@@ -46,7 +49,11 @@ void drop_carried_depots(sim::Sim& sim, ProjectileRow r) {
   }
 }
 
+// Room for the hits of a step that a new row's record keeps for every projectile the row later holds.
+constexpr size_t HIT_ROOM = 4;
+
 ProjectileRow append(sim::Sim& sim, sim::Projectile p) {
+  p.hits.reserve(HIT_ROOM);
   sim.projectiles.push_back(std::move(p));
   return ProjectileRow(sim.projectiles.size() - 1);
 }
@@ -77,23 +84,48 @@ ProjectileRow place(sim::Sim& sim, sim::Projectile p) {
     return append(sim, std::move(p));
   }
   drop_carried_depots(sim, r);
+  // The new record takes over the room of the old one's hit record (every row is made with some), so a
+  // firefight's reused rows record their hits without allocating.
+  std::vector<sim::ProjectileHit> room = std::move(sim.projectiles[r].hits);
+  room.clear();
+  p.hits = std::move(room);
+  if (p.hits.capacity() < HIT_ROOM) p.hits.reserve(HIT_ROOM);
   sim.projectiles[r] = std::move(p);
   return r;
 }
 
+const sim::ProjectileKind& kind_of(sim::Sim& sim, std::string_view name) {
+  for (const sim::ProjectileKind& k : sim.projectile_kinds) {
+    if (base::ascii_iequals(k.name, name)) return k;
+  }
+  // Read once per name: every projectile of the template shares it, and a firing soldier's shots look it up
+  // without reading the template again.
+  sim::ProjectileKind k{.name = std::string(name)};
+  if (std::optional<sim::ProjectileTemplate> t = create::read_projectile_template(sim.level, name)) {
+    k.tmpl = std::make_shared<const sim::ProjectileTemplate>(std::move(*t));
+    k.carries_supplies = !world::nested_spawners(sim.level.registry, name).spawners.empty() ||
+                         !world::nested_templates(sim.level.registry, name, "supplydepot").templates.empty();
+    k.carried = create::physics_from_template(sim.level, name);
+  }
+  sim.projectile_kinds.push_back(std::move(k));
+  return sim.projectile_kinds.back();
+}
+
 std::optional<ProjectileRow> spawn(sim::Sim& sim, std::string_view name, const sim::Mat3& rotation,
                                    sim::Vec3 position, sim::Vec3 velocity, sim::Vec3 spin) {
-  std::optional<sim::Projectile> p = create::projectile_object(
-      sim.level, name,
-      create::ProjectileSpawn{.position = position, .rotation = rotation, .velocity = velocity,
-                              .angular_velocity = spin});
-  if (!p) return std::nullopt;
-  const ProjectileRow row = place(sim, std::move(*p));
+  const sim::ProjectileKind& kind = kind_of(sim, name);
+  if (!kind.tmpl) return std::nullopt;
+  const std::shared_ptr<const sim::CarriedObstacles> carried = kind.carried;
+  const bool supplies = kind.carries_supplies;
+  const ProjectileRow row = place(sim, create::projectile_object(sim.level, kind.tmpl,
+                                                                 create::ProjectileSpawn{.position = position,
+                                                                                         .rotation = rotation,
+                                                                                         .velocity = velocity,
+                                                                                         .angular_velocity = spin}));
   // The depots and spawners the projectile's template carries ride on it while it flies.
-  supply::build_depot(sim, name, row, position, rotation);
+  if (supplies) supply::build_depot(sim, name, row, position, rotation);
   // A template that carries collision shapes puts them into the world at once, where the next contact pass
   // meets them.
-  const std::shared_ptr<const sim::CarriedObstacles> carried = create::physics_from_template(sim.level, name);
   if (carried && !carried->obstacles.empty()) {
     sim.projectile_pairs.push_back(sim::ProjectileShapes{
         .projectile = row, .shapes = std::shared_ptr<const std::vector<sim::Obstacle>>(carried, &carried->obstacles)});

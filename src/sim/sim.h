@@ -57,6 +57,16 @@ struct ProjectileShapes {
   std::shared_ptr<const std::vector<Obstacle>> shapes;
 };
 
+// What spawning a projectile needs of its template, found once for each name the game asks for (the template
+// none when the name is not a projectile's): the template all its projectiles share, whether it carries depots or
+// spawners, and the shapes it carries.
+struct ProjectileKind {
+  std::string name;
+  std::shared_ptr<const ProjectileTemplate> tmpl;
+  bool carries_supplies = false;
+  std::shared_ptr<const CarriedObstacles> carried;
+};
+
 // The spawn-wave clock, seconds. `open` counts down to the next wave; then `next` counts the pause after it
 // (`gap`), and when that runs out the next countdown starts at `length`.
 struct SpawnWaves {
@@ -95,6 +105,10 @@ struct Sim {
   projectile::BodyScratch projectile_body_scratch;  // the lists of one body's contacts, refilled per body
   std::vector<uint32_t> projectile_grid_ids;   // the static obstacles the grid lists for one segment
   std::vector<HitRecord> projectile_object_hits;  // one object's bone or part hits of a segment
+  std::vector<ProjectileKind> projectile_kinds;    // grows by one for each new name asked for
+  // The tick's requests of the step, drained from the rows' queues (each with its row) and refilled each tick.
+  std::vector<std::pair<ObjectRow, ProjectileRequest>> shot_requests;
+  std::vector<std::pair<ObjectRow, ObjectRequest>> object_requests;
   Projectile projectile_copy;
   // The collision pass's lists, kept between ticks: one row's contacts and the damages the pass queues.
   std::vector<Contact> collision_contacts;

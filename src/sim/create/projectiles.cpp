@@ -119,8 +119,12 @@ std::optional<sim::Projectile> projectile_object(const sim::Level& level, std::s
                                                  const ProjectileSpawn& spawn) {
   auto tmpl = read_projectile_template(level, name);
   if (!tmpl) return std::nullopt;
-  auto shared = std::make_shared<const sim::ProjectileTemplate>(std::move(*tmpl));
+  return projectile_object(level, std::make_shared<const sim::ProjectileTemplate>(std::move(*tmpl)), spawn);
+}
 
+sim::Projectile projectile_object(const sim::Level& level, std::shared_ptr<const sim::ProjectileTemplate> shared,
+                                  const ProjectileSpawn& spawn) {
+  const std::string_view name = shared->name;
   sim::Projectile p;
   p.projectile_template = shared;
   p.position = spawn.position;

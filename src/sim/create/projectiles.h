@@ -31,5 +31,8 @@ struct ProjectileSpawn {
 // code's.
 std::optional<sim::Projectile> projectile_object(const sim::Level& level, std::string_view name,
                                                  const ProjectileSpawn& spawn);
+// The same from a template already read, which the projectile shares.
+sim::Projectile projectile_object(const sim::Level& level, std::shared_ptr<const sim::ProjectileTemplate> shared,
+                                  const ProjectileSpawn& spawn);
 
 }  // namespace create

@@ -185,18 +185,16 @@ void drop_charges_of_gone_owners(Sim& sim) {
                       is_dead(sim.control_objects[c.owner]);
     if (gone && !c.owner_gone_at) c.owner_gone_at = sim.time;
   }
-  std::vector<PlacedCharge> all = std::exchange(sim.explosives, {});
-  for (PlacedCharge& c : all) {
-    if (!c.owner_gone_at || sim.time - *c.owner_gone_at < OWNER_GONE_KEEP_S) {
-      sim.explosives.push_back(std::move(c));
-      continue;
-    }
+  // The records kept stay in order in the Sim's own list; a dropped record withdraws its charges still lying.
+  std::erase_if(sim.explosives, [&sim](const PlacedCharge& c) {
+    if (!c.owner_gone_at || sim.time - *c.owner_gone_at < OWNER_GONE_KEEP_S) return false;
     for (ProjectileRow p : c.projectiles) {
       if (sim.projectiles.contains(p) && sim.projectiles[p].state == ProjectileState::Flying) {
         sim.projectiles[p].state = ProjectileState::Withdrawn;
       }
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace
@@ -226,16 +224,19 @@ void object_requests(Sim& sim) {
     o.soldier_anim->strike.reset();
     if (o.soldier_anim->player_controlled && !o.removed) projectile::resolve_strike(sim, ObjectRow(r), shot);
   }
-  std::vector<std::pair<ObjectRow, ProjectileRequest>> shots;
-  std::vector<std::pair<ObjectRow, ObjectRequest>> objects;
+  // The queues are drained into the Sim's kept lists; each keeps its room for the next tick's requests.
+  std::vector<std::pair<ObjectRow, ProjectileRequest>>& shots = sim.shot_requests;
+  std::vector<std::pair<ObjectRow, ObjectRequest>>& objects = sim.object_requests;
+  shots.clear();
+  objects.clear();
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     ControlObject& o = sim.control_objects[ObjectRow(r)];
     if (o.soldier_anim) {
-      for (ProjectileRequest& q : std::exchange(o.soldier_anim->projectile_requests, {})) {
-        shots.emplace_back(ObjectRow(r), std::move(q));
-      }
+      for (ProjectileRequest& q : o.soldier_anim->projectile_requests) shots.emplace_back(ObjectRow(r), std::move(q));
+      o.soldier_anim->projectile_requests.clear();
     }
-    for (ObjectRequest& q : std::exchange(o.object_requests, {})) objects.emplace_back(ObjectRow(r), std::move(q));
+    for (ObjectRequest& q : o.object_requests) objects.emplace_back(ObjectRow(r), std::move(q));
+    o.object_requests.clear();
   }
   for (const auto& [row, q] : objects) {
     std::optional<ProjectileRow> made;

@@ -1,14 +1,18 @@
 // The hit test of a firefight's bullets against a soldier's bones and a jeep's parts, on the demo level with both
 // made by the object factory: once the lists it keeps have grown to fit, a hit allocates nothing.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "gamemaker/demo_projectiles.h"
 #include "gamemaker/demo_vehicles.h"
+#include "gamemaker/demo_weapons.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
@@ -20,6 +24,9 @@
 #include "sim/round_start.h"
 #include "sim/spawn.h"
 #include "sim/tick/tick.h"
+#include "sim/players/player_rules.h"
+#include "sim/replica/capture.h"
+#include "sim/firearms/firearm_template.h"
 
 namespace counting_new {
 extern bool counting;
@@ -86,6 +93,122 @@ TEST_F(FirefightAllocations, HitsOnBonesAndPartsAllocateNothing) {
   counting_new::counting = false;
   EXPECT_EQ(hits, 200u);
   EXPECT_EQ(counting_new::allocations, 0u);
+}
+
+}  // namespace
+}  // namespace sim::testing
+
+namespace sim::testing {
+namespace {
+
+constexpr uint64_t RELOAD_KEY = 24;  // c_PIReload
+
+// A human holding fire with his kit's gun empties a magazine, reloads, and once the rows of his first bullets
+// may be handed out again empties the second: its shots take those rows and record their hits in the room the
+// first left, so the only allocations of its ticks are the history logs growing (trimmed by the server later).
+TEST_F(FirefightAllocations, ASecondMagazineAllocatesNothingButTheLogsGrowth) {
+  std::unique_ptr<Level> level = load("conquest");
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  sim.round_running = true;
+  start_round(sim);
+  const PlayerRow row = players::join(sim, Side::One);
+  for (int t = 0; t < 300 && !(sim.players[row].in_play && sim.players[row].soldier); ++t) tick(sim);
+  ASSERT_TRUE(sim.players[row].soldier);
+  const auto hold = [&](std::vector<ControlInput> keys, int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      replica::apply_inputs(sim, row.value, keys);
+      tick(sim);
+    }
+  };
+  const std::vector<ControlInput> fire = {{.input = firearms::INPUT_FIRE, .value = 1.0f}};
+  hold(fire, 150);
+  const size_t rows = sim.projectiles.size();
+  ASSERT_GT(rows, 10u) << "a magazine's bullets";
+  EXPECT_EQ(sim.projectiles[ProjectileRow(0)].projectile_template, sim.projectiles[ProjectileRow(1)].projectile_template)
+      << "the bullets of one template share it";
+  hold({{.input = RELOAD_KEY, .value = 1.0f}}, 5);
+  hold({}, 400);  // his first bullets ended more than 10 s ago
+  const size_t shots_before = sim.spawn_log.entries.size();
+  const size_t hits_before = sim.hit_log.entries.size();
+  uint64_t allocations = 0, growths = 0;
+  for (int t = 0; t < 120; ++t) {
+    const size_t caps[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
+                           sim.damage_log.entries.capacity()};
+    replica::apply_inputs(sim, row.value, fire);
+    counting_new::allocations = 0;
+    counting_new::counting = true;
+    tick(sim);
+    counting_new::counting = false;
+    allocations += counting_new::allocations;
+    const size_t after[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
+                            sim.damage_log.entries.capacity()};
+    for (size_t i = 0; i < std::size(caps); ++i) growths += caps[i] != after[i] ? 1 : 0;
+  }
+  EXPECT_GT(sim.spawn_log.entries.size(), shots_before + 10) << "he fired his second magazine";
+  EXPECT_GT(sim.hit_log.entries.size(), hits_before) << "and his bullets hit";
+  EXPECT_EQ(sim.projectiles.size(), rows) << "into the rows of the first";
+  EXPECT_EQ(allocations, growths);
+}
+
+}  // namespace
+}  // namespace sim::testing
+
+namespace sim::testing {
+namespace {
+
+constexpr uint64_t ENGINEER_KIT = 3;  // side one's fourth kit
+constexpr uint64_t MINE_KEY = 20;     // c_PIMenuSelect7: item 7
+
+// An engineer lays a mine through his keys; while it lies, his record of placed charges is kept from tick to tick
+// without being made anew: nothing is allocated but the growth of the hit logs.
+TEST_F(FirefightAllocations, ALyingMineAndItsRecordAllocateNothing) {
+  std::unique_ptr<Level> level = load("conquest");
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  sim.round_running = true;
+  start_round(sim);
+  const PlayerRow row = players::join(sim, Side::One);
+  sim.players[row].kit = players::clamp_kit(sim, Side::One, ENGINEER_KIT);
+  for (int t = 0; t < 300 && !(sim.players[row].in_play && sim.players[row].soldier); ++t) tick(sim);
+  ASSERT_TRUE(sim.players[row].soldier);
+  const ObjectRow engineer = *sim.players[row].soldier;
+  const auto hold = [&](std::vector<ControlInput> keys, int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      replica::apply_inputs(sim, row.value, keys);
+      tick(sim);
+    }
+  };
+  const auto holds_mine = [&] {
+    const SoldierAnim& a = *sim.control_objects[engineer].soldier_anim;
+    return a.active_weapon && a.active_weapon->tmpl->name == gamemaker::DEMO_MINE;
+  };
+  for (int t = 0; t < 60 && !holds_mine(); ++t) hold({{.input = MINE_KEY, .value = 1.0f}}, 1);
+  ASSERT_TRUE(holds_mine());
+  hold({}, 30);
+  for (int t = 0; t < 60 && sim.explosives.empty(); ++t) hold({{.input = firearms::INPUT_FIRE, .value = 1.0f}}, 1);
+  ASSERT_EQ(sim.explosives.size(), 1u) << "his mine is on record";
+  hold({}, 30);
+  // The mine's touches of the ground are logged as hits; those logs grow (the server trims them later), and the
+  // step's kept lists grow to fit once.
+  const auto capacities = [&] {
+    return std::array<size_t, 4>{sim.hit_log.entries.capacity(), sim.hit_log2.capacity(),
+                                 sim.projectile_work.capacity(), sim.projectile_copy.hits.capacity()};
+  };
+  uint64_t allocations = 0, growths = 0;
+  for (int t = 0; t < 90; ++t) {
+    const std::array<size_t, 4> before = capacities();
+    counting_new::allocations = 0;
+    counting_new::counting = true;
+    tick(sim);
+    counting_new::counting = false;
+    allocations += counting_new::allocations;
+    const std::array<size_t, 4> after = capacities();
+    for (size_t i = 0; i < before.size(); ++i) growths += before[i] != after[i] ? 1 : 0;
+  }
+  ASSERT_EQ(sim.explosives.size(), 1u);
+  ASSERT_EQ(sim.projectiles[sim.explosives[0].projectiles.at(0)].state, ProjectileState::Flying) << "it lies";
+  EXPECT_EQ(allocations, growths);
 }
 
 }  // namespace
