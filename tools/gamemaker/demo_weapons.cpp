@@ -120,7 +120,10 @@ constexpr std::string_view EXPLOSIVES =
     "\tObjectTemplate.ammoType 5\r\n"
     "\tObjectTemplate.magSize 1\r\n"
     "\tObjectTemplate.numOfMag 4\r\n"
-    "\tObjectTemplate.velocity 2\r\n";
+    "\trem laid at his feet, where it stays: no throw, and his own motion is not passed on\r\n"
+    "\tObjectTemplate.velocity 0\r\n"
+    "\tObjectTemplate.addRootSpeed 0\r\n"
+    "\tObjectTemplate.projectilePosition 0/-1.5/0.6\r\n";
 
 // The binoculars' strike: the tick makes the shell and finds where the aim meets the ground.
 constexpr std::string_view BINOCULARS =
