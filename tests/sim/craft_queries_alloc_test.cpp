@@ -1,38 +1,14 @@
 // The bots ask a vehicle's class, thrust split and lift sign every step: with the pose list they keep, asking again
-// allocates nothing. This program counts every allocation.
+// allocates nothing. This program counts the allocations of the asking.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <vector>
 
 #include "object_level.h"
 #include "sim/craft_drive.h"
 #include "sim/create/vehicles.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 namespace {
 
@@ -60,13 +36,15 @@ TEST(CraftQueryAllocations, AskingAgainWithTheKeptPosesAllocatesNothing) {
   ASSERT_EQ(split.horizontal, 60.0f);
   ASSERT_EQ(split.vertical, 20.0f);
 
-  const uint64_t before = allocations.load();
+  counting_new::allocations = 0;
+  counting_new::counting = true;
   for (int i = 0; i < 100; ++i) {
     EXPECT_EQ(craft::vehicle_class(*plane, poses), kind);
     EXPECT_EQ(craft::lift_throttle_sign(*plane, kind, poses), sign);
     EXPECT_EQ(craft::thrust_split(*plane, poses).vertical, split.vertical);
   }
-  EXPECT_EQ(allocations.load() - before, 0u);
+  counting_new::counting = false;
+  EXPECT_EQ(counting_new::allocations, 0u);
 }
 
 }  // namespace

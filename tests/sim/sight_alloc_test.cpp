@@ -1,35 +1,10 @@
-// A sight query allocates nothing once its thread has warmed up: this program counts every allocation.
+// A sight query allocates nothing once its thread has warmed up: this program counts the allocations of the asking.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "demo_level_queries.h"
 #include "sim/level_obstacles.h"
 #include "sim/segment_queries.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n == 0 ? 1 : n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 namespace sim {
 namespace {
@@ -49,11 +24,13 @@ TEST(SightAllocations, NoneAfterWarmUp) {
   };
   int blocked = 0;
   for (const auto& [a, b] : lines) blocked += sight_blocked(*level, a, b);  // warm-up
-  uint64_t before = allocations.load();
+  counting_new::allocations = 0;
+  counting_new::counting = true;
   for (int round = 0; round < 50; ++round) {
     for (const auto& [a, b] : lines) blocked += sight_blocked(*level, a, b);
   }
-  EXPECT_EQ(allocations.load(), before);
+  counting_new::counting = false;
+  EXPECT_EQ(counting_new::allocations, 0u);
   EXPECT_GT(blocked, 0);
 }
 

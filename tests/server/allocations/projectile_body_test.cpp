@@ -17,11 +17,7 @@
 #include "sim/round_start.h"
 #include "sim/spawn.h"
 #include "sim/tick/tick.h"
-
-namespace counting_new {
-extern bool counting;
-extern uint64_t allocations;
-}  // namespace counting_new
+#include "support/counting_new.h"
 
 namespace sim::testing {
 namespace {

@@ -27,16 +27,52 @@
 #include "sim/players/player_rules.h"
 #include "sim/replica/capture.h"
 #include "sim/firearms/firearm_template.h"
-
-namespace counting_new {
-extern bool counting;
-extern uint64_t allocations;
-}  // namespace counting_new
+#include "support/counting_new.h"
 
 namespace sim::testing {
 namespace {
 
-class FirefightAllocations : public DemoGameSuite {};
+// A human joined on side one of the demo conquest level, his soldier spawned with the given kit, keys held through
+// the server's input path.
+struct JoinedPlayer {
+  std::unique_ptr<Level> level;
+  std::optional<Sim> sim;
+  PlayerRow row{};
+
+  void hold(const std::vector<ControlInput>& keys, int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      replica::apply_inputs(*sim, row.value, keys);
+      tick(*sim);
+    }
+  }
+};
+
+class FirefightAllocations : public DemoGameSuite {
+ protected:
+  static void join(JoinedPlayer& p, std::optional<uint64_t> kit = std::nullopt);
+};
+
+void FirefightAllocations::join(JoinedPlayer& p, std::optional<uint64_t> kit) {
+  p.level = load("conquest");
+  ASSERT_TRUE(p.level);
+  p.sim.emplace(Sim::create(*p.level, 1.0 / 30));
+  Sim& sim = *p.sim;
+  sim.round_running = true;
+  start_round(sim);
+  p.row = players::join(sim, Side::One);
+  if (kit) sim.players[p.row].kit = players::clamp_kit(sim, Side::One, *kit);
+  for (int t = 0; t < 300 && !(sim.players[p.row].in_play && sim.players[p.row].soldier); ++t) tick(sim);
+  ASSERT_TRUE(sim.players[p.row].soldier);
+}
+
+// One tick with its allocations counted.
+uint64_t counted_tick(Sim& sim) {
+  counting_new::allocations = 0;
+  counting_new::counting = true;
+  tick(sim);
+  counting_new::counting = false;
+  return counting_new::allocations;
+}
 
 float ground(float x, float z) {
   return static_cast<float>(gamemaker::demo_height_m(gamemaker::DEMO_LEVEL_TERRAIN, x, z));
@@ -107,20 +143,11 @@ constexpr uint64_t RELOAD_KEY = 24;  // c_PIReload
 // may be handed out again empties the second: its shots take those rows and record their hits in the room the
 // first left, so the only allocations of its ticks are the history logs growing (trimmed by the server later).
 TEST_F(FirefightAllocations, ASecondMagazineAllocatesNothingButTheLogsGrowth) {
-  std::unique_ptr<Level> level = load("conquest");
-  ASSERT_TRUE(level);
-  Sim sim = Sim::create(*level, 1.0 / 30);
-  sim.round_running = true;
-  start_round(sim);
-  const PlayerRow row = players::join(sim, Side::One);
-  for (int t = 0; t < 300 && !(sim.players[row].in_play && sim.players[row].soldier); ++t) tick(sim);
-  ASSERT_TRUE(sim.players[row].soldier);
-  const auto hold = [&](std::vector<ControlInput> keys, int ticks) {
-    for (int t = 0; t < ticks; ++t) {
-      replica::apply_inputs(sim, row.value, keys);
-      tick(sim);
-    }
-  };
+  JoinedPlayer p;
+  join(p);
+  if (HasFatalFailure()) return;
+  Sim& sim = *p.sim;
+  const auto hold = [&](const std::vector<ControlInput>& keys, int ticks) { p.hold(keys, ticks); };
   const std::vector<ControlInput> fire = {{.input = firearms::INPUT_FIRE, .value = 1.0f}};
   hold(fire, 150);
   const size_t rows = sim.projectiles.size();
@@ -135,12 +162,8 @@ TEST_F(FirefightAllocations, ASecondMagazineAllocatesNothingButTheLogsGrowth) {
   for (int t = 0; t < 120; ++t) {
     const size_t caps[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
                            sim.damage_log.entries.capacity()};
-    replica::apply_inputs(sim, row.value, fire);
-    counting_new::allocations = 0;
-    counting_new::counting = true;
-    tick(sim);
-    counting_new::counting = false;
-    allocations += counting_new::allocations;
+    replica::apply_inputs(sim, p.row.value, fire);
+    allocations += counted_tick(sim);
     const size_t after[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
                             sim.damage_log.entries.capacity()};
     for (size_t i = 0; i < std::size(caps); ++i) growths += caps[i] != after[i] ? 1 : 0;
@@ -163,22 +186,12 @@ constexpr uint64_t MINE_KEY = 20;     // c_PIMenuSelect7: item 7
 // An engineer lays a mine through his keys; while it lies, his record of placed charges is kept from tick to tick
 // without being made anew: nothing is allocated but the growth of the hit logs.
 TEST_F(FirefightAllocations, ALyingMineAndItsRecordAllocateNothing) {
-  std::unique_ptr<Level> level = load("conquest");
-  ASSERT_TRUE(level);
-  Sim sim = Sim::create(*level, 1.0 / 30);
-  sim.round_running = true;
-  start_round(sim);
-  const PlayerRow row = players::join(sim, Side::One);
-  sim.players[row].kit = players::clamp_kit(sim, Side::One, ENGINEER_KIT);
-  for (int t = 0; t < 300 && !(sim.players[row].in_play && sim.players[row].soldier); ++t) tick(sim);
-  ASSERT_TRUE(sim.players[row].soldier);
-  const ObjectRow engineer = *sim.players[row].soldier;
-  const auto hold = [&](std::vector<ControlInput> keys, int ticks) {
-    for (int t = 0; t < ticks; ++t) {
-      replica::apply_inputs(sim, row.value, keys);
-      tick(sim);
-    }
-  };
+  JoinedPlayer p;
+  join(p, ENGINEER_KIT);
+  if (HasFatalFailure()) return;
+  Sim& sim = *p.sim;
+  const ObjectRow engineer = *sim.players[p.row].soldier;
+  const auto hold = [&](const std::vector<ControlInput>& keys, int ticks) { p.hold(keys, ticks); };
   const auto holds_mine = [&] {
     const SoldierAnim& a = *sim.control_objects[engineer].soldier_anim;
     return a.active_weapon && a.active_weapon->tmpl->name == gamemaker::DEMO_MINE;
@@ -198,11 +211,7 @@ TEST_F(FirefightAllocations, ALyingMineAndItsRecordAllocateNothing) {
   uint64_t allocations = 0, growths = 0;
   for (int t = 0; t < 90; ++t) {
     const std::array<size_t, 4> before = capacities();
-    counting_new::allocations = 0;
-    counting_new::counting = true;
-    tick(sim);
-    counting_new::counting = false;
-    allocations += counting_new::allocations;
+    allocations += counted_tick(sim);
     const std::array<size_t, 4> after = capacities();
     for (size_t i = 0; i < before.size(); ++i) growths += before[i] != after[i] ? 1 : 0;
   }

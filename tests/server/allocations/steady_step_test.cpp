@@ -1,5 +1,5 @@
 // The server's step in the steady state of the recorded game allocates nothing: every heap allocation the
-// program makes goes through the counting operator new (counting_new.cpp). The game's steady stretch is made
+// program makes goes through the counting operator new (tests/support/counting_new.cpp). The game's steady stretch is made
 // longer, so that every client has joined, caught up and filled its 60 baselines well before the 300 steps that
 // are counted (the clients' packets are filed outside the count, as the endpoint files them between steps).
 #include <algorithm>
@@ -9,11 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../recorded_game.h"
-
-namespace counting_new {
-extern bool counting;
-extern uint64_t allocations;
-}  // namespace counting_new
+#include "support/counting_new.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "counting_new.h"
+
 namespace counting_new {
 bool counting = false;
 uint64_t allocations = 0;

@@ -1,0 +1,10 @@
+// The counting operator new of the allocation-count programs (counting_new.cpp, linked into each of them): while
+// `counting` is set, every allocation the program makes adds one to `allocations`.
+#pragma once
+
+#include <cstdint>
+
+namespace counting_new {
+extern bool counting;
+extern uint64_t allocations;
+}  // namespace counting_new
