@@ -53,6 +53,17 @@ int stance_of(const sim::ControlObject& o) {
   return o.soldier_anim ? static_cast<int>(anim::stance(anim::lower_flags(*o.soldier_anim))) : 0;
 }
 
+// The blast's offset to a target, its height weighted, and that offset's length; a target reached by the blast is
+// nearer than the radius.
+sim::Vec3 blast_offset(const sim::Explosion& e, sim::Vec3 t) {
+  const sim::Vec3 c = e.position;
+  return {t.x - c.x, e.vertical_weight * (t.y - c.y), t.z - c.z};
+}
+
+float blast_distance(sim::Vec3 d) { return std::sqrt(dot(d, d)); }
+
+bool within_blast(const sim::Explosion& e, sim::Vec3 t) { return blast_distance(blast_offset(e, t)) < e.radius; }
+
 }  // namespace
 
 sim::Vec3 normalise(sim::Vec3 v) {
@@ -88,8 +99,8 @@ std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::
   const float u = e.radius;
   const sim::Vec3 c = e.position;
   const sim::Vec3 t = target.position;
-  const sim::Vec3 d{t.x - c.x, e.vertical_weight * (t.y - c.y), t.z - c.z};
-  const float dist = std::sqrt(dot(d, d));
+  const sim::Vec3 d = blast_offset(e, t);
+  const float dist = blast_distance(d);
   if (!(dist < u)) return std::nullopt;
   const float damage = std::clamp((u - dist) / u, 0.0f, 1.0f) * e.damage * pair * exposure;
   if (!(damage > 0)) return std::nullopt;
@@ -210,6 +221,9 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     if (o.removed || (direct && *direct == row) || !o.armour) continue;
     Medium medium = Medium::NotSoldier;
     float e_share = 1.0f;
+    // A soldier out of the blast's reach is passed over before his cover is traced: nothing reaches him whatever
+    // his exposure, and tracing it is most of an explosion's cost.
+    if (o.soldier_anim && !within_blast(e, o.mover.body.position)) continue;
     if (o.soldier_anim) {
       e_share = exposure(BlastCover{.solid = solid, .sim = &sim, .soldier = row}, e.position, o.mover.body.position,
                          stance_of(o));
