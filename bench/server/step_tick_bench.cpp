@@ -65,7 +65,18 @@ void BM_ServerStepSimulationOnly64Clients(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(bench.game.sim.control_objects.size());
 }
+// The step count is fixed (the argument), so that old and new code time the same stretch of the game: the first
+// 700 steps after the warm-up are about what the whole-step bench runs; by the later steps vehicles have been
+// wrecked and explode.
 BENCHMARK(BM_ServerStepSimulationOnly64Clients)
+    ->Arg(700)
+    ->Iterations(700)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ServerStepSimulationOnly64Clients)
+    ->Arg(3000)
+    ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

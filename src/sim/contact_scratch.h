@@ -45,7 +45,7 @@ struct PairHit {
 // in a few cache lines instead of several lines of every row's record.
 struct NeighbourRow {
   sim::Vec3 position;
-  sim::Vec3 velocity;
+  float speed2 = 0;  // the velocity's squared length
   float radius = 0;
   bool takes_part = false;  // in the pass at all: not removed, not riding, not inert
   bool fixed = false;

@@ -234,7 +234,8 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
   std::vector<NeighbourRow>& rows = scratch.rows;
   const auto neighbour_row = [&](uint64_t r) {
     const sim::ControlObject& o = objects[sim::ObjectRow(r)];
-    return NeighbourRow{.position = o.mover.body.position, .velocity = o.mover.body.velocity,
+    return NeighbourRow{.position = o.mover.body.position,
+                        .speed2 = dot(o.mover.body.velocity, o.mover.body.velocity),
                         .radius = o.mover.radius, .takes_part = takes_part(o), .fixed = o.mover.fixed,
                         .active = active(o)};
   };
@@ -254,7 +255,7 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
       const NeighbourRow& rj = rows[j];
       if (!rj.takes_part) continue;
       if (j < i && !rj.fixed && rj.active) continue;
-      const float v2 = dot(ri.velocity, ri.velocity) + dot(rj.velocity, rj.velocity);
+      const float v2 = ri.speed2 + rj.speed2;
       const float reach = v2 * dt * 0.25f + ri.radius + rj.radius;
       const Vec3 d = ri.position - rj.position;
       if (reach * reach >= dot(d, d)) others.push_back(j);

@@ -140,18 +140,14 @@ std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::
   return BlastResult{.point = point, .push = direction * push, .damage = damage};
 }
 
-std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e) {
-  std::vector<float> w(sim.control_objects.size(), 1.0f);
-  if (!e.attacker || !sim.control_objects.contains(*e.attacker)) return w;
+float splash_factor(const sim::Sim& sim, const sim::Explosion& e, sim::ObjectRow row) {
+  if (!e.attacker || !sim.control_objects.contains(*e.attacker)) return 1.0f;
   const sim::Side side = sim.control_objects[*e.attacker].team;
-  if (!base::side_index(side)) return w;
-  for (uint64_t r = 0; r < w.size(); ++r) {
-    const sim::ControlObject& o = sim.control_objects[sim::ObjectRow(r)];
-    if (o.team != side) continue;
-    w[r] = o.soldier_anim ? sim.server_settings.soldier_friendly_fire_on_splash
-                          : sim.server_settings.vehicle_friendly_fire_on_splash;
-  }
-  return w;
+  if (!base::side_index(side)) return 1.0f;
+  const sim::ControlObject& o = sim.control_objects[row];
+  if (o.team != side) return 1.0f;
+  return o.soldier_anim ? sim.server_settings.soldier_friendly_fire_on_splash
+                        : sim.server_settings.vehicle_friendly_fire_on_splash;
 }
 
 bool line_blocked(const BlastCover& cover, sim::Vec3 a, sim::Vec3 b) {
@@ -214,7 +210,6 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
   const std::shared_ptr<const std::vector<sim::Obstacle>> obstacles = sim::static_obstacles(sim.level);
   const std::shared_ptr<const obstacle::ObstacleSet> grid = sim::obstacle_grid(sim.level);
   const sim::SolidWorld solid{sim.level.world, *obstacles, *grid};
-  const std::vector<float> w = splash_factors(sim, e);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const sim::ObjectRow row(r);
     sim::ControlObject& o = sim.control_objects[row];
@@ -234,8 +229,10 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     const std::optional<BlastResult> hit =
         explosion_target(e, o.armour->values, *table, shape, normal, e_share, medium);
     if (!hit) continue;
+    // Teams and soldiers stay as they are through the blast, so each row's factor is read when it is hit.
+    const float w = splash_factor(sim, e, row);
     sim::Vec3 push = hit->push;
-    if (o.soldier_anim) push = push * w[r];
+    if (o.soldier_anim) push = push * w;
     sim::BodyState& b = o.mover.body;
     b.rest_counter = 100;
     b.accel = b.accel + push;
@@ -244,7 +241,7 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     if (o.soldier_anim) o.soldier_anim->blast_time = o.soldier_anim->clock;
     sim.blast_effect_log.push_back(sim::BlastEffectEntry{.tick = sim.tick, .row = row, .vectors = {hit->point, push}});
     sim.queued_damage.push_back(
-        sim::QueuedDamage{.target = row, .amount = hit->damage * w[r], .cause = CAUSE_SPLASH, .source = e.attacker});
+        sim::QueuedDamage{.target = row, .amount = hit->damage * w, .cause = CAUSE_SPLASH, .source = e.attacker});
   }
 }
 
