@@ -41,10 +41,22 @@ struct PairHit {
   sim::Vec3 hit_normal;
 };
 
+// What the search for a body's neighbours reads of every row, side by side so that the search over all rows stays
+// in a few cache lines instead of several lines of every row's record.
+struct NeighbourRow {
+  sim::Vec3 position;
+  float speed2 = 0;  // the velocity's squared length
+  float radius = 0;
+  bool takes_part = false;  // in the pass at all: not removed, not riding, not inert
+  bool fixed = false;
+  bool active = false;  // awake
+};
+
 struct Scratch {
   std::vector<Candidate> candidates;
   std::vector<uint32_t> cell_items;  // the grid's candidates before sorting
   std::vector<uint64_t> others;      // the body candidates of the outer body
+  std::vector<NeighbourRow> rows;    // every row's neighbour fields, kept current through the pass
   std::vector<size_t> order;         // the outer body's part order
   std::vector<WheelDemand> demands;
   std::vector<PairHit> hits;

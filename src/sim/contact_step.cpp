@@ -228,6 +228,19 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
     }
   }
   const auto takes_part = [](const sim::ControlObject& o) { return !o.removed && !o.in_vehicle && !o.mover.inert; };
+  // The neighbour search reads copies of the rows' fields. A body's pass moves only its own body and, when two
+  // soldiers are pushed apart, the bodies it found near it: those copies are refreshed after every body's pass, so
+  // the search always reads what the rows hold.
+  std::vector<NeighbourRow>& rows = scratch.rows;
+  const auto neighbour_row = [&](uint64_t r) {
+    const sim::ControlObject& o = objects[sim::ObjectRow(r)];
+    return NeighbourRow{.position = o.mover.body.position,
+                        .speed2 = dot(o.mover.body.velocity, o.mover.body.velocity),
+                        .radius = o.mover.radius, .takes_part = takes_part(o), .fixed = o.mover.fixed,
+                        .active = active(o)};
+  };
+  rows.clear();
+  for (uint64_t r = 0; r < objects.size(); ++r) rows.push_back(neighbour_row(r));
   for (uint64_t i = 0; i < objects.size(); ++i) {
     sim::ControlObject& oi = objects[sim::ObjectRow(i)];
     if (!active(oi) || !takes_part(oi) || oi.mover.fixed) continue;
@@ -236,15 +249,15 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
     obstacle_candidates(context, oi.mover.body, oi.mover.radius, dt, true, candidates, scratch.cell_items);
     std::vector<uint64_t>& others = scratch.others;
     others.clear();
-    for (uint64_t j = 0; j < objects.size(); ++j) {
+    const NeighbourRow ri = rows[i];
+    for (uint64_t j = 0; j < rows.size(); ++j) {
       if (j == i) continue;
-      const sim::ControlObject& oj = objects[sim::ObjectRow(j)];
-      if (!takes_part(oj)) continue;
-      if (j < i && !oj.mover.fixed && active(oj)) continue;
-      const float v2 = dot(oi.mover.body.velocity, oi.mover.body.velocity) +
-                       dot(oj.mover.body.velocity, oj.mover.body.velocity);
-      const float reach = v2 * dt * 0.25f + oi.mover.radius + oj.mover.radius;
-      const Vec3 d = oi.mover.body.position - oj.mover.body.position;
+      const NeighbourRow& rj = rows[j];
+      if (!rj.takes_part) continue;
+      if (j < i && !rj.fixed && rj.active) continue;
+      const float v2 = ri.speed2 + rj.speed2;
+      const float reach = v2 * dt * 0.25f + ri.radius + rj.radius;
+      const Vec3 d = ri.position - rj.position;
       if (reach * reach >= dot(d, d)) others.push_back(j);
     }
     const bool stepwise = oi.driver.has_value();
@@ -334,6 +347,8 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
         craft::deliver_wheel_demands(m.craft.parts, demands);
       }
     }
+    rows[i] = neighbour_row(i);
+    for (uint64_t j : others) rows[j] = neighbour_row(j);
   }
 }
 

@@ -53,6 +53,17 @@ int stance_of(const sim::ControlObject& o) {
   return o.soldier_anim ? static_cast<int>(anim::stance(anim::lower_flags(*o.soldier_anim))) : 0;
 }
 
+// The blast's offset to a target, its height weighted, and that offset's length; a target reached by the blast is
+// nearer than the radius.
+sim::Vec3 blast_offset(const sim::Explosion& e, sim::Vec3 t) {
+  const sim::Vec3 c = e.position;
+  return {t.x - c.x, e.vertical_weight * (t.y - c.y), t.z - c.z};
+}
+
+float blast_distance(sim::Vec3 d) { return std::sqrt(dot(d, d)); }
+
+bool within_blast(const sim::Explosion& e, sim::Vec3 t) { return blast_distance(blast_offset(e, t)) < e.radius; }
+
 }  // namespace
 
 sim::Vec3 normalise(sim::Vec3 v) {
@@ -88,8 +99,8 @@ std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::
   const float u = e.radius;
   const sim::Vec3 c = e.position;
   const sim::Vec3 t = target.position;
-  const sim::Vec3 d{t.x - c.x, e.vertical_weight * (t.y - c.y), t.z - c.z};
-  const float dist = std::sqrt(dot(d, d));
+  const sim::Vec3 d = blast_offset(e, t);
+  const float dist = blast_distance(d);
   if (!(dist < u)) return std::nullopt;
   const float damage = std::clamp((u - dist) / u, 0.0f, 1.0f) * e.damage * pair * exposure;
   if (!(damage > 0)) return std::nullopt;
@@ -129,18 +140,14 @@ std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::
   return BlastResult{.point = point, .push = direction * push, .damage = damage};
 }
 
-std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e) {
-  std::vector<float> w(sim.control_objects.size(), 1.0f);
-  if (!e.attacker || !sim.control_objects.contains(*e.attacker)) return w;
+float splash_factor(const sim::Sim& sim, const sim::Explosion& e, sim::ObjectRow row) {
+  if (!e.attacker || !sim.control_objects.contains(*e.attacker)) return 1.0f;
   const sim::Side side = sim.control_objects[*e.attacker].team;
-  if (!base::side_index(side)) return w;
-  for (uint64_t r = 0; r < w.size(); ++r) {
-    const sim::ControlObject& o = sim.control_objects[sim::ObjectRow(r)];
-    if (o.team != side) continue;
-    w[r] = o.soldier_anim ? sim.server_settings.soldier_friendly_fire_on_splash
-                          : sim.server_settings.vehicle_friendly_fire_on_splash;
-  }
-  return w;
+  if (!base::side_index(side)) return 1.0f;
+  const sim::ControlObject& o = sim.control_objects[row];
+  if (o.team != side) return 1.0f;
+  return o.soldier_anim ? sim.server_settings.soldier_friendly_fire_on_splash
+                        : sim.server_settings.vehicle_friendly_fire_on_splash;
 }
 
 bool line_blocked(const BlastCover& cover, sim::Vec3 a, sim::Vec3 b) {
@@ -203,13 +210,15 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
   const std::shared_ptr<const std::vector<sim::Obstacle>> obstacles = sim::static_obstacles(sim.level);
   const std::shared_ptr<const obstacle::ObstacleSet> grid = sim::obstacle_grid(sim.level);
   const sim::SolidWorld solid{sim.level.world, *obstacles, *grid};
-  const std::vector<float> w = splash_factors(sim, e);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const sim::ObjectRow row(r);
     sim::ControlObject& o = sim.control_objects[row];
     if (o.removed || (direct && *direct == row) || !o.armour) continue;
     Medium medium = Medium::NotSoldier;
     float e_share = 1.0f;
+    // A soldier out of the blast's reach is passed over before his cover is traced: nothing reaches him whatever
+    // his exposure, and tracing it is most of an explosion's cost.
+    if (o.soldier_anim && !within_blast(e, o.mover.body.position)) continue;
     if (o.soldier_anim) {
       e_share = exposure(BlastCover{.solid = solid, .sim = &sim, .soldier = row}, e.position, o.mover.body.position,
                          stance_of(o));
@@ -220,8 +229,10 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     const std::optional<BlastResult> hit =
         explosion_target(e, o.armour->values, *table, shape, normal, e_share, medium);
     if (!hit) continue;
+    // Teams and soldiers stay as they are through the blast, so each row's factor is read when it is hit.
+    const float w = splash_factor(sim, e, row);
     sim::Vec3 push = hit->push;
-    if (o.soldier_anim) push = push * w[r];
+    if (o.soldier_anim) push = push * w;
     sim::BodyState& b = o.mover.body;
     b.rest_counter = 100;
     b.accel = b.accel + push;
@@ -230,7 +241,7 @@ void explosion(sim::Sim& sim, const sim::Explosion& e, std::optional<sim::Object
     if (o.soldier_anim) o.soldier_anim->blast_time = o.soldier_anim->clock;
     sim.blast_effect_log.push_back(sim::BlastEffectEntry{.tick = sim.tick, .row = row, .vectors = {hit->point, push}});
     sim.queued_damage.push_back(
-        sim::QueuedDamage{.target = row, .amount = hit->damage * w[r], .cause = CAUSE_SPLASH, .source = e.attacker});
+        sim::QueuedDamage{.target = row, .amount = hit->damage * w, .cause = CAUSE_SPLASH, .source = e.attacker});
   }
 }
 

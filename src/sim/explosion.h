@@ -40,8 +40,8 @@ std::optional<BlastResult> explosion_target(const sim::Explosion& e, const sim::
                                             const sim::MaterialTable& table, const TargetShape& target,
                                             sim::Vec3 terrain_normal, float exposure, Medium medium);
 
-// Per row: 1, or the friendly-fire factor on splash for a team-mate of the attacker (the attacker included).
-std::vector<float> splash_factors(const sim::Sim& sim, const sim::Explosion& e);
+// For one row: 1, or the friendly-fire factor on splash for a team-mate of the attacker (the attacker included).
+float splash_factor(const sim::Sim& sim, const sim::Explosion& e, sim::ObjectRow row);
 
 // What can stand between a blast and a soldier: the level's static obstacles (found through their grid) and
 // ground, and, with a Sim, its control objects other than the soldier himself.

@@ -26,9 +26,10 @@ void go(sim::SoldierAnim& s, AnimChannel& channel, std::string_view name) {
 }
 
 bool lower_is(const sim::SoldierAnim& s, std::string_view name) {
-  if (!s.machine || !s.lower.state) return false;
-  const auto found = find_state(*s.machine, name);
-  return found && *found == *s.lower.state;
+  // A state's name, as first written, is unique among the machine's names without regard to case, so comparing it
+  // answers what looking the name up would, without hashing it several times a tick for every soldier.
+  const AnimState* current = lower_state(s);
+  return current && base::ascii_iequals(current->name, name);
 }
 
 }  // namespace detail
