@@ -102,13 +102,25 @@ inline ProgramRun run_program(const std::string& program, const std::vector<std:
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   std::wstring folder = cwd.wstring();
-  BOOL started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                block.data(), folder.c_str(), &startup, &process);
+  // Under Wine on a busy machine a start can fail now and then; a few tries, and the reason when none worked.
+  BOOL started = FALSE;
+  DWORD start_error = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200 * attempt);
+    started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                             block.data(), folder.c_str(), &startup, &process);
+    if (!started) start_error = GetLastError();
+  }
   for (HANDLE h : {in, out, err}) {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   ProgramRun run;
-  if (started) {
+  if (!started) {
+    run.err = "could not start " + std::filesystem::path(exe).string() + ": Windows error " +
+              std::to_string(start_error) + (out == INVALID_HANDLE_VALUE ? " (no file for its output)" : "");
+    return run;
+  }
+  {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code)) run.exit_code = static_cast<int>(code);
