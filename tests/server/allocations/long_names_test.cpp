@@ -1,0 +1,103 @@
+// Real mods give their templates names too long to sit inside a string's own room ("Japanese_Infantry_Soldier").
+// The hits that name what they met share the name made with the object, so a firefight's bullets through a soldier
+// of such a mod still cost no allocation.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "gamemaker/demo_weapons.h"
+#include "gamemaker/game_folder.h"
+#include "gamemaker/level_ground.h"
+#include "gamemaker/level_world.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/soldier_anims.h"
+#include "sim/demo_game_suite.h"
+#include "sim/geometry.h"
+#include "sim/projectile_step.h"
+#include "sim/round_start.h"
+#include "sim/spawn.h"
+#include "sim/tick/tick.h"
+#include "support/counting_new.h"
+
+namespace sim::testing {
+namespace {
+
+constexpr std::string_view LONG_NAMES_MOD = "Long_Names";
+constexpr std::string_view LONG_SOLDIER = "Japanese_Infantry_Soldier";
+static_assert(LONG_SOLDIER.size() > 15, "longer than a string keeps in its own room");
+
+base::IoResult<void> write_text(const std::filesystem::path& folder, std::string_view rel, std::string_view text) {
+  return gamemaker::write_loose(folder, rel,
+                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+// A small mod over the demo mod that adds one soldier, the demo's first soldier under a long name, the way a mod
+// adds a side's infantry: a loose object script of its own.
+class LongNameAllocations : public DemoGameSuite {
+ protected:
+  static std::unique_ptr<Level> load_long_names() {
+    const std::filesystem::path folder = gamemaker::mod_folder(game_->path(), LONG_NAMES_MOD);
+    std::string soldiers = gamemaker::demo_soldier_script();
+    const std::string_view create = "ObjectTemplate.create BFSoldier ";
+    const size_t first = soldiers.find(create);
+    const size_t second = soldiers.find(create, first + 1);
+    std::string soldier = soldiers.substr(first, second - first);
+    soldier.replace(create.size(), gamemaker::DEMO_SOLDIER_1.size(), LONG_SOLDIER);
+    const std::string init =
+        "rem *** Long_Names: one more soldier ***\r\n"
+        "game.addModPath Mods/Long_Names/\r\n"
+        "game.addModPath Mods/demo_mod/\r\n"
+        "game.addModPath Mods/BF1942/\r\n";
+    EXPECT_TRUE(write_text(folder, "Init.con", init));
+    EXPECT_TRUE(write_text(folder, "Archives/objects/soldiers/Japanese/Objects.con", soldier));
+    auto loaded = load_level(game_->path().string(), LONG_NAMES_MOD, gamemaker::DEMO_LEVEL, "conquest",
+                             [](std::string_view) { return std::optional<std::string>(); });
+    EXPECT_TRUE(loaded) << loaded.error().text();
+    return loaded ? std::move(*loaded) : nullptr;
+  }
+};
+
+float ground(float x, float z) {
+  return static_cast<float>(gamemaker::demo_height_m(gamemaker::DEMO_LEVEL_TERRAIN, x, z));
+}
+
+// Bullets through the long-named soldier's head: each hit names him.
+TEST_F(LongNameAllocations, HitsOnALongNamedSoldierAllocateNothing) {
+  std::unique_ptr<Level> level = load_long_names();
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  start_round(sim);
+  const Vec3 at{900, ground(900, 900), 900};
+  const std::optional<ObjectRow> soldier = spawn_control_object(sim, LONG_SOLDIER, at, Vec3{});
+  ASSERT_TRUE(soldier);
+  for (int t = 0; t < 30; ++t) tick(sim);
+  const ControlObject& o = sim.control_objects[*soldier];
+  const Vec3 chest = o.mover.body.position + Vec3{0, 0.2f, 0};
+  const std::optional<ProjectileRow> bullet =
+      projectile::spawn(sim, gamemaker::DEMO_RIFLE_BULLET, IDENTITY3, chest + Vec3{5, 0, 0}, Vec3{300, 0, 0}, Vec3{});
+  ASSERT_TRUE(bullet);
+  const float dt = static_cast<float>(sim.dt);
+  const projectile::HitWorld world = projectile::hit_world(sim);
+  const std::optional<ProjectileHit> first = projectile::hit_test(sim.projectiles[*bullet], world, dt);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->row, *soldier);
+  ASSERT_TRUE(first->name);
+  EXPECT_EQ(*first->name, LONG_SOLDIER);
+  counting_new::allocations = 0;
+  counting_new::counting = true;
+  uint64_t hits = 0;
+  for (int i = 0; i < 100; ++i) {
+    const std::optional<ProjectileHit> h = projectile::hit_test(sim.projectiles[*bullet], world, dt);
+    hits += h && h->name && *h->name == LONG_SOLDIER ? 1 : 0;
+  }
+  counting_new::counting = false;
+  EXPECT_EQ(hits, 100u);
+  EXPECT_EQ(counting_new::allocations, 0u);
+}
+
+}  // namespace
+}  // namespace sim::testing
