@@ -6,15 +6,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include <gtest/gtest.h>
 
+#include "gamemaker/demo_projectiles.h"
 #include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/soldier_anims.h"
+#include "sim/create/object_factory.h"
 #include "sim/demo_game_suite.h"
 #include "sim/geometry.h"
 #include "sim/projectile_step.h"
@@ -28,7 +31,21 @@ namespace {
 
 constexpr std::string_view LONG_NAMES_MOD = "Long_Names";
 constexpr std::string_view LONG_SOLDIER = "Japanese_Infantry_Soldier";
-static_assert(LONG_SOLDIER.size() > 15, "longer than a string keeps in its own room");
+constexpr std::string_view LONG_JEEP = "Willys_Long_Wheelbase";
+static_assert(LONG_SOLDIER.size() > 15 && LONG_JEEP.size() > 15, "longer than a string keeps in its own room");
+
+// A jeep of the mod's own on the demo jeep's body and looks.
+constexpr std::string_view LONG_JEEP_OBJECTS =
+    "rem *** a longer jeep on the demo's body ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Willys_Long_Wheelbase\r\n"
+    "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.addTemplate Willys_Lod\r\n"
+    "ObjectTemplate.mass 600\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 100\r\n"
+    "ObjectTemplate.maxHitpoints 100\r\n"
+    "ObjectTemplate.material 47\r\n";
 
 base::IoResult<void> write_text(const std::filesystem::path& folder, std::string_view rel, std::string_view text) {
   return gamemaker::write_loose(folder, rel,
@@ -54,6 +71,7 @@ class LongNameAllocations : public DemoGameSuite {
         "game.addModPath Mods/BF1942/\r\n";
     EXPECT_TRUE(write_text(folder, "Init.con", init));
     EXPECT_TRUE(write_text(folder, "Archives/objects/soldiers/Japanese/Objects.con", soldier));
+    EXPECT_TRUE(write_text(folder, "Archives/objects/vehicles/land/Willys_LWB/Objects.con", LONG_JEEP_OBJECTS));
     auto loaded = load_level(game_->path().string(), LONG_NAMES_MOD, gamemaker::DEMO_LEVEL, "conquest",
                              [](std::string_view) { return std::optional<std::string>(); });
     EXPECT_TRUE(loaded) << loaded.error().text();
@@ -63,6 +81,41 @@ class LongNameAllocations : public DemoGameSuite {
 
 float ground(float x, float z) {
   return static_cast<float>(gamemaker::demo_height_m(gamemaker::DEMO_LEVEL_TERRAIN, x, z));
+}
+
+// A grenade comes to lie on the long-named jeep: its contacts with the jeep and its hits name the jeep every tick.
+TEST_F(LongNameAllocations, AGrenadeLyingOnALongNamedJeepAllocatesNothing) {
+  std::unique_ptr<Level> level = load_long_names();
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  start_round(sim);
+  const Vec3 parked{900, ground(900, 920), 920};
+  const auto made = create::create_object(sim, LONG_JEEP, parked + Vec3{0, 0.5f, 0}, IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+  const ObjectRow jeep = std::get<ObjectRow>(*made);
+  for (int t = 0; t < 30; ++t) tick(sim);
+  const std::optional<ProjectileRow> grenade =
+      projectile::spawn(sim, gamemaker::DEMO_GRENADE_PROJECTILE, IDENTITY3,
+                        sim.control_objects[jeep].mover.body.position + Vec3{0, 2.5f, 0.5f}, Vec3{}, Vec3{});
+  ASSERT_TRUE(grenade);
+  ASSERT_TRUE(sim.projectiles[*grenade].body);
+  for (int t = 0; t < 30; ++t) tick(sim);
+  uint64_t allocations = 0;
+  int named = 0;
+  for (int t = 0; t < 60; ++t) {
+    counting_new::allocations = 0;
+    counting_new::counting = true;
+    tick(sim);
+    counting_new::counting = false;
+    allocations += counting_new::allocations;
+    const Projectile& p = sim.projectiles[*grenade];
+    bool on_jeep = false;
+    for (const ProjectileHit& h : p.hits) on_jeep = on_jeep || (h.name && *h.name == LONG_JEEP);
+    named += on_jeep ? 1 : 0;
+  }
+  ASSERT_EQ(sim.projectiles[*grenade].state, ProjectileState::Flying) << "its fuse still burns";
+  EXPECT_EQ(named, 60) << "it lay on the jeep and named it every tick";
+  EXPECT_EQ(allocations, 0u);
 }
 
 // Bullets through the long-named soldier's head: each hit names him.
