@@ -1,9 +1,11 @@
 // Real mods give their templates names too long to sit inside a string's own room ("Japanese_Infantry_Soldier").
-// The hits that name what they met share the name made with the object, so a firefight's bullets through a soldier
-// of such a mod still cost no allocation.
+// The contacts and hits that name what they met share the name made with the object, so a grenade lying on a jeep
+// of such a mod and a firefight's bullets through its soldier still cost no allocation.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -52,8 +54,8 @@ base::IoResult<void> write_text(const std::filesystem::path& folder, std::string
                                 std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-// A small mod over the demo mod that adds one soldier, the demo's first soldier under a long name, the way a mod
-// adds a side's infantry: a loose object script of its own.
+// A small mod over the demo mod that adds a soldier (the demo's first soldier under a long name) and a jeep, the way
+// a mod adds its own: loose object scripts of its own.
 class LongNameAllocations : public DemoGameSuite {
  protected:
   static std::unique_ptr<Level> load_long_names() {
@@ -65,7 +67,7 @@ class LongNameAllocations : public DemoGameSuite {
     std::string soldier = soldiers.substr(first, second - first);
     soldier.replace(create.size(), gamemaker::DEMO_SOLDIER_1.size(), LONG_SOLDIER);
     const std::string init =
-        "rem *** Long_Names: one more soldier ***\r\n"
+        "rem *** Long_Names: a soldier and a jeep more ***\r\n"
         "game.addModPath Mods/Long_Names/\r\n"
         "game.addModPath Mods/demo_mod/\r\n"
         "game.addModPath Mods/BF1942/\r\n";
