@@ -2,6 +2,7 @@
 // The contacts and hits that name what they met share the name made with the object, so a grenade lying on a jeep
 // of such a mod and a firefight's bullets through its soldier still cost no allocation.
 #include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "gamemaker/demo_projectiles.h"
+#include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/level_ground.h"
@@ -21,6 +23,9 @@
 #include "gamemaker/soldier_anims.h"
 #include "sim/create/object_factory.h"
 #include "sim/demo_game_suite.h"
+#include "sim/entry/entry.h"
+#include "sim/players/player_rules.h"
+#include "sim/replica/capture.h"
 #include "sim/geometry.h"
 #include "sim/projectile_step.h"
 #include "sim/round_start.h"
@@ -152,6 +157,66 @@ TEST_F(LongNameAllocations, HitsOnALongNamedSoldierAllocateNothing) {
   counting_new::counting = false;
   EXPECT_EQ(hits, 100u);
   EXPECT_EQ(counting_new::allocations, 0u);
+}
+
+}  // namespace
+}  // namespace sim::testing
+
+namespace sim::testing {
+namespace {
+
+// The demo tank's coaxial gun fires rounds whose template name is long ("PanzerIV_CoaxBullet"). Once the rows of
+// its first rounds may be handed out again, a gunner holding fire through the reload and on makes
+// shots, requests and creation-log entries that share the gun's name: only the history logs' growth allocates.
+TEST_F(LongNameAllocations, ACoaxialGunsLongNamedRoundsAllocateNothingButTheLogsGrowth) {
+  static_assert(gamemaker::DEMO_TANK_COAX_BULLET.size() > 15);
+  std::unique_ptr<Level> level = load("conquest");
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  start_round(sim);
+  const PlayerRow p = players::add_player(sim, Side::One, false);
+  for (int i = 0; i < 200 && !sim.players[p].in_play; ++i) tick(sim);
+  ASSERT_TRUE(sim.players[p].in_play);
+  const auto made = create::create_object(sim, gamemaker::DEMO_TANK, {256, 80, 256}, IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+  const ObjectRow tank = std::get<ObjectRow>(*made);
+  entry::enter_seat(sim, *sim.players[p].soldier, tank, 1);
+  const ControlInput fire{.input = 8, .value = 1};
+  const auto hold = [&](int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      replica::apply_inputs(sim, p.value, std::span(&fire, 1));
+      tick(sim);
+    }
+  };
+  hold(30);  // a magazine
+  for (int t = 0; t < 400; ++t) {  // the gunner lets go; the first rounds ended more than 10 s ago
+    replica::apply_inputs(sim, p.value, {});
+    tick(sim);
+  }
+  const size_t rows = sim.projectiles.size();
+  const size_t shots_before = sim.spawn_log.entries.size();
+  uint64_t allocations = 0, growths = 0;
+  for (int t = 0; t < 20; ++t) {  // fewer rounds than the first magazine left rows
+    const size_t caps[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
+                           sim.damage_log.entries.capacity()};
+    replica::apply_inputs(sim, p.value, std::span(&fire, 1));
+    counting_new::allocations = 0;
+    counting_new::counting = true;
+    tick(sim);
+    counting_new::counting = false;
+    allocations += counting_new::allocations;
+    const size_t after[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
+                            sim.damage_log.entries.capacity()};
+    for (size_t i = 0; i < std::size(caps); ++i) growths += caps[i] != after[i] ? 1 : 0;
+  }
+  ASSERT_GT(sim.spawn_log.entries.size(), shots_before + 5) << "he fired on";
+  bool long_named = false;
+  for (size_t i = shots_before; i < sim.spawn_log.entries.size(); ++i) {
+    long_named = long_named || sim.spawn_log.entries[i].template_name == gamemaker::DEMO_TANK_COAX_BULLET;
+  }
+  EXPECT_TRUE(long_named) << "its rounds carry the long name";
+  EXPECT_EQ(sim.projectiles.size(), rows) << "into the rows of the first";
+  EXPECT_EQ(allocations, growths);
 }
 
 }  // namespace
