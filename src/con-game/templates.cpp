@@ -1,11 +1,13 @@
 // The reading side of the template registry: template lookup by namespace and name, property lookup on one
 // template, and the one removal the start-up sequence makes. Lookups never scan the templates: they are one
-// probe of the hash map, with a lower-case copy of a name made only when it holds a capital letter.
+// probe of the hash map, with a lower-case copy of a name made only when it holds a capital letter, on the stack.
 #include "con-game/templates.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -19,11 +21,24 @@ bool has_ascii_upper(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+// Where a lookup keeps its lower-case copy of a name: on the stack for every name a template or property has in
+// practice (mods write names such as "PanzerIV_CoaxBullet" per shot), on the heap only past that.
+struct LowerScratch {
+  static constexpr size_t ROOM = 128;
+  std::array<char, ROOM> room;
+  std::string spill;
+};
+
 // `text` ASCII-lowercased, in `scratch` only when something changes.
-std::string_view lowered(std::string_view text, std::string& scratch) {
+std::string_view lowered(std::string_view text, LowerScratch& scratch) {
   if (!has_ascii_upper(text)) return text;
-  scratch = base::ascii_lower(text);
-  return scratch;
+  if (text.size() > LowerScratch::ROOM) {
+    scratch.spill = base::ascii_lower(text);
+    return scratch.spill;
+  }
+  std::transform(text.begin(), text.end(), scratch.room.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return std::string_view(scratch.room.data(), text.size());
 }
 
 bool property_matches(std::string_view stored, std::string_view asked) {
@@ -60,7 +75,7 @@ std::string name_key(std::string_view ns, std::string_view name) {
 
 std::optional<std::span<const std::string>> last_property(std::span<const Property> properties,
                                                           std::string_view name) {
-  std::string scratch;
+  LowerScratch scratch;
   std::string_view asked = lowered(name, scratch);
   for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
     if (property_matches(it->name, asked)) return std::span<const std::string>(it->values);
@@ -73,7 +88,7 @@ std::optional<std::span<const std::string>> Template::get(std::string_view prope
 }
 
 std::vector<std::span<const std::string>> Template::get_all(std::string_view property) const {
-  std::string scratch;
+  LowerScratch scratch;
   std::string_view asked = lowered(property, scratch);
   std::vector<std::span<const std::string>> out;
   for (const Property& p : properties) {
@@ -83,7 +98,7 @@ std::vector<std::span<const std::string>> Template::get_all(std::string_view pro
 }
 
 const Template* TemplateRegistry::find(std::string_view ns, std::string_view name) const {
-  std::string ns_scratch, name_scratch;
+  LowerScratch ns_scratch, name_scratch;
   std::string_view ns_key = lowered(ns, ns_scratch);
   std::string_view key = is_case_keeping(ns_key) ? name : lowered(name, name_scratch);
   auto it = templates.find(TemplateKeyView{ns_key, key});

@@ -13,6 +13,7 @@
 #include "sim/contact.h"
 #include "sim/geometry.h"
 #include "sim/vectors.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
@@ -135,7 +136,7 @@ struct ContactAccumulator {
 
 // One pushing contact of a part this tick.
 struct ImpulseEntry {
-  std::string source;          // the obstacle's template or the other body's name; empty for ground and water
+  SharedName source;           // the obstacle's template or the other body's name; empty for ground and water
   uint32_t material = 0;
   uint32_t other_material = 0;
   Vec3 offset{};               // contact point minus the part's reference point

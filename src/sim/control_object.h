@@ -22,6 +22,7 @@
 #include "sim/seats.h"
 #include "sim/soldier.h"
 #include "sim/vectors.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
@@ -98,7 +99,7 @@ struct SonarTemplate {
 
 struct ControlObject {
   // Identity.
-  std::string template_name;
+  SharedName template_name;  // shared by the hits that name the object
   ObjectRow own_row;      // the object's own row, written when it enters the table
   // Creation number from the Sim's object_counter, counting from 1. Wide enough for every value of the signed
   // counter and of the unsigned serial the snapshots send.

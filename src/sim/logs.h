@@ -14,6 +14,7 @@
 #include "sim/requests.h"
 #include "sim/rows.h"
 #include "sim/vectors.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
@@ -92,7 +93,7 @@ struct KitPickupEntry {
 struct SpawnLogEntry {
   uint64_t tick = 0;
   ObjectRow source;  // the row that asked
-  std::string template_name;  // what was asked for
+  SharedName template_name;  // what was asked for
   firearms::Shot shot;
   std::optional<ProjectileRow> projectile;  // the projectile made, if any
 };

@@ -10,11 +10,12 @@
 #include "sim/body.h"
 #include "sim/craft.h"
 #include "sim/craft_step.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
 struct Mover {
-  std::string name;    // the template name
+  SharedName name;     // the template name, shared by the contacts that name the body
   Craft craft;         // its parts list is the vehicle physics' moving parts
   BodyState body;
   std::vector<MoverPart> parts;

@@ -13,6 +13,7 @@
 #include "sim/collision_mesh.h"
 #include "sim/rows.h"
 #include "sim/vectors.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
@@ -21,7 +22,7 @@ struct Level;
 struct Obstacle {
   std::optional<ObjectRow> owner;  // the object that carries it; none for every static obstacle
   std::optional<ProjectileRow> projectile;  // the projectile that carries it, for a projectile's shapes
-  std::string template_name;      // the object template, as written where it was defined
+  SharedName template_name;       // the object template, as written where it was defined
   std::vector<std::shared_ptr<const CollisionMesh>> meshes;  // in file order; empty: never tested
   Vec3 local_min;                 // box of all meshes in the mesh's own frame, unscaled
   Vec3 local_max;

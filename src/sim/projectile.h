@@ -13,6 +13,7 @@
 #include "sim/mover.h"
 #include "sim/rows.h"
 #include "sim/vectors.h"
+#include "sim/shared_name.h"
 
 namespace sim {
 
@@ -73,7 +74,7 @@ struct ProjectileHit {
   ProjectileHitKind kind = ProjectileHitKind::World;
   ObjectRow row{};                  // the object hit, for an object hit only
   std::optional<uint64_t> part;     // the bone's index in the skeleton, for a bone hit only
-  std::optional<std::string> name;  // the obstacle's or object's name; none for the terrain and the water
+  std::optional<SharedName> name;  // the obstacle's or object's name; none for the terrain and the water
   uint64_t tick = 0;
   Vec3 point{};
   Vec3 normal{};

@@ -11,13 +11,14 @@
 #include "sim/projectile.h"
 #include "sim/rows.h"
 #include "sim/vectors.h"
+#include "sim/shared_name.h"
 
 namespace projectile {
 
 // One contact of the body: with an object (its row) or the world (an obstacle by name, or the terrain and water
 // without one).
 struct BodyContact {
-  std::optional<std::string> name;
+  std::optional<sim::SharedName> name;
   sim::ProjectileHitKind kind = sim::ProjectileHitKind::World;
   sim::ObjectRow row{};
   int32_t material = 0;

@@ -49,7 +49,7 @@ std::optional<sim::ProjectileRow> resolve_strike(sim::Sim& sim, sim::ObjectRow s
     weapon = held(sim, soldier);
     if (weapon) weapon->strike_projectile.reset();
   }
-  const std::string name = weapon ? weapon->tmpl->projectile_template : std::string();
+  const sim::SharedName name = weapon ? weapon->tmpl->projectile_template : sim::SharedName();
   const std::optional<sim::ProjectileRow> made = spawn(sim, name, shot.frame, shot.position, {}, shot.spin);
   if (!made) return std::nullopt;
   if ((weapon = held(sim, soldier))) weapon->strike_projectile = made;

@@ -13,6 +13,7 @@
 #include "base/vec3.h"
 #include "con-game/templates.h"
 #include "sim/create/property_value.h"
+#include "sim/shared_name.h"
 
 namespace firearms {
 
@@ -25,7 +26,7 @@ inline constexpr uint64_t INPUT_ALT_FIRE = 23;  // c_PIAltFire
 
 // What a soldier's tracer rifle fires instead of its normal projectile, and how often.
 struct Tracer {
-  std::string tracer_template;
+  sim::SharedName tracer_template;
   create::RandomValue tracer_interval;  // shots between tracers
 };
 
@@ -39,7 +40,7 @@ struct HandDeviation {
 
 struct FirearmTemplate {
   std::string name;
-  std::string projectile_template;                // normal shot's projectile
+  sim::SharedName projectile_template;              // normal shot's projectile
   std::vector<base::Vec3f> positions;             // extra muzzle offsets, one per firing position
   std::vector<base::Vec3f> position_rotations;    // yaw, pitch, roll per firing position [deg]
   std::optional<Tracer> tracer;

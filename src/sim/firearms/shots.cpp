@@ -112,7 +112,7 @@ std::vector<Shot> firing_positions(WeaponState& s, const ShotInput& in) {
   return shots;
 }
 
-std::string next_projectile_name(WeaponState& s) {
+const sim::SharedName& next_projectile_name(WeaponState& s) {
   const FirearmTemplate& t = *s.tmpl;
   if (!t.tracer) return t.projectile_template;
   const int64_t n = static_cast<int64_t>(t.positions.size());

@@ -10,6 +10,7 @@
 #include "sim/firearms/shot.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/vectors.h"
+#include "sim/shared_name.h"
 
 namespace firearms {
 
@@ -52,7 +53,7 @@ void firing_positions(WeaponState& s, const ShotInput& in, Emit&& emit) {
 // The same as a list.
 std::vector<Shot> firing_positions(WeaponState& state, const ShotInput& input);
 // The projectile template of the next projectile; once per Shot, in order.
-std::string next_projectile_name(WeaponState& state);
+const sim::SharedName& next_projectile_name(WeaponState& state);
 
 // The movement inputs of a hand weapon's spread; a vehicle's weapons pass none.
 struct SpreadInputs {
