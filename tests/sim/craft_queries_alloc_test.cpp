@@ -36,15 +36,14 @@ TEST(CraftQueryAllocations, AskingAgainWithTheKeptPosesAllocatesNothing) {
   ASSERT_EQ(split.horizontal, 60.0f);
   ASSERT_EQ(split.vertical, 20.0f);
 
-  counting_new::allocations = 0;
-  counting_new::counting = true;
-  for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(craft::vehicle_class(*plane, poses), kind);
-    EXPECT_EQ(craft::lift_throttle_sign(*plane, kind, poses), sign);
-    EXPECT_EQ(craft::thrust_split(*plane, poses).vertical, split.vertical);
-  }
-  counting_new::counting = false;
-  EXPECT_EQ(counting_new::allocations, 0u);
+  const uint64_t allocations = counting_new::allocations_of([&] {
+    for (int i = 0; i < 100; ++i) {
+      EXPECT_EQ(craft::vehicle_class(*plane, poses), kind);
+      EXPECT_EQ(craft::lift_throttle_sign(*plane, kind, poses), sign);
+      EXPECT_EQ(craft::thrust_split(*plane, poses).vertical, split.vertical);
+    }
+  });
+  EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

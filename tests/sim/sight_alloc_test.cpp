@@ -24,13 +24,12 @@ TEST(SightAllocations, NoneAfterWarmUp) {
   };
   int blocked = 0;
   for (const auto& [a, b] : lines) blocked += sight_blocked(*level, a, b);  // warm-up
-  counting_new::allocations = 0;
-  counting_new::counting = true;
-  for (int round = 0; round < 50; ++round) {
-    for (const auto& [a, b] : lines) blocked += sight_blocked(*level, a, b);
-  }
-  counting_new::counting = false;
-  EXPECT_EQ(counting_new::allocations, 0u);
+  const uint64_t allocations = counting_new::allocations_of([&] {
+    for (int round = 0; round < 50; ++round) {
+      for (const auto& [a, b] : lines) blocked += sight_blocked(*level, a, b);
+    }
+  });
+  EXPECT_EQ(allocations, 0u);
   EXPECT_GT(blocked, 0);
 }
 

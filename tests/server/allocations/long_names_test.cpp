@@ -1,8 +1,8 @@
 // Real mods give their templates names too long to sit inside a string's own room ("Japanese_Infantry_Soldier").
 // The contacts and hits that name what they met share the name made with the object, so a grenade lying on a jeep
 // of such a mod and a firefight's bullets through its soldier still cost no allocation.
+#include <array>
 #include <cstdint>
-#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,6 +31,7 @@
 #include "sim/round_start.h"
 #include "sim/spawn.h"
 #include "sim/tick/tick.h"
+#include "log_room.h"
 #include "support/counting_new.h"
 
 namespace sim::testing {
@@ -110,11 +111,7 @@ TEST_F(LongNameAllocations, AGrenadeLyingOnALongNamedJeepAllocatesNothing) {
   uint64_t allocations = 0;
   int named = 0;
   for (int t = 0; t < 60; ++t) {
-    counting_new::allocations = 0;
-    counting_new::counting = true;
-    tick(sim);
-    counting_new::counting = false;
-    allocations += counting_new::allocations;
+    allocations += counting_new::allocations_of([&] { tick(sim); });
     const Projectile& p = sim.projectiles[*grenade];
     bool on_jeep = false;
     for (const ProjectileHit& h : p.hits) on_jeep = on_jeep || (h.name && *h.name == LONG_JEEP);
@@ -147,16 +144,15 @@ TEST_F(LongNameAllocations, HitsOnALongNamedSoldierAllocateNothing) {
   ASSERT_EQ(first->row, *soldier);
   ASSERT_TRUE(first->name);
   EXPECT_EQ(*first->name, LONG_SOLDIER);
-  counting_new::allocations = 0;
-  counting_new::counting = true;
   uint64_t hits = 0;
-  for (int i = 0; i < 100; ++i) {
-    const std::optional<ProjectileHit> h = projectile::hit_test(sim.projectiles[*bullet], world, dt);
-    hits += h && h->name && *h->name == LONG_SOLDIER ? 1 : 0;
-  }
-  counting_new::counting = false;
+  const uint64_t allocations = counting_new::allocations_of([&] {
+    for (int i = 0; i < 100; ++i) {
+      const std::optional<ProjectileHit> h = projectile::hit_test(sim.projectiles[*bullet], world, dt);
+      hits += h && h->name && *h->name == LONG_SOLDIER ? 1 : 0;
+    }
+  });
   EXPECT_EQ(hits, 100u);
-  EXPECT_EQ(counting_new::allocations, 0u);
+  EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace
@@ -195,19 +191,12 @@ TEST_F(LongNameAllocations, ACoaxialGunsLongNamedRoundsAllocateNothingButTheLogs
   }
   const size_t rows = sim.projectiles.size();
   const size_t shots_before = sim.spawn_log.entries.size();
-  uint64_t allocations = 0, growths = 0;
+  uint64_t allocations = 0, grown = 0;
   for (int t = 0; t < 20; ++t) {  // fewer rounds than the first magazine left rows
-    const size_t caps[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
-                           sim.damage_log.entries.capacity()};
+    const std::array<size_t, 4> before = history_log_room(sim);
     replica::apply_inputs(sim, p.value, std::span(&fire, 1));
-    counting_new::allocations = 0;
-    counting_new::counting = true;
-    tick(sim);
-    counting_new::counting = false;
-    allocations += counting_new::allocations;
-    const size_t after[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
-                            sim.damage_log.entries.capacity()};
-    for (size_t i = 0; i < std::size(caps); ++i) growths += caps[i] != after[i] ? 1 : 0;
+    allocations += counting_new::allocations_of([&] { tick(sim); });
+    grown += growths(before, history_log_room(sim));
   }
   ASSERT_GT(sim.spawn_log.entries.size(), shots_before + 5) << "he fired on";
   bool long_named = false;
@@ -216,7 +205,7 @@ TEST_F(LongNameAllocations, ACoaxialGunsLongNamedRoundsAllocateNothingButTheLogs
   }
   EXPECT_TRUE(long_named) << "its rounds carry the long name";
   EXPECT_EQ(sim.projectiles.size(), rows) << "into the rows of the first";
-  EXPECT_EQ(allocations, growths);
+  EXPECT_EQ(allocations, grown);
 }
 
 }  // namespace

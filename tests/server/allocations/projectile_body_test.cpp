@@ -50,11 +50,7 @@ TEST_F(BodyAllocations, ABouncingAndLyingGrenadeAllocatesNothing) {
   uint64_t allocations = 0;
   int touching = 0;
   for (int t = 0; t < 70; ++t) {
-    counting_new::allocations = 0;
-    counting_new::counting = true;
-    tick(sim);
-    counting_new::counting = false;
-    allocations += counting_new::allocations;
+    allocations += counting_new::allocations_of([&] { tick(sim); });
     touching += sim.projectiles[grenade].hits.empty() ? 0 : 1;
   }
   const Projectile& p = sim.projectiles[grenade];

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <iterator>
 #include <variant>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "sim/players/player_rules.h"
 #include "sim/replica/capture.h"
 #include "sim/firearms/firearm_template.h"
+#include "log_room.h"
 #include "support/counting_new.h"
 
 namespace sim::testing {
@@ -63,15 +63,6 @@ void FirefightAllocations::join(JoinedPlayer& p, std::optional<uint64_t> kit) {
   if (kit) sim.players[p.row].kit = players::clamp_kit(sim, Side::One, *kit);
   for (int t = 0; t < 300 && !(sim.players[p.row].in_play && sim.players[p.row].soldier); ++t) tick(sim);
   ASSERT_TRUE(sim.players[p.row].soldier);
-}
-
-// One tick with its allocations counted.
-uint64_t counted_tick(Sim& sim) {
-  counting_new::allocations = 0;
-  counting_new::counting = true;
-  tick(sim);
-  counting_new::counting = false;
-  return counting_new::allocations;
 }
 
 float ground(float x, float z) {
@@ -119,16 +110,15 @@ TEST_F(FirefightAllocations, HitsOnBonesAndPartsAllocateNothing) {
   EXPECT_EQ(part->kind, ProjectileHitKind::Object);
   EXPECT_EQ(part->row, jeep);
   EXPECT_FALSE(part->part) << "a part hit";
-  counting_new::allocations = 0;
-  counting_new::counting = true;
   uint64_t hits = 0;
-  for (int i = 0; i < 100; ++i) {
-    hits += shoot(*at_head) ? 1 : 0;
-    hits += shoot(*at_jeep) ? 1 : 0;
-  }
-  counting_new::counting = false;
+  const uint64_t allocations = counting_new::allocations_of([&] {
+    for (int i = 0; i < 100; ++i) {
+      hits += shoot(*at_head) ? 1 : 0;
+      hits += shoot(*at_jeep) ? 1 : 0;
+    }
+  });
   EXPECT_EQ(hits, 200u);
-  EXPECT_EQ(counting_new::allocations, 0u);
+  EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace
@@ -158,20 +148,17 @@ TEST_F(FirefightAllocations, ASecondMagazineAllocatesNothingButTheLogsGrowth) {
   hold({}, 400);  // his first bullets ended more than 10 s ago
   const size_t shots_before = sim.spawn_log.entries.size();
   const size_t hits_before = sim.hit_log.entries.size();
-  uint64_t allocations = 0, growths = 0;
+  uint64_t allocations = 0, grown = 0;
   for (int t = 0; t < 120; ++t) {
-    const size_t caps[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
-                           sim.damage_log.entries.capacity()};
+    const std::array<size_t, 4> before = history_log_room(sim);
     replica::apply_inputs(sim, p.row.value, fire);
-    allocations += counted_tick(sim);
-    const size_t after[] = {sim.hit_log.entries.capacity(), sim.hit_log2.capacity(), sim.spawn_log.entries.capacity(),
-                            sim.damage_log.entries.capacity()};
-    for (size_t i = 0; i < std::size(caps); ++i) growths += caps[i] != after[i] ? 1 : 0;
+    allocations += counting_new::allocations_of([&] { tick(sim); });
+    grown += growths(before, history_log_room(sim));
   }
   EXPECT_GT(sim.spawn_log.entries.size(), shots_before + 10) << "he fired his second magazine";
   EXPECT_GT(sim.hit_log.entries.size(), hits_before) << "and his bullets hit";
   EXPECT_EQ(sim.projectiles.size(), rows) << "into the rows of the first";
-  EXPECT_EQ(allocations, growths);
+  EXPECT_EQ(allocations, grown);
 }
 
 }  // namespace
@@ -208,16 +195,15 @@ TEST_F(FirefightAllocations, ALyingMineAndItsRecordAllocateNothing) {
     return std::array<size_t, 4>{sim.hit_log.entries.capacity(), sim.hit_log2.capacity(),
                                  sim.projectile_work.capacity(), sim.projectile_copy.hits.capacity()};
   };
-  uint64_t allocations = 0, growths = 0;
+  uint64_t allocations = 0, grown = 0;
   for (int t = 0; t < 90; ++t) {
     const std::array<size_t, 4> before = capacities();
-    allocations += counted_tick(sim);
-    const std::array<size_t, 4> after = capacities();
-    for (size_t i = 0; i < before.size(); ++i) growths += before[i] != after[i] ? 1 : 0;
+    allocations += counting_new::allocations_of([&] { tick(sim); });
+    grown += growths(before, capacities());
   }
   ASSERT_EQ(sim.explosives.size(), 1u);
   ASSERT_EQ(sim.projectiles[sim.explosives[0].projectiles.at(0)].state, ProjectileState::Flying) << "it lies";
-  EXPECT_EQ(allocations, growths);
+  EXPECT_EQ(allocations, grown);
 }
 
 }  // namespace

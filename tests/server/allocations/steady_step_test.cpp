@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,18 +26,12 @@ TEST(SteadyStep, ThreeHundredStepsOfTheRecordedGameAllocateNothing) {
   for (uint64_t i = 0; i < COUNTED_STEPS; ++i) {
     game.prepare_step();
     // The step as server::step runs it, in its two halves, the tick's share counted apart.
-    counting_new::allocations = 0;
-    counting_new::counting = true;
-    server::advance(*game.game);
-    counting_new::counting = false;
-    in_tick += counting_new::allocations;
-    in_tick_max = std::max(in_tick_max, counting_new::allocations);
-    counting_new::allocations = 0;
-    counting_new::counting = true;
-    const auto& payloads = server::snapshots(*game.game);
-    counting_new::counting = false;
-    outside_tick += counting_new::allocations;
-    game.note(payloads);
+    const uint64_t step_tick = counting_new::allocations_of([&] { server::advance(*game.game); });
+    in_tick += step_tick;
+    in_tick_max = std::max(in_tick_max, step_tick);
+    const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>* payloads = nullptr;
+    outside_tick += counting_new::allocations_of([&] { payloads = &server::snapshots(*game.game); });
+    game.note(*payloads);
     game.step_number += 1;
   }
   std::printf("allocations in %llu steps: %llu in the capture and the snapshots, %llu in the inputs, the tick and "
