@@ -6,15 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "gamemaker/game_folder.h"
 #include "gamemaker/level_house.h"
 #include "gamemaker/soldier_anims.h"
 
 namespace gamemaker {
 namespace {
-
-RfaFile script(std::string path, std::string_view text) {
-  return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
-}
 
 // The jeep burns out once critical and suffers lying on its roof; it rams hard.
 constexpr std::string_view JEEP_TWEAKS =
@@ -184,22 +181,22 @@ std::vector<uint8_t> surface_mesh(const Box& box) {
 void add_demo_armour(ModLayout& mod, std::string_view level, const DemoTerrain& terrain) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   auto& objects = archive_in(mod, "objects.rfa", fast).files;
-  objects.push_back(script("objects/vehicles/land/Willys/Tweaks.con", JEEP_TWEAKS));
-  objects.push_back(script("objects/vehicles/land/PanzerIV/tweaks.con", TANK_TWEAKS));
-  objects.push_back(script("objects/Vehicles/Sea/PTBoat/Tweaks.con", BOAT_TWEAKS));
-  objects.push_back(script("objects/vehicles/Air/Spitfire/Tweaks.con", PLANE_TWEAKS));
-  objects.push_back(script("objects/Vehicles/Land/Opel_Blitz/Tweaks.con", TRUCK_TWEAKS));
-  objects.push_back(script("objects/Props/Crate_Wood/Tweaks.con", CRATE_TWEAKS));
-  objects.push_back(script("objects/soldiers/Common/Tweaks.con", soldier_tweaks()));
-  objects.push_back(script("objects/HandWeapons/K98_Scoped/Tweaks.con", bullet_tweaks({"k98_tracer"})));
-  objects.push_back(script("objects/weapons/Handheld/Projectiles/Tweaks.con", bullet_tweaks({"K98_Bullet"})));
-  objects.push_back(script("objects/handweapons/Walther/tweaks.con", bullet_tweaks({"Walther_Bullet"})));
-  objects.push_back(script("objects/handweapons/MP40/Tweaks.con", bullet_tweaks({"MP40Bullet"})));
-  objects.push_back(script("objects/handweapons/Thompson/Tweaks.con", bullet_tweaks({"ThompsonBullet"})));
-  objects.push_back(script("objects/vehicles/land/PanzerIV/Tweaks_Guns.con",
+  objects.push_back(text_file("objects/vehicles/land/Willys/Tweaks.con", JEEP_TWEAKS));
+  objects.push_back(text_file("objects/vehicles/land/PanzerIV/tweaks.con", TANK_TWEAKS));
+  objects.push_back(text_file("objects/Vehicles/Sea/PTBoat/Tweaks.con", BOAT_TWEAKS));
+  objects.push_back(text_file("objects/vehicles/Air/Spitfire/Tweaks.con", PLANE_TWEAKS));
+  objects.push_back(text_file("objects/Vehicles/Land/Opel_Blitz/Tweaks.con", TRUCK_TWEAKS));
+  objects.push_back(text_file("objects/Props/Crate_Wood/Tweaks.con", CRATE_TWEAKS));
+  objects.push_back(text_file("objects/soldiers/Common/Tweaks.con", soldier_tweaks()));
+  objects.push_back(text_file("objects/HandWeapons/K98_Scoped/Tweaks.con", bullet_tweaks({"k98_tracer"})));
+  objects.push_back(text_file("objects/weapons/Handheld/Projectiles/Tweaks.con", bullet_tweaks({"K98_Bullet"})));
+  objects.push_back(text_file("objects/handweapons/Walther/tweaks.con", bullet_tweaks({"Walther_Bullet"})));
+  objects.push_back(text_file("objects/handweapons/MP40/Tweaks.con", bullet_tweaks({"MP40Bullet"})));
+  objects.push_back(text_file("objects/handweapons/Thompson/Tweaks.con", bullet_tweaks({"ThompsonBullet"})));
+  objects.push_back(text_file("objects/vehicles/land/PanzerIV/Tweaks_Guns.con",
                            bullet_tweaks({"PanzerIV_CoaxBullet", "PanzerIV_CoaxTracer"})));
-  objects.push_back(script("objects/vehicles/Air/Spitfire/Weapons_Tweaks.con", bullet_tweaks({"Spitfire_Bullet"})));
-  objects.push_back(script("objects/Props/Surfaces/Objects.con", SURFACE_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Spitfire/Weapons_Tweaks.con", bullet_tweaks({"Spitfire_Bullet"})));
+  objects.push_back(text_file("objects/Props/Surfaces/Objects.con", SURFACE_OBJECTS));
 
   RfaFile& materials = file_in(archive_in(mod, "bf1942/game.rfa", RfaOptions{.compression = RfaCompression::Lzo1x999}).files,
                                "bf1942/game/MaterialManagerSettings.con");

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "gamemaker/game_folder.h"
+
 namespace gamemaker {
 namespace {
-
-RfaFile script(std::string path, std::string_view text) {
-  return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
-}
 
 // The car engine runs on the throttle (its roll axis); the front axle below it steers by input number 0, the yaw.
 // Four sprung wheels hang below the engine: the rear pair driven by it, the front pair on the steering axle
@@ -231,10 +229,10 @@ constexpr std::string_view PLANE_PHYSICS =
 }  // namespace
 
 void add_demo_vehicle_physics(std::vector<RfaFile>& objects) {
-  objects.push_back(script("objects/vehicles/land/Willys/Physics.con", JEEP_PHYSICS));
-  objects.push_back(script("objects/vehicles/land/PanzerIV/physics.con", TANK_PHYSICS));
-  objects.push_back(script("objects/Vehicles/Sea/PTBoat/Physics.con", BOAT_PHYSICS));
-  objects.push_back(script("objects/vehicles/Air/Spitfire/Physics.con", PLANE_PHYSICS));
+  objects.push_back(text_file("objects/vehicles/land/Willys/Physics.con", JEEP_PHYSICS));
+  objects.push_back(text_file("objects/vehicles/land/PanzerIV/physics.con", TANK_PHYSICS));
+  objects.push_back(text_file("objects/Vehicles/Sea/PTBoat/Physics.con", BOAT_PHYSICS));
+  objects.push_back(text_file("objects/vehicles/Air/Spitfire/Physics.con", PLANE_PHYSICS));
 }
 
 }  // namespace gamemaker

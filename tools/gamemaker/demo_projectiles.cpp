@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "gamemaker/game_folder.h"
+
 namespace gamemaker {
 namespace {
 
@@ -114,10 +116,6 @@ std::vector<uint8_t> box_file(const Box& box) {
   return sm_bytes(mesh);
 }
 
-RfaFile script(std::string path, const std::string& text) {
-  return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
-}
-
 }  // namespace
 
 void add_demo_projectiles(ModLayout& mod) {
@@ -125,8 +123,8 @@ void add_demo_projectiles(ModLayout& mod) {
   meshes.push_back(RfaFile{.name = "standardmesh/weapons/StickGrenade.sm", .data = box_file(DEMO_GRENADE_BOX)});
   meshes.push_back(RfaFile{.name = "standardmesh/Misc/SupplyCrate.sm", .data = box_file(DEMO_CRATE_DROP_BOX)});
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
-  objects.push_back(script("objects/weapons/Handheld/Projectiles/Objects.con", projectile_objects()));
-  objects.push_back(script("objects/Weapons/Naval/Torpedo/objects.con", naval_and_air_objects()));
+  objects.push_back(text_file("objects/weapons/Handheld/Projectiles/Objects.con", projectile_objects()));
+  objects.push_back(text_file("objects/Weapons/Naval/Torpedo/objects.con", naval_and_air_objects()));
 }
 
 }  // namespace gamemaker

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "gamemaker/demo_physics.h"
+#include "gamemaker/game_folder.h"
 #include "gamemaker/mesh_writer.h"
 
 namespace gamemaker {
 
 namespace {
-
-RfaFile script(std::string path, std::string_view text) {
-  return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
-}
 
 // Driver (seat 0) and passenger (seat 1), one door each, both exits on their own side.
 constexpr std::string_view JEEP_OBJECTS =
@@ -301,11 +298,11 @@ void add_demo_vehicles(ModLayout& mod) {
   for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
 
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
-  objects.push_back(script("objects/vehicles/land/Willys/Objects.con", JEEP_OBJECTS));
-  objects.push_back(script("objects/vehicles/land/Willys/Lods.con", JEEP_LODS));
-  objects.push_back(script("objects/vehicles/land/PanzerIV/objects.con", TANK_OBJECTS));
-  objects.push_back(script("objects/Vehicles/Sea/PTBoat/Objects.con", BOAT_OBJECTS));
-  objects.push_back(script("objects/vehicles/Air/Spitfire/objects.con", PLANE_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/land/Willys/Objects.con", JEEP_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/land/Willys/Lods.con", JEEP_LODS));
+  objects.push_back(text_file("objects/vehicles/land/PanzerIV/objects.con", TANK_OBJECTS));
+  objects.push_back(text_file("objects/Vehicles/Sea/PTBoat/Objects.con", BOAT_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Spitfire/objects.con", PLANE_OBJECTS));
   add_demo_vehicle_physics(objects);
   add_demo_helicopter(mod);
   add_demo_fixed_gun(mod);

@@ -9,13 +9,10 @@
 #include <fmt/format.h>
 
 #include "gamemaker/animation_states.h"
+#include "gamemaker/game_folder.h"
 
 namespace gamemaker {
 namespace {
-
-RfaFile text(std::string name, std::string_view body) {
-  return RfaFile{.name = std::move(name), .data = base::Bytes(body.begin(), body.end())};
-}
 
 constexpr std::string_view RIFLE =
     "rem *** K98_Scoped: a tracer every fourth round, spread from moving and turning ***\r\n"
@@ -205,23 +202,23 @@ constexpr std::string_view RAISE_STATES =
 void add_demo_weapons(ModLayout& base, std::string_view level) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   auto& objects = archive_in(base, "objects.rfa", fast).files;
-  objects.push_back(text("objects/HandWeapons/K98_Scoped/Objects.con", RIFLE));
-  objects.push_back(text("objects/handweapons/Walther/objects.con", PISTOL));
-  objects.push_back(text("objects/HandWeapons/StickGrenade/Objects.con", GRENADE));
-  objects.push_back(text("objects/HandWeapons/Packs/Objects.con", PACKS));
-  objects.push_back(text("objects/HandWeapons/Explosives/Objects.con", EXPLOSIVES));
-  objects.push_back(text("objects/HandWeapons/Binoculars/objects.con", BINOCULARS));
-  objects.push_back(text("objects/Kits/OtherKits.con", KITS));
+  objects.push_back(text_file("objects/HandWeapons/K98_Scoped/Objects.con", RIFLE));
+  objects.push_back(text_file("objects/handweapons/Walther/objects.con", PISTOL));
+  objects.push_back(text_file("objects/HandWeapons/StickGrenade/Objects.con", GRENADE));
+  objects.push_back(text_file("objects/HandWeapons/Packs/Objects.con", PACKS));
+  objects.push_back(text_file("objects/HandWeapons/Explosives/Objects.con", EXPLOSIVES));
+  objects.push_back(text_file("objects/HandWeapons/Binoculars/objects.con", BINOCULARS));
+  objects.push_back(text_file("objects/Kits/OtherKits.con", KITS));
   // Runs after the plane's own objects.con, which creates the plane it adds the guns to.
-  objects.push_back(text("objects/vehicles/Air/Spitfire/Weapons.con", PLANE_GUNS));
+  objects.push_back(text_file("objects/vehicles/Air/Spitfire/Weapons.con", PLANE_GUNS));
 
   auto& animations = archive_in(base, "animations.rfa", RfaOptions{}).files;
-  animations.push_back(text(std::string(DEMO_RAISE_STATES), RAISE_STATES));
+  animations.push_back(text_file(std::string(DEMO_RAISE_STATES), RAISE_STATES));
   append_lines(file_in(animations, std::string(DEMO_ANIMATION_STATES)), "include Raise_States.inc\r\n");
 
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
-  files.push_back(text(dir + "/Conquest/Kits.con",
+  files.push_back(text_file(dir + "/Conquest/Kits.con",
                        "rem the kits beyond the conquest settings' own\r\n"
                        "game.setKit 1 2 GermanScout\r\n"
                        "game.setKit 1 3 GermanEngineer\r\n"));

@@ -8,13 +8,11 @@
 
 #include <fmt/format.h>
 
+#include "gamemaker/game_folder.h"
+
 namespace gamemaker {
 
 namespace {
-
-RfaFile script(std::string name, std::string_view text) {
-  return RfaFile{.name = std::move(name), .data = base::Bytes(text.begin(), text.end())};
-}
 
 void append_text(base::Bytes& data, std::string_view text) { data.insert(data.end(), text.begin(), text.end()); }
 
@@ -135,16 +133,16 @@ std::vector<RfaFile> level_world_scripts(std::string_view level, const DemoTerra
   std::string buildings = "rem *** buildings ***\r\n";
   for (const DemoPlacement& p : DEMO_BUILDINGS) buildings += placement_lines(p, terrain);
   return {
-      script(dir + "/Init/Terrain.con", terrain_script(level, terrain)),
-      script(dir + "/Conquest/ObjectSpawnTemplates.con", spawner_templates(level)),
-      script(dir + "/Conquest/ObjectSpawns.con", spawner_placements(terrain)),
-      script(dir + "/StaticObjects/Buildings.con", buildings),
+      text_file(dir + "/Init/Terrain.con", terrain_script(level, terrain)),
+      text_file(dir + "/Conquest/ObjectSpawnTemplates.con", spawner_templates(level)),
+      text_file(dir + "/Conquest/ObjectSpawns.con", spawner_placements(terrain)),
+      text_file(dir + "/StaticObjects/Buildings.con", buildings),
   };
 }
 
 std::vector<RfaFile> level_world_object_scripts() {
   return {
-      script("objects/buildings/Farmhouse/objects.con",
+      text_file("objects/buildings/Farmhouse/objects.con",
              "rem *** a farmhouse: walls, roof, chimney and a tree of random look ***\r\n"
              "ObjectTemplate.create Bundle Farmhouse\r\n"
              "ObjectTemplate.addTemplate Farmhouse_Walls\r\n"
@@ -163,7 +161,7 @@ std::vector<RfaFile> level_world_object_scripts() {
              "ObjectTemplate.create SimpleObject Farmhouse_Chimney\r\n"
              "ObjectTemplate.create SimpleObject Farmhouse_Tree1\r\n"
              "ObjectTemplate.geometry Tree_Pine_m\r\n"),
-      script("objects/buildings/Depot_Compound/objects.con",
+      text_file("objects/buildings/Depot_Compound/objects.con",
              "ObjectTemplate.create SimpleObject Depot_Wall\r\n"
              "ObjectTemplate.geometry Depot_Wall_m\r\n"
              "\r\n" +

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "base/unicode.h"
+#include "gamemaker/game_folder.h"
 #include "gamemaker/vfs_demo.h"
 
 namespace gamemaker {
@@ -98,15 +99,11 @@ std::string static_objects(const std::string& name) {
       name, base::ascii_lower(name));
 }
 
-RfaFile script(std::string path, std::string_view text) {
-  return RfaFile{.name = std::move(path), .data = base::Bytes(text.begin(), text.end())};
-}
-
 void add_game_scripts(ModLayout& base) {
   const RfaOptions best{.compression = RfaCompression::Lzo1x999};
   auto& game = archive_in(base, "bf1942/game.rfa", best).files;
   file_in(game, "bf1942/game/init.con") =
-      script("bf1942/game/init.con",
+      text_file("bf1942/game/init.con",
              "rem *** The game's own init: runs once, before any level script ***\r\n"
              "const c_default_tickets = 150\r\n"
              "game.setDefaultNumberOfTickets c_default_tickets\r\n"
@@ -121,23 +118,23 @@ void add_game_scripts(ModLayout& base) {
              "Object.create IntroCamera\r\n"
              "Object.absolutePosition 0/100/0\r\n"
              "run menu/menuInit\r\n");
-  file_in(game, "bf1942/game/menu/menuInit.con") = script("bf1942/game/menu/menuInit.con",
+  file_in(game, "bf1942/game/menu/menuInit.con") = text_file("bf1942/game/menu/menuInit.con",
                                                           "rem menu settings\r\n"
                                                           "renderer.setFogColor 120 130 140\r\n"
                                                           "console.setShowFPS 0\r\n");
   // The score scripts of the modes: conquest (and every other mode), team deathmatch and capture the flag.
-  file_in(game, "bf1942/game/ScoreManagerSettings.con") = script("bf1942/game/ScoreManagerSettings.con",
+  file_in(game, "bf1942/game/ScoreManagerSettings.con") = text_file("bf1942/game/ScoreManagerSettings.con",
                                                                  "rem points per event\r\n"
                                                                  "ScoreManager.kill 2\r\n"
                                                                  "ScoreManager.death 0\r\n"
                                                                  "scoremanager.Capture 10\r\n");
-  file_in(game, "bf1942/game/ScoreManagerSettingsTDM.con") = script("bf1942/game/ScoreManagerSettingsTDM.con",
+  file_in(game, "bf1942/game/ScoreManagerSettingsTDM.con") = text_file("bf1942/game/ScoreManagerSettingsTDM.con",
                                                                     "ScoreManager.kill 1\r\n"
                                                                     "ScoreManager.tk -5\r\n");
-  file_in(game, "bf1942/game/ScoreManagerSettingsCTF.con") = script("bf1942/game/ScoreManagerSettingsCTF.con",
+  file_in(game, "bf1942/game/ScoreManagerSettingsCTF.con") = text_file("bf1942/game/ScoreManagerSettingsCTF.con",
                                                                     "ScoreManager.capture 50\r\n"
                                                                     "ScoreManager.Kill 1 \r\n");
-  file_in(game, "bf1942/game/MaterialManagerSettings.con") = script("bf1942/game/MaterialManagerSettings.con",
+  file_in(game, "bf1942/game/MaterialManagerSettings.con") = text_file("bf1942/game/MaterialManagerSettings.con",
                                                                     "MaterialManager.createCell 0 0\r\n"
                                                                     "MaterialManager.setDamageMod 1\r\n"
                                                                     "MaterialManager.createCell 0 1\r\n"
@@ -164,7 +161,7 @@ void add_game_scripts(ModLayout& base) {
                                                                     "MaterialManager.material 194\r\n"
                                                                     "MaterialManager.material 195\r\n");
   auto& animations = archive_in(base, "animations.rfa", RfaOptions{}).files;
-  file_in(animations, "animations/AnimationStates.con") = script("animations/AnimationStates.con",
+  file_in(animations, "animations/AnimationStates.con") = text_file("animations/AnimationStates.con",
                                                                  "AnimationStateMachine.create Soldier\r\n"
                                                                  "AnimationStateMachine.addState Idle\r\n"
                                                                  "AnimationStateMachine.addState Run\r\n");
@@ -177,31 +174,31 @@ void add_object_scripts(ModLayout& base, const ObjectScriptCounts& counts) {
   for (uint32_t i = 0; i < counts.vehicles; ++i) {
     std::string name = family_name(VEHICLE_NAMES, i, "Vehicle");
     std::string folder = fmt::format("objects/vehicles/land/{}", name);
-    objects.push_back(script(folder + "/Objects.con", vehicle_objects(name)));
-    objects.push_back(script(folder + "/geometries.con", vehicle_geometries(name)));
+    objects.push_back(text_file(folder + "/Objects.con", vehicle_objects(name)));
+    objects.push_back(text_file(folder + "/geometries.con", vehicle_geometries(name)));
   }
   // A copy an editor left beside a script: its name holds ".con", so it runs as well.
   if (counts.vehicles > 1) {
     std::string name = family_name(VEHICLE_NAMES, 1, "Vehicle");
-    objects.push_back(script(fmt::format("objects/vehicles/land/{}/Objects.con.backup", name),
+    objects.push_back(text_file(fmt::format("objects/vehicles/land/{}/Objects.con.backup", name),
                              fmt::format("ObjectTemplate.create SimpleObject {}Backup\n", name)));
   }
   for (uint32_t i = 0; i < counts.weapons; ++i) {
     std::string name = family_name(WEAPON_NAMES, i, "Weapon");
-    objects.push_back(script(fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name, 8)));
+    objects.push_back(text_file(fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name, 8)));
   }
   // The patch archive changes the first hand weapon.
   if (counts.weapons > 0) {
     std::string name = family_name(WEAPON_NAMES, 0, "Weapon");
     auto& patch = archive_in(base, "objects_001.rfa", fast).files;
-    patch.push_back(script(fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name, 7)));
+    patch.push_back(text_file(fmt::format("objects/handweapons/{}/objects.con", name), weapon_objects(name, 7)));
   }
   for (uint32_t i = 0; i < counts.statics; ++i) {
     std::string name = family_name(STATIC_NAMES, i, "Static");
     base.loose.push_back(
-        script(fmt::format("Archives/Objects/StaticObjects/{}/objects.con", name), static_objects(name)));
+        text_file(fmt::format("Archives/Objects/StaticObjects/{}/objects.con", name), static_objects(name)));
   }
-  base.loose.push_back(script("Archives/objects/readme.txt", "Object scripts of the demo game.\n"));
+  base.loose.push_back(text_file("Archives/objects/readme.txt", "Object scripts of the demo game.\n"));
 }
 
 void add_level_scripts(ModLayout& base, std::string_view level) {
@@ -209,7 +206,7 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
   files.push_back(
-      script(dir + "/Init.con", fmt::format("rem *** {0} ***\r\n"
+      text_file(dir + "/Init.con", fmt::format("rem *** {0} ***\r\n"
                                             "const c_tickets = 200\r\n"
                                             "game.setActiveCombatArea 0 0 2048 2048\r\n"
                                             "game.setViewDistance 500\r\n"
@@ -230,12 +227,12 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
                                             "game.addSecondNameOnTeam 2 Miller\r\n"
                                             "run Sky\r\n",
                                             level)));
-  files.push_back(script(dir + "/Sky.con",
+  files.push_back(text_file(dir + "/Sky.con",
                          "Sky.setSunColor 1 0.9 0.8\r\n"
                          "Water.setWaterLevel 20\r\n"
                          "Game.SetViewDistance 650\r\n"));
   files.push_back(
-      script(dir + "/Conquest.con", fmt::format("rem conquest: the server runs this with the argument host\r\n"
+      text_file(dir + "/Conquest.con", fmt::format("rem conquest: the server runs this with the argument host\r\n"
                                                 "if v_arg1 == host\r\n"
                                                 "  game.setNumberOfTickets 1 c_tickets\r\n"
                                                 "  game.setNumberOfTickets 2 c_tickets\r\n"
@@ -247,7 +244,7 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
                                                 "  Object.absolutePosition 1024/35/1024\r\n"
                                                 "endif\r\n",
                                                 level)));
-  files.push_back(script(dir + "/GameTypes/CTF.con", fmt::format("if v_arg1 == host\r\n"
+  files.push_back(text_file(dir + "/GameTypes/CTF.con", fmt::format("if v_arg1 == host\r\n"
                                                                  "  game.setNumberOfTickets 1 3\r\n"
                                                                  "  Object.create {0}_FlagBase\r\n"
                                                                  "  Object.absolutePosition 300/40/300\r\n"
@@ -257,7 +254,7 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
                                                                  "  Object.setTeam 2\r\n"
                                                                  "endif\r\n",
                                                                  level)));
-  files.push_back(script(dir + "/ObjectiveMode.con", fmt::format("game.getGamePlayMode -> v_mode\r\n"
+  files.push_back(text_file(dir + "/ObjectiveMode.con", fmt::format("game.getGamePlayMode -> v_mode\r\n"
                                                                  "if v_mode == GPM_OBJECTIVEMODE\r\n"
                                                                  "  ObjectiveManager.setTimeLimit 1200\r\n"
                                                                  "  ObjectiveManager.setDefender 2\r\n"
@@ -266,13 +263,13 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
                                                                  "  Object.setTeam 2\r\n"
                                                                  "endif\r\n",
                                                                  level)));
-  files.push_back(script(dir + "/StaticObjects.con",
+  files.push_back(text_file(dir + "/StaticObjects.con",
                          "rem static objects of the level\r\n"
                          "Object.create Barrel\r\nObject.absolutePosition 1010/35/1012\r\nObject.rotation 90/0/0\r\n"
                          "Object.create Crate\r\nObject.absolutePosition 1016/35/1008\r\n"
                          "Object.create Bunker\r\nObject.absolutePosition 1030/36/990\r\nObject.rotation 180/0/0\r\n"));
-  files.push_back(script(dir + "/StaticObjects.con.backup", "Object.create Hut\r\n"));
-  files.push_back(script(dir + "/SinglePlayer/Bots.con",
+  files.push_back(text_file(dir + "/StaticObjects.con.backup", "Object.create Hut\r\n"));
+  files.push_back(text_file(dir + "/SinglePlayer/Bots.con",
                          "aiSettings.setMaxNBots 16\r\n"
                          "aiSettings.setBotSkill 0.7\r\n"));
 }
@@ -280,7 +277,7 @@ void add_level_scripts(ModLayout& base, std::string_view level) {
 }  // namespace
 
 void add_base_scripts(ModLayout& base, const ObjectScriptCounts& counts) {
-  file_in(base.loose, "init.con") = script("init.con",
+  file_in(base.loose, "init.con") = text_file("init.con",
                                            "rem *** bf1942 ***\r\n"
                                            "game.addModPath Mods/bf1942/\r\n"
                                            "game.setCustomGameName bf1942\r\n"
@@ -293,7 +290,7 @@ void add_base_scripts(ModLayout& base, const ObjectScriptCounts& counts) {
 void add_child_mod(ModLayout& child) {
   std::string jeep = vehicle_objects("Jeep");
   jeep += "ObjectTemplate.active Jeep\r\nObjectTemplate.setMass 1400\r\n";
-  file_in(child.loose, "Init.con") = script("Init.con",
+  file_in(child.loose, "Init.con") = text_file("Init.con",
                                             "rem *** demo_mod: a small mod over the base game ***\r\n"
                                             "game.addModPath Mods/demo_mod/\r\n"
                                             "game.addModPath Mods/BF1942/\r\n"
@@ -301,8 +298,8 @@ void add_child_mod(ModLayout& child) {
                                             "game.setCustomGameVersion 0.1\r\n"
                                             "game.setCustomGameUrl http://demo-mod.invalid/\r\n"
                                             "game.setCustomGameInfo \"A heavier jeep and a signpost\"\r\n");
-  child.loose.push_back(script("Archives/objects/vehicles/land/Jeep/Objects.con", jeep));
-  child.loose.push_back(script("Archives/objects/demo/Signpost/objects.con",
+  child.loose.push_back(text_file("Archives/objects/vehicles/land/Jeep/Objects.con", jeep));
+  child.loose.push_back(text_file("Archives/objects/demo/Signpost/objects.con",
                                "ObjectTemplate.create SimpleObject Signpost\n"
                                "ObjectTemplate.geometry Signpost_m\n"
                                "GeometryTemplate.create StandardMesh Signpost_m\n"
