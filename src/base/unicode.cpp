@@ -164,6 +164,22 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
+AsciiLowered::AsciiLowered(std::string_view text) : view_(text) {
+  size_t first = 0;
+  while (first < text.size() && !(text[first] >= 'A' && text[first] <= 'Z')) ++first;
+  if (first == text.size()) return;
+  if (text.size() > ROOM) {
+    spill_ = ascii_lower(text);
+    view_ = spill_;
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    room_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  view_ = std::string_view(room_.data(), text.size());
+}
+
 bool ascii_iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -3,6 +3,8 @@
 // All texts inside the system are UTF-8.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,6 +37,23 @@ std::string to_lower(std::string_view text);
 char32_t to_lower_simple(char32_t cp);
 
 std::string ascii_lower(std::string_view text);
+
+// `text` ASCII-lower-cased for a lookup, without allocating for names of ordinary length: `view()` is `text` itself
+// when it has no capital letter, else a copy kept on the stack (on the heap only past 128 bytes). The view lives as
+// long as this object and `text`.
+class AsciiLowered {
+ public:
+  explicit AsciiLowered(std::string_view text);
+  AsciiLowered(const AsciiLowered&) = delete;
+  AsciiLowered& operator=(const AsciiLowered&) = delete;
+  std::string_view view() const { return view_; }
+
+ private:
+  static constexpr size_t ROOM = 128;
+  std::array<char, ROOM> room_;
+  std::string spill_;
+  std::string_view view_;
+};
 bool ascii_iequals(std::string_view a, std::string_view b);
 bool ascii_istarts_with(std::string_view text, std::string_view prefix);
 bool ascii_iends_with(std::string_view text, std::string_view suffix);

@@ -6,8 +6,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -16,30 +14,6 @@
 namespace con {
 
 namespace {
-
-bool has_ascii_upper(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-// Where a lookup keeps its lower-case copy of a name: on the stack for every name a template or property has in
-// practice (mods write names such as "PanzerIV_CoaxBullet" per shot), on the heap only past that.
-struct LowerScratch {
-  static constexpr size_t ROOM = 128;
-  std::array<char, ROOM> room;
-  std::string spill;
-};
-
-// `text` ASCII-lowercased, in `scratch` only when something changes.
-std::string_view lowered(std::string_view text, LowerScratch& scratch) {
-  if (!has_ascii_upper(text)) return text;
-  if (text.size() > LowerScratch::ROOM) {
-    scratch.spill = base::ascii_lower(text);
-    return scratch.spill;
-  }
-  std::transform(text.begin(), text.end(), scratch.room.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return std::string_view(scratch.room.data(), text.size());
-}
 
 bool property_matches(std::string_view stored, std::string_view asked) {
   if (stored == asked) return true;
@@ -75,8 +49,8 @@ std::string name_key(std::string_view ns, std::string_view name) {
 
 std::optional<std::span<const std::string>> last_property(std::span<const Property> properties,
                                                           std::string_view name) {
-  LowerScratch scratch;
-  std::string_view asked = lowered(name, scratch);
+  const base::AsciiLowered lowered(name);
+  std::string_view asked = lowered.view();
   for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
     if (property_matches(it->name, asked)) return std::span<const std::string>(it->values);
   }
@@ -88,8 +62,8 @@ std::optional<std::span<const std::string>> Template::get(std::string_view prope
 }
 
 std::vector<std::span<const std::string>> Template::get_all(std::string_view property) const {
-  LowerScratch scratch;
-  std::string_view asked = lowered(property, scratch);
+  const base::AsciiLowered lowered(property);
+  std::string_view asked = lowered.view();
   std::vector<std::span<const std::string>> out;
   for (const Property& p : properties) {
     if (p.name == asked) out.emplace_back(p.values);
@@ -98,9 +72,11 @@ std::vector<std::span<const std::string>> Template::get_all(std::string_view pro
 }
 
 const Template* TemplateRegistry::find(std::string_view ns, std::string_view name) const {
-  LowerScratch ns_scratch, name_scratch;
-  std::string_view ns_key = lowered(ns, ns_scratch);
-  std::string_view key = is_case_keeping(ns_key) ? name : lowered(name, name_scratch);
+  const base::AsciiLowered ns_lowered(ns);
+  const std::string_view ns_key = ns_lowered.view();
+  std::optional<base::AsciiLowered> name_lowered;
+  if (!is_case_keeping(ns_key)) name_lowered.emplace(name);
+  std::string_view key = name_lowered ? name_lowered->view() : name;
   auto it = templates.find(TemplateKeyView{ns_key, key});
   return it == templates.end() ? nullptr : &it->second;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "base/unicode.h"
 #include "sim/create/projectiles.h"
 #include "sim/explosion.h"
 #include "sim/firearms/firearm_template.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int32_t EXPLODES_ON_HIT = 1;
 constexpr int32_t EXPLODES_AT_END = 4;
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 sim::Vec3 corner(const sim::CollisionMesh& mesh, uint32_t index) {
   return index < mesh.vertices.size() ? mesh.vertices[index] : sim::Vec3{};
@@ -79,7 +72,7 @@ std::optional<DamageEstimate> weapon_damage_estimate(const sim::Sim& sim, std::s
   if (!sim.control_objects.contains(row)) return std::nullopt;
   const sim::ControlObject& o = sim.control_objects[row];
   if (o.removed || !o.armour || o.armour->destroyed) return std::nullopt;
-  const EstimateKey key{lowered(weapon), lowered(o.mover.name)};
+  const EstimateKey key{base::ascii_lower(weapon), base::ascii_lower(o.mover.name)};
   if (std::optional<DamageEstimate> kept = sim.level.damage_estimates.find(key)) return kept;
   const std::optional<DamageEstimate> computed = compute(sim, weapon, o);
   if (computed) sim.level.damage_estimates.store(key, *computed);

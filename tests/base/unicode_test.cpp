@@ -56,4 +56,16 @@ TEST(Unicode, AsciiCaseRulesLeaveOtherLettersAlone) {
   EXPECT_TRUE(base::ascii_istarts_with("Archives/x", "archives/"));
 }
 
+// A lookup's lower-cased name: the text itself when nothing changes, else a copy, at any length.
+TEST(Unicode, AsciiLoweredForLookupsMatchesAsciiLower) {
+  const std::string plain = "panzeriv_coaxbullet";
+  const base::AsciiLowered same(plain);
+  EXPECT_EQ(same.view().data(), plain.data()) << "no copy without a capital";
+  for (const std::string& text : {std::string("PanzerIV_CoaxBullet"), std::string("ÉA"), std::string(128, 'Q'),
+                                 std::string(129, 'Q') + "x", std::string()}) {
+    const base::AsciiLowered lowered(text);
+    EXPECT_EQ(lowered.view(), base::ascii_lower(text)) << text.size();
+  }
+}
+
 }  // namespace

@@ -150,17 +150,8 @@ const AnimState& state(const AnimationStateMachine& machine, StateIndex s) {
 
 std::optional<StateIndex> find_state(const AnimationStateMachine& machine, std::string_view name) {
   // The soldier step looks states up by name every tick: a name of ordinary length is lower-cased on the stack.
-  char lowered[64];
-  if (name.size() > sizeof lowered) {
-    auto it = machine.index.find(base::ascii_lower(name));
-    if (it == machine.index.end()) return std::nullopt;
-    return it->second;
-  }
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  auto it = machine.index.find(std::string_view(lowered, name.size()));
+  const base::AsciiLowered lowered(name);
+  auto it = machine.index.find(lowered.view());
   if (it == machine.index.end()) return std::nullopt;
   return it->second;
 }
