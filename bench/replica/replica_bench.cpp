@@ -11,10 +11,10 @@
 
 #include "sim/geometry.h"
 #include "sim/level.h"
-#include "sim/replica/capture.h"
-#include "sim/replica/delta.h"
-#include "sim/replica/delta_view.h"
-#include "sim/replica/encoding.h"
+#include "replica/capture.h"
+#include "replica/delta.h"
+#include "replica/delta_view.h"
+#include "replica/encoding.h"
 #include "sim/sim.h"
 
 namespace {

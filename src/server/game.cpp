@@ -8,7 +8,7 @@
 #include "server/options.h"
 #include "sim/players/player_rules.h"
 #include "sim/radio/radio_log.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/tick/tick.h"
 

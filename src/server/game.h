@@ -18,9 +18,9 @@
 
 #include "con-game/templates.h"
 #include "server/datagrams.h"
-#include "sim/replica/delta_view.h"
-#include "sim/replica/patch.h"
-#include "sim/replica/replica.h"
+#include "replica/delta_view.h"
+#include "replica/patch.h"
+#include "replica/replica.h"
 #include "sim/sim.h"
 
 namespace server {

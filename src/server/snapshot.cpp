@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "base/list_room.h"
-#include "sim/replica/encoding.h"
-#include "sim/replica/quantise.h"
+#include "replica/encoding.h"
+#include "replica/quantise.h"
 
 namespace server {
 

@@ -1,7 +1,7 @@
 // The capture of a Sim: objects with their quantised pose, parts, hit points, seats and serial; players with
 // their killers; the input slots as hundredths or exact values; the modes' sections; the visible placed objects;
 // and the writing of a client's inputs into its soldier.
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "sim/geometry.h"
 #include "sim/level.h"
-#include "sim/replica/quantise.h"
+#include "replica/quantise.h"
 #include "sim/sim.h"
 
 namespace replica {

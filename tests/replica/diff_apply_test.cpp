@@ -1,14 +1,14 @@
 // The difference's sections and the application's rules on small hand-made Replicas: what is sent without a
 // baseline, single-step moves, wrapping quaternion components, part lists that grow and shrink, seats left,
 // values that are not numbers, placed objects moved and gone, cut snapshots and shrinking player tables.
-#include "sim/replica/delta.h"
+#include "replica/delta.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "replica_gen.h"
-#include "sim/replica/quantise.h"
+#include "replica/quantise.h"
 
 namespace replica {
 namespace {

@@ -1,14 +1,14 @@
 // The variable-width form byte by byte: unsigned and zigzag integers at their thresholds, packed id sets, the
 // sparse vector list, object change masks, the smallest payload; and the decoder's refusals of payloads that are
 // cut short, malformed or that name rows outside their counts.
-#include "sim/replica/encoding.h"
+#include "replica/encoding.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "replica_gen.h"
-#include "sim/replica/wire_form_internal.h"
+#include "replica/wire_form_internal.h"
 
 namespace replica {
 namespace {

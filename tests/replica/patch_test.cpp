@@ -7,8 +7,8 @@
 #include <random>
 
 #include "replica_gen.h"
-#include "sim/replica/delta_view.h"
-#include "sim/replica/patch.h"
+#include "replica/delta_view.h"
+#include "replica/patch.h"
 
 namespace replica {
 namespace {

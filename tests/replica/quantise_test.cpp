@@ -1,6 +1,6 @@
 // The quantisation steps (halves away from zero, saturation, not-a-number to 0), the wrapping integer
 // differences and their rebuild, and the orientation quaternion and view direction of a column-stored rotation.
-#include "sim/replica/quantise.h"
+#include "replica/quantise.h"
 
 #include <gtest/gtest.h>
 

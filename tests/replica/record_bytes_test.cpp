@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "replica_gen.h"
-#include "sim/replica/encoding.h"
+#include "replica/encoding.h"
 
 namespace replica {
 namespace {

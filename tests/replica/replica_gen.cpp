@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/byte_writer.h"
-#include "sim/replica/encoding.h"
-#include "sim/replica/quantise.h"
+#include "replica/encoding.h"
+#include "replica/quantise.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "sim/replica/delta.h"
-#include "sim/replica/replica.h"
+#include "replica/delta.h"
+#include "replica/replica.h"
 
 namespace replica::testing {
 

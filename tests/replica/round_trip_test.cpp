@@ -6,8 +6,8 @@
 #include <random>
 
 #include "replica_gen.h"
-#include "sim/replica/delta.h"
-#include "sim/replica/encoding.h"
+#include "replica/delta.h"
+#include "replica/encoding.h"
 
 namespace replica {
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "recorded_game.h"
-#include "sim/replica/encoding.h"
+#include "replica/encoding.h"
 
 namespace {
 

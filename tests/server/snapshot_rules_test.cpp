@@ -10,7 +10,7 @@
 
 #include "game_fixture.h"
 #include "server/game.h"
-#include "sim/replica/encoding.h"
+#include "replica/encoding.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "sim/create/object_factory.h"
 #include "sim/entry/entry.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/level_slots.h"
 #include "sim/obstacles.h"
 #include "sim/obstacle/obstacle_set.h"

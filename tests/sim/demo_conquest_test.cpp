@@ -14,7 +14,7 @@
 #include "gamemaker/demo_supplies.h"
 #include "gamemaker/scripts_writer.h"
 #include "demo_game_suite.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/entry/entry.h"
 #include "sim/frames.h"
 #include "sim/players/player_rules.h"

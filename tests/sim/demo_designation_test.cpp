@@ -16,7 +16,7 @@
 #include "sim/firearms/firearm_template.h"
 #include "sim/players/player_rules.h"
 #include "sim/projectile_strikes.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/sim.h"
 #include "sim/tick/tick.h"

@@ -9,7 +9,7 @@
 #include "sim/damage.h"
 #include "sim/entry/entry.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/sim.h"
 #include "sim/tick/tick.h"

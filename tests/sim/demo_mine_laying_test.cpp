@@ -10,7 +10,7 @@
 #include "gamemaker/demo_weapons.h"
 #include "sim/firearms/firearm_template.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/sim.h"
 #include "sim/tick/tick.h"

@@ -15,7 +15,7 @@
 #include "sim/create/object_factory.h"
 #include "sim/entry/entry.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/tick/tick.h"
 

@@ -24,7 +24,7 @@
 #include "sim/entry/entry.h"
 #include "sim/frames.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/damage.h"
 #include "sim/geometry.h"
 #include "sim/round_start.h"

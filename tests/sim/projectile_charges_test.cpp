@@ -15,7 +15,7 @@
 #include "sim/level.h"
 #include "sim/players/player_rules.h"
 #include "sim/projectile_strikes.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/spawn.h"
 #include "sim/tick/tick.h"

@@ -18,7 +18,7 @@
 #include "sim/anim/machine.h"
 #include "sim/anim/soldier_motion.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/round_start.h"
 #include "sim/sim.h"
 #include "sim/tick/tick.h"

@@ -18,7 +18,7 @@
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_vehicles.h"
 #include "sim/entry/entry.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 
 namespace {
 

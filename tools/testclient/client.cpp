@@ -1,8 +1,8 @@
 // The test client's side of the protocol.
 #include "testclient/client.h"
 
-#include "sim/replica/delta.h"
-#include "sim/replica/encoding.h"
+#include "replica/delta.h"
+#include "replica/encoding.h"
 
 namespace testclient {
 

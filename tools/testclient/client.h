@@ -10,8 +10,8 @@
 
 #include "base/system.h"
 #include "server/datagrams.h"
-#include "sim/replica/delta.h"
-#include "sim/replica/replica.h"
+#include "replica/delta.h"
+#include "replica/replica.h"
 
 namespace testclient {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "server/datagrams.h"
-#include "sim/replica/replica.h"
+#include "replica/replica.h"
 
 namespace testclient {
 

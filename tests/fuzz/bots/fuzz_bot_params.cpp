@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "sim/bots/params/params.h"
+#include "bots/params/params.h"
 
 namespace {
 

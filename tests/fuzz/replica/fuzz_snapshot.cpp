@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "sim/replica/delta.h"
-#include "sim/replica/encoding.h"
+#include "replica/delta.h"
+#include "replica/encoding.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "sim/demo_game_suite.h"
 #include "sim/entry/entry.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/geometry.h"
 #include "sim/projectile_step.h"
 #include "sim/round_start.h"

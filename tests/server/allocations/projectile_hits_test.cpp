@@ -24,7 +24,7 @@
 #include "sim/spawn.h"
 #include "sim/tick/tick.h"
 #include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
+#include "replica/capture.h"
 #include "sim/firearms/firearm_template.h"
 #include "log_room.h"
 #include "support/counting_new.h"

@@ -1,0 +1,212 @@
+// The path-graph operations over the query world, the way notes and the level's graph cell. Points off the mesh
+// give none, 0 or false; nothing here stops the program on what a bot asks.
+#include "bots/body/mesh_graph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/numbers.h"
+#include "sim/level.h"
+#include "nav/navmesh/lookups.h"
+
+namespace query {
+
+namespace {
+
+
+// Polygons of a way note: within this distance of it, and within the height band of its segment's start.
+inline constexpr float NOTE_REACH_M = 1.0f;
+inline constexpr float NOTE_HEIGHT_M = 1.5f;
+inline constexpr uint32_t NOTE_COST_CM = 20 * 100;
+
+}  // namespace
+
+MeshGraph::MeshGraph(NavQuery q) : q_(std::move(q)) {
+  if (!q_.notes) q_.notes = std::make_unique<WayNotes>();
+}
+
+bool MeshGraph::inside(float x, float z) const {
+  const float side_m = static_cast<float>(q_.mesh->side) * navmesh::tile_size(q_.mesh->params);
+  return x >= 0 && x < side_m && z >= 0 && z < side_m;
+}
+
+std::optional<uint32_t> MeshGraph::island_at(float x, float z) const {
+  if (!inside(x, z)) return std::nullopt;
+  const auto poly = locate(q_, x, z);
+  return poly ? q_.island[*poly] : 0;
+}
+
+std::optional<uint32_t> MeshGraph::nearest_island(float x, float z) const {
+  const auto poly = nearest_polygon(q_, x, z);
+  if (!poly) return std::nullopt;
+  return q_.island[*poly];
+}
+
+std::vector<uint32_t> MeshGraph::islands_near(float x, float z, float radius) const {
+  std::vector<uint32_t> out;
+  for (const NearPoly& near : polys_near(q_, x, z, radius, ALL)) {
+    const uint32_t island = q_.island[near.poly];
+    if (std::find(out.begin(), out.end(), island) == out.end()) out.push_back(island);
+  }
+  return out;
+}
+
+uint32_t MeshGraph::island_size(uint32_t island) const {
+  if (island >= q_.island_area.size()) return 0;
+  return base::saturate_cast<uint32_t>(q_.island_area[island] * 0.25f);
+}
+
+bool MeshGraph::cell_flag(float x, float z) const {
+  if (!inside(x, z)) return true;
+  const auto poly = locate(q_, x, z);
+  return poly && q_.island[*poly] != 0;
+}
+
+bool MeshGraph::reach_toward(body::GroundPoint from, body::GroundPoint to, float skip_m) const {
+  const float dx = to[0] - from[0], dz = to[1] - from[1];
+  const float d = std::hypot(dx, dz);
+  if (skip_m >= d) return true;
+  const float f = skip_m / std::max(d, 1e-6f);
+  const body::GroundPoint start{from[0] + dx * f, from[1] + dz * f};
+  const auto poly = locate(q_, start[0], start[1]);
+  return poly && raycast(q_, *poly, start, to).reached;
+}
+
+bool MeshGraph::reach(body::GroundPoint from, body::GroundPoint to) const {
+  if (std::hypot(to[0] - from[0], to[1] - from[1]) <= 0) return true;
+  const auto poly = locate(q_, from[0], from[1]);
+  return poly && raycast(q_, *poly, from, to).reached;
+}
+
+body::DistanceField MeshGraph::flood_from(float x, float z, float radius) const {
+  return quantise_field(flood(q_, x, z, radius), 20);
+}
+
+std::optional<float> MeshGraph::field_value(std::span<const uint16_t> field, float x, float z) const {
+  const auto poly = nearest_polygon(q_, x, z);
+  if (!poly || *poly >= field.size() || field[*poly] == body::FIELD_UNREACHED) return std::nullopt;
+  return static_cast<float>(field[*poly]) * 0.2f;
+}
+
+std::optional<body::GroundPoint> MeshGraph::descend_field(std::span<const uint16_t>, float, float, float) const {
+  return std::nullopt;  // the mesh's ways come from its path search, never from walking down a field
+}
+
+std::optional<uint32_t> MeshGraph::island_at_point(body::WorldPoint p) const {
+  if (const auto poly = locate_3d(q_, p)) return q_.island[*poly];
+  return island_at(p[0], p[2]);
+}
+
+bool MeshGraph::reach_from_point(body::WorldPoint from, body::GroundPoint to) const {
+  if (const auto poly = locate_3d(q_, from)) return raycast(q_, *poly, {from[0], from[2]}, to).reached;
+  return reach({from[0], from[2]}, to);
+}
+
+bool MeshGraph::reach_toward_from_point(body::WorldPoint from, body::GroundPoint to, float skip_m) const {
+  if (const auto poly = locate_3d(q_, from)) return raycast(q_, *poly, {from[0], from[2]}, to).reached;
+  return reach_toward({from[0], from[2]}, to, skip_m);
+}
+
+void MeshGraph::note_segment(body::WorldPoint from, body::WorldPoint to) const {
+  const float d = std::hypot(to[0] - from[0], to[2] - from[2]);
+  if (!std::isfinite(d)) return;
+  // 1 m along the segment, or its end when it is shorter.
+  const float f = std::min(1.0f / std::max(d, 0.001f), 1.0f);
+  const float x = from[0] + (to[0] - from[0]) * f, z = from[2] + (to[2] - from[2]) * f;
+  std::lock_guard lock(q_.notes->mutex);
+  auto& notes = q_.notes->notes;
+  for (WayNote& note : notes) {
+    if (std::hypot(note.x - x, note.z - z) < 1.0f) {
+      note.count = std::min(note.count + 1, MAX_NOTE_COUNT);
+      return;
+    }
+  }
+  if (notes.size() < MAX_WAY_NOTES) notes.push_back(WayNote{.x = x, .z = z, .count = 1, .y = from[1]});
+}
+
+std::vector<body::WorldPoint> MeshGraph::nearby_on_island(body::WorldPoint p, float radius, uint64_t count) const {
+  std::vector<body::WorldPoint> out;
+  const auto poly = locate_3d(q_, p);
+  if (!poly) return out;
+  std::vector<std::pair<float, Point>> kept;
+  for (const NearPoly& near : polys_near_with(q_, p[0], p[2], radius, ALL, q_.island[*poly])) {
+    const Point c = navmesh::poly_centre(*q_.mesh, near.poly);
+    const float d = std::hypot(c[0] - p[0], c[2] - p[2]);
+    if (std::fabs(c[1] - p[1]) <= 4.0f && d <= radius) kept.push_back({d, c});
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
+  return out;
+}
+
+std::vector<cover::CoverPoint> MeshGraph::cover_near(const cover::CoverPoints& points, body::WorldPoint p,
+                                                     float radius, uint64_t count) const {
+  std::vector<cover::CoverPoint> out;
+  const auto poly = locate_3d(q_, p);
+  if (!poly) return out;
+  const uint32_t island = q_.island[*poly];
+  std::vector<std::pair<float, const cover::CoverPoint*>> kept;
+  cover::NearWalk walk = cover::points_near(points, p[0], p[2], radius);
+  while (const cover::CoverPoint* c = cover::next_near(walk)) {
+    if (c->poly >= q_.island.size() || q_.island[c->poly] != island || !(std::fabs(c->pos[1] - p[1]) <= 4.0f)) {
+      continue;
+    }
+    kept.push_back({std::hypot(c->pos[0] - p[0], c->pos[2] - p[2]), c});
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(*kept[i].second);
+  return out;
+}
+
+bool MeshGraph::link_between(body::WorldPoint a, body::WorldPoint b) const { return filter_near(q_, a, b); }
+
+std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p) {
+  const auto poly = navmesh::nearest_poly(*q.mesh, p[0], p[1], p[2], 1.0f, 1.5f);
+  if (!poly) return std::nullopt;
+  if (navmesh::closest_point_on_poly(*q.mesh, *poly, p[0], p[2])[1] - p[1] <= 1.0f) return poly;
+  for (const NearPoly& near : polys_near(q, p[0], p[2], 1.0f, ALL)) {
+    const float rise = near.nearest[1] - p[1];
+    if (rise >= -1.5f && rise <= 1.0f) return near.poly;
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> nearest_polygon(const NavQuery& q, float x, float z) {
+  if (const auto poly = locate(q, x, z)) return poly;
+  const auto near = polys_near(q, x, z, 64.0f, 200);
+  if (near.empty()) return std::nullopt;
+  return near.front().poly;
+}
+
+void apply_notes(const NavQuery& q, SearchState& state) {
+  if (!q.notes) return;
+  std::lock_guard lock(q.notes->mutex);
+  for (const WayNote& note : q.notes->notes) {
+    for (const NearPoly& near : polys_near(q, note.x, note.z, NOTE_REACH_M, ALL)) {
+      if (std::fabs(near.nearest[1] - note.y) <= NOTE_HEIGHT_M) add_cost(state, near.poly, note.count * NOTE_COST_CM);
+    }
+  }
+}
+
+body::DistanceField quantise_field(std::span<const uint32_t> costs, uint32_t step) {
+  body::DistanceField out(costs.size());
+  for (size_t i = 0; i < costs.size(); ++i) {
+    out[i] = costs[i] == NO_WAY ? body::FIELD_UNREACHED
+                                : static_cast<uint16_t>(std::min<uint32_t>(costs[i] / step, 0xFFFE));
+  }
+  return out;
+}
+
+const body::PathGraph* world_query(const GraphCell& cell, const sim::Level& level) {
+  return cell
+      .get([&]() -> std::unique_ptr<body::PathGraph> {
+        auto mesh = navmesh::world_navmesh(level);
+        if (!mesh) return nullptr;  // no mesh: the bots walk by the grids alone
+        NavQuery q = build(std::move(mesh));
+        q.notes = std::make_unique<WayNotes>();
+        return std::make_unique<MeshGraph>(std::move(q));
+      })
+      .get();
+}
+
+}  // namespace query

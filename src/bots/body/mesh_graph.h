@@ -1,0 +1,66 @@
+// The query world as the bots' path graph: the graph operations over the navigation mesh's polygons, and the way
+// notes that make later searches avoid places where bots failed to walk. The level's one graph is made once, by
+// world_query, and lives in the bots' shared world; every bot reads it, and only the notes change.
+#pragma once
+
+#include <memory>
+
+#include "bots/body/path_graph.h"
+#include "sim/once_slot.h"
+#include "nav/query/query.h"
+#include "nav/query/search.h"
+
+namespace sim {
+struct Level;
+}
+
+namespace query {
+
+class MeshGraph final : public body::PathGraph {
+ public:
+  // The query world must carry its notes list (world_query gives it one).
+  explicit MeshGraph(NavQuery q);
+  const NavQuery& query() const { return q_; }
+
+  std::optional<uint32_t> island_at(float x, float z) const override;
+  std::optional<uint32_t> nearest_island(float x, float z) const override;
+  std::vector<uint32_t> islands_near(float x, float z, float radius) const override;
+  uint32_t island_size(uint32_t island) const override;
+  bool cell_flag(float x, float z) const override;
+  bool reach_toward(body::GroundPoint from, body::GroundPoint to, float skip_m) const override;
+  bool reach(body::GroundPoint from, body::GroundPoint to) const override;
+  body::DistanceField flood_from(float x, float z, float radius) const override;
+  std::optional<float> field_value(std::span<const uint16_t> field, float x, float z) const override;
+  std::optional<body::GroundPoint> descend_field(std::span<const uint16_t> field, float x, float z,
+                                                 float stop_m) const override;
+  std::optional<uint32_t> island_at_point(body::WorldPoint p) const override;
+  bool reach_from_point(body::WorldPoint from, body::GroundPoint to) const override;
+  bool reach_toward_from_point(body::WorldPoint from, body::GroundPoint to, float skip_m) const override;
+  void note_segment(body::WorldPoint from, body::WorldPoint to) const override;
+  std::vector<body::WorldPoint> nearby_on_island(body::WorldPoint p, float radius, uint64_t count) const override;
+  std::vector<cover::CoverPoint> cover_near(const cover::CoverPoints& points, body::WorldPoint p, float radius,
+                                            uint64_t count) const override;
+  bool link_between(body::WorldPoint a, body::WorldPoint b) const override;
+
+ private:
+  bool inside(float x, float z) const;
+  NavQuery q_;
+};
+
+// The polygon at a point given with its height: the nearest polygon within 1 m whose surface is at most 1 m above
+// the point, else the first polygon within 1 m whose surface lies 1.5 m below to 1 m above it.
+std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p);
+// The polygon at a ground position, else the first of the 200 nearest within 64 m.
+std::optional<uint32_t> nearest_polygon(const NavQuery& q, float x, float z);
+// Charges the polygons round every way note (within 1 m and 1.5 m in height) 20 m per count in the search
+// begun last.
+void apply_notes(const NavQuery& q, SearchState& state);
+// Way lengths as a distance field: cost / step, at most 65534; NO_WAY becomes FIELD_UNREACHED.
+body::DistanceField quantise_field(std::span<const uint32_t> costs, uint32_t step);
+
+// The bots' shared world's cell of the navigation-mesh graph: none when the level has no mesh.
+using GraphCell = sim::OnceSlot<std::unique_ptr<body::PathGraph>>;
+// Forces the cell: the level's mesh (loaded or built on first use), its query world with an empty notes list.
+const body::PathGraph* world_query(const GraphCell& cell, const sim::Level& level);
+
+}  // namespace query

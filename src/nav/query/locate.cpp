@@ -1,0 +1,108 @@
+// The point lookups of the query world: containment in a polygon's outline, the candidates of a point's tile,
+// locating a ground position and the polygons near a point.
+#include "nav/query/query.h"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+
+#include "base/numbers.h"
+#include "nav/navmesh/lookups.h"
+
+namespace query {
+
+bool contains(const NavQuery& q, uint32_t poly, float x, float z) {
+  const navmesh::NavMesh& mesh = *q.mesh;
+  const navmesh::Poly& p = mesh.polys[poly];
+  bool below = false, above = false;
+  for (uint32_t i = 0; i < p.n; ++i) {
+    const Point& a = mesh.verts[mesh.idx[p.first + i]];
+    const Point& b = mesh.verts[mesh.idx[p.first + (i + 1) % p.n]];
+    const float d = (z - a[2]) * (b[0] - a[0]) - (x - a[0]) * (b[2] - a[2]);
+    if (d < -0.0001f) below = true;
+    if (d > 0.0001f) above = true;
+  }
+  return !(below && above);
+}
+
+std::vector<uint32_t> candidates(const NavQuery& q, float x, float z) {
+  const navmesh::NavMesh& mesh = *q.mesh;
+  const float t = navmesh::tile_size(mesh.params);
+  const float tx = std::floor(x / t), tz = std::floor(z / t);
+  const auto side = static_cast<float>(mesh.side);
+  std::vector<uint32_t> out;
+  if (!(tx >= 0 && tx < side && tz >= 0 && tz < side)) return out;
+  const uint64_t tile = static_cast<uint64_t>(tz) * mesh.side + static_cast<uint64_t>(tx);
+  for (uint32_t p = mesh.tile_first[tile]; p < mesh.tile_first[tile + 1]; ++p) {
+    if (contains(q, p, x, z)) out.push_back(p);
+  }
+  return out;
+}
+
+uint32_t choose_lowest(const NavQuery& q, std::span<const uint32_t> found, float x, float z) {
+  uint32_t best = found[0];
+  float best_h = navmesh::poly_height(*q.mesh, best, x, z);
+  for (size_t i = 1; i < found.size(); ++i) {
+    const float h = navmesh::poly_height(*q.mesh, found[i], x, z);
+    // Total order of floats; the earlier candidate stays on equal heights.
+    if (std::strong_order(h, best_h) < 0) best = found[i], best_h = h;
+  }
+  return best;
+}
+
+std::optional<uint32_t> locate(const NavQuery& q, float x, float z) {
+  const auto found = candidates(q, x, z);
+  if (found.empty()) return std::nullopt;
+  for (uint32_t p : found) {
+    if (q.mesh->polys[p].ground) return p;
+  }
+  return choose_lowest(q, found, x, z);
+}
+
+namespace {
+
+inline constexpr uint32_t ANY_ISLAND = 0xFFFFFFFF;
+
+std::vector<NearPoly> near_search(const NavQuery& q, float x, float z, float radius, uint64_t count,
+                                  uint32_t island) {
+  const navmesh::NavMesh& mesh = *q.mesh;
+  std::vector<NearPoly> out;
+  if (mesh.side == 0) return out;
+  const float t = navmesh::tile_size(mesh.params);
+  auto tile_of = [&](float v) {
+    return std::clamp<int32_t>(base::saturate_cast<int32_t>(std::floor(v / t)), 0, static_cast<int32_t>(mesh.side) - 1);
+  };
+  std::vector<std::pair<float, NearPoly>> kept;
+  for (int32_t tz = tile_of(z - radius); tz <= tile_of(z + radius); ++tz) {
+    for (int32_t tx = tile_of(x - radius); tx <= tile_of(x + radius); ++tx) {
+      const uint64_t tile = static_cast<uint64_t>(tz) * mesh.side + static_cast<uint64_t>(tx);
+      for (uint32_t p = mesh.tile_first[tile]; p < mesh.tile_first[tile + 1]; ++p) {
+        if (island != ANY_ISLAND && q.island[p] != island) continue;
+        const Point near = navmesh::closest_point_on_poly(mesh, p, x, z);
+        const float d = std::hypot(near[0] - x, near[2] - z);
+        if (d <= radius) kept.push_back({d, NearPoly{.poly = p, .nearest = near}});
+      }
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    const auto order = std::strong_order(a.first, b.first);
+    return order != 0 ? order < 0 : a.second.poly < b.second.poly;
+  });
+  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
+  return out;
+}
+
+}  // namespace
+
+std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count) {
+  return near_search(q, x, z, radius, count, ANY_ISLAND);
+}
+
+std::vector<NearPoly> polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count,
+                                      uint32_t island) {
+  // Island numbers count from 1 and never reach ANY_ISLAND, so the sentinel asks for no island test only here.
+  if (island == ANY_ISLAND) return {};
+  return near_search(q, x, z, radius, count, island);
+}
+
+}  // namespace query
