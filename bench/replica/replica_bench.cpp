@@ -9,12 +9,12 @@
 #include <cmath>
 #include <deque>
 
-#include "sim/geometry.h"
-#include "sim/level.h"
 #include "replica/capture.h"
 #include "replica/delta.h"
 #include "replica/delta_view.h"
 #include "replica/encoding.h"
+#include "sim/geometry.h"
+#include "sim/level.h"
 #include "sim/sim.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "game/players/player_rules.h"
 #include "gamemaker/demo_level.h"
 #include "server/game.h"
-#include "sim/players/player_rules.h"
 
 namespace bench_game {
 

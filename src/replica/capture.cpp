@@ -10,7 +10,7 @@
 
 #include "replica/quantise.h"
 #include "replica/room_internal.h"
-#include "sim/soldier_step.h"
+#include "sim/aim_queue.h"
 #include "sim/sim.h"
 
 namespace replica {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/bot_controller.h"
 #include "replica/replica.h"
+#include "sim/bot_controller.h"
 #include "sim/rows.h"
 
 namespace sim {

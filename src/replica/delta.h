@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "sim/craft.h"
 #include "replica/replica.h"
+#include "sim/craft.h"
 
 namespace replica {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fmt/core.h"
-#include "sim/players/player_rules.h"
+#include "game/players/player_rules.h"
 
 namespace udp {
 

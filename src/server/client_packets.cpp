@@ -8,8 +8,8 @@
 
 #include "base/unicode.h"
 #include "base/white_space.h"
+#include "game/players/player_rules.h"
 #include "sim/players.h"
-#include "sim/players/player_rules.h"
 
 namespace server {
 

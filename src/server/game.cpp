@@ -3,14 +3,16 @@
 // names a row of the player table: rows are never removed.
 #include "server/game.h"
 
+#include "physics/anim/channel.h"
+
 #include "base/list_room.h"
 #include "base/unicode.h"
-#include "server/options.h"
-#include "sim/players/player_rules.h"
-#include "sim/radio/radio_log.h"
+#include "game/players/player_rules.h"
+#include "game/radio/radio_log.h"
+#include "game/round_start.h"
+#include "game/tick/tick.h"
 #include "replica/capture.h"
-#include "sim/round_start.h"
-#include "sim/tick/tick.h"
+#include "server/options.h"
 
 namespace server {
 

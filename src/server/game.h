@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "con-game/templates.h"
-#include "server/datagrams.h"
 #include "replica/delta_view.h"
 #include "replica/patch.h"
 #include "replica/replica.h"
+#include "server/datagrams.h"
 #include "sim/sim.h"
 
 namespace server {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "sim/craft_step.h"
+#include "sim/craft.h"
 #include "sim/vectors.h"
 
 namespace sim {

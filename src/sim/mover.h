@@ -9,8 +9,8 @@
 
 #include "sim/body.h"
 #include "sim/craft.h"
-#include "sim/craft_step.h"
 #include "sim/shared_name.h"
+
 
 namespace sim {
 
@@ -36,13 +36,3 @@ inline bool has_soldier_body(const Mover& mover) {
 }
 
 }  // namespace sim
-
-namespace mover {
-
-// Brings every bound part's frame up to date with the craft's current part poses; a part whose craft part is
-// back at rest takes its rest frame. Does nothing (and poses nothing) when no part follows the craft.
-void update_frames(sim::Mover& mover);
-// The same with a kept list for the poses.
-void update_frames(sim::Mover& mover, std::vector<craft::PartPose>& poses);
-
-}  // namespace mover

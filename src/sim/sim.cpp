@@ -2,10 +2,6 @@
 // The logs are trimmed in one fixed order; a trim never reorders the entries it keeps.
 #include "sim/sim.h"
 
-#include "sim/environment.h"
-#include "sim/impact.h"
-#include "sim/projectile_damage.h"
-#include "sim/spawner_step.h"
 
 #include <iterator>
 #include <limits>
@@ -42,12 +38,6 @@ Sim::Sim(const Level& level, double dt) : level(level), dt(dt) {}
 
 Sim Sim::create(const Level& level, double dt) {
   Sim sim(level, dt);
-  // The damage rules are built: every Sim runs them.
-  sim.hooks.environment_step = damage::environment_step;
-  sim.hooks.destruction_step = damage::spawner_step;
-  sim.hooks.collision_hurt = damage::collision_hurt;
-  // Nothing an explosion does touches the projectile table, so the projectile is read in place.
-  sim.hooks.explode = [](Sim& s, ProjectileRow r) { damage::projectile_explosion(s, s.projectiles[r]); };
   return sim;
 }
 

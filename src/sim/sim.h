@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "sim/bot_controller.h"
+#include "sim/capture_unit.h"
 #include "sim/contact_scratch.h"
 #include "sim/control_object.h"
 #include "sim/entry/mounted_scratch.h"
 #include "sim/logs.h"
 #include "sim/modes.h"
-#include "sim/modes/conquest_tick.h"
 #include "sim/obstacles.h"
 #include "sim/placed_object.h"
 #include "sim/players.h"
@@ -30,7 +30,6 @@
 #include "sim/settings.h"
 #include "sim/spawner_state.h"
 #include "sim/supply_depot.h"
-#include "sim/tick/hooks.h"
 
 namespace sim {
 
@@ -39,6 +38,24 @@ struct Level;
 inline constexpr uint64_t RNG_SEED = 0x9E3779B97F4A7C15;
 
 // A damage noted during a tick and applied by the tick afterwards.
+// A rider of a vehicle destroyed in this phase who leaves alive into the free seat of its carrier; the seat rules
+// take him out once the phase's damage is done.
+struct CarrierEscape {
+  ObjectRow rider;
+  ObjectRow vehicle;
+};
+
+// A contact of this tick that may hurt, as the collision phase put it to the damage rules: the row, the contact,
+// the question and the answer (none: it does not hurt). `pending` is the place its damage takes among the tick's
+// collision damages.
+struct CollisionAsk {
+  ObjectRow row;
+  Contact contact;
+  CollisionQuery query;
+  size_t pending = 0;
+  std::optional<float> answer;
+};
+
 struct QueuedDamage {
   ObjectRow target;
   float amount = 0;
@@ -113,6 +130,7 @@ struct Sim {
   // The collision pass's lists, kept between ticks: one row's contacts and the damages the pass queues.
   std::vector<Contact> collision_contacts;
   std::vector<QueuedDamage> collision_damages;
+  std::vector<CollisionAsk> collision_asks;  // this tick's questions to the damage rules, kept until the next
   std::vector<conquest::Unit> capture_units;  // the rows that can take control points, refilled each tick
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
@@ -169,8 +187,8 @@ struct Sim {
   uint64_t rng = RNG_SEED;
   std::map<Side, std::unique_ptr<ControllerFactory>> factories;        // by side
   std::map<PlayerRow, std::unique_ptr<BotController>> controllers;     // by player row
+  std::vector<CarrierEscape> carrier_escapes;  // filled by the destruction of vehicles, emptied by the seat rules
   bool depots_built = false;  // the level's fixed supply depots have been made
-  TickHooks hooks;  // the movement, physics and weapons phases of the tick; each does nothing until set
 
  private:
   Sim(const Level& level, double dt);

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <limits>
 
+#include "replica/quantise.h"
 #include "sim/geometry.h"
 #include "sim/level.h"
-#include "replica/quantise.h"
 #include "sim/sim.h"
 
 namespace replica {

@@ -7,8 +7,8 @@
 
 #include <limits>
 
-#include "replica_gen.h"
 #include "replica/quantise.h"
+#include "replica_gen.h"
 
 namespace replica {
 namespace {

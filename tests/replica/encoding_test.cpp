@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "replica_gen.h"
 #include "replica/wire_form_internal.h"
+#include "replica_gen.h"
 
 namespace replica {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "replica_gen.h"
 #include "replica/delta_view.h"
 #include "replica/patch.h"
+#include "replica_gen.h"
 
 namespace replica {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "replica_gen.h"
 #include "replica/encoding.h"
+#include "replica_gen.h"
 
 namespace replica {
 namespace {

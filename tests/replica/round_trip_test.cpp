@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "replica_gen.h"
 #include "replica/delta.h"
 #include "replica/encoding.h"
+#include "replica_gen.h"
 
 namespace replica {
 namespace {

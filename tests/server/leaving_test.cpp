@@ -2,10 +2,10 @@
 // who sat in a vehicle he was ejected into leaves every seat free.
 #include <gtest/gtest.h>
 
+#include "game/entry/entry.h"
+#include "game/players/player_rules.h"
 #include "game_fixture.h"
 #include "server/game.h"
-#include "sim/entry/entry.h"
-#include "sim/players/player_rules.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <variant>
 
+#include "game/entry/entry.h"
 #include "game_fixture.h"
 #include "gamemaker/demo_vehicles.h"
 #include "server/endpoint.h"
 #include "sim/create/object_factory.h"
-#include "sim/entry/entry.h"
 #include "testclient/client.h"
 
 namespace {

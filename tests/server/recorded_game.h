@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/players/player_rules.h"
 #include "game_fixture.h"
 #include "server/datagrams.h"
 #include "server/game.h"
-#include "sim/players/player_rules.h"
 
 namespace server::testing {
 

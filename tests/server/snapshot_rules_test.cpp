@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
-#include "server/game.h"
 #include "replica/encoding.h"
+#include "server/game.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "anim_files.h"
+#include "support/anim_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "template_fixture.h"
+#include "support/template_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "script_registry.h"
+#include "support/script_registry.h"
 
 namespace create {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "gamemaker/anim_writer.h"
 #include "gamemaker/soldier_anims.h"
-#include "object_level.h"
 #include "sim/create/armor_reader.h"
 #include "sim/create/projectiles.h"
 #include "sim/create/soldiers.h"
 #include "sim/create/vehicles.h"
+#include "support/object_level.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "object_level.h"
+#include "support/object_level.h"
 
 namespace {
 

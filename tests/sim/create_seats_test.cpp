@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "script_registry.h"
 #include "sim/create/object_template.h"
+#include "support/script_registry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script_registry.h"
+#include "support/script_registry.h"
 
 namespace create {
 namespace {

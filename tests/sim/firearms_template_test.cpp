@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "script_registry.h"
 #include "sim/firearms/firearm_template.h"
+#include "support/script_registry.h"
 
 namespace {
 

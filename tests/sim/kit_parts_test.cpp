@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "object_level.h"
 #include "sim/create/kit_parts.h"
+#include "support/object_level.h"
 
 namespace sim {
 namespace {

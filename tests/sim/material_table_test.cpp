@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sim/level.h"
-#include "template_fixture.h"
+#include "support/template_fixture.h"
 
 namespace {
 

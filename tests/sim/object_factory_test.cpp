@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "object_level.h"
 #include "sim/geometry.h"
+#include "support/object_level.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "obstacle_level.h"
 #include "sim/create/obstacle_templates.h"
 #include "sim/create/placement.h"
 #include "sim/geometry.h"
 #include "sim/level_obstacles.h"
+#include "support/obstacle_level.h"
 
 namespace sim {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "template_fixture.h"
+#include "support/template_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "template_fixture.h"
+#include "support/template_fixture.h"
 #include "world/spawners.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/create/object_template.h"
-#include "template_fixture.h"
+#include "support/template_fixture.h"
 
 namespace {
 

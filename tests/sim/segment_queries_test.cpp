@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "obstacle_level.h"
 #include "sim/level_obstacles.h"
+#include "support/obstacle_level.h"
 
 namespace sim {
 namespace {

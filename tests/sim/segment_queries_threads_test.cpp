@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "demo_level_queries.h"
 #include "sim/level_obstacles.h"
 #include "sim/segment_queries.h"
+#include "support/demo_level_queries.h"
 
 namespace sim {
 namespace {

@@ -1,10 +1,10 @@
 // A sight query allocates nothing once its thread has warmed up: this program counts the allocations of the asking.
 #include <gtest/gtest.h>
 
-#include "demo_level_queries.h"
 #include "sim/level_obstacles.h"
 #include "sim/segment_queries.h"
 #include "support/counting_new.h"
+#include "support/demo_level_queries.h"
 
 namespace sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "sim/create/object_template.h"
-#include "template_fixture.h"
+#include "support/template_fixture.h"
 
 namespace {
 

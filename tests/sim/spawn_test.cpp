@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "object_level.h"
 #include "sim/frames.h"
 #include "sim/geometry.h"
+#include "support/object_level.h"
 
 namespace {
 

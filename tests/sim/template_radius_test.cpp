@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "template_fixture.h"
+#include "support/template_fixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/system.h"
-#include "server/datagrams.h"
 #include "replica/delta.h"
 #include "replica/replica.h"
+#include "server/datagrams.h"
 
 namespace testclient {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "server/datagrams.h"
 #include "replica/replica.h"
+#include "server/datagrams.h"
 
 namespace testclient {
 

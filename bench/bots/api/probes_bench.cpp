@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "gamemaker/demo_level.h"
 #include "bots/api/probes.h"
+#include "gamemaker/demo_level.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "gamemaker/demo_level.h"
 #include "gamemaker/temp_folder.h"
 #include "nav/cover/cover.h"
-#include "sim/level.h"
-#include "sim/level_slots.h"
 #include "nav/navmesh/cache.h"
 #include "nav/navmesh/links.h"
 #include "nav/navmesh/tile_build.h"
+#include "sim/level.h"
+#include "sim/level_slots.h"
 #include "sim/segment_queries.h"
 
 namespace {

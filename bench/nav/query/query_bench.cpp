@@ -5,13 +5,13 @@
 
 #include <cstdlib>
 
+#include "bots/body/mesh_graph.h"
 #include "gamemaker/demo_level.h"
 #include "gamemaker/level_course.h"
-#include "nav/query/square_mesh.h"
 #include "nav/navmesh/cache.h"
 #include "nav/navmesh/lookups.h"
-#include "bots/body/mesh_graph.h"
 #include "nav/query/search.h"
+#include "nav/query/square_mesh.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "base/numbers.h"
-#include "sim/level.h"
 #include "nav/navmesh/lookups.h"
+#include "sim/level.h"
 
 namespace query {
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "bots/body/path_graph.h"
-#include "sim/once_slot.h"
 #include "nav/query/query.h"
 #include "nav/query/search.h"
+#include "sim/once_slot.h"
 
 namespace sim {
 struct Level;

@@ -9,9 +9,9 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "nav/cover/cover.h"
+#include "nav/navmesh/cache.h"
 #include "sim/level.h"
 #include "sim/level_slots.h"
-#include "nav/navmesh/cache.h"
 #include "sim/segment_queries.h"
 
 namespace cover {

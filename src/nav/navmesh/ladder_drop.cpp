@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "sim/collision_mesh.h"
 #include "nav/navmesh/link_common.h"
 #include "nav/navmesh/links.h"
+#include "sim/collision_mesh.h"
 #include "sim/obstacles.h"
 
 namespace navmesh {

@@ -9,9 +9,9 @@
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
+#include "sim/anim/initial_state.h"
 #include "sim/create/armor_reader.h"
 #include "sim/create/bodies.h"
-#include "sim/soldier_animation.h"
 #include "world/values.h"
 
 namespace create {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "sim/craft_step.h"
+#include "sim/craft.h"
 #include "sim/vectors.h"
 
 namespace entry {

@@ -10,7 +10,7 @@
 
 #include "base/unicode.h"
 #include "con-game/templates.h"
-#include "sim/demo_level_queries.h"
+#include "support/demo_level_queries.h"
 
 namespace bot_api {
 namespace {

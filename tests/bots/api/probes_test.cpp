@@ -7,16 +7,16 @@
 
 #include <cmath>
 
+#include "game/players/player_rules.h"
+#include "game/round_start.h"
+#include "game/tick/tick.h"
 #include "gamemaker/level_house.h"
 #include "gamemaker/scripts_writer.h"
 #include "sim/bot_controller.h"
-#include "sim/demo_game_suite.h"
-#include "sim/demo_level_queries.h"
 #include "sim/level.h"
-#include "sim/players/player_rules.h"
-#include "sim/round_start.h"
 #include "sim/sim.h"
-#include "sim/tick/tick.h"
+#include "support/demo_game_suite.h"
+#include "support/demo_level_queries.h"
 
 namespace bot_api {
 namespace {

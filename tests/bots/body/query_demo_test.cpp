@@ -12,17 +12,17 @@
 #include <string_view>
 #include <thread>
 
-#include "gamemaker/demo_game.h"
-#include "gamemaker/scripts_writer.h"
-#include "gamemaker/level_course.h"
-#include "gamemaker/temp_folder.h"
-#include "nav/navmesh/full_level.h"
-#include "sim/level.h"
-#include "nav/navmesh/lookups.h"
-#include "nav/cover/cover.h"
-#include "sim/level_slots.h"
-#include "nav/navgen/navgen.h"
 #include "bots/body/mesh_graph.h"
+#include "gamemaker/demo_game.h"
+#include "gamemaker/level_course.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/temp_folder.h"
+#include "nav/cover/cover.h"
+#include "nav/navgen/navgen.h"
+#include "nav/navmesh/full_level.h"
+#include "nav/navmesh/lookups.h"
+#include "sim/level.h"
+#include "sim/level_slots.h"
 #include "sim/segment_queries.h"
 #include "world/terrain.h"
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "bots/plans/move_conditions.h"
 #include "bots/plans/leg_kind.h"
+#include "bots/plans/move_conditions.h"
 
 namespace {
 

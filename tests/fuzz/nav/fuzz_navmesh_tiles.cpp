@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gamemaker/mesh_writer.h"
-#include "sim/collision_mesh.h"
 #include "nav/navmesh/tile_build.h"
+#include "sim/collision_mesh.h"
 #include "sim/obstacles.h"
 #include "world/world.h"
 

@@ -11,7 +11,7 @@
 #include "formats/skeleton.h"
 #include "gamemaker/soldier_anims.h"
 #include "one_script.h"
-#include "sim/anim/channel.h"
+#include "physics/anim/channel.h"
 #include "sim/skeleton.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "sim/template_fixture.h"
+#include "support/template_fixture.h"
 
 namespace sim_fuzz {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gamemaker/mesh_writer.h"
-#include "sim/level_obstacles.h"
 #include "nav/navmesh/tile_build.h"
+#include "sim/level_obstacles.h"
 #include "sim/obstacle/obstacle_set.h"
 #include "sim/obstacles.h"
 #include "sim/segment_queries.h"

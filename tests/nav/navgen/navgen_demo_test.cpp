@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <deque>
 
-#include "demo_game_suite.h"
 #include "gamemaker/level_course.h"
 #include "nav/navgen/navgen.h"
+#include "support/demo_game_suite.h"
 
 namespace navgen {
 namespace {

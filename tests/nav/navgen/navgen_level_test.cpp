@@ -7,8 +7,8 @@
 
 #include "formats/pathmap.h"
 #include "gamemaker/pathmap_writer.h"
-#include "obstacle_level.h"
 #include "nav/navgen/navgen.h"
+#include "support/obstacle_level.h"
 
 namespace navgen {
 namespace {

@@ -9,12 +9,12 @@
 
 #include <fmt/format.h>
 
-#include "demo_game_suite.h"
 #include "gamemaker/level_course.h"
-#include "nav/navmesh/full_level.h"
 #include "nav/navgen/navgen.h"
 #include "nav/navmesh/cache.h"
+#include "nav/navmesh/full_level.h"
 #include "nav/navmesh/lookups.h"
+#include "support/demo_game_suite.h"
 #include "world/terrain.h"
 
 namespace navgen {

@@ -9,10 +9,10 @@
 
 #include "base/platform.h"
 #include "gamemaker/temp_folder.h"
-#include "sim/level_slots.h"
 #include "nav/navmesh/cache.h"
 #include "nav/navmesh/navmesh.h"
-#include "sim/obstacle_level.h"
+#include "sim/level_slots.h"
+#include "support/obstacle_level.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "full_level.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/temp_folder.h"
-#include "sim/demo_game_suite.h"
 #include "nav/navmesh/cache.h"
 #include "nav/navmesh/navmesh.h"
-#include "full_level.h"
+#include "support/demo_game_suite.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "full_level.h"
 #include "gamemaker/demo_game.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/temp_folder.h"
-#include "sim/level.h"
-#include "sim/level_slots.h"
 #include "nav/navmesh/cache.h"
 #include "nav/navmesh/navmesh.h"
-#include "full_level.h"
+#include "sim/level.h"
+#include "sim/level_slots.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <regex>
 
-#include "sim/env_switches.h"
 #include "nav/navmesh/cache.h"
-#include "sim/obstacle_level.h"
+#include "sim/env_switches.h"
+#include "support/obstacle_level.h"
 #include "support/test_os.h"
 
 namespace {

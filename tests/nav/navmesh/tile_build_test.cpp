@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "gamemaker/mesh_writer.h"
-#include "sim/collision_mesh.h"
 #include "nav/navmesh/tile_build.h"
+#include "sim/collision_mesh.h"
 #include "sim/obstacles.h"
 #include "support/box_world.h"
 #include "world/world.h"

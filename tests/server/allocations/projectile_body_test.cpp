@@ -7,17 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "game/round_start.h"
+#include "game/tick/tick.h"
 #include "gamemaker/demo_projectiles.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/soldier_anims.h"
-#include "sim/demo_game_suite.h"
 #include "sim/geometry.h"
-#include "sim/round_start.h"
 #include "sim/spawn.h"
-#include "sim/tick/tick.h"
 #include "support/counting_new.h"
+#include "support/demo_game_suite.h"
 
 namespace sim::testing {
 namespace {

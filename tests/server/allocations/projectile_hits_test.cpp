@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/players/player_rules.h"
+#include "game/round_start.h"
+#include "game/tick/tick.h"
 #include "gamemaker/demo_projectiles.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
@@ -16,18 +19,15 @@
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/soldier_anims.h"
-#include "sim/create/object_factory.h"
-#include "sim/demo_game_suite.h"
-#include "sim/geometry.h"
-#include "sim/projectile_step.h"
-#include "sim/round_start.h"
-#include "sim/spawn.h"
-#include "sim/tick/tick.h"
-#include "sim/players/player_rules.h"
-#include "replica/capture.h"
-#include "sim/firearms/firearm_template.h"
 #include "log_room.h"
+#include "replica/capture.h"
+#include "sim/create/object_factory.h"
+#include "sim/firearms/firearm_template.h"
+#include "sim/geometry.h"
+#include "sim/spawn.h"
 #include "support/counting_new.h"
+#include "support/demo_game_suite.h"
+#include "weapons/projectile_step.h"
 
 namespace sim::testing {
 namespace {
