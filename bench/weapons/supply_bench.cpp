@@ -16,6 +16,7 @@
 #include "sim/geometry.h"
 #include "sim/level.h"
 #include "sim/supply.h"
+#include "weapons/supply_ops.h"
 #include "weapons/spawner_step.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/numbers.h"
 #include "base/unicode.h"
-#include "sim/supply.h"
+#include "weapons/supply_ops.h"
 
 namespace supply {
 namespace {

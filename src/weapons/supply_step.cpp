@@ -12,6 +12,7 @@
 #include "sim/level.h"
 #include "sim/sim.h"
 #include "sim/supply.h"
+#include "weapons/supply_ops.h"
 #include "weapons/damage.h"
 
 namespace supply {

@@ -16,6 +16,7 @@
 #include "sim/frames.h"
 #include "sim/geometry.h"
 #include "sim/supply.h"
+#include "weapons/supply_ops.h"
 #include "support/tick_fixture.h"
 #include "weapons/damage.h"
 #include "weapons/projectile_step.h"

@@ -26,6 +26,7 @@
 #include "sim/level_slots.h"
 #include "sim/obstacle/obstacle_set.h"
 #include "sim/supply.h"
+#include "weapons/supply_ops.h"
 #include "weapons/damage.h"
 #include "weapons/environment.h"
 #include "weapons/projectile_step.h"

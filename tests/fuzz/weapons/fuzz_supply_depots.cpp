@@ -11,6 +11,7 @@
 #include "sim/firearms/firearm_template.h"
 #include "sim/firearms/weapon_state.h"
 #include "sim/supply.h"
+#include "weapons/supply_ops.h"
 
 namespace {
 
