@@ -1,6 +1,6 @@
 // Seats: the search for a free seat and its rounding, entering and leaving with the vehicle's side, the forward
-// push and the driver's parts, restricted exits tested against a wall on either side, sub points under water, the
-// use key's one-second lock, seat requests and their 15 s, switching into a second vehicle and the ejection.
+// push and the driver's parts, restricted exits tested against a wall on either side, sub points under water,
+// switching into a second vehicle and the ejection. (The use key's lock and seat requests: demo_seats_test.)
 #include "game/entry/entry.h"
 
 #include <gtest/gtest.h>
@@ -256,30 +256,6 @@ TEST_F(VehicleEntry, AnotherVehicleBlocksARestrictedExit) {
   EXPECT_TRUE(entry::exit_clear(sim(), v, seat, {2, 0.5f, 0}));
 }
 
-TEST_F(VehicleEntry, TheUseKeyEntersAndLeavesButNotWithinASecondOfTheLastChange) {
-  const ObjectRow s = soldier({1, 0, 0});
-  const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat_at({}, 3)}));
-  sim().time = 10;
-  at(s).seat_changed_at = 9.5;
-  press(s, entry::INPUT_USE);
-  entry::handle_input(sim(), s);
-  EXPECT_FALSE(at(s).in_vehicle);
-  at(s).seat_changed_at = 9.0;
-  entry::handle_input(sim(), s);
-  EXPECT_EQ(at(s).in_vehicle, v);
-  entry::handle_input(sim(), s);  // the same second: stays
-  EXPECT_EQ(at(s).in_vehicle, v);
-  sim().time = 11;
-  entry::handle_input(sim(), s);
-  EXPECT_FALSE(at(s).in_vehicle);
-
-  // A soldier whose recoil still runs is not settled and enters nothing.
-  sim().time = 20;
-  at(s).soldier_anim->recoil_count = 3;
-  entry::handle_input(sim(), s);
-  EXPECT_FALSE(at(s).in_vehicle);
-}
-
 TEST_F(VehicleEntry, ASubPointUnderWaterKeepsTheSoldierSeated) {
   level_->world.water_level = 5;
   const ObjectRow s = soldier({});
@@ -294,38 +270,6 @@ TEST_F(VehicleEntry, ASubPointUnderWaterKeepsTheSoldierSeated) {
   at(v).mover.body.position.y = 4;  // the point at 5.5 m, above the water
   entry::handle_input(sim(), s);
   EXPECT_FALSE(at(s).in_vehicle);
-}
-
-TEST_F(VehicleEntry, ATakenSeatIsWaitedForFifteenSeconds) {
-  const ObjectRow s = soldier({});
-  const ObjectRow other = soldier({});
-  const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat_at({}, 3), seat_at({}, 3)}));
-  entry::enter_seat(sim(), s, v, 0);
-  entry::enter_seat(sim(), other, v, 1);
-  sim().time = 100;
-  press(s, entry::INPUT_SEAT_FIRST + 1);
-  entry::handle_input(sim(), s);
-  ASSERT_TRUE(at(s).seat_request);
-  EXPECT_EQ(at(s).seat_request->seat, 1u);
-  release(s);
-  sim().time = 110;
-  entry::handle_input(sim(), s);  // still taken
-  EXPECT_EQ(at(s).seat, 0u);
-  entry::exit_vehicle(sim(), other, v);
-  entry::handle_input(sim(), s);
-  EXPECT_EQ(at(s).seat, 1u);
-  EXPECT_EQ(at(v).occupants[1], s);
-  EXPECT_FALSE(at(v).occupants[0]);
-  EXPECT_FALSE(at(s).seat_request);
-
-  // After 15 s the request is dropped, even when the seat has come free.
-  at(s).seat_request = sim::SeatRequest{.seat = 0, .time = 110};
-  entry::enter_seat(sim(), other, v, 0);
-  sim().time = 125;
-  entry::exit_vehicle(sim(), other, v);
-  entry::handle_input(sim(), s);
-  EXPECT_EQ(at(s).seat, 1u);
-  EXPECT_FALSE(at(s).seat_request);
 }
 
 TEST_F(VehicleEntry, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDestroysOnExit) {
