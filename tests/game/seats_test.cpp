@@ -1,6 +1,7 @@
 // Seats: the search for a free seat and its rounding, entering and leaving with the vehicle's side, the forward
 // push and the driver's parts, restricted exits tested against a wall on either side, sub points under water,
-// switching into a second vehicle and the ejection. (The use key's lock and seat requests: demo_seats_test.)
+// switching into a second vehicle and the ejection. (The use key's lock, seat requests and the driver's first
+// step: demo_seats_test.)
 #include "game/entry/entry.h"
 
 #include <gtest/gtest.h>
@@ -295,22 +296,6 @@ TEST_F(VehicleEntry, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDes
   EXPECT_FALSE(entry::eject_to_vehicle(sim(), v, 0, "Bike", {}, sim::IDENTITY3));
   EXPECT_FALSE(entry::eject_to_vehicle(sim(), v, 1, "Wall", {}, sim::IDENTITY3));
   EXPECT_EQ(at(s).in_vehicle, v);
-}
-
-TEST_F(VehicleEntry, TheStepRunsEnginesOfDrivenVehiclesTheKeysAndTheSeatInputs) {
-  const ObjectRow s = soldier({1, 0, 0});
-  sim::ControlObject jeep = vehicle({}, {seat_at({}, 3)});
-  jeep.mover.craft.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Engine, .data = sim::EnginePart{}});
-  const ObjectRow v = sim().control_objects.push_back(jeep);
-  sim().time = 5;
-  press(s, entry::INPUT_USE);
-  press(s, 3);
-  entry::step(sim(), static_cast<float>(sim().dt));
-  EXPECT_EQ(at(s).in_vehicle, v);            // the use key seated him ...
-  EXPECT_EQ(at(v).mover.craft.inputs[3], 1.0f);   // ... and his inputs reached the vehicle the same step
-  EXPECT_FALSE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);  // engines start at the next step
-  entry::step(sim(), static_cast<float>(sim().dt));
-  EXPECT_TRUE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Seats of the demo jeep through the tick, reached with the keys a client sends: the use key enters and leaves
 // but not within a second of the last change nor straight after a shot, and a seat key asks for a taken seat,
-// which is waited for 15 s.
+// which is waited for 15 s; the driver's keys reach the jeep in the tick he gets in, and its engine starts in the
+// next.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,6 +119,27 @@ TEST_F(DemoSeats, ATakenSeatIsWaitedForFifteenSeconds) {
   EXPECT_EQ(game_.object(a).seat, 1u);
   EXPECT_FALSE(game_.object(a).seat_request);
   EXPECT_FALSE(at(jeep).occupants[0]);
+}
+
+TEST_F(DemoSeats, TheUseKeyAndTheThrottleOfOneTickSeatTheDriverAndReachTheJeepItsEngineStartsTheNext) {
+  const PlayerRow p = game_.join(Side::One);
+  ASSERT_TRUE(game_.go({{p, MEET}}, 40 * 60 * 30, 0.3f));
+  game_.settle();
+  const ObjectRow jeep = jeep_beside(p);
+  const auto engine = [&]() -> const EnginePart* {
+    for (const CraftPart& part : at(jeep).mover.craft.parts) {
+      if (const EnginePart* e = engine_of(part)) return e;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(engine());
+  EXPECT_FALSE(engine()->state.running);
+  game_.press(p, {{entry::INPUT_USE, 1.0f}, {anim::INPUT_THROTTLE, 1.0f}});
+  ASSERT_EQ(game_.object(p).in_vehicle, jeep) << "the use key seated him ...";
+  EXPECT_EQ(at(jeep).mover.craft.inputs[anim::INPUT_THROTTLE], 1.0f) << "... and his throttle reached the jeep";
+  EXPECT_FALSE(engine()->state.running) << "engines start at the next step";
+  game_.press(p, {{anim::INPUT_THROTTLE, 1.0f}});
+  EXPECT_TRUE(engine()->state.running);
 }
 
 }  // namespace
