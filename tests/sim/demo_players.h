@@ -28,7 +28,7 @@ namespace sim::testing {
 // Keys held for one tick: {input slot, value}; every other slot is absent, as in a client's packet.
 using Keys = std::vector<std::pair<uint64_t, float>>;
 
-inline constexpr uint64_t INPUT_ITEM_1 = 14;  // c_PIMenuSelect1; item n is key 13 + n
+// The key that takes up item n of a soldier's kit: c_PIMenuSelect1 (14) is item 1.
 inline uint64_t item_key(int item) { return static_cast<uint64_t>(13 + item); }
 
 class DemoPlayers {
@@ -137,7 +137,7 @@ class DemoPlayers {
     }
     return false;
   }
-  // Stands still until every soldier has stopped (his body at rest on the ground), at most `ticks` ticks.
+  // Ticks with no keys held, so that everybody comes to a stop where he is.
   void settle(int ticks = 60) {
     for (int t = 0; t < ticks; ++t) tick();
   }
