@@ -8,12 +8,12 @@
 #include <optional>
 #include <variant>
 
-#include "demo_players.h"
 #include "gamemaker/demo_level.h"
 #include "gamemaker/demo_vehicles.h"
 #include "sim/create/object_factory.h"
 #include "sim/firearms/firearm_template.h"
 #include "sim/frames.h"
+#include "support/demo_players.h"
 
 namespace sim::testing {
 namespace {

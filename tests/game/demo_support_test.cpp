@@ -11,16 +11,16 @@
 #include <variant>
 #include <vector>
 
-#include "demo_players.h"
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_level.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
-#include "obstacle_level.h"
 #include "sim/create/object_factory.h"
-#include "sim/damage.h"
 #include "sim/firearms/firearm_template.h"
 #include "sim/spawn.h"
+#include "support/demo_players.h"
+#include "support/obstacle_level.h"
+#include "weapons/damage.h"
 
 namespace sim::testing {
 namespace {

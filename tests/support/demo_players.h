@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "sim/anim/soldier_motion.h"
-#include "sim/entry/entry.h"
+#include "game/entry/entry.h"
+#include "game/players/player_rules.h"
+#include "game/round_start.h"
+#include "game/tick/tick.h"
+#include "physics/anim/soldier_motion.h"
+#include "replica/capture.h"
 #include "sim/level.h"
-#include "sim/players/player_rules.h"
-#include "sim/replica/capture.h"
-#include "sim/round_start.h"
 #include "sim/sim.h"
-#include "sim/tick/tick.h"
 
 namespace sim::testing {
 

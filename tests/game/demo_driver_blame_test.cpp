@@ -6,13 +6,13 @@
 #include <optional>
 #include <variant>
 
-#include "demo_players.h"
 #include "gamemaker/demo_level.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/soldier_anims.h"
 #include "sim/create/object_factory.h"
-#include "sim/damage.h"
 #include "sim/spawn.h"
+#include "support/demo_players.h"
+#include "weapons/damage.h"
 
 namespace sim::testing {
 namespace {
