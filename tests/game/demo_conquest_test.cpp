@@ -1,10 +1,12 @@
 // A conquest round of the demo game run through the tick: players join, the spawn pass makes their soldiers from
 // the demo soldier templates, and soldiers and driven vehicles standing on control points take them; the side
 // that holds less bleeds tickets until the round ends, and the restart builds the round again without piling up
-// objects. The soldier step (walking, driving) is not part of the simulation core, so a test moves a soldier or a
-// vehicle where its step would have taken it.
+// objects. Soldiers walk where they go with the keys a client sends (a jeep is still moved where its driver would
+// have taken it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,8 +17,10 @@
 #include "game/players/player_rules.h"
 #include "game/round_start.h"
 #include "game/tick/tick.h"
+#include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_supplies.h"
 #include "gamemaker/scripts_writer.h"
+#include "physics/anim/soldier_motion.h"
 #include "replica/capture.h"
 #include "sim/frames.h"
 #include "support/demo_game_suite.h"
@@ -72,6 +76,34 @@ class DemoConquest : public DemoGameSuite {
     for (int i = 0; i < ticks; ++i) tick(*sim_);
   }
 
+  // One tick with the player's keys as a client sends them: he turns with the mouse towards `goal` (x and z) and
+  // walks forward once roughly facing it, and stands still within `within` metres of it. True when he is there.
+  bool walk_tick(PlayerRow p, Vec3 goal, float within = 1.0f) {
+    const BodyState& b = sim_->control_objects[soldier_of(p)].mover.body;
+    const Vec3 facing{b.orientation[6], 0, b.orientation[8]};
+    Vec3 d = goal - b.position;
+    d.y = 0;
+    const float dist = std::sqrt(base::dot(d, d));
+    std::vector<ControlInput> keys;
+    if (dist > within) {
+      const float side = facing.z * d.x - facing.x * d.z;
+      const float ahead = base::dot(facing, d) / dist;
+      float turn = std::clamp(side / dist * 2.0f, -1.0f, 1.0f);
+      if (ahead < 0) turn = side >= 0 ? 1.0f : -1.0f;
+      keys = {{.input = anim::INPUT_LOOK_X, .value = turn}, {.input = anim::INPUT_THROTTLE, .value = ahead > 0.7f ? 1.0f : 0.0f}};
+    }
+    replica::apply_inputs(*sim_, p.value, keys);
+    tick(*sim_);
+    return dist <= within;
+  }
+  // Walks the player to `goal`; false when he is not there within `ticks` ticks.
+  bool walk(PlayerRow p, Vec3 goal, int ticks = 40 * 60 * 30, float within = 1.0f) {
+    for (int t = 0; t < ticks; ++t) {
+      if (walk_tick(p, goal, within)) return true;
+    }
+    return false;
+  }
+
   const ControlPointState& village() const { return sim_->conquest->control_points[2]; }
 
   std::optional<ObjectRow> row_named(std::string_view name) const {
@@ -92,12 +124,23 @@ TEST_F(DemoConquest, ASoldierOnANeutralPointTakesItInItsHoldTime) {
   EXPECT_EQ(sim_->control_objects[s].template_name, "GermanSoldier");
   ASSERT_EQ(village().name, "Demo_Island_Cpoint_Village");
   ASSERT_EQ(village().owner, Side::None);
-  hold(s, VILLAGE, HOLD_TICKS - 5);
-  EXPECT_EQ(village().owner, Side::None);
-  EXPECT_EQ(village().state, PointState::BeingTaken);
+  // He walks from his base to the village; the point is being taken from the tick he comes within its radius,
+  // and changes hands once its hold time has run out while he stays on it.
+  int walked = 0;
+  while (village().state != PointState::BeingTaken && walked++ < 40 * 60 * 30) walk_tick(p, VILLAGE);
+  ASSERT_EQ(village().state, PointState::BeingTaken) << "he reached the village";
   EXPECT_EQ(village().capturing_team, Side::One);
-  hold(s, VILLAGE, 10);
+  int held = 0;
+  while (village().owner == Side::None && held < 2 * HOLD_TICKS) {
+    walk_tick(p, VILLAGE);
+    held += 1;
+    if (held == HOLD_TICKS - 5) {
+      EXPECT_EQ(village().owner, Side::None);
+      EXPECT_EQ(village().state, PointState::BeingTaken);
+    }
+  }
   EXPECT_EQ(village().owner, Side::One);
+  EXPECT_NEAR(held, HOLD_TICKS, 3) << "in its hold time";
   EXPECT_EQ(sim_->players[p].captures, 1u);  // he stood on it when it changed hands
 }
 
@@ -140,7 +183,9 @@ TEST_F(DemoConquest, TheSideHoldingLessBleedsUntilTheRoundEndsAndTheRestartPiles
   const PlayerRow two = join(Side::Two);
   const size_t depots_at_start = sim_->supply_depots.size();  // the level's boxes are made by the first tick
   EXPECT_EQ(sim_->control_objects[soldier_of(two)].template_name, "USSoldier");
-  hold(soldier_of(one), VILLAGE, HOLD_TICKS + 5);
+  // Side 1's soldier walks to the village and stays on it until it is his side's.
+  ASSERT_TRUE(walk(one, VILLAGE));
+  for (int t = 0; t < 2 * HOLD_TICKS && village().owner != Side::One; ++t) walk_tick(one, VILLAGE);
   ASSERT_EQ(village().owner, Side::One);
 
   // Side 1 holds its base (60) and the village (50); side 2 only its base (60), and bleeds 10 a minute.
@@ -195,12 +240,18 @@ TEST_F(DemoConquest, TheVillageTentsDepotHealsAWoundedSoldierFromItsPool) {
   const SupplyDepot& depot = sim_->supply_depots[tent];
   EXPECT_EQ(depot.heal_pool, 100);
 
+  // He walks from his base through the barbed wire, which hurts him, and on to the tent's depot.
   const ObjectRow s = soldier_of(p);
-  damage::damage_soldier(*sim_, s, 60.0f, 0);
-  move(s, depot.world_position + Vec3{1, 0, 0});
+  const Vec3 wire{static_cast<float>(gamemaker::DEMO_FENCE_AT.x_m), 0, static_cast<float>(gamemaker::DEMO_FENCE_AT.z_m)};
+  ASSERT_TRUE(walk(p, wire + Vec3{0, 0, 7}, 40 * 60 * 30, 0.6f));
+  ASSERT_TRUE(walk(p, wire + Vec3{0, 0, -7}, 600, 0.6f));
+  ASSERT_EQ(sim_->control_objects[s].armour->hit_points, 100 - gamemaker::DEMO_FENCE_DAMAGE) << "the wire hurt him";
+  const Vec3 by_depot = depot.world_position + Vec3{1, 0, 0};
+  ASSERT_TRUE(walk(p, by_depot, 40 * 60 * 30, 0.5f));
+  for (int t = 0; t < 30; ++t) walk_tick(p, by_depot, 0.5f);  // he stops
   const float before = sim_->control_objects[s].armour->hit_points;
-  ASSERT_EQ(before, 40.0f);
-  run(30);  // two pulses
+  ASSERT_LT(before, 100.0f);
+  for (int t = 0; t < 30; ++t) walk_tick(p, by_depot, 0.5f);  // two pulses
   const float after = sim_->control_objects[s].armour->hit_points;
   EXPECT_GT(after, before);
   ASSERT_FALSE(sim_->supply_log.empty());
@@ -225,8 +276,9 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
   EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_items[0].part->name, gamemaker::DEMO_KIT_PART);
   EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_items[0].part->damping, gamemaker::DEMO_KIT_DAMPING);
 
-  // The first dies away from the second; his kit falls where he lay.
-  move(dead, sim_->control_objects[s].mover.body.position + Vec3{20, 0, 0});
+  // The first walks away from the second and dies there; his kit falls where he lay.
+  ASSERT_TRUE(walk(fallen, sim_->control_objects[s].mover.body.position + Vec3{20, 0, 0}, 3000, 0.5f));
+  for (int t = 0; t < 30; ++t) walk_tick(fallen, sim_->control_objects[dead].mover.body.position, 100);
   const PlacedRow lying = *sim_->control_objects[dead].soldier_anim->kit_object;
   damage::damage_soldier(*sim_, dead, 1000.0f, 0);
   run(1);
@@ -240,7 +292,7 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
   };
   press_drop();
   EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_object, own);
-  move(s, sim_->placed_objects[lying].position + Vec3{0.5f, 0, 0});
+  ASSERT_TRUE(walk(taker, sim_->placed_objects[lying].position + Vec3{0.5f, 0, 0}, 3000, 0.3f));
   press_drop();
   const SoldierAnim& a = *sim_->control_objects[s].soldier_anim;
   EXPECT_EQ(a.kit_object, lying);
@@ -260,7 +312,7 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
   const size_t pickups = sim_->kit_pickups.size();
   press_drop();
   EXPECT_EQ(sim_->kit_pickups.size(), pickups);
-  hold(s, sim_->control_objects[s].mover.body.position, 60);
+  run(60);
   press_drop();
   EXPECT_EQ(sim_->kit_pickups.size(), pickups + 1);
   EXPECT_EQ(sim_->control_objects[s].soldier_anim->kit_object, own);

@@ -1,8 +1,10 @@
 // A conquest round of the demo game run through the tick from its end to the next round: players spawned from
 // the demo's soldier templates lose their soldiers when the round ends and get new ones in the next round; and a
-// player who leaves while sitting in a vehicle he was ejected into leaves both seats free.
+// player who leaves while sitting in a vehicle his own ejector put him in leaves both seats free (on a level of
+// its own, since no demo vehicle has an ejector).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,8 +13,12 @@
 #include "game/round_start.h"
 #include "game/tick/tick.h"
 #include "gamemaker/scripts_writer.h"
+#include "sim/firearms/firearm_template.h"
 #include "sim/sim.h"
+#include "sim/spawn.h"
 #include "support/demo_game_suite.h"
+#include "support/demo_players.h"
+#include "support/obstacle_level.h"
 
 namespace {
 
@@ -73,36 +79,63 @@ TEST_F(DemoRoundCycle, NoPlayerKeepsASoldierThroughTheEndsPause) {
   EXPECT_FALSE(sim().control_objects[*sim().players[one].soldier].removed);
 }
 
-TEST_F(DemoRoundCycle, ALeavingPlayerEjectedIntoAVehicleLeavesBothSeatsFree) {
-  const PlayerRow p = players::join(sim(), Side::One);
-  until_in_play({p});
-  const ObjectRow soldier = *sim().players[p].soldier;
-  // The first vehicle the round start made, with the soldier in its first seat; then an ejection moves him into
-  // a new jeep whose leaving would put him back.
-  std::optional<ObjectRow> vehicle;
-  for (uint64_t r = 0; r < sim().control_objects.size() && !vehicle; ++r) {
-    const sim::ControlObject& o = sim().control_objects[ObjectRow(r)];
-    if (!o.removed && !o.occupants.empty() && !o.occupants[0]) vehicle = ObjectRow(r);
-  }
-  ASSERT_TRUE(vehicle);
-  entry::enter_seat(sim(), soldier, *vehicle, 0);
-  ASSERT_EQ(sim().control_objects[soldier].in_vehicle, vehicle);
-  const sim::Vec3 above = sim().control_objects[*vehicle].mover.body.position + sim::Vec3{0, 50, 0};
-  ASSERT_TRUE(entry::eject_to_vehicle(sim(), *vehicle, 0, "Jeep", above, sim::IDENTITY3));
-  const ObjectRow jeep = *sim().control_objects[soldier].in_vehicle;
-  ASSERT_NE(jeep, *vehicle);
+// A level of its own: a cart whose driver fires an ejector, a mounted weapon whose projectile is a vehicle, as
+// mods write pilots' ejection seats; the ejected driver lands in that vehicle's seat, and leaving it would put
+// him back in the cart. The demo's vehicles carry no ejector.
+const char* EJECTOR =
+    "ObjectTemplate.create BFSoldier GermanSoldier\r\nObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitPoints 100\r\nObjectTemplate.maxHitPoints 100\r\n"
+    "GeometryTemplate.create StandardMesh Cart_M\r\nGeometryTemplate.file demo/cart\r\n"
+    "ObjectTemplate.create PlayerControlObject Cart\r\nObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.geometry Cart_M\r\n"
+    "ObjectTemplate.addTemplate Cart_Seat\r\nObjectTemplate.setPosition 0/1/0\r\n"
+    "ObjectTemplate.addTemplate Cart_Entry\r\n"
+    "ObjectTemplate.addTemplate Cart_Ejector\r\nObjectTemplate.setPosition 0/1/0\r\n"
+    "ObjectTemplate.create SeatObject Cart_Seat\r\n"
+    "ObjectTemplate.create EntryPoint Cart_Entry\r\nObjectTemplate.setEntryRadius 3\r\n"
+    "ObjectTemplate.create FireArms Cart_Ejector\r\nObjectTemplate.setProjectileTemplate Chute\r\n"
+    "ObjectTemplate.magSize 1\r\nObjectTemplate.numOfMag 0\r\nObjectTemplate.velocity 0\r\n"
+    "ObjectTemplate.create PlayerControlObject Chute\r\nObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.addTemplate Chute_Seat\r\n"
+    "ObjectTemplate.create SeatObject Chute_Seat\r\n"
+    "ObjectTemplate.create SpawnPoint GermanSpawn\r\nObjectTemplate.setGroup 1\r\n"
+    "Object.create GermanSpawn\r\nObject.absolutePosition 100/0.2/100\r\n"
+    "SpawnPointManager.group 1\r\nSpawnPointManager.groupTeam 1\r\n"
+    "game.setNumberOfTickets 1 100\r\ngame.setNumberOfTickets 2 100\r\n";
 
-  players::retire(sim(), p);
-  const sim::ControlObject& s = sim().control_objects[soldier];
+TEST(EjectedPlayerLeaving, ALeavingPlayerEjectedIntoAVehicleLeavesBothSeatsFree) {
+  sim::testing::ObstacleLevel meshes;
+  meshes.box_mesh("demo/cart", {-1, 0, -1.5f}, {1, 1, 1.5f});
+  const std::unique_ptr<sim::Level> level = meshes.level(EJECTOR);
+  sim::testing::DemoPlayers game(*level);
+  const PlayerRow p = game.join(Side::One, 0, false);
+  ASSERT_FALSE(HasFatalFailure());
+  const ObjectRow soldier = game.soldier(p);
+  const std::optional<ObjectRow> cart = sim::spawn_control_object(game.sim, "Cart", game.at(p) + sim::Vec3{2, 0, 0}, {});
+  ASSERT_TRUE(cart);
+  ASSERT_EQ(game.sim.control_objects[*cart].mounted_weapons.size(), 1u);
+  game.run(30);
+  // He gets in with the use key and fires the ejector: it makes the chute and puts him in its seat.
+  game.use(p);
+  ASSERT_EQ(game.object(p).in_vehicle, cart);
+  for (int t = 0; t < 30 && game.object(p).in_vehicle == cart; ++t) game.press(p, {{firearms::INPUT_FIRE, 1.0f}});
+  ASSERT_TRUE(game.object(p).in_vehicle);
+  const ObjectRow chute = *game.object(p).in_vehicle;
+  ASSERT_NE(chute, *cart);
+  EXPECT_EQ(game.sim.control_objects[chute].template_name, "Chute");
+  ASSERT_TRUE(game.object(p).switch_on_exit) << "leaving the chute would put him back in the cart";
+
+  players::retire(game.sim, p);
+  const sim::ControlObject& s = game.sim.control_objects[soldier];
   EXPECT_TRUE(s.removed);
   EXPECT_FALSE(s.in_vehicle);
-  EXPECT_FALSE(sim().control_objects[*vehicle].occupants[0]);
-  EXPECT_FALSE(sim().control_objects[*vehicle].driver);
-  EXPECT_FALSE(sim().control_objects[jeep].occupants[0]);
-  EXPECT_FALSE(sim().control_objects[jeep].driver);
+  EXPECT_FALSE(game.sim.control_objects[*cart].occupants[0]);
+  EXPECT_FALSE(game.sim.control_objects[*cart].driver);
+  EXPECT_FALSE(game.sim.control_objects[chute].occupants[0]);
+  EXPECT_FALSE(game.sim.control_objects[chute].driver);
   // The seat is free for the next soldier.
-  EXPECT_TRUE(entry::nearest_free_seat(sim().control_objects, sim().control_objects[*vehicle].mover.body.position, Side::One,
-                                       1000, false));
+  EXPECT_TRUE(entry::nearest_free_seat(game.sim.control_objects, game.sim.control_objects[*cart].mover.body.position,
+                                       Side::One, 1000, false));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Seats: the search for a free seat and its rounding, entering and leaving with the vehicle's side, the forward
-// push and the driver's parts, restricted exits tested against a wall on either side, sub points under water, the
-// use key's one-second lock, seat requests and their 15 s, switching into a second vehicle and the ejection.
+// push and the driver's parts, restricted exits tested against a wall on either side, sub points under water,
+// switching into a second vehicle and the ejection. (The use key's lock, seat requests and the driver's first
+// step: demo_seats_test.)
 #include "game/entry/entry.h"
 
 #include <gtest/gtest.h>
@@ -256,30 +257,6 @@ TEST_F(VehicleEntry, AnotherVehicleBlocksARestrictedExit) {
   EXPECT_TRUE(entry::exit_clear(sim(), v, seat, {2, 0.5f, 0}));
 }
 
-TEST_F(VehicleEntry, TheUseKeyEntersAndLeavesButNotWithinASecondOfTheLastChange) {
-  const ObjectRow s = soldier({1, 0, 0});
-  const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat_at({}, 3)}));
-  sim().time = 10;
-  at(s).seat_changed_at = 9.5;
-  press(s, entry::INPUT_USE);
-  entry::handle_input(sim(), s);
-  EXPECT_FALSE(at(s).in_vehicle);
-  at(s).seat_changed_at = 9.0;
-  entry::handle_input(sim(), s);
-  EXPECT_EQ(at(s).in_vehicle, v);
-  entry::handle_input(sim(), s);  // the same second: stays
-  EXPECT_EQ(at(s).in_vehicle, v);
-  sim().time = 11;
-  entry::handle_input(sim(), s);
-  EXPECT_FALSE(at(s).in_vehicle);
-
-  // A soldier whose recoil still runs is not settled and enters nothing.
-  sim().time = 20;
-  at(s).soldier_anim->recoil_count = 3;
-  entry::handle_input(sim(), s);
-  EXPECT_FALSE(at(s).in_vehicle);
-}
-
 TEST_F(VehicleEntry, ASubPointUnderWaterKeepsTheSoldierSeated) {
   level_->world.water_level = 5;
   const ObjectRow s = soldier({});
@@ -294,38 +271,6 @@ TEST_F(VehicleEntry, ASubPointUnderWaterKeepsTheSoldierSeated) {
   at(v).mover.body.position.y = 4;  // the point at 5.5 m, above the water
   entry::handle_input(sim(), s);
   EXPECT_FALSE(at(s).in_vehicle);
-}
-
-TEST_F(VehicleEntry, ATakenSeatIsWaitedForFifteenSeconds) {
-  const ObjectRow s = soldier({});
-  const ObjectRow other = soldier({});
-  const ObjectRow v = sim().control_objects.push_back(vehicle({}, {seat_at({}, 3), seat_at({}, 3)}));
-  entry::enter_seat(sim(), s, v, 0);
-  entry::enter_seat(sim(), other, v, 1);
-  sim().time = 100;
-  press(s, entry::INPUT_SEAT_FIRST + 1);
-  entry::handle_input(sim(), s);
-  ASSERT_TRUE(at(s).seat_request);
-  EXPECT_EQ(at(s).seat_request->seat, 1u);
-  release(s);
-  sim().time = 110;
-  entry::handle_input(sim(), s);  // still taken
-  EXPECT_EQ(at(s).seat, 0u);
-  entry::exit_vehicle(sim(), other, v);
-  entry::handle_input(sim(), s);
-  EXPECT_EQ(at(s).seat, 1u);
-  EXPECT_EQ(at(v).occupants[1], s);
-  EXPECT_FALSE(at(v).occupants[0]);
-  EXPECT_FALSE(at(s).seat_request);
-
-  // After 15 s the request is dropped, even when the seat has come free.
-  at(s).seat_request = sim::SeatRequest{.seat = 0, .time = 110};
-  entry::enter_seat(sim(), other, v, 0);
-  sim().time = 125;
-  entry::exit_vehicle(sim(), other, v);
-  entry::handle_input(sim(), s);
-  EXPECT_EQ(at(s).seat, 1u);
-  EXPECT_FALSE(at(s).seat_request);
 }
 
 TEST_F(VehicleEntry, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDestroysOnExit) {
@@ -351,22 +296,6 @@ TEST_F(VehicleEntry, LeavingASwitchVehicleGoesBackToTheOldSeatAndDestroysWhatDes
   EXPECT_FALSE(entry::eject_to_vehicle(sim(), v, 0, "Bike", {}, sim::IDENTITY3));
   EXPECT_FALSE(entry::eject_to_vehicle(sim(), v, 1, "Wall", {}, sim::IDENTITY3));
   EXPECT_EQ(at(s).in_vehicle, v);
-}
-
-TEST_F(VehicleEntry, TheStepRunsEnginesOfDrivenVehiclesTheKeysAndTheSeatInputs) {
-  const ObjectRow s = soldier({1, 0, 0});
-  sim::ControlObject jeep = vehicle({}, {seat_at({}, 3)});
-  jeep.mover.craft.parts.push_back(sim::CraftPart{.kind = sim::CraftPartKind::Engine, .data = sim::EnginePart{}});
-  const ObjectRow v = sim().control_objects.push_back(jeep);
-  sim().time = 5;
-  press(s, entry::INPUT_USE);
-  press(s, 3);
-  entry::step(sim(), static_cast<float>(sim().dt));
-  EXPECT_EQ(at(s).in_vehicle, v);            // the use key seated him ...
-  EXPECT_EQ(at(v).mover.craft.inputs[3], 1.0f);   // ... and his inputs reached the vehicle the same step
-  EXPECT_FALSE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);  // engines start at the next step
-  entry::step(sim(), static_cast<float>(sim().dt));
-  EXPECT_TRUE(sim::engine_of(at(v).mover.craft.parts[0])->state.running);
 }
 
 }  // namespace

@@ -116,20 +116,6 @@ TEST_F(CollisionTick, ARammingTeamMateIsBlamedAndScaledByFriendlyFire) {
   }
 }
 
-TEST_F(CollisionTick, ADriverWhoJustLeftStillAnswersForHisVehicle) {
-  const ObjectRow driver = soldier_at({}, Side::Two);
-  sim_.control_objects[driver].soldier_anim->player_controlled = true;
-  const ObjectRow jeep = sim_.control_objects.push_back(ControlObject{.team = Side::Two});
-  sim_.control_objects[driver].left_vehicle = jeep;
-  sim_.control_objects[driver].left_at = sim_.time;
-  EXPECT_EQ(answerable(sim_, jeep), driver);
-  sim_.time += 2.0;
-  EXPECT_FALSE(answerable(sim_, jeep));
-  const ObjectRow bot = soldier_at({}, Side::Two);
-  EXPECT_FALSE(answerable(sim_, bot)) << "a soldier nobody plays";
-  EXPECT_EQ(answerable(sim_, driver), driver);
-}
-
 TEST_F(CollisionTick, EachNewSourceTakesTheWeightTheOthersLeft) {
   // What the weights come to as the walk notes the sources one by one.
   std::vector<SourceEntry> list;

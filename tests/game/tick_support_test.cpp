@@ -1,5 +1,5 @@
-// Kits, medics, engineers and supply depots in the tick: the return of a kit and the reach of the pick-up, heals
-// and repairs of the support actions, and the pulses of depots with their pools, sides and carriers.
+// Kits and supply depots in the tick: the return of a kit and the reach of the pick-up, and the pulses of depots
+// with their pools, sides and carriers. (Medics and engineers at work are the demo game's, in demo_support_test.)
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -95,51 +95,6 @@ TEST_F(TickTest, KitStepChangesNothingForAVehicleOrAMissingKit) {
   EXPECT_FALSE(sim_.control_objects[s].soldier_anim->kit_object) << "forgotten";
 }
 
-TEST_F(TickTest, MedicsHealTheFirstWoundedNearThemElseThemselves) {
-  const ObjectRow medic = soldier_at({0, 0, 0}, Side::One);
-  const ObjectRow medic2 = soldier_at({0, 0, 6}, Side::One);  // beyond the first medic's 5 m
-  const ObjectRow wounded = soldier_at({0, 0, 3}, Side::One);
-  const ObjectRow far = soldier_at({20, 0, 0}, Side::One);
-  for (ObjectRow m : {medic, medic2}) {
-    sim_.control_objects[m].soldier_anim->healing = true;
-    sim_.control_objects[m].soldier_anim->heal_amount = 7;
-    sim_.control_objects[m].soldier_anim->self_heal_amount = 3;
-  }
-  sim_.control_objects[wounded].armour->hit_points = 50;
-  sim_.control_objects[far].armour->hit_points = 50;
-  sim_.control_objects[medic2].armour->hit_points = 90;
-  tick(sim_);
-  EXPECT_FLOAT_EQ(sim_.control_objects[wounded].armour->hit_points, 64) << "both medics heal him";
-  EXPECT_FLOAT_EQ(sim_.control_objects[far].armour->hit_points, 50);
-  EXPECT_FLOAT_EQ(sim_.control_objects[medic2].armour->hit_points, 90)
-      << "a medic who heals another does not heal himself";
-  sim_.control_objects[wounded].armour->hit_points = 100;
-  tick(sim_);
-  EXPECT_FLOAT_EQ(sim_.control_objects[medic2].armour->hit_points, 93) << "next to nobody wounded he heals himself";
-  EXPECT_FLOAT_EQ(sim_.control_objects[medic].armour->hit_points, 100) << "only when wounded";
-}
-
-TEST_F(TickTest, EngineersRepairTheNearestDamagedVehicleOfTheirSide) {
-  const ObjectRow engineer = soldier_at({0, 0, 0}, Side::One);
-  sim_.control_objects[engineer].soldier_anim->repairing = true;
-  sim_.control_objects[engineer].soldier_anim->repair_amount = 10;
-  auto vehicle = [&](Vec3 at, Side team) {
-    ControlObject v{.team = team, .mover = {.body = {.position = at}, .radius = 2}};
-    v.armour = Armour{.hit_points = 20, .max_hit_points = 100};
-    return sim_.control_objects.push_back(std::move(v));
-  };
-  const ObjectRow enemy = vehicle({1, 0, 0}, Side::Two);
-  const ObjectRow first = vehicle({4, 0, 0}, Side::One);
-  const ObjectRow nearer = vehicle({3, 0, 0}, Side::None);
-  const ObjectRow out = vehicle({5.5f, 0, 0}, Side::One);
-  tick(sim_);
-  EXPECT_FLOAT_EQ(sim_.control_objects[enemy].armour->hit_points, 20);
-  EXPECT_FLOAT_EQ(sim_.control_objects[first].armour->hit_points, 20);
-  EXPECT_FLOAT_EQ(sim_.control_objects[nearer].armour->hit_points, 30);
-  EXPECT_FLOAT_EQ(sim_.control_objects[out].armour->hit_points, 20);
-  EXPECT_FLOAT_EQ(sim_.control_objects[engineer].soldier_anim->repair_progress, 0.3f);
-}
-
 class DepotTick : public TickTest {
  protected:
   // A depot of `team` at the origin healing 2 hit points a second from `pool`, which does not regrow, within 5 m
@@ -222,56 +177,6 @@ TEST_F(DepotTick, AVehiclesDepotServesItsPassengersAndStopsWhenItIsGone) {
   sim_.time = 20;
   tick(sim_);
   EXPECT_FLOAT_EQ(hit_points(rider), 30) << "a removed carrier's depot skips the tick";
-}
-
-}  // namespace
-}  // namespace sim
-
-namespace sim {
-namespace {
-
-// An engineer and two damaged vehicles made from their templates; in the support phase the engineer is marked as
-// repairing, as his soldier step leaves him while he works with his wrench.
-TEST(EngineerRepair, ASinkingShipIsLeftAloneALandVehicleInTheSameStateIsRepaired) {
-  testing::ObjectLevel o(
-      "ObjectTemplate.create BFSoldier Engineer\nObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\n"
-      "ObjectTemplate.maxHitPoints 100\nObjectTemplate.repairDistance 3\nObjectTemplate.repairFactor 10\n"
-      "ObjectTemplate.create PlayerControlObject Boat\nObjectTemplate.setVehicleCategory VCSea\n"
-      "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
-      "ObjectTemplate.criticalDamage 30\n"
-      "ObjectTemplate.create PlayerControlObject Car\nObjectTemplate.setVehicleCategory VCLand\n"
-      "ObjectTemplate.hasArmor 1\nObjectTemplate.hitPoints 100\nObjectTemplate.maxHitPoints 100\n"
-      "ObjectTemplate.criticalDamage 30\n");
-  struct Case {
-    const char* vehicle;
-    float damage;
-    float expected;
-  };
-  const Case cases[] = {
-      {"Boat", 70, 30},  // at its critical hit points: sinking
-      {"Boat", 90, 10},
-      {"Boat", 69, 41},  // just above: repaired
-      {"Car", 70, 40},
-      {"Car", 90, 20},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.vehicle) + " " + std::to_string(c.damage));
-    Sim sim = Sim::create(o.level(), 1.0 / 30);
-    sim.round_running = true;
-    // Both stand on the ground: a level without terrain reads as the sea floor, 5 m up, and the contact pass
-    // lifts anything placed below it onto it.
-    const float ground = sim.level.world.height_normal(0, 0).height_m;
-    const std::optional<ObjectRow> engineer = spawn_control_object(sim, "Engineer", {0, ground, 0}, {});
-    const std::optional<ObjectRow> vehicle = spawn_control_object(sim, c.vehicle, {1, ground, 0}, {});
-    ASSERT_TRUE(engineer && vehicle);
-    damage::damage_soldier(sim, *vehicle, c.damage, 0);
-    tick(sim);  // both settle onto the ground
-    const float before = sim.control_objects[*vehicle].armour->hit_points;
-    // The support phase of a tick in which the engineer works with his wrench.
-    sim.control_objects[*engineer].soldier_anim->repairing = true;
-    support_actions(sim);
-    EXPECT_FLOAT_EQ(sim.control_objects[*vehicle].armour->hit_points - before + 100 - c.damage, c.expected);
-  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Damage through damage_soldier on objects built from their templates: the change codes and the critical mark,
 // healing up to the cap, a not-a-number amount, the start countdown, riders of a destroyed vehicle, kickback on
-// splash and the armour's own explosion.
+// splash and the armour's own explosion. (Who answers for a driven vehicle: demo_driver_blame_test.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,24 +227,6 @@ TEST_F(Damage, AWreckThatResetsComesBackWithItsCapAndOneThatStaysNeverGoes) {
   EXPECT_FALSE(sim_.control_objects[monument].removed);
   EXPECT_TRUE(armour(monument).destroyed);
   EXPECT_EQ(armour(monument).wreck_state, 0);
-}
-
-TEST_F(Damage, ADriverIsBlamedForHisVehicleUntilTwoSecondsAfterHeLeftIt) {
-  const ObjectRow jeep = make("Jeep", {0, 200, 0});
-  const ObjectRow driver = player_soldier({0, 200, 0});
-  sim_.control_objects[driver].soldier_anim->player_controlled = true;
-  entry::enter_seat(sim_, driver, jeep, 0);
-  EXPECT_EQ(answerable(sim_, jeep), driver);
-  entry::exit_vehicle(sim_, driver, jeep);
-  const double left = sim_.time;
-  struct Case {
-    double after;
-    bool blamed;
-  };
-  for (const Case c : {Case{0.0, true}, Case{1.5, true}, Case{1.99, true}, Case{2.0, false}}) {
-    sim_.time = left + c.after;
-    EXPECT_EQ(answerable(sim_, jeep).has_value(), c.blamed) << c.after;
-  }
 }
 
 }  // namespace

@@ -109,11 +109,6 @@ class Charges : public ::testing::Test {
     sim_->control_objects[guy_].soldier_anim->active_weapon =
         firearms::new_weapon(std::make_shared<const firearms::FirearmTemplate>(std::move(*t)));
   }
-  void place(Vec3 at) {
-    sim_->control_objects[guy_].soldier_anim->projectile_requests.push_back(
-        ProjectileRequest{.template_name = "LandMineProjectile", .shot = {.position = at, .frame = IDENTITY3}});
-    tick(*sim_);
-  }
 
   testing::ObstacleLevel meshes_;
   std::unique_ptr<Level> level_;
@@ -121,19 +116,47 @@ class Charges : public ::testing::Test {
   ObjectRow guy_;
 };
 
+// A side whose first kit lays mines: magazines of two, three spares, reloaded with c_PIReload.
+const char* MINER =
+    "ObjectTemplate.create BFSoldier GermanSoldier\r\nObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitPoints 100\r\nObjectTemplate.maxHitPoints 100\r\n"
+    "ObjectTemplate.create Kit GermanMiner\r\nObjectTemplate.addTemplate LandMine\r\n"
+    "ObjectTemplate.create HandFireArms LandMine\r\nObjectTemplate.itemIndex 5\r\n"
+    "ObjectTemplate.projectileTemplate LandMineProjectile\r\nObjectTemplate.velocity 0\r\n"
+    "ObjectTemplate.magSize 2\r\nObjectTemplate.numOfMag 3\r\nObjectTemplate.ammoType 5\r\n"
+    "ObjectTemplate.reloadTime 0.5\r\n"
+    "ObjectTemplate.create Projectile LandMineProjectile\r\nObjectTemplate.timeToLive CRD_NONE/1000/0\r\n"
+    "ObjectTemplate.gravityModifier 0\r\nObjectTemplate.radius 1\r\n"
+    "ObjectTemplate.create SpawnPoint GermanSpawn\r\nObjectTemplate.setGroup 1\r\n"
+    "Object.create GermanSpawn\r\nObject.absolutePosition 100/0.2/100\r\n"
+    "SpawnPointManager.group 1\r\nSpawnPointManager.groupTeam 1\r\n"
+    "game.setKit 1 0 GermanMiner\r\n"
+    "game.setNumberOfTickets 1 100\r\ngame.setNumberOfTickets 2 100\r\n";
+constexpr uint64_t RELOAD_KEY = 24;  // c_PIReload
+
 TEST_F(Charges, AMagazineOfTwoKeepsFiveMinesAndTheSixthWithdrawsTheFirst) {
-  hold("LandMine");
-  for (int i = 0; i < 6; ++i) place(HERE + Vec3{static_cast<float>(10 + i), 0, 0});
-  ASSERT_EQ(sim_->explosives.size(), 1u);
-  const PlacedCharge& ring = sim_->explosives[0];
+  KeyedPlayer game(meshes_, MINER);
+  ASSERT_FALSE(HasFailure());
+  Sim& sim = game.sim;
+  ASSERT_TRUE(game.holds("LandMine"));
+  for (int t = 0; t < 30; ++t) game.press({});  // he lands
+  // He lays six mines where he stands, reloading when his magazine is empty.
+  for (int t = 0; t < 600 && sim.projectiles.size() < 6; ++t) {
+    const bool empty = game.anim().active_weapon->magazines.front() == 0;
+    game.press({empty ? RELOAD_KEY : firearms::INPUT_FIRE});
+    game.press({});
+  }
+  ASSERT_EQ(sim.projectiles.size(), 6u);
+  ASSERT_EQ(sim.explosives.size(), 1u);
+  const PlacedCharge& ring = sim.explosives[0];
   EXPECT_EQ(ring.firearm, "LandMine");
-  EXPECT_EQ(ring.owner, guy_);
+  EXPECT_EQ(ring.owner, game.soldier);
   EXPECT_EQ(ring.limit, 5u);
   ASSERT_EQ(ring.projectiles.size(), 5u);
   EXPECT_EQ(ring.projectiles[0], ProjectileRow(5)) << "the sixth took the first one's place";
   EXPECT_EQ(ring.cursor, 1u);
-  EXPECT_EQ(sim_->projectiles[ProjectileRow(0)].state, ProjectileState::Withdrawn);
-  for (uint64_t r = 1; r < 6; ++r) EXPECT_EQ(sim_->projectiles[ProjectileRow(r)].state, ProjectileState::Flying);
+  EXPECT_EQ(sim.projectiles[ProjectileRow(0)].state, ProjectileState::Withdrawn);
+  for (uint64_t r = 1; r < 6; ++r) EXPECT_EQ(sim.projectiles[ProjectileRow(r)].state, ProjectileState::Flying);
 }
 
 TEST_F(Charges, ACrouchingEngineerPicksAMineUpAndGetsTheRoundBack) {

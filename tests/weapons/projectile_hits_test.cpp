@@ -2,12 +2,19 @@
 // flags.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "gamemaker/demo_level.h"
+#include "gamemaker/demo_projectiles.h"
+#include "sim/firearms/firearm_template.h"
 #include "sim/sim.h"
+#include "support/demo_players.h"
 #include "support/obstacle_level.h"
+#include "weapons/projectile_hits.h"
 #include "weapons/projectile_step.h"
 
 namespace sim {
@@ -96,35 +103,61 @@ TEST(ProjectileHits, FlagsDecideWhatAnObstacleHitDoes) {
   }
 }
 
+// The demo level's water (its terrain script's "waterLevel") at the basin's edge: a soldier standing in the
+// shallows fires his gun down into it, and a bullet, which goes off on the water as a default
+// template does, ends there. The torpedo, whose template does not ("detonateOnWaterCollision 0"), runs on below
+// the surface; no weapon of the demo fires it, so it is launched above the basin as a launcher would.
 TEST(ProjectileHits, TheWaterSurface) {
-  struct Case {
-    const char* lines;
-    ProjectileState state;
-    size_t hits;
-  };
-  for (const Case& c : std::vector<Case>{{"", ProjectileState::Hit, 1},
-                                         {"ObjectTemplate.detonateOnWaterCollision 0\r\n", ProjectileState::Flying, 0}}) {
-    testing::ObstacleLevel meshes;
-    auto level = meshes.level(std::string("ObjectTemplate.create Projectile Torpedo\r\n") + c.lines);
-    // The terrain script's "waterLevel", here 20 m above the flat ground.
-    level->world.water_level = 20;
-    Sim sim = Sim::create(*level, DT);
-    const float water = level->world.water_level_m();
-    const auto row = projectile::spawn(sim, "Torpedo", IDENTITY3, Vec3{0, water + 2, 0}, Vec3{0, -90, 0}, Vec3{});
-    ASSERT_TRUE(row);
-    projectile::step(sim, static_cast<float>(DT), false);
-    const Projectile& p = sim.projectiles[*row];
-    EXPECT_EQ(p.state, c.state) << c.lines;
-    ASSERT_EQ(p.hits.size(), c.hits) << c.lines;
-    if (c.hits == 1) {
-      EXPECT_TRUE(p.hits[0].water);
-      EXPECT_EQ(p.hits[0].material, projectile::WATER_MATERIAL);
-      EXPECT_EQ(p.hits[0].normal, (Vec3{0, 1, 0}));
-      EXPECT_NEAR(p.hits[0].point.y, water, 1e-4);
+  testing::DemoPlayers game(gamemaker::demo_level_or_stop());
+  const world::Ground& ground = game.sim.level.world;
+  const float water = ground.water_level_m();
+  // Shallow water at the basin's edge (the first in row order of a 4 m grid), where a soldier stands with his
+  // eyes well above the surface, and deep water for the torpedo.
+  std::optional<Vec3> shallow, deep;
+  for (float z = 4; z < 2044; z += 4) {
+    for (float x = 4; x < 2044; x += 4) {
+      const float h = ground.height_normal(x, z).height_m;
+      if (!shallow && h > water - 0.7f && h < water - 0.3f) shallow = Vec3{x, 0, z};
+      if (!deep && h < water - 5) deep = Vec3{x, 0, z};
     }
-    // The depth of the crossing stays for the next step's drag, whether the crossing counted as a hit or not.
-    EXPECT_NEAR(p.depth, 1.0f, 1e-4) << c.lines;
   }
+  ASSERT_TRUE(shallow && deep) << "the demo level has a basin";
+  const Vec3 shore = *shallow;
+  const PlayerRow p = game.join(Side::One);  // side 1's first kit: the MP40
+  ASSERT_TRUE(game.go({{p, shore}}, 40 * 60 * 30, 0.5f)) << "he walked into the water's edge";
+  game.settle();
+  game.press(p, {{anim::INPUT_LOOK_Y, 1.0f}}, 30);  // he looks down into the water before him
+  game.settle(10);
+  const size_t shots = game.sim.spawn_log.entries.size();
+  std::optional<ProjectileRow> bullet;
+  for (int t = 0; t < 30 && !bullet; ++t) {
+    game.press(p, {{firearms::INPUT_FIRE, 1.0f}});
+    for (size_t i = shots; i < game.sim.spawn_log.entries.size() && !bullet; ++i) {
+      if (game.sim.spawn_log.entries[i].source == game.soldier(p)) bullet = game.sim.spawn_log.entries[i].projectile;
+    }
+  }
+  ASSERT_TRUE(bullet) << "he fired";
+  for (int t = 0; t < 10 && game.sim.projectiles[*bullet].hits.empty(); ++t) game.tick();
+  {
+    const Projectile& b = game.sim.projectiles[*bullet];
+    EXPECT_EQ(b.state, ProjectileState::Hit);
+    ASSERT_EQ(b.hits.size(), 1u);
+    EXPECT_TRUE(b.hits[0].water);
+    EXPECT_EQ(b.hits[0].material, projectile::WATER_MATERIAL);
+    EXPECT_EQ(b.hits[0].normal, (Vec3{0, 1, 0}));
+    EXPECT_NEAR(b.hits[0].point.y, water, 1e-3);
+    EXPECT_GT(b.depth, 0.0f) << "the depth of the crossing stays for the next step's drag";
+  }
+
+  // 2 m above the deep water, falling at 90 m/s: one tick takes it 1 m under.
+  const auto torpedo = projectile::spawn(game.sim, gamemaker::DEMO_TORPEDO, IDENTITY3, Vec3{deep->x, water + 2, deep->z},
+                                         Vec3{0, -90, 0}, Vec3{});
+  ASSERT_TRUE(torpedo);
+  game.tick();
+  const Projectile& t = game.sim.projectiles[*torpedo];
+  EXPECT_EQ(t.state, ProjectileState::Flying);
+  EXPECT_TRUE(t.hits.empty()) << "the crossing is no hit";
+  EXPECT_NEAR(t.depth, 1.0f, 0.05f) << "but its depth stays, whether the crossing counted as a hit or not";
 }
 
 }  // namespace
