@@ -1,9 +1,13 @@
 // The endpoint on 127.0.0.1 with test clients in the same thread: the ticket handshake, a repeated Hello answered
-// identically, refusals, Leave, the silence drop on a clock the test moves, and snapshots on every step within
-// the byte budget. The test drives the drain and the step itself, so nothing waits on real time but the sockets.
+// identically, refusals, Leave, the silence drop on a clock the test moves, snapshots on every step within the
+// byte budget, and chat lines reaching the snapshots of those they are for. The test drives the drain and the
+// step itself, so nothing waits on real time but the sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "game/entry/entry.h"
 #include "game_fixture.h"
@@ -221,6 +225,51 @@ TEST_F(Loopback, ARiderSeesHisVehiclesEngineStateAndPartAnglesChange) {
   EXPECT_TRUE(last->engines[1].running);
   EXPECT_GT(last->engines[1].output, first->engines[1].output);
   EXPECT_NE(last->part_angles, first->part_angles);
+}
+
+// Chat travels as the clients send it: Bo's line for his side reaches his side's snapshots only, Ann's line for
+// everybody reaches all three.
+TEST_F(Loopback, ATeamLineReachesOnlyItsSidesSnapshotsAndALineForAllReachesEveryone) {
+  struct Joined {
+    const char* name;
+    uint32_t team;
+  };
+  const Joined joining[] = {{"Ann", 1}, {"Bo", 2}, {"Cy", 2}};
+  std::vector<testclient::Client> clients;
+  for (const Joined& j : joining) {
+    clients.push_back(client());
+    auto& c = clients.back();
+    c.send(udp::hello_datagram({.name = j.name}));
+    drain();
+    auto t = c.wait(0.5);
+    ASSERT_TRUE(t);
+    c.ticket = *udp::read_ticket(std::span(*t).subspan(1));
+    ASSERT_TRUE(ask(c, udp::hello_datagram({.token = c.ticket, .team = j.team, .name = j.name})));
+  }
+  testclient::Client &ann = clients[0], &bo = clients[1], &cy = clients[2];
+  const auto step = [&] {
+    for (auto& c : clients) {
+      c.poll();
+      c.send_inputs(game->sim.tick + 1, {});
+    }
+    drain();
+    udp::send_snapshots(*endpoint, *game);
+  };
+  for (int s = 0; s < 5; ++s) step();
+  bo.say("hold the bridge", false);
+  ann.say("gg", true);
+  for (int s = 0; s < 30; ++s) step();
+  base::sleep_seconds(0.01);
+  const auto texts = [](testclient::Client& c) {
+    c.poll();
+    std::vector<std::string> out;
+    for (const replica::ChatLine& line : c.chat) out.push_back(line.text);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(texts(ann), (std::vector<std::string>{"Ann: gg"}));
+  EXPECT_EQ(texts(bo), (std::vector<std::string>{"(Bo) hold the bridge", "Ann: gg"}));
+  EXPECT_EQ(texts(cy), (std::vector<std::string>{"(Bo) hold the bridge", "Ann: gg"}));
 }
 
 }  // namespace

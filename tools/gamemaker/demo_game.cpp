@@ -9,6 +9,7 @@
 #include "gamemaker/demo_supplies.h"
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_ladder.h"
+#include "gamemaker/demo_props.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
@@ -44,6 +45,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_level_modes(base_mod, DEMO_LEVEL);
   add_demo_supplies(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_contacts(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_demo_props(base_mod);
   add_demo_armour(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_ladder(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_weapons(base_mod, DEMO_LEVEL);

@@ -1,6 +1,8 @@
 // The test client's side of the protocol.
 #include "testclient/client.h"
 
+#include <algorithm>
+
 #include "replica/delta.h"
 #include "replica/encoding.h"
 
@@ -72,6 +74,13 @@ void Client::send_inputs(uint64_t step, const std::vector<server::InputValue>& i
   send(udp::client_datagram(ticket, packet));
 }
 
+void Client::say(std::string_view text, bool to_all) {
+  server::ClientPacket packet;
+  if (latest) packet.ack = latest->tick;
+  packet.chat.push_back(server::ChatLine{.seq = chat_seq_++, .to_all = to_all, .text = std::string(text)});
+  send(udp::client_datagram(ticket, packet));
+}
+
 void Client::leave() { send(udp::leave_datagram(ticket)); }
 
 void Client::on_snapshot(std::span<const uint8_t> payload) {
@@ -104,6 +113,11 @@ void Client::on_snapshot(std::span<const uint8_t> payload) {
   if (held_.size() > HELD_REPLICAS) held_.pop_front();
   latest = std::move(next);
   own = std::move(delta->own_objects);
+  // A snapshot built on an older baseline repeats the lines since then.
+  for (replica::ChatLine& line : delta->chat) {
+    const auto same = [&](const replica::ChatLine& c) { return c.tick == line.tick && c.text == line.text; };
+    if (std::none_of(chat.begin(), chat.end(), same)) chat.push_back(std::move(line));
+  }
   ++seen.snapshots;
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/system.h"
@@ -41,6 +42,9 @@ class Client {
   void send(const std::vector<uint8_t>& datagram);
   // One Client datagram acknowledging the newest snapshot applied, with `inputs` for tick `step`.
   void send_inputs(uint64_t step, const std::vector<server::InputValue>& inputs);
+  // One Client datagram acknowledging the newest snapshot applied, with the next chat line: for everybody when
+  // `to_all`, else for the own side.
+  void say(std::string_view text, bool to_all);
   void leave();
   // Reads everything waiting: snapshots applied, others counted.
   void poll();
@@ -50,6 +54,7 @@ class Client {
   std::optional<server::Welcome> welcome;
   std::optional<replica::Replica> latest;  // the newest Replica applied
   std::vector<std::pair<uint32_t, replica::OwnObjectState>> own;  // the own objects of the newest snapshot applied
+  std::vector<replica::ChatLine> chat;  // the chat lines of the snapshots applied, each once, in arrival order
   Seen seen;
   base::UdpSocket socket;
   base::SocketAddress server;
@@ -59,6 +64,7 @@ class Client {
   void on_snapshot(std::span<const uint8_t> payload);
 
   std::deque<replica::Replica> held_;  // the last replicas applied, for the baselines snapshots name
+  uint32_t chat_seq_ = 0;              // of the next chat line said
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(base::MAX_UDP_PAYLOAD_BYTES);
 };
 
