@@ -51,6 +51,7 @@ TEST(NewHeightfield, RefusesBadBoxesAndCells) {
       {"too many cells", {{0, 0, 0}, {1e6f, 10, 10}}, 0.25f, 0.1f},
       {"huge box", {{-3e38f, 0, 0}, {3e38f, 10, 10}}, 0.25f, 0.1f},
       {"less than a cell", {{0, 0, 0}, {0.1f, 10, 10}}, 0.25f, 0.1f},
+      {"taller than span tops reach", {{0, -3, 0}, {10, 6551, 10}}, 0.25f, 0.1f},
   };
   for (const Case& c : cases) {
     auto hf = navbuild::new_heightfield(c.box, c.cs, c.ch);
@@ -108,6 +109,27 @@ TEST(RasteriseTriangles, CornersThatAreNotNumbersMakeNoSpansAndAreasKeepSixBits)
   const std::vector<int> half = spans_of({0, 1, 2});
   EXPECT_EQ(half.size(), 16u * 17u / 2u);
   for (int a : half) EXPECT_EQ(a, navbuild::WALKABLE_AREA);
+}
+
+// Span heights use the span record's 16 bits: a floor 6.4 km above the box's bottom is where its triangle is, and
+// so is one just below the top of the tallest box a heightfield takes.
+TEST(RasteriseTriangles, SpansReachTheTopOfTheTallestBox) {
+  struct Case {
+    float top_m;
+    float floor_m;
+    int smax;
+  };
+  const Case cases[] = {{6500, 6400.05f, 64001}, {6553.3f, 6553.25f, 65533}};
+  for (const Case& c : cases) {
+    auto hf = navbuild::new_heightfield(Box{{0, 0, 0}, {4, c.top_m, 4}}, 0.25f, 0.1f);
+    ASSERT_TRUE(hf) << hf.error().text();
+    const float y = c.floor_m;
+    const std::vector<float> verts = {-1, y, -1, 9, y, -1, -1, y, 9};
+    ASSERT_TRUE(navbuild::rasterise_triangles(*hf, verts, std::vector<int32_t>{0, 2, 1}, std::vector<uint8_t>{63}, 1));
+    const navbuild::Span& s = hf->spans[hf->columns[0]];
+    EXPECT_EQ(s.smax, c.smax) << c.top_m;
+    EXPECT_EQ(s.next, navbuild::NO_SPAN);
+  }
 }
 
 TEST(RasteriseTriangles, RefusesMoreSpansThanTheCap) {
@@ -253,6 +275,7 @@ TEST(Pipeline, GivesTheSameResultsOnEverySystem) {
       {"demo_12_15", 0xb1bf68ca3d661f93ull},
       {"demo_15_15", 0x6ff426e2b3e10bd5ull},
       {"terrain_2km", 0x43fc764378251114ull},
+      {"deck_800m", 0xcdc961da8fe84477ull},
   };
   const Params p;
   const std::vector<navbuild_scenes::Scene> scenes = navbuild_scenes::all_scenes(p);
