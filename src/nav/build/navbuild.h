@@ -184,9 +184,10 @@ tl::expected<CompactHeightfield, Error> build_compact_heightfield(const Heightfi
 void erode_walkable_area(CompactHeightfield& chf, int radius);
 // 8. Each span's distance to the edge of its area, blurred.
 void build_distance_field(CompactHeightfield& chf);
-// 9. Watershed regions; none in the band of `border_size` cells; regions smaller than `min_region_area` spans
-// are dropped, those up to `merge_region_area` merged into a neighbour. Fails ("regions") when the ids run out
-// or the distance field is missing.
+// 9. Watershed regions; none in the band of `border_size` cells (taken within 0 … the field's larger side, and
+// kept as the field's `border_size`); regions smaller than `min_region_area` spans are dropped, those up to
+// `merge_region_area` merged into a neighbour. Fails ("regions") when the ids run out or the distance field is
+// missing.
 tl::expected<void, Error> build_regions(CompactHeightfield& chf, int border_size, int min_region_area,
                                         int merge_region_area);
 

@@ -184,6 +184,33 @@ TEST(BuildRegions, RefusesAFieldWithoutItsDistances) {
   EXPECT_EQ(r.error().stage, "regions");
 }
 
+// The border band is taken within the field: a negative one is none, and one of any width past the field's
+// side covers all of it, so that the later stages, which take the band twice from the field's width, never overflow.
+TEST(BuildRegions, TheBorderBandIsTakenWithinTheField) {
+  const Params p;
+  const navbuild_scenes::Scene s = navbuild_scenes::all_scenes(p).front();
+  auto regions_with = [&](int border) {
+    navbuild::Heightfield hf = *navbuild::new_heightfield(s.box, p.cs, p.ch);
+    EXPECT_TRUE(navbuild::rasterise_triangles(hf, s.verts, s.tris, s.areas, p.walkable_climb));
+    navbuild::CompactHeightfield chf = *navbuild::build_compact_heightfield(hf, p.walkable_height, p.walkable_climb);
+    navbuild::build_distance_field(chf);
+    EXPECT_TRUE(navbuild::build_regions(chf, border, p.min_region_area, p.merge_region_area));
+    return chf;
+  };
+  const navbuild::CompactHeightfield none = regions_with(0);
+  for (int border : {-1, -2135756498}) {
+    const navbuild::CompactHeightfield negative = regions_with(border);
+    EXPECT_EQ(negative.border_size, 0) << border;
+    EXPECT_EQ(negative.max_regions, none.max_regions) << border;
+  }
+  for (int border : {none.width, 2135756498}) {
+    const navbuild::CompactHeightfield all = regions_with(border);
+    EXPECT_EQ(all.border_size, std::max(all.width, all.height)) << border;
+    const navbuild::ContourSet cset = navbuild::build_contours(all, p.max_error, p.max_edge_len, p.contour_flags);
+    EXPECT_TRUE(cset.contours.empty()) << border;
+  }
+}
+
 TEST(BuildPolyMesh, RefusesPolygonsWiderThanTheCap) {
   for (int nvp : {0, 2, navbuild::MAX_VERTS_PER_POLY + 1}) {
     auto mesh = navbuild::build_poly_mesh(navbuild::ContourSet{}, nvp);
