@@ -28,6 +28,13 @@ tl::expected<Heightfield, Error> new_heightfield(const Box& box, float cs, float
   if (!(fw < MAX_CELLS_PER_SIDE + 1.0f) || !(fh < MAX_CELLS_PER_SIDE + 1.0f)) {
     return fail(fmt::format("more than {} cells a side", MAX_CELLS_PER_SIDE));
   }
+  // Worked out as the rasteriser does, so that every span it makes lies below SPAN_MAX_HEIGHT and its clamps
+  // never flatten a surface high above the box's floor.
+  const float cells_tall = (box.max[1] - box.min[1]) * (1.0f / ch);
+  if (!(cells_tall < static_cast<float>(SPAN_MAX_HEIGHT))) {
+    return fail(fmt::format("the box is {} m tall, {:.0f} cells of {} m: spans reach {} cells", box.max[1] - box.min[1],
+                            std::ceil(cells_tall), ch, SPAN_MAX_HEIGHT));
+  }
   Heightfield hf;
   hf.width = static_cast<int>(fw);
   hf.height = static_cast<int>(fh);

@@ -19,7 +19,9 @@ namespace navbuild {
 inline constexpr int MAX_CELLS_PER_SIDE = 4096;        // heightfield width and height [cells]
 inline constexpr uint32_t MAX_SPANS = uint32_t{1} << 23;  // spans of one heightfield (64 MiB of spans)
 inline constexpr int MAX_COLUMN_SPANS = 255;           // open spans in one column of a compact heightfield
-inline constexpr int SPAN_MAX_HEIGHT = (1 << 13) - 1;  // highest span top [cells of cell_height]
+// Span heights use all 16 bits but the last value, which stands for the open space above a column's last span
+// (and for a height not yet known in the detail mesh): a deck 6 km above a level's lowest ground still fits.
+inline constexpr int SPAN_MAX_HEIGHT = 0xFFFE;  // highest span top [cells of cell_height]
 inline constexpr uint32_t MAX_TRIANGLES = uint32_t{1} << 24;  // triangles of one rasterisation
 inline constexpr int MAX_VERTS_PER_POLY = 6;           // the polygon mesh's widest polygon, as the caller asks
 inline constexpr int MAX_DETAIL_VERTS = 127;           // vertices of one detail submesh
@@ -154,7 +156,8 @@ struct DetailMesh {
 };
 
 // 1. An empty grid of voxel columns over the box. Fails ("a heightfield") on a box that is not finite or has no
-// size, a cell size or height not above zero, or more than MAX_CELLS_PER_SIDE cells a side.
+// size, a cell size or height not above zero, more than MAX_CELLS_PER_SIDE cells a side, or a height that span
+// tops cannot reach (SPAN_MAX_HEIGHT cells or more), so that no span is ever cut off at the top.
 tl::expected<Heightfield, Error> new_heightfield(const Box& box, float cs, float ch);
 
 // 2. Voxelises triangles (three vertex indices each, into `verts` of three floats per vertex) with one area byte
@@ -181,9 +184,10 @@ tl::expected<CompactHeightfield, Error> build_compact_heightfield(const Heightfi
 void erode_walkable_area(CompactHeightfield& chf, int radius);
 // 8. Each span's distance to the edge of its area, blurred.
 void build_distance_field(CompactHeightfield& chf);
-// 9. Watershed regions; none in the band of `border_size` cells; regions smaller than `min_region_area` spans
-// are dropped, those up to `merge_region_area` merged into a neighbour. Fails ("regions") when the ids run out
-// or the distance field is missing.
+// 9. Watershed regions; none in the band of `border_size` cells (taken within 0 … the field's larger side, and
+// kept as the field's `border_size`); regions smaller than `min_region_area` spans are dropped, those up to
+// `merge_region_area` merged into a neighbour. Fails ("regions") when the ids run out or the distance field is
+// missing.
 tl::expected<void, Error> build_regions(CompactHeightfield& chf, int border_size, int min_region_area,
                                         int merge_region_area);
 

@@ -439,6 +439,9 @@ tl::expected<void, Error> build_regions(CompactHeightfield& chf, int border_size
   uint32_t region_id = 1;
   int level = (chf.max_distance + 1) & ~1;
   constexpr int EXPAND_ITERS = 8;
+  // A band as wide as the field covers all of it and a negative one is none; the later stages take twice the
+  // band from the field's width, which must not overflow.
+  border_size = std::clamp(border_size, 0, std::max(w, h));
   if (border_size > 0) {
     const int bw = std::min(w, border_size);
     const int bh = std::min(h, border_size);

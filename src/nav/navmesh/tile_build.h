@@ -79,28 +79,31 @@ tl::expected<TileResult, std::string> build_tile(const world::World& world, std:
 // that cannot start, stops the program with a message once every started thread has ended.
 void run_workers(uint32_t workers, const std::function<void()>& body);
 
+// The largest tile grid a build accepts; a bigger world is refused before anything is reserved.
+inline constexpr uint32_t MAX_SIDE = 1024;
+
 // The tile grid over the world and the build's vertical extent.
 struct TileGrid {
-  uint32_t side = 0;
+  uint32_t side = 0;  // tiles a side [<= MAX_SIDE]
   float ymin = 0;
   float ymax = 0;
   std::vector<std::vector<uint32_t>> lists;  // per tile, increasing geometry indices
 };
-TileGrid tile_grid(const world::World& world, std::span<const TileGeometry> geometry, const Params& params);
+// Refused, with a message, for a world wider than MAX_SIDE tiles: a partial mesh would leave its far side bare.
+tl::expected<TileGrid, std::string> tile_grid(const world::World& world, std::span<const TileGeometry> geometry,
+                                              const Params& params);
 
 // Merges tile results (in any order) by tile index into a mesh with its seams.
 NavMesh merge_tiles(const Params& params, const TileGrid& grid,
                     std::vector<std::pair<uint64_t, TileResult>> results);
 
-// Every tile on worker threads, merged: all stored fields but `links`; no height grid. The first failing tile's
-// text when the builder failed (every other tile is still built).
+// Every tile on worker threads, merged: all stored fields but `links`; no height grid. The tile grid's refusal, or
+// the first failing tile's text when the builder failed (every other tile is still built); a level whose heights
+// span more than the builder's spans reach fails so, with the heightfield's text, in every tile.
 tl::expected<NavMesh, std::string> build_tiles(const world::World& world, std::span<const TileGeometry> geometry,
                                                const Params& params, uint32_t workers);
 
 // The terrain samples of the world as a grid, missing heights as 0.
 HeightGrid height_grid(const world::World& world);
-
-// The largest tile grid a build accepts; a bigger world is refused before anything is reserved.
-inline constexpr uint32_t MAX_SIDE = 1024;
 
 }  // namespace navmesh

@@ -50,12 +50,17 @@ void run_workers(uint32_t workers, const std::function<void()>& body) {
   }
 }
 
-TileGrid tile_grid(const world::World& world, std::span<const TileGeometry> geometry, const Params& params) {
+tl::expected<TileGrid, std::string> tile_grid(const world::World& world, std::span<const TileGeometry> geometry,
+                                              const Params& params) {
   const Derived d = derive(params);
   TileGrid g;
   const float w = static_cast<float>(world.world_size);
   const float sidef = std::ceil(w / d.tile_m);
-  g.side = sidef >= 1 ? static_cast<uint32_t>(std::min(sidef, static_cast<float>(MAX_SIDE))) : 0;
+  if (sidef > static_cast<float>(MAX_SIDE)) {
+    return tl::unexpected(fmt::format("navigation mesh: the world is {} m wide, {} tiles of {} m a side, more than {}",
+                                      w, sidef, d.tile_m, MAX_SIDE));
+  }
+  g.side = sidef >= 1 ? static_cast<uint32_t>(sidef) : 0;
   float lo = 3.4028235e38f, hi = -3.4028235e38f;
   const uint64_t n = world.res;
   const float c = w / static_cast<float>(n);
@@ -139,7 +144,9 @@ NavMesh merge_tiles(const Params& params, const TileGrid& grid,
 
 tl::expected<NavMesh, std::string> build_tiles(const world::World& world, std::span<const TileGeometry> geometry,
                                                const Params& params, uint32_t workers) {
-  const TileGrid grid = tile_grid(world, geometry, params);
+  auto made = tile_grid(world, geometry, params);
+  if (!made) return tl::unexpected(std::move(made.error()));
+  const TileGrid& grid = *made;
   const uint64_t tiles = uint64_t{grid.side} * grid.side;
   std::atomic<uint64_t> next{0};
   std::mutex results_mutex;

@@ -1,6 +1,8 @@
 // Arbitrary triangles and parameters through every stage of the navigation-mesh builder: a stage's failure or
 // records that keep their invariants (spans ordered in their columns, rows and indices in range, detail ranges
-// inside their arrays), never a crash. Boxes are kept to a few tens of thousands of cells so each input is quick.
+// inside their arrays), never a crash. Boxes are kept to a few tens of thousands of cells and the detail stage to a
+// few thousand inner samples, so each input is quick.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,35 @@ struct Input {
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
+}
+
+// The detail stage weighs each inner sample against the polygon's triangles once for every point it adds (up to
+// MAX_DETAIL_VERTS of them), so a sample distance far finer than the cells makes one input take minutes. Inputs
+// whose polygons hold more samples than this stop before that stage; grids past the builder's cap hold none.
+constexpr double MAX_INNER_SAMPLES = 4096;
+
+// The inner samples of every polygon as the detail stage lays them out: a grid at the sample distance over the
+// polygon's box, empty where it outgrows the builder's cap.
+double inner_samples(const navbuild::PolyMesh& m, float sample_dist) {
+  if (!(sample_dist > 0) || !std::isfinite(sample_dist)) return 0;
+  const double d = sample_dist;
+  double total = 0;
+  for (int i = 0; i < m.npolys; ++i) {
+    double lo[2] = {1e300, 1e300};
+    double hi[2] = {-1e300, -1e300};
+    for (int j = 0; j < m.nvp; ++j) {
+      const uint16_t v = m.polys[static_cast<size_t>(i) * m.nvp * 2 + j];
+      if (v == navbuild::MESH_NULL_IDX) break;
+      for (int a = 0; a < 2; ++a) {
+        const double at = m.bmin[a * 2] + static_cast<double>(m.verts[v * 3 + a * 2]) * m.cs;
+        lo[a] = std::min(lo[a], at);
+        hi[a] = std::max(hi[a], at);
+      }
+    }
+    const double grid = (std::ceil(hi[0] / d) - std::floor(lo[0] / d)) * (std::ceil(hi[1] / d) - std::floor(lo[1] / d));
+    if (grid <= navbuild::MAX_DETAIL_SAMPLES) total += grid;
+  }
+  return total;
 }
 
 }  // namespace
@@ -148,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(n == navbuild::MESH_NULL_IDX || (n & 0x8000) || n < pmesh->npolys);
     }
   }
+  if (inner_samples(*pmesh, sample_dist) > MAX_INNER_SAMPLES) return 0;
   const navbuild::DetailMesh dmesh = navbuild::build_detail_mesh(*pmesh, *chf, sample_dist, sample_error);
   for (size_t i = 0; i + 3 < dmesh.meshes.size(); i += 4) {
     const uint32_t* m = &dmesh.meshes[i];

@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const navmesh::Params params;
   const auto geometry = navmesh::gather_geometry(obstacles, params);
-  const navmesh::TileGrid grid = navmesh::tile_grid(w, geometry, params);
+  const auto made = navmesh::tile_grid(w, geometry, params);
+  if (!made) __builtin_trap();  // 64 m at most: always a grid
+  const navmesh::TileGrid& grid = *made;
   std::vector<std::pair<uint64_t, navmesh::TileResult>> results;
   for (uint64_t t = 0; t < uint64_t{grid.side} * grid.side; ++t) {
     auto r = navmesh::build_tile(w, geometry, grid.lists[t], params, static_cast<uint32_t>(t % grid.side),

@@ -68,6 +68,14 @@ void give_ticket(std::vector<uint8_t>& datagram, server::Ticket ticket) {
 
 }  // namespace
 
+// The demo game is made and loaded and the endpoint bound before the first input: made by that input, they cost it
+// seconds (many on a busy machine, past the per-input time limit) that no later input pays.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)gamemaker::demo_level_or_stop();
+  (void)endpoint();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const sim::Level& lvl = gamemaker::demo_level_or_stop();
   udp::UdpServer& server = endpoint();

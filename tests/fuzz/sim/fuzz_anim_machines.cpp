@@ -35,6 +35,12 @@ const sim::Skeleton& demo_skeleton() {
 
 }  // namespace
 
+// The demo skeleton is made before the first input, so that no input pays for it.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)demo_skeleton();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > sim_fuzz::MAX_SCRIPT_BYTES) return 0;
   const uint8_t* cut = std::find(data, data + size, uint8_t{0});

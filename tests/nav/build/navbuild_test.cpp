@@ -51,6 +51,7 @@ TEST(NewHeightfield, RefusesBadBoxesAndCells) {
       {"too many cells", {{0, 0, 0}, {1e6f, 10, 10}}, 0.25f, 0.1f},
       {"huge box", {{-3e38f, 0, 0}, {3e38f, 10, 10}}, 0.25f, 0.1f},
       {"less than a cell", {{0, 0, 0}, {0.1f, 10, 10}}, 0.25f, 0.1f},
+      {"taller than span tops reach", {{0, -3, 0}, {10, 6551, 10}}, 0.25f, 0.1f},
   };
   for (const Case& c : cases) {
     auto hf = navbuild::new_heightfield(c.box, c.cs, c.ch);
@@ -110,6 +111,27 @@ TEST(RasteriseTriangles, CornersThatAreNotNumbersMakeNoSpansAndAreasKeepSixBits)
   for (int a : half) EXPECT_EQ(a, navbuild::WALKABLE_AREA);
 }
 
+// Span heights use the span record's 16 bits: a floor 6.4 km above the box's bottom is where its triangle is, and
+// so is one just below the top of the tallest box a heightfield takes.
+TEST(RasteriseTriangles, SpansReachTheTopOfTheTallestBox) {
+  struct Case {
+    float top_m;
+    float floor_m;
+    int smax;
+  };
+  const Case cases[] = {{6500, 6400.05f, 64001}, {6553.3f, 6553.25f, 65533}};
+  for (const Case& c : cases) {
+    auto hf = navbuild::new_heightfield(Box{{0, 0, 0}, {4, c.top_m, 4}}, 0.25f, 0.1f);
+    ASSERT_TRUE(hf) << hf.error().text();
+    const float y = c.floor_m;
+    const std::vector<float> verts = {-1, y, -1, 9, y, -1, -1, y, 9};
+    ASSERT_TRUE(navbuild::rasterise_triangles(*hf, verts, std::vector<int32_t>{0, 2, 1}, std::vector<uint8_t>{63}, 1));
+    const navbuild::Span& s = hf->spans[hf->columns[0]];
+    EXPECT_EQ(s.smax, c.smax) << c.top_m;
+    EXPECT_EQ(s.next, navbuild::NO_SPAN);
+  }
+}
+
 TEST(RasteriseTriangles, RefusesMoreSpansThanTheCap) {
   // Layers of separate spans over a big grid until the pool is full.
   navbuild::Heightfield hf = *navbuild::new_heightfield(Box{{0, 0, 0}, {1024, 100, 1024}}, 1.0f, 0.1f);
@@ -160,6 +182,33 @@ TEST(BuildRegions, RefusesAFieldWithoutItsDistances) {
   auto r = navbuild::build_regions(*chf, p.border, p.min_region_area, p.merge_region_area);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().stage, "regions");
+}
+
+// The border band is taken within the field: a negative one is none, and one of any width past the field's
+// side covers all of it, so that the later stages, which take the band twice from the field's width, never overflow.
+TEST(BuildRegions, TheBorderBandIsTakenWithinTheField) {
+  const Params p;
+  const navbuild_scenes::Scene s = navbuild_scenes::all_scenes(p).front();
+  auto regions_with = [&](int border) {
+    navbuild::Heightfield hf = *navbuild::new_heightfield(s.box, p.cs, p.ch);
+    EXPECT_TRUE(navbuild::rasterise_triangles(hf, s.verts, s.tris, s.areas, p.walkable_climb));
+    navbuild::CompactHeightfield chf = *navbuild::build_compact_heightfield(hf, p.walkable_height, p.walkable_climb);
+    navbuild::build_distance_field(chf);
+    EXPECT_TRUE(navbuild::build_regions(chf, border, p.min_region_area, p.merge_region_area));
+    return chf;
+  };
+  const navbuild::CompactHeightfield none = regions_with(0);
+  for (int border : {-1, -2135756498}) {
+    const navbuild::CompactHeightfield negative = regions_with(border);
+    EXPECT_EQ(negative.border_size, 0) << border;
+    EXPECT_EQ(negative.max_regions, none.max_regions) << border;
+  }
+  for (int border : {none.width, 2135756498}) {
+    const navbuild::CompactHeightfield all = regions_with(border);
+    EXPECT_EQ(all.border_size, std::max(all.width, all.height)) << border;
+    const navbuild::ContourSet cset = navbuild::build_contours(all, p.max_error, p.max_edge_len, p.contour_flags);
+    EXPECT_TRUE(cset.contours.empty()) << border;
+  }
 }
 
 TEST(BuildPolyMesh, RefusesPolygonsWiderThanTheCap) {
@@ -253,6 +302,7 @@ TEST(Pipeline, GivesTheSameResultsOnEverySystem) {
       {"demo_12_15", 0xb1bf68ca3d661f93ull},
       {"demo_15_15", 0x6ff426e2b3e10bd5ull},
       {"terrain_2km", 0x43fc764378251114ull},
+      {"deck_800m", 0xcdc961da8fe84477ull},
   };
   const Params p;
   const std::vector<navbuild_scenes::Scene> scenes = navbuild_scenes::all_scenes(p);

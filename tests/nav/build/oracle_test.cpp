@@ -292,7 +292,7 @@ TEST(Oracle, RandomScenesUnderOtherParametersMatchTheLibrary) {
   EXPECT_GT(coverage.mixed_polygons, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, OracleTest, ::testing::Range(0, 46), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Scenes, OracleTest, ::testing::Range(0, 47), [](const auto& info) {
   static const std::vector<Scene> scenes = navbuild_scenes::all_scenes(Params{});
   return scenes.at(static_cast<size_t>(info.param)).name;
 });

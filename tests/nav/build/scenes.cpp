@@ -206,6 +206,18 @@ std::vector<Scene> all_scenes(const Params& p) {
     for (int tx = 0; tx < 16; tx += 3) out.push_back(demo_tile(p, tx, tz));
   }
   out.push_back(large_terrain_tile(p));
+
+  // A deck near the top of the heights that 13-bit spans hold (819 m above the box's floor), with its stairs of
+  // slabs: the library holds these too, so the spans above them stay compared bit for bit.
+  {
+    Scene s = terrain_scene("deck_800m", p, 1, 1, 2, 128, flat, 0);
+    add_box(s, p, 36, 805.0f, 36, 52, 805.3f, 52);
+    for (int k = 0; k < 4; ++k) {
+      const float y = 805.3f + 0.3f * static_cast<float>(k + 1);
+      add_box(s, p, 53.0f + static_cast<float>(k) * 1.5f, y - 0.3f, 40, 54.5f + static_cast<float>(k) * 1.5f, y, 48);
+    }
+    out.push_back(std::move(s));
+  }
   return out;
 }
 

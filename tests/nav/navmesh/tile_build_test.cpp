@@ -1,10 +1,13 @@
 // One tile and the tile grid, from a hand-made world: the values the parameters give, the grid over a 1000 m
 // level, what the terrain's water and material make unwalkable, a closed box whose inside is dropped while its
-// top stays with detail triangles, and the merge that does not depend on the order results arrive in.
+// top stays with detail triangles, a deck far above the ground at its own height, the levels refused for their
+// width or height range, and the merge that does not depend on the order results arrive in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "gamemaker/mesh_writer.h"
 #include "nav/navmesh/tile_build.h"
@@ -24,6 +27,13 @@ sim::Obstacle box_at(base::Vec3f at, base::Vec3f lo, base::Vec3f hi) {
       .template_name = "box",
       .meshes = {std::make_shared<const sim::CollisionMesh>(sim::collision_mesh(gamemaker::box_mesh(lo, hi)))},
       .position = at};
+}
+
+// The tile grid of a world the build accepts.
+navmesh::TileGrid grid_of(const world::World& w, std::span<const navmesh::TileGeometry> geometry) {
+  auto g = navmesh::tile_grid(w, geometry, Params{});
+  EXPECT_TRUE(g) << g.error();
+  return g ? std::move(*g) : navmesh::TileGrid{};
 }
 
 TEST(NavmeshTileBuild, ValuesTheFixedParametersGive) {
@@ -47,7 +57,7 @@ TEST(NavmeshTileBuild, GridOfAThousandMetreLevel) {
   const sim::Obstacle boxes[] = {box_at({40, 10, 40}, {-2, 0, -2}, {21, 2, 2})};
   const auto geometry = navmesh::gather_geometry(boxes, Params{});
   ASSERT_EQ(geometry.size(), 1u);
-  const navmesh::TileGrid g = navmesh::tile_grid(w, geometry, Params{});
+  const navmesh::TileGrid g = grid_of(w, geometry);
   EXPECT_EQ(g.side, 32u);
   EXPECT_EQ(g.lists.size(), 32u * 32u);
   EXPECT_EQ(g.lists[1 + 1 * 32], std::vector<uint32_t>{0});
@@ -63,7 +73,7 @@ size_t walkable_polys(double water, std::optional<uint8_t> material) {
     w.material_size = 16;
     w.material_map = std::vector<uint8_t>(16 * 16, *material);
   }
-  const navmesh::TileGrid g = navmesh::tile_grid(w, {}, Params{});
+  const navmesh::TileGrid g = grid_of(w, {});
   auto r = navmesh::build_tile(w, {}, {}, Params{}, 0, 0, g.ymin, g.ymax);
   EXPECT_TRUE(r) << r.error();
   return r ? r->polys.size() : 0;
@@ -94,7 +104,7 @@ TEST(NavmeshTileBuild, WaterDepthAndMaterialDecideTheTerrain) {
 // the ground's edge, so this is where they and the mesh differ along a level's edges.)
 TEST(NavmeshTileBuild, TheWalkableAreaStopsARadiusAndACellShortOfTheGroundsEdge) {
   const world::World w = flat_world(10, 0);
-  const navmesh::TileGrid g = navmesh::tile_grid(w, {}, Params{});
+  const navmesh::TileGrid g = grid_of(w, {});
   ASSERT_EQ(g.side, 2u);
   const float inset = Params{}.agent_radius + Params{}.cell_size;
   float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
@@ -123,7 +133,7 @@ TEST(NavmeshTileBuild, AClosedBoxLosesItsInsideAndKeepsItsTop) {
   const auto geometry = navmesh::gather_geometry(boxes, Params{});
   ASSERT_EQ(geometry.size(), 1u);
   ASSERT_TRUE(geometry[0].normal_y) << "the box is consistently wound";
-  const navmesh::TileGrid g = navmesh::tile_grid(w, geometry, Params{});
+  const navmesh::TileGrid g = grid_of(w, geometry);
   const std::vector<uint32_t> list{0};
   auto r = navmesh::build_tile(w, geometry, list, Params{}, 0, 0, g.ymin, g.ymax);
   ASSERT_TRUE(r) << r.error();
@@ -149,9 +159,63 @@ TEST(NavmeshTileBuild, AClosedBoxLosesItsInsideAndKeepsItsTop) {
   EXPECT_TRUE(top);
 }
 
+// One vertical volume holds the whole level, from a metre under its lowest ground to above its highest object: a
+// deck far above the ground must come out at its own height, not cut off where a narrower span height would end.
+TEST(NavmeshTileBuild, ADeckFarAboveTheGroundComesOutAtItsHeight) {
+  const world::World w = flat_world(10, 0);
+  constexpr float DECK_M = 900;  // 890 m above the ground
+  const sim::Obstacle decks[] = {box_at({32, 10, 32}, {-8, DECK_M - 11, -8}, {8, DECK_M - 10, 8})};
+  const auto geometry = navmesh::gather_geometry(decks, Params{});
+  auto mesh = navmesh::build_tiles(w, geometry, Params{}, 2);
+  ASSERT_TRUE(mesh) << mesh.error();
+  size_t on_deck = 0;
+  for (const navmesh::Poly& p : mesh->polys) {
+    float lo = 1e9f, hi = -1e9f;
+    for (uint32_t i = p.first; i < p.first + p.n; ++i) {
+      lo = std::min(lo, mesh->verts[mesh->idx[i]][1]);
+      hi = std::max(hi, mesh->verts[mesh->idx[i]][1]);
+    }
+    if (hi < 11) continue;  // the ground
+    ++on_deck;
+    EXPECT_NEAR(lo, DECK_M, 0.2f);
+    EXPECT_NEAR(hi, DECK_M, 0.2f);
+    EXPECT_FALSE(p.ground);
+  }
+  EXPECT_GT(on_deck, 0u);
+}
+
+// A level the build cannot hold gets no mesh but a message saying why, before any tile is built with wrong heights
+// or part of the world is left out.
+TEST(NavmeshTileBuild, ALevelTheBuildCannotHoldIsRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    double world_m;
+    float deck_m;  // a deck's height above the ground, 0 for none
+    const char* message;
+  };
+  const Case cases[] = {
+      {"heights spanning more than 6.5 km", 64, 7000, "a heightfield: the box is "},
+      {"1250 tiles a side", 40000, 0,
+       "navigation mesh: the world is 40000 m wide, 1250 tiles of 32 m a side, more than 1024"},
+  };
+  for (const Case& c : cases) {
+    world::World w = flat_world(10, 0);
+    w.world_size = c.world_m;
+    std::vector<sim::Obstacle> decks;
+    if (c.deck_m > 0) decks.push_back(box_at({32, 10, 32}, {-8, c.deck_m - 1, -8}, {8, c.deck_m, 8}));
+    const auto geometry = navmesh::gather_geometry(decks, Params{});
+    // The grid is refused first, so that a world too wide is never built tile by tile.
+    auto grid = navmesh::tile_grid(w, geometry, Params{});
+    ASSERT_EQ(grid.has_value(), c.deck_m > 0) << c.what;
+    auto mesh = navmesh::build_tiles(w, geometry, Params{}, 2);
+    ASSERT_FALSE(mesh) << c.what;
+    EXPECT_EQ(mesh.error().rfind(c.message, 0), 0u) << c.what << ": " << mesh.error();
+  }
+}
+
 TEST(NavmeshTileBuild, ResultsMergeTheSameInAnyOrder) {
   const world::World w = flat_world(10, 0);
-  const navmesh::TileGrid g = navmesh::tile_grid(w, {}, Params{});
+  const navmesh::TileGrid g = grid_of(w, {});
   ASSERT_EQ(g.side, 2u);
   std::vector<std::pair<uint64_t, navmesh::TileResult>> results;
   for (uint32_t t = 0; t < 4; ++t) {
