@@ -16,9 +16,13 @@ inline constexpr float RADIANS_PER_DEGREE = DEG_TO_RAD_F32;
 // Element (row, column) of a matrix stored column by column.
 inline float at(const Mat3& m, int row, int col) { return m[static_cast<size_t>(col * 3 + row)]; }
 
-// The rotation of (yaw, pitch, roll) in degrees, built directly from 32-bit sines and cosines (control objects,
-// template-tree children). sim::rotation_from_angles turns the identity step by step instead; both give the
-// same matrix.
+// The rotation of (yaw, pitch, roll) in degrees, Ry(yaw) · Rx(pitch) · Rz(roll), written out from the 32-bit
+// sines and cosines of the angles: how control objects spawned by name, the objects of object spawners and the
+// children of a template tree are turned. sim::rotation_from_angles reaches the same rotation by turning the
+// identity about its own y, x and z axes with 64-bit sines, as the level's placed vehicles, static obstacles,
+// depot sites, carried spawn points, firing-position turns and bundle turns are built. The two agree to float
+// rounding (within 1e-6 per element) but differ in the last bits for nearly every triple, and a game repeats bit
+// for bit: each caller keeps the one its objects are built with, and swapping them moves every recorded digest.
 Mat3 angles_rotation(Vec3 angles_deg);
 
 // Where an object without a soldier part looks: its local z axis (forward), the third of the stored columns.

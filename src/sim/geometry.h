@@ -20,7 +20,8 @@ inline constexpr float DEG_TO_RAD_F32 = 0.017453292f;
 Mat3 axis_angle_matrix(const Mat3& m, Vec3 axis, float angle_deg);
 
 // The identity turned about its own y axis by yaw, then its own x by pitch, then its own z by roll (degrees):
-// Ry(yaw) · Rx(pitch) · Rz(roll).
+// Ry(yaw) · Rx(pitch) · Rz(roll). The rotation sim::angles_rotation writes out, to float rounding but not to the
+// bit; which callers build with which is said there.
 Mat3 rotation_from_angles(float yaw_deg, float pitch_deg, float roll_deg);
 
 // The quaternion of the stored values read as a matrix stored row by row (so the inverse rotation of a

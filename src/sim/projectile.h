@@ -1,6 +1,6 @@
 // Projectiles in flight and the templates they are made from, and the records of charges a soldier has placed.
 // A projectile's row stays in the Sim's projectile table after its flight ends; the row is reused only through
-// the queue of ended projectiles, once the flight ended 10 s or more before.
+// the queue of ended projectiles, once the flight ended 10 s or more before, and its generation then counts up.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +85,7 @@ struct ProjectileHit {
 };
 
 struct Projectile {
+  uint32_t generation = 0;  // projectiles the row held before this one, wrapping after 2^32
   std::optional<ObjectRow> owner;
   std::optional<Placement> placement;
   std::optional<double> ended_at;  // simulation time when the tick first saw the flight ended

@@ -30,6 +30,15 @@ using PlayerRow = base::Row<PlayerTag>;             // a human client or a bot
 using ProjectileRow = base::Row<ProjectileTag>;     // a projectile, live or ended
 using PlacedRow = base::Row<PlacedObjectTag>;       // a kit, bundle or simple object placed by the factory
 
+// A projectile named by a record that lives across ticks: its row and the row's generation at the time. A row is
+// handed to a later projectile some seconds after a flight ends, and its generation then counts up, so the
+// reference never reaches the later projectile.
+struct ProjectileRef {
+  ProjectileRow row;
+  uint32_t generation = 0;
+  friend constexpr bool operator==(ProjectileRef, ProjectileRef) = default;
+};
+
 // What carries a supply depot: a control object or a projectile.
 using Carrier = std::variant<ObjectRow, ProjectileRow>;
 

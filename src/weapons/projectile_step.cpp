@@ -92,8 +92,19 @@ ProjectileRow place(sim::Sim& sim, sim::Projectile p) {
   room.clear();
   p.hits = std::move(room);
   if (p.hits.capacity() < HIT_ROOM) p.hits.reserve(HIT_ROOM);
+  p.generation = sim.projectiles[r].generation + 1;
   sim.projectiles[r] = std::move(p);
   return r;
+}
+
+sim::ProjectileRef reference(const sim::Sim& sim, ProjectileRow row) {
+  return sim::ProjectileRef{.row = row, .generation = sim.projectiles[row].generation};
+}
+
+sim::Projectile* find(sim::Sim& sim, sim::ProjectileRef ref) {
+  if (!sim.projectiles.contains(ref.row)) return nullptr;
+  sim::Projectile& p = sim.projectiles[ref.row];
+  return p.generation == ref.generation ? &p : nullptr;
 }
 
 const sim::ProjectileKind& kind_of(sim::Sim& sim, std::string_view name) {

@@ -27,8 +27,15 @@ void release_ended(sim::Sim& sim);
 
 // Puts a new projectile into the table: into the row at the front of the reuse queue when it was freed at least
 // 10 s before and no placed-charge record lists it (a listed row goes to the back of the queue), else into a new
-// row. A reused row's carried depots leave the depot list.
+// row. A reused row's carried depots leave the depot list, and the new projectile's generation is the old one's + 1.
 sim::ProjectileRow place(sim::Sim& sim, sim::Projectile p);
+
+// The projectile now in `row` (which must be in the table) as a reference that outlives ticks.
+sim::ProjectileRef reference(const sim::Sim& sim, sim::ProjectileRow row);
+
+// The projectile `ref` names, while its row still holds it: none once the row is past the table (the round's
+// projectiles are gone) or has been handed to a later projectile.
+sim::Projectile* find(sim::Sim& sim, sim::ProjectileRef ref);
 
 // Makes a projectile of the named template and places it; none (and nothing changes) when no projectile template
 // of that name exists.

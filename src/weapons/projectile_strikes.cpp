@@ -41,10 +41,12 @@ void announce(sim::Sim& sim, sim::ObjectRow soldier) {
 std::optional<sim::ProjectileRow> resolve_strike(sim::Sim& sim, sim::ObjectRow soldier, const firearms::Shot& shot) {
   firearms::WeaponState* weapon = held(sim, soldier);
   if (!weapon || !weapon->tmpl) return std::nullopt;
-  if (const std::optional<sim::ProjectileRow> last = weapon->strike_projectile) {
-    if (sim.projectiles.contains(*last) && sim.projectiles[*last].state == sim::ProjectileState::Flying) {
-      sim.projectiles[*last].state = sim::ProjectileState::Detonated;
-      explode(sim, *last);
+  if (const std::optional<sim::ProjectileRef> last = weapon->strike_projectile) {
+    // Only his own mark goes off: once it has ended its row may hold someone's mine or shell by now.
+    sim::Projectile* mark = find(sim, *last);
+    if (mark && mark->state == sim::ProjectileState::Flying) {
+      mark->state = sim::ProjectileState::Detonated;
+      explode(sim, last->row);
     }
     weapon = held(sim, soldier);
     if (weapon) weapon->strike_projectile.reset();
@@ -52,7 +54,7 @@ std::optional<sim::ProjectileRow> resolve_strike(sim::Sim& sim, sim::ObjectRow s
   const sim::SharedName name = weapon ? weapon->tmpl->projectile_template : sim::SharedName();
   const std::optional<sim::ProjectileRow> made = spawn(sim, name, shot.frame, shot.position, {}, shot.spin);
   if (!made) return std::nullopt;
-  if ((weapon = held(sim, soldier))) weapon->strike_projectile = made;
+  if ((weapon = held(sim, soldier))) weapon->strike_projectile = reference(sim, *made);
   sim.projectiles[*made].owner = soldier;
   const sim::Vec3 forward{shot.frame[6], shot.frame[7], shot.frame[8]};
   const std::shared_ptr<const std::vector<sim::Obstacle>> statics = sim::static_obstacles(sim.level);

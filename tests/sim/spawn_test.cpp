@@ -221,7 +221,7 @@ TEST(SpawnRotation, AnglesGiveTheLocalAxesColumnByColumn) {
       EXPECT_NEAR(m[col * 3 + 1], axes[col].y, 1e-6f) << c.angles.x << " " << c.angles.y << " col " << col;
       EXPECT_NEAR(m[col * 3 + 2], axes[col].z, 1e-6f) << c.angles.x << " " << c.angles.y << " col " << col;
     }
-    // The step-by-step turn of the identity gives the same matrix.
+    // The step-by-step turn of the identity gives the same matrix, to float rounding.
     sim::Mat3 stepwise = sim::rotation_from_angles(c.angles.x, c.angles.y, c.angles.z);
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(stepwise[i], m[i], 1e-6f);
   }

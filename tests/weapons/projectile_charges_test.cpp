@@ -19,6 +19,7 @@
 #include "sim/level.h"
 #include "sim/spawn.h"
 #include "support/obstacle_level.h"
+#include "weapons/projectile_step.h"
 #include "weapons/projectile_strikes.h"
 
 namespace sim {
@@ -240,7 +241,8 @@ TEST_F(Charges, AScoutsFireBecomesAStrikeThroughTheTick) {
   EXPECT_EQ(shell.owner, scout);
   EXPECT_EQ(shell.velocity, Vec3{}) << "it waits";
   EXPECT_FALSE(soldier().strike) << "the tick took the strike";
-  EXPECT_EQ(soldier().active_weapon->strike_projectile, std::optional(ProjectileRow(0)));
+  ASSERT_TRUE(soldier().active_weapon->strike_projectile);
+  EXPECT_EQ(soldier().active_weapon->strike_projectile->row, ProjectileRow(0));
 }
 
 TEST_F(Charges, AStrikeWaitsAboveTheScoutAimedAtWhatHeSaw) {
@@ -262,7 +264,8 @@ TEST_F(Charges, AStrikeWaitsAboveTheScoutAimedAtWhatHeSaw) {
   EXPECT_EQ(p.placement->soldier, guy_);
   const Vec3 forward{p.rotation[6], p.rotation[7], p.rotation[8]};
   EXPECT_LT(forward.y, -0.5f) << "it faces down towards the point";
-  EXPECT_EQ(sim_->control_objects[guy_].soldier_anim->active_weapon->strike_projectile, first);
+  EXPECT_EQ(sim_->control_objects[guy_].soldier_anim->active_weapon->strike_projectile,
+            projectile::reference(*sim_, *first));
   const auto second = projectile::resolve_strike(*sim_, guy_, shot);
   ASSERT_TRUE(second);
   EXPECT_EQ(sim_->projectiles[*first].state, ProjectileState::Detonated) << "the last strike goes off first";

@@ -58,7 +58,7 @@ struct WeaponEvents {
 };
 
 struct WeaponState {
-  std::optional<sim::ProjectileRow> strike_projectile;  // the projectile of this weapon's last strike
+  std::optional<sim::ProjectileRef> strike_projectile;  // the projectile of this weapon's last strike
   std::vector<int32_t> magazines;                       // entry 0 in the weapon; −1 never runs out
   bool switch_lock = false;                             // inputs ignored while set
   float switch_lock_time = 0;
