@@ -1,58 +1,42 @@
-// One tick of a 64-player round on the synthetic game: bots with a controller each that steers every tick, their
-// soldiers spawned at the level's spawn groups, the vehicles and turrets of the round start and the spawners'
-// objects. The vehicle step and the bodies' settling run in it; the contacts, animation and weapons do not yet.
+// One tick of a 64-player match in play on the demo level (`match_64.h`): 64 clients' soldiers spawned by the game,
+// running, turning and firing through their inputs, dying and coming back. Timed is the server's share of a step
+// (the inputs written, the tick with every phase, the logs trimmed), over the same stretch of the match each run:
+// the 100 s after the sides have met. Time per iteration is microseconds per tick; the counters say what happened
+// in the stretch.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "game/round_start.h"
-#include "game/tick/tick.h"
-#include "gamemaker/demo_level.h"
-#include "sim/bot_view.h"
-#include "sim/level.h"
+#include "match_64.h"
 
 namespace {
 
-struct SteeringBot : sim::BotController {
-  uint64_t n = 0;
-  std::vector<sim::ControlInput> tick(sim::BotView&) override {
-    n += 1;
-    return {{0, static_cast<float>(n % 7) - 3.0f}, {3, 1.0f}, {8, n % 5 == 0 ? 1.0f : 0.0f}};
-  }
-  std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
-};
-
-struct SteeringFactory : sim::ControllerFactory {
-  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override {
-    return std::make_unique<SteeringBot>();
-  }
-};
-
-
 void BM_Tick64Players(benchmark::State& state) {
-  sim::Sim sim = sim::Sim::create(gamemaker::demo_level_or_stop(), 1.0 / 30);
-  sim.round_running = true;
-  sim.bot_target = 64;
-  sim.factories.emplace(sim::Side::One, std::make_unique<SteeringFactory>());
-  sim.factories.emplace(sim::Side::Two, std::make_unique<SteeringFactory>());
-  sim::start_round(sim);
-  // 64 bots join one per tick and spawn one per third tick: after 64 + 3 x 64 ticks all play.
-  for (int i = 0; i < 300; ++i) sim::tick(sim);
-  uint64_t playing = 0;
-  for (const sim::Player& p : sim.players) playing += p.in_play ? 1 : 0;
-  if (playing < 64) {
-    state.SkipWithError("not every player is in play");
-    return;
+  match_64::Match match;
+  match.play(match_64::WARM_UP_TICKS);
+  const match_64::Tally before = match.tally;
+  for (auto _ : state) {
+    state.PauseTiming();
+    match.note();
+    match.decide();
+    state.ResumeTiming();
+    match.step();
   }
-  for (auto _ : state) sim::tick(sim);
-  state.counters["objects"] = static_cast<double>(sim.control_objects.size());
+  match.note();
+  const match_64::Tally& after = match.tally;
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["in_play"] = static_cast<double>(after.soldier_ticks - before.soldier_ticks) / ticks;
+  state.counters["deaths"] = static_cast<double>(after.deaths - before.deaths);
+  state.counters["respawns"] = static_cast<double>(after.spawns - before.spawns);
+  state.counters["shots"] = static_cast<double>(after.shots - before.shots);
+  state.counters["objects"] = static_cast<double>(match.sim.control_objects.size());
+  if (after.deaths == before.deaths || after.spawns == before.spawns) {
+    state.SkipWithError("nobody died and came back while the match was timed: it is not in play");
+  }
 }
-BENCHMARK(BM_Tick64Players)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The tick count is fixed, so that old and new code time the same stretch of the match.
+BENCHMARK(BM_Tick64Players)
+    ->Iterations(match_64::TIMED_TICKS)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
