@@ -43,18 +43,15 @@ void roster_on_foot(std::span<const Mate> mates, const std::map<uint64_t, uint64
 // Whether the player is a responder of some call.
 bool responding(std::span<const Call> calls, uint64_t player);
 
-// In place: candidates nearer than 40 m, not retasked, and whose order state (`state_of(player)`: the role tag of
-// the player's orders, NO_ROLE_STATE without) is 0 or 1 (Leader or Follow); a member without orders must also
-// answer no call already.
+// In place: candidates nearer than 40 m, not retasked, whose order state (`state_of(player)`: the role tag of the
+// player's orders, NO_ROLE_STATE without) is 0 or 1 (Leader or Follow), and who answer no call already.
 template <class StateOf>
 void keep_free_candidates(std::vector<Candidate>& candidates, const std::set<uint64_t>& retasked,
                           std::span<const Call> calls, StateOf state_of) {
   size_t kept = 0;
   for (const Candidate& c : candidates) {
     if (!(c.distance < FREE_CANDIDATE_M) || retasked.contains(c.player)) continue;
-    const std::optional<uint64_t> state = state_of(c.player);
-    if (state.value_or(NO_ROLE_STATE) > 1) continue;
-    if (!state && responding(calls, c.player)) continue;
+    if (state_of(c.player).value_or(NO_ROLE_STATE) > 1 || responding(calls, c.player)) continue;
     candidates[kept++] = c;
   }
   candidates.resize(kept);
