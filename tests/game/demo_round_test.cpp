@@ -134,7 +134,7 @@ TEST_F(DemoRound, TheIslandsPointAndTransportsStandReadyAtTheStart) {
   EXPECT_EQ(island.owner, sim::Side::None);
   EXPECT_FALSE(island.unable_to_change_team);
   EXPECT_EQ(island.radius, static_cast<float>(gamemaker::DEMO_ISLAND_FLAG_RADIUS_M));
-  EXPECT_GT(island.position.y, level->world.water_level + 10);
+  EXPECT_GT(island.position.y, level->world.water_level + 5);
   struct Want {
     std::string_view spawner;
     std::string_view vehicle;
@@ -160,7 +160,8 @@ TEST_F(DemoRound, TheIslandsPointAndTransportsStandReadyAtTheStart) {
     EXPECT_NEAR(v.mover.body.position.z, w.z, 0.01);
   }
   // The boat rides the water: the basin's floor lies deep below it there.
-  const sim::ControlObject& boat = sim.control_objects[std::get<sim::ObjectRow>(*named(sim, "Shore_Boats")->last_spawned)];
+  const sim::SpawnerState* boats = named(sim, "Shore_Boats");
+  const sim::ControlObject& boat = sim.control_objects[std::get<sim::ObjectRow>(*boats->last_spawned)];
   EXPECT_GT(boat.mover.body.position.y, level->world.water_level);
   const auto floor = level->world.height_normal(boat.mover.body.position.x, boat.mover.body.position.z).height_m;
   EXPECT_LT(floor, level->world.water_level - 1.5);

@@ -1,6 +1,6 @@
 // The demo level's transports and the island's control point, written as mods write them: CRLF, "rem" lines, a
-// helicopter and a dive bomber that reuse the demo aircraft's rotor, wings and engine, their extra seats as child
-// PlayerControlObjects as the jeep's passenger is, and spawners placed as the level's others are.
+// helicopter and a dive bomber that reuse the demo aircraft's rotor, wings, propeller and gear, their extra seats
+// as child PlayerControlObjects as the jeep's passenger is, and spawners placed as the level's others are.
 #include "gamemaker/level_transports.h"
 
 #include <string>
@@ -82,8 +82,10 @@ constexpr std::string_view PLANE_OBJECTS =
     "ObjectTemplate.addTemplate Spitfire_RightWing\r\n"
     "ObjectTemplate.setPosition 2.5/0.5/0\r\n"
     "ObjectTemplate.setRotation 0/0/-5\r\n"
-    "ObjectTemplate.addTemplate Spitfire_Engine\r\n"
-    "ObjectTemplate.setPosition 0/1/2.5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/2.5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_TailGear\r\n"
+    "ObjectTemplate.setPosition 0/0/-4\r\n"
     "ObjectTemplate.setSoldierExitLocation 0/3.5/0\r\n"
     "ObjectTemplate.hasArmor 1\r\n"
     "ObjectTemplate.hitpoints 180\r\n"
@@ -172,7 +174,8 @@ void add_level_transports(ModLayout& base, std::string_view level, const DemoTer
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
   files.push_back(text_file(dir + "/Conquest/IslandPoint.con", island_point(level, terrain)));
   files.push_back(text_file(dir + "/Conquest/TransportSpawns.con", transport_spawners(terrain)));
-  append_lines(file_in(files, dir + "/Conquest.con"), "run Conquest/IslandPoint host\r\nrun Conquest/TransportSpawns\r\n");
+  append_lines(file_in(files, dir + "/Conquest.con"),
+               "run Conquest/IslandPoint host\r\nrun Conquest/TransportSpawns\r\n");
 }
 
 }  // namespace gamemaker

@@ -15,9 +15,10 @@ inline constexpr std::string_view DEMO_TRANSPORT_HELICOPTER = "Sikorsky_H5";  //
 inline constexpr std::string_view DEMO_TRANSPORT_PLANE = "Stuka";             // pilot and rear gunner
 inline constexpr Box SIKORSKY_BODY_BOX{{-1.1f, 0, -4.0f}, {1.1f, 2.6f, 2.4f}};
 
-// The island's control point, the level's fourth, capturable and held by nobody at the start.
-inline constexpr double DEMO_ISLAND_FLAG_X_M = 1330;
-inline constexpr double DEMO_ISLAND_FLAG_Z_M = 640;
+// The island's control point, the level's fourth, capturable and held by nobody at the start. It stands on the
+// island's east slope, so that an aircraft from the west finds a level landing spot on the island's top 45 m away.
+inline constexpr double DEMO_ISLAND_FLAG_X_M = 1355;
+inline constexpr double DEMO_ISLAND_FLAG_Z_M = 650;
 inline constexpr double DEMO_ISLAND_FLAG_RADIUS_M = 15;
 
 // Where the transports' spawners stand: the boat rides the water 80 m off the basin's west shore.

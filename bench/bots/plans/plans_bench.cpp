@@ -116,7 +116,8 @@ void BM_ChooseLegs(benchmark::State& state) {
       transport(12, VehicleKind::Helicopter,
                 {DEMO_HELICOPTER_X_M, ground(DEMO_HELICOPTER_X_M, DEMO_HELICOPTER_Z_M), DEMO_HELICOPTER_Z_M}, 3, 3),
       transport(13, VehicleKind::Plane,
-                {DEMO_DIVE_BOMBER_X_M, ground(DEMO_DIVE_BOMBER_X_M, DEMO_DIVE_BOMBER_Z_M), DEMO_DIVE_BOMBER_Z_M}, 2, 6)};
+                {DEMO_DIVE_BOMBER_X_M, ground(DEMO_DIVE_BOMBER_X_M, DEMO_DIVE_BOMBER_Z_M), DEMO_DIVE_BOMBER_Z_M}, 2,
+                6)};
   const int branch = static_cast<int>(state.range(0));
   const FlagInfo island{.position = {DEMO_ISLAND_FLAG_X_M, ground(DEMO_ISLAND_FLAG_X_M, DEMO_ISLAND_FLAG_Z_M),
                                      DEMO_ISLAND_FLAG_Z_M},

@@ -66,7 +66,8 @@ float min_distance(std::span<const Vec3> points, Vec3 q) {
   lanes.fill(MAX_KEY);
   const size_t full = points.size() / 8 * 8;
   for (size_t base = 0; base < full; base += 8)
-    for (size_t lane = 0; lane < 8; ++lane) lanes[lane] = keep_smaller(lanes[lane], ground_distance(points[base + lane], q));
+    for (size_t lane = 0; lane < 8; ++lane)
+      lanes[lane] = keep_smaller(lanes[lane], ground_distance(points[base + lane], q));
   float best = MAX_KEY;
   for (float lane : lanes) best = keep_smaller(best, lane);
   for (size_t n = full; n < points.size(); ++n) best = keep_smaller(best, ground_distance(points[n], q));
