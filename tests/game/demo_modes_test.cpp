@@ -29,7 +29,7 @@ TEST_F(DemoModes, ConquestSetsUpTakesTheVillageAndBleeds) {
   sim::start_round(sim);
   ASSERT_TRUE(sim.conquest);
   sim::ConquestState& c = *sim.conquest;
-  ASSERT_EQ(c.control_points.size(), 3u);
+  ASSERT_EQ(c.control_points.size(), 4u);  // the bases, the village and the island
   const sim::ControlPointState& village = c.control_points[2];
   EXPECT_EQ(village.area_value_team1, 50u);
   EXPECT_EQ(village.area_value_team2, 80u);

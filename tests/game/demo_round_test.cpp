@@ -9,7 +9,9 @@
 
 #include "game/players/player_rules.h"
 #include "game/round_start.h"
+#include "gamemaker/level_transports.h"
 #include "gamemaker/scripts_writer.h"
+#include "gamemaker/demo_vehicles.h"
 #include "sim/level.h"
 #include "support/demo_game_suite.h"
 
@@ -42,8 +44,9 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
     size_t carried;  // spawners brought by the objects made: the carrier's catapults
   };
   const Case cases[] = {
-      // With the village's supply tent, the bases' supply trucks and the carrier.
-      {"conquest", false, false, 2, 10, -3, {400, 400}, 3, 9, 5, 2},
+      // With the village's supply tent, the bases' supply trucks, the carrier, and the shore's boat and base 1's
+      // helicopter and plane for the island, whose control point is the fourth.
+      {"conquest", false, false, 2, 10, -3, {400, 400}, 4, 12, 8, 2},
       {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 5, 3, 2},
       {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 5, 3, 2},
       {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 9, 4, 2},  // with the radar station and objectives
@@ -115,6 +118,53 @@ TEST_F(DemoRound, ConquestSpawnersTakeTheirSidesFromTheirLinesAndControlPoints) 
   EXPECT_TRUE(sim.control_objects[car].spawner_link);
   EXPECT_TRUE(village->holding);
   EXPECT_EQ(village->timer, 15.0f);
+}
+
+// The island's ways across the basin stand ready at the round start: its control point held by nobody and open to
+// capture, the boat afloat off the near shore with two seats, base 1's helicopter with three and its plane with two,
+// all held by nobody.
+TEST_F(DemoRound, TheIslandsPointAndTransportsStandReadyAtTheStart) {
+  auto level = load("conquest");
+  ASSERT_TRUE(level);
+  sim::Sim sim = sim::Sim::create(*level, 1.0 / 30);
+  sim::start_round(sim);
+  ASSERT_TRUE(sim.conquest);
+  const sim::ControlPointState& island = sim.conquest->control_points.back();
+  EXPECT_EQ(island.name, std::string(gamemaker::DEMO_LEVEL) + "_Cpoint_Island");
+  EXPECT_EQ(island.owner, sim::Side::None);
+  EXPECT_FALSE(island.unable_to_change_team);
+  EXPECT_EQ(island.radius, static_cast<float>(gamemaker::DEMO_ISLAND_FLAG_RADIUS_M));
+  EXPECT_GT(island.position.y, level->world.water_level + 5);
+  struct Want {
+    std::string_view spawner;
+    std::string_view vehicle;
+    size_t seats;
+    double x, z;
+  };
+  const Want wants[] = {
+      {"Shore_Boats", gamemaker::DEMO_BOAT, 2, gamemaker::DEMO_SHORE_BOAT_X_M, gamemaker::DEMO_SHORE_BOAT_Z_M},
+      {"Base1_Helicopters", gamemaker::DEMO_TRANSPORT_HELICOPTER, 3, gamemaker::DEMO_HELICOPTER_X_M,
+       gamemaker::DEMO_HELICOPTER_Z_M},
+      {"Base1_Planes", gamemaker::DEMO_TRANSPORT_PLANE, 2, gamemaker::DEMO_DIVE_BOMBER_X_M,
+       gamemaker::DEMO_DIVE_BOMBER_Z_M},
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.spawner);
+    const sim::SpawnerState* spawner = named(sim, w.spawner);
+    ASSERT_TRUE(spawner && spawner->last_spawned);
+    const sim::ControlObject& v = sim.control_objects[std::get<sim::ObjectRow>(*spawner->last_spawned)];
+    EXPECT_EQ(v.template_name, w.vehicle);
+    EXPECT_EQ(v.seats.size(), w.seats);
+    EXPECT_EQ(v.team, sim::Side::None);  // nobody's until someone gets in
+    EXPECT_NEAR(v.mover.body.position.x, w.x, 0.01);
+    EXPECT_NEAR(v.mover.body.position.z, w.z, 0.01);
+  }
+  // The boat rides the water: the basin's floor lies deep below it there.
+  const sim::SpawnerState* boats = named(sim, "Shore_Boats");
+  const sim::ControlObject& boat = sim.control_objects[std::get<sim::ObjectRow>(*boats->last_spawned)];
+  EXPECT_GT(boat.mover.body.position.y, level->world.water_level);
+  const auto floor = level->world.height_normal(boat.mover.body.position.x, boat.mover.body.position.z).height_m;
+  EXPECT_LT(floor, level->world.water_level - 1.5);
 }
 
 TEST_F(DemoRound, BotsDrawTheLevelsNamesForTheirSide) {

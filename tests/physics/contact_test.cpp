@@ -232,7 +232,7 @@ TEST_F(ContactDemo, TenThousandTicksOfRandomBodiesAmongTheDemoObstaclesStayFinit
 
 namespace {
 
-// The steepest point of the demo ground on a 7 m grid, above the water.
+// The steepest point of the demo hills on a 7 m grid: above 30 m, over the plain and the basin's island.
 Vec3 sloped_point(const sim::Level& level) {
   Vec3 best{};
   float least_y = 1;
@@ -240,7 +240,7 @@ Vec3 sloped_point(const sim::Level& level) {
   for (float x = 10; x < size - 10; x += 7) {
     for (float z = 10; z < size - 10; z += 7) {
       const world::HeightNormal g = level.world.height_normal(x, z);
-      if (g.normal.y < least_y && g.height_m > level.world.water_level_m() + 2) {
+      if (g.normal.y < least_y && g.height_m > 30) {
         least_y = g.normal.y;
         best = {x, g.height_m, z};
       }

@@ -17,6 +17,7 @@
 #include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
+#include "gamemaker/level_transports.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/server_settings.h"
@@ -37,8 +38,10 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_soldier_animations(base_mod);
   add_animation_states(base_mod);
   add_demo_vehicles(base_mod);
+  add_demo_transports(base_mod);
   add_demo_projectiles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_level_transports(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_course(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);

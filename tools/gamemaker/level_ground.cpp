@@ -35,8 +35,9 @@ std::vector<uint8_t> pathmap_cells(const DemoTerrain& t, const PathMapShape& sha
 
 double demo_height_m(const DemoTerrain& t, double x, double z) {
   double s = t.world_size / 512;  // the features scale with the level
+  // The island rises from the basin's floor well inside its deep water, which parts it from the shore all round.
   return 20 + 40 * bump(x, z, 150 * s, 360 * s, 45 * s) + 30 * bump(x, z, 390 * s, 390 * s, 35 * s) -
-         16 * bump(x, z, 320 * s, 140 * s, 50 * s);
+         16 * bump(x, z, 320 * s, 140 * s, 50 * s) + 18 * bump(x, z, 332.5 * s, 160 * s, 7.5 * s);
 }
 
 uint8_t demo_material(const DemoTerrain& t, double x, double z) {

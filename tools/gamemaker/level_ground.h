@@ -33,7 +33,7 @@ inline constexpr uint8_t MATERIAL_ROCK = 2;
 inline constexpr uint8_t MATERIAL_SAND = 3;  // shores and the basin's floor
 
 // A plain at 20 m with two hills (tops near 60 m and 50 m) and a basin whose floor (about 4 m) lies below the
-// water level.
+// water level, with an island (top near 24 m) in it that deep water parts from the shore.
 double demo_height_m(const DemoTerrain& terrain, double x, double z);
 uint8_t demo_material(const DemoTerrain& terrain, double x, double z);
 

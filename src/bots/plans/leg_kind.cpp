@@ -8,20 +8,20 @@
 
 namespace trip {
 
-std::string_view name(LegTag tag) {
+std::string_view name(TravelKind tag) {
   switch (tag) {
-    case LegTag::Ground: return "Ground";
-    case LegTag::Boat: return "Boat";
-    case LegTag::Air: return "Air";
+    case TravelKind::Ground: return "Ground";
+    case TravelKind::Boat: return "Boat";
+    case TravelKind::Air: return "Air";
   }
   return "?";
 }
 
 std::string text(const LegKind& leg) {
   switch (leg.tag) {
-    case LegTag::Ground: return std::string(name(leg.tag));
-    case LegTag::Boat:
-    case LegTag::Air: return fmt::format("{}({})", name(leg.tag), leg.vehicle);
+    case TravelKind::Ground: return std::string(name(leg.tag));
+    case TravelKind::Boat:
+    case TravelKind::Air: return fmt::format("{}({})", name(leg.tag), leg.vehicle);
   }
   return "?";
 }

@@ -9,12 +9,12 @@
 
 namespace trip {
 
-enum class LegTag : uint64_t { Ground = 0, Boat = 1, Air = 2 };
+enum class TravelKind : uint64_t { Ground = 0, Boat = 1, Air = 2 };
 
-std::string_view name(LegTag tag);
+std::string_view name(TravelKind tag);
 
 struct LegKind {
-  LegTag tag = LegTag::Ground;
+  TravelKind tag = TravelKind::Ground;
   uint64_t vehicle = 0;  // Boat and Air: the id of the vehicle ridden
 
   bool operator==(const LegKind&) const = default;

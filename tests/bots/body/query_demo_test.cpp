@@ -15,6 +15,7 @@
 #include "bots/body/mesh_graph.h"
 #include "gamemaker/demo_game.h"
 #include "gamemaker/level_course.h"
+#include "gamemaker/level_transports.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/temp_folder.h"
 #include "nav/cover/cover.h"
@@ -130,16 +131,33 @@ TEST_F(QueryDemo, TheLevelsGraphIsBuiltOnceForEveryReader) {
   EXPECT_TRUE(fs::exists(root_->path() / "cache" / "navmesh")) << "the mesh is kept beside the game";
 }
 
-TEST_F(QueryDemo, EverySpawnPointHasAWayToEveryControlPoint) {
+// The island's control point alone is cut off: the basin's deep water parts its island (of more than 900 cells,
+// so the team's connection test tells the two apart) from the mainland of the spawn points.
+TEST_F(QueryDemo, EverySpawnPointHasAWayToEveryControlPointButTheIslands) {
   const NavQuery& q = graph().query();
   const auto spawns = points("spawnpoint");
   const auto controls = points("controlpoint");
   ASSERT_FALSE(spawns.empty());
   ASSERT_GE(controls.size(), 2u);
+  int islands = 0;
   for (const Point& c : controls) {
     const PolyPoint to = place(q, c[0], c[2]);
     // The flood from the control point must reach every polygon the search reaches it from.
     const auto costs = flood(q, c[0], c[2], 0.5f);
+    if (std::hypot(c[0] - gamemaker::DEMO_ISLAND_FLAG_X_M, c[2] - gamemaker::DEMO_ISLAND_FLAG_Z_M) < 1) {
+      ++islands;
+      const auto island = graph().island_at(c[0], c[2]);
+      ASSERT_TRUE(island && *island != 0);
+      EXPECT_GT(graph().island_size(*island), 900u);
+      for (const Point& sp : spawns) {
+        const PolyPoint from = place(q, sp[0], sp[2]);
+        EXPECT_NE(search(q, from, to).outcome, SearchOutcome::Found) << sp[0] << "/" << sp[2];
+        EXPECT_NE(q.island[from.poly], q.island[to.poly]);
+        EXPECT_EQ(costs[from.poly], NO_WAY);
+        EXPECT_GT(graph().island_size(*graph().island_at(sp[0], sp[2])), 900u);
+      }
+      continue;
+    }
     for (const Point& sp : spawns) {
       const PolyPoint from = place(q, sp[0], sp[2]);
       const PathResult r = search(q, from, to);
@@ -152,6 +170,7 @@ TEST_F(QueryDemo, EverySpawnPointHasAWayToEveryControlPoint) {
       }
     }
   }
+  EXPECT_EQ(islands, 1);
 }
 
 // The course's wall stands at x = 922 … 922.2 from z = 697 to 707 with a doorway 1 m wide at z = 701.5 … 702.5,

@@ -12,7 +12,7 @@ namespace {
 using tactics::MoveConditions;
 using tactics::MoveConditionTag;
 using trip::LegKind;
-using trip::LegTag;
+using trip::TravelKind;
 
 TEST(MoveConditionsText, EveryConditionByNameAndMinDirectnessWithItsValue) {
   const char* names[] = {"ReachBefore", "NotTowards", "Unclaimed", "MinDirectness(0.0)", "HiddenCrouch",
@@ -48,12 +48,12 @@ TEST(MoveConditionsText, AListIsBracketedAndCommaSeparated) {
 
 TEST(LegKindText, GroundByNameBoatAndAirWithTheirVehicle) {
   EXPECT_EQ(trip::text(LegKind{}), "Ground");
-  EXPECT_EQ(trip::text(LegKind{.tag = LegTag::Boat, .vehicle = 12}), "Boat(12)");
-  EXPECT_EQ(trip::text(LegKind{.tag = LegTag::Air, .vehicle = 0}), "Air(0)");
-  EXPECT_EQ(trip::text(LegKind{.tag = LegTag::Air, .vehicle = UINT64_MAX}), "Air(18446744073709551615)");
+  EXPECT_EQ(trip::text(LegKind{.tag = TravelKind::Boat, .vehicle = 12}), "Boat(12)");
+  EXPECT_EQ(trip::text(LegKind{.tag = TravelKind::Air, .vehicle = 0}), "Air(0)");
+  EXPECT_EQ(trip::text(LegKind{.tag = TravelKind::Air, .vehicle = UINT64_MAX}), "Air(18446744073709551615)");
   const std::vector<LegKind> none;
   EXPECT_EQ(trip::text(none), "[]");
-  const std::vector<LegKind> legs = {{}, {LegTag::Boat, 12}, {}};
+  const std::vector<LegKind> legs = {{}, {TravelKind::Boat, 12}, {}};
   EXPECT_EQ(trip::text(legs), "[Ground, Boat(12), Ground]");
 }
 

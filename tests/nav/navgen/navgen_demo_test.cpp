@@ -2,10 +2,12 @@
 // reachable from the spawn points over the infantry grid, and the same grids from one worker and from four.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
 
 #include "gamemaker/level_course.h"
+#include "gamemaker/level_transports.h"
 #include "nav/navgen/navgen.h"
 #include "support/demo_game_suite.h"
 
@@ -51,8 +53,8 @@ uint64_t digest(const std::vector<uint8_t>& bytes, uint64_t h = 0xcbf29ce4842223
 }
 
 // The demo level's grids, as the Linux build makes them; the Windows build must make the same.
-constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0xc8793fe94953a382ull;
-constexpr uint64_t DEMO_TANK_GRID_DIGEST = 0x4a3fd19811abb234ull;
+constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0x9188088c9b18d14full;
+constexpr uint64_t DEMO_TANK_GRID_DIGEST = 0x871a78ff794c7165ull;
 
 uint64_t cell(uint64_t n, double x, double z) { return static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x); }
 
@@ -81,16 +83,22 @@ TEST_F(NavgenDemo, TheInfantryGridKeepsTheControlPointsReachableAndClosesTheCour
   const auto points = seed_points(*level);
   ASSERT_FALSE(points.empty());
 
-  // The first spawn point's nearest open cell reaches every control and spawn point that stands on open ground.
+  // The first spawn point's nearest open cell reaches every control and spawn point that stands on open ground,
+  // but for the island's control point, which the basin's deep water parts from the mainland.
   uint64_t start = cell(n, points[0].first, points[0].second);
   const auto reach = flood(grid, n, start);
   ASSERT_EQ(grid[start], 0) << "the first seed point stands on blocked ground";
+  bool island_seen = false;
   for (const auto& [x, z] : points) {
     const uint64_t c = cell(n, x, z);
+    const bool island = std::hypot(x - gamemaker::DEMO_ISLAND_FLAG_X_M, z - gamemaker::DEMO_ISLAND_FLAG_Z_M) < 1;
+    island_seen = island_seen || island;
     if (!grid[c]) {
-      EXPECT_TRUE(reach[c]) << x << "/" << z << " is open but cut off from the spawn";
+      EXPECT_EQ(static_cast<bool>(reach[c]), !island) << x << "/" << z << (island ? " is joined" : " is cut off");
     }
   }
+  EXPECT_TRUE(island_seen);
+  EXPECT_EQ(grid[cell(n, gamemaker::DEMO_ISLAND_FLAG_X_M, gamemaker::DEMO_ISLAND_FLAG_Z_M)], 0) << "the island is open";
 
   // The course: the tower's top is walled in by its sides (faces in the height band), the pit by its walls, and the
   // 1 m doorway closes once the wall grows by the infantry radius; ground beside the course stays open, and so

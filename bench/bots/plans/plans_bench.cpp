@@ -1,0 +1,154 @@
+// The team plans' cost: the orders and selections of one split of 64 units over 16 flags (the lists kept from run
+// to run, as team think keeps them), and the transport choice on the demo level toward its island flag, walking,
+// sailing, flying by helicopter with the landing search, and by plane. The level's view answers from the terrain,
+// the water and the sight test; it has no navigation graph, so connection cannot be told and no route is costed.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "bots/api/probes.h"
+#include "bots/plans/split_lists.h"
+#include "bots/plans/transport.h"
+#include "gamemaker/demo_level.h"
+#include "gamemaker/level_transports.h"
+#include "sim/segment_queries.h"
+
+namespace {
+
+using bots::FlagInfo;
+using bots::Vec3;
+using bots::VehicleKind;
+using bots::VehicleRecord;
+
+class LevelView final : public bots::WorldView {
+ public:
+  explicit LevelView(const sim::Level& level) : level_(level) {}
+  bots::Connected nav_connected(Vec3, Vec3, float) const override { return bots::Connected::CannotTell; }
+  bool crosses_water(Vec3 a, Vec3 b) const override {
+    const float d = std::hypot(b.x - a.x, b.z - a.z);
+    if (!std::isfinite(d)) return false;
+    const int n = std::min(4096, std::max(1, static_cast<int>(std::ceil(d / 4))));
+    for (int k = 1; k < n; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(n);
+      const auto h = bot_api::ground_height(level_, a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
+      if (h && *h < water_level() - 1) return true;
+    }
+    return false;
+  }
+  float ground(float x, float z) const override {
+    const float h = bot_api::ground_height(level_, x, z).value_or(-bots::MAX_FLOAT);
+    return std::max(h, water_level());
+  }
+  float water_level() const override { return static_cast<float>(level_.world.water_level); }
+  bool open_above(float x, float z, float h) const override {
+    const auto g = bot_api::ground_height(level_, x, z);
+    return g && !sim::sight_blocked(level_, {x, *g + h, z}, {x, *g + 0.4f, z});
+  }
+  std::optional<float> route_cost(Vec3, Vec3, float) const override { return std::nullopt; }
+  void route(Vec3, Vec3, float, float, std::vector<Vec3>& way) const override { way.clear(); }
+
+ private:
+  const sim::Level& level_;
+};
+
+void BM_SplitOrders(benchmark::State& state) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> at(0, 2048);
+  std::vector<FlagInfo> flags;
+  for (int f = 0; f < 16; ++f)
+    flags.push_back({.position = {at(rng), 20, at(rng)}, .owner = f % 3, .radius = 15, .in_play = 1,
+                     .reachable = static_cast<uint8_t>(f % 5 != 0)});
+  std::vector<split::SplitUnit> units(64);
+  for (size_t u = 0; u < units.size(); ++u) {
+    for (size_t p = 0; p < 1 + u % 4; ++p) units[u].positions.push_back({at(rng), 20, at(rng)});
+    if (u % 3 == 0) units[u].prev_flag = u % 16;
+  }
+  const std::vector<split::Assignment> none(units.size());
+  std::vector<uint64_t> in_play, own, open, enemy, free, near;
+  std::vector<Vec3> points;
+  for (auto _ : state) {
+    split::in_play_flags(flags, in_play);
+    split::own_flags(in_play, flags, 1, own);
+    split::open_flags(in_play, flags, 1, open);
+    split::enemy_flags(flags, 1, enemy);
+    for (uint64_t f : own) {
+      split::free_units(none, units, near);
+      split::near_units(near, units, flags[f].position, 150);
+      split::urgent_order(near, units, flags[f].position);
+      split::free_units(none, units, near);
+      split::near_units_first(near, units, flags[f].position, 400);
+      split::defend_order(near, units, f, flags);
+    }
+    split::own_flag_order(own, flags, open);
+    split::flag_points(own, flags, points);
+    split::target_order(open, flags, points);
+    split::free_units(none, units, free);
+    open.resize(std::min<size_t>(open.size(), 3));
+    split::share_order(free, units, flags, open);
+    benchmark::DoNotOptimize(free.data());
+  }
+  state.SetItemsProcessed(state.iterations());  // splits per second; the time column is one split's
+}
+BENCHMARK(BM_SplitOrders);
+
+VehicleRecord transport(uint64_t row, VehicleKind kind, Vec3 at, uint64_t seats, float size) {
+  VehicleRecord v{.row = row, .seat_count = seats, .position = at, .health = 1, .size = size, .kind = kind};
+  for (uint64_t s = 0; s < seats; ++s) v.open_seats.push_back(s);
+  v.seats = seats;
+  return v;
+}
+
+// The transport choice from base 1's side of the basin to the island flag: arg 0 walks, 1 sails after a failed
+// walk, 2 flies by helicopter after a failed walk and sail (searching a landing spot), 3 takes the plane to the
+// flag as if its sphere could not be reached from the ground.
+void BM_ChooseLegs(benchmark::State& state) {
+  const sim::Level& level = gamemaker::demo_level_or_stop();
+  const LevelView world(level);
+  const auto ground = [&](double x, double z) {
+    return bot_api::ground_height(level, static_cast<float>(x), static_cast<float>(z)).value_or(20);
+  };
+  using namespace gamemaker;
+  const std::vector<VehicleRecord> vehicles = {
+      transport(11, VehicleKind::Ship,
+                {DEMO_SHORE_BOAT_X_M, static_cast<float>(level.world.water_level), DEMO_SHORE_BOAT_Z_M}, 2, 12.4f),
+      transport(12, VehicleKind::Helicopter,
+                {DEMO_HELICOPTER_X_M, ground(DEMO_HELICOPTER_X_M, DEMO_HELICOPTER_Z_M), DEMO_HELICOPTER_Z_M}, 3, 3),
+      transport(13, VehicleKind::Plane,
+                {DEMO_DIVE_BOMBER_X_M, ground(DEMO_DIVE_BOMBER_X_M, DEMO_DIVE_BOMBER_Z_M), DEMO_DIVE_BOMBER_Z_M}, 2,
+                6)};
+  const int branch = static_cast<int>(state.range(0));
+  const FlagInfo island{.position = {DEMO_ISLAND_FLAG_X_M, ground(DEMO_ISLAND_FLAG_X_M, DEMO_ISLAND_FLAG_Z_M),
+                                     DEMO_ISLAND_FLAG_Z_M},
+                        .radius = branch == 3 ? 40.0f : static_cast<float>(DEMO_ISLAND_FLAG_RADIUS_M),
+                        .in_play = 1,
+                        .reachable = static_cast<uint8_t>(branch == 3 ? 0 : 1)};
+  std::vector<trip::Failure> failures;
+  if (branch >= 1) failures.push_back({.flag = 3, .until = 1e9, .travel = trip::TravelKind::Ground});
+  if (branch >= 2) failures.push_back({.flag = 3, .until = 1e9, .travel = trip::TravelKind::Boat});
+  if (branch == 3) failures.clear();
+  const std::vector<Vec3> reports = {{1300, 20, 700}};
+  const std::vector<uint64_t> taken = branch == 3 ? std::vector<uint64_t>{12} : std::vector<uint64_t>{};
+  const trip::TripQuery query{.goal = island, .vehicles = vehicles, .taken = taken, .failures = failures,
+                              .reports = reports, .now = 100, .flag = 3,
+                              .start = {branch == 1 ? 1060.0f : 280.0f, 20, branch == 1 ? 480.0f : 240.0f}};
+  // Each case must take its branch, or it measures another.
+  const trip::TravelKind first[] = {trip::TravelKind::Ground, trip::TravelKind::Boat, trip::TravelKind::Air,
+                                    trip::TravelKind::Air};
+  const auto probe = trip::choose_legs(query, world);
+  if (!probe || probe->legs[0].travel != first[branch]) {
+    state.SkipWithError("the transport choice took another branch");
+    return;
+  }
+  uint64_t legs = 0;
+  for (auto _ : state) {
+    const auto trip = trip::choose_legs(query, world);
+    legs += trip ? trip->legs.size() : 0;
+    benchmark::DoNotOptimize(legs);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChooseLegs)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+
+}  // namespace

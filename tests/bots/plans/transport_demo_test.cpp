@@ -1,0 +1,177 @@
+// The transport choice on the demo game's own files, toward the island's control point: the boat, helicopter and
+// plane the round spawns are taken as the game classes them, a squad at the near shore that failed to walk sails,
+// one at base 1 flies by helicopter and lands on the island, and a flag out of the ground's reach takes the plane.
+// The level's view answers from its terrain, water and sight test; it has no navigation graph here, so it cannot
+// tell whether two places are joined.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "bots/api/probes.h"
+#include "bots/plans/transport.h"
+#include "game/round_start.h"
+#include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_transports.h"
+#include "physics/craft_drive.h"
+#include "sim/segment_queries.h"
+#include "sim/sim.h"
+#include "support/demo_game_suite.h"
+
+namespace {
+
+using bots::FlagInfo;
+using bots::Vec3;
+using bots::VehicleKind;
+using bots::VehicleRecord;
+using trip::Failure;
+using trip::TravelKind;
+
+class LevelView final : public bots::WorldView {
+ public:
+  explicit LevelView(const sim::Level& level) : level_(level) {}
+  bots::Connected nav_connected(Vec3, Vec3, float) const override { return bots::Connected::CannotTell; }
+  bool crosses_water(Vec3 a, Vec3 b) const override {
+    const float d = std::hypot(b.x - a.x, b.z - a.z);
+    if (!std::isfinite(d)) return false;
+    const int n = std::min(4096, std::max(1, static_cast<int>(std::ceil(d / 4))));
+    for (int k = 1; k < n; ++k) {
+      const float t = static_cast<float>(k) / static_cast<float>(n);
+      const auto h = bot_api::ground_height(level_, a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
+      if (h && *h < water_level() - 1) return true;
+    }
+    return false;
+  }
+  float ground(float x, float z) const override {
+    return std::max(bot_api::ground_height(level_, x, z).value_or(-bots::MAX_FLOAT), water_level());
+  }
+  float water_level() const override { return static_cast<float>(level_.world.water_level); }
+  bool open_above(float x, float z, float h) const override {
+    const auto g = bot_api::ground_height(level_, x, z);
+    return g && !sim::sight_blocked(level_, {x, *g + h, z}, {x, *g + 0.4f, z});
+  }
+  std::optional<float> route_cost(Vec3, Vec3, float) const override { return std::nullopt; }
+  void route(Vec3, Vec3, float, float, std::vector<Vec3>& way) const override { way.clear(); }
+
+ private:
+  const sim::Level& level_;
+};
+
+class TransportDemo : public sim::testing::DemoGameSuite {
+ protected:
+  void SetUp() override {
+    level_ = load("conquest");
+    ASSERT_TRUE(level_);
+    sim_.emplace(sim::Sim::create(*level_, 1.0 / 30));
+    sim::start_round(*sim_);
+    std::vector<craft::PartPose> poses;
+    for (const sim::ControlObject& o : sim_->control_objects) {
+      if (o.seats.empty() || o.soldier_anim || o.removed) continue;
+      VehicleRecord v{.row = o.own_row.value, .seat_count = o.seats.size(), .position = o.mover.body.position,
+                      .owner = static_cast<int32_t>(o.team), .health = 1, .size = o.mover.radius,
+                      .kind = craft::vehicle_class(o, poses)};
+      if (o.armour && o.armour->max_hit_points > 0) v.health = o.armour->hit_points / o.armour->max_hit_points;
+      for (uint64_t s = 0; s < o.occupants.size(); ++s)
+        if (!o.occupants[s]) v.open_seats.push_back(s);
+      v.seats = v.open_seats.size();
+      vehicles_.push_back(v);
+      names_.push_back(o.template_name);
+    }
+    const sim::ControlPointState& island = sim_->conquest->control_points.back();
+    island_ = FlagInfo{.position = island.position, .owner = 0, .radius = island.radius,
+                       .in_play = static_cast<uint8_t>(!island.unable_to_change_team), .reachable = 1};
+  }
+  const VehicleRecord* named(std::string_view name) const {
+    for (size_t i = 0; i < vehicles_.size(); ++i)
+      if (names_[i] == name) return &vehicles_[i];
+    return nullptr;
+  }
+  trip::TripQuery query(Vec3 start, std::span<const Failure> failures) const {
+    return trip::TripQuery{.goal = island_, .vehicles = vehicles_, .failures = failures, .now = 10, .flag = 3,
+                           .start = start};
+  }
+
+  std::unique_ptr<sim::Level> level_;
+  std::optional<sim::Sim> sim_;
+  std::vector<VehicleRecord> vehicles_;
+  std::vector<std::string> names_;
+  FlagInfo island_;
+};
+
+constexpr Vec3 NEAR_SHORE{1060, 20, 480};
+constexpr Vec3 BASE1{280, 20, 240};
+
+TEST_F(TransportDemo, TheGameClassesTheTransportsAsTheFiltersWantThem) {
+  const VehicleRecord* boat = named(gamemaker::DEMO_BOAT);
+  const VehicleRecord* heli = named(gamemaker::DEMO_TRANSPORT_HELICOPTER);
+  const VehicleRecord* plane = named(gamemaker::DEMO_TRANSPORT_PLANE);
+  ASSERT_TRUE(boat && heli && plane);
+  EXPECT_EQ(boat->kind, VehicleKind::Ship);
+  EXPECT_LE(boat->size, trip::BOAT_MAX_EXTENT_M);
+  EXPECT_TRUE(trip::boat_filter(*boat));
+  EXPECT_EQ(heli->kind, VehicleKind::Helicopter);
+  EXPECT_TRUE(trip::rotor_filter(*heli));
+  EXPECT_EQ(plane->kind, VehicleKind::Plane);
+  EXPECT_TRUE(trip::plane_filter(*plane));
+  for (const VehicleRecord& v : vehicles_) {  // the demo's other vehicles serve no trip by air
+    if (&v != boat && &v != heli && &v != plane) {
+      EXPECT_FALSE(trip::rotor_filter(v) || trip::plane_filter(v)) << v.row;
+    }
+  }
+}
+
+TEST_F(TransportDemo, WithoutAFailureASquadWalksForTheViewCannotTellTheWaterFromAWay) {
+  const LevelView world(*level_);
+  const auto trip = trip::choose_legs(query(NEAR_SHORE, {}), world);
+  ASSERT_TRUE(trip);
+  ASSERT_EQ(trip->legs.size(), 1u);
+  EXPECT_EQ(trip->legs[0].travel, TravelKind::Ground);
+}
+
+TEST_F(TransportDemo, ASquadAtTheNearShoreThatFailedToWalkTakesTheBoat) {
+  const LevelView world(*level_);
+  EXPECT_TRUE(world.crosses_water(NEAR_SHORE, island_.position));
+  const std::vector<Failure> failed = {{.flag = 3, .until = 70, .travel = TravelKind::Ground}};
+  const auto trip = trip::choose_legs(query(NEAR_SHORE, failed), world);
+  ASSERT_TRUE(trip);
+  ASSERT_EQ(trip->legs.size(), 2u);
+  EXPECT_EQ(trip->legs[0].travel, TravelKind::Boat);
+  EXPECT_EQ(trip->legs[0].vehicle, named(gamemaker::DEMO_BOAT)->row);
+  EXPECT_EQ(trip->legs[1].travel, TravelKind::Ground);
+  EXPECT_EQ(trip->legs[1].target, island_.position);
+}
+
+TEST_F(TransportDemo, FromBaseOneTheHelicopterLandsOnTheIsland) {
+  const LevelView world(*level_);
+  const std::vector<Failure> failed = {{.flag = 3, .until = 70, .travel = TravelKind::Ground}};
+  const auto trip = trip::choose_legs(query(BASE1, failed), world);  // the boat lies more than 300 m away
+  ASSERT_TRUE(trip);
+  ASSERT_EQ(trip->legs.size(), 2u);
+  const trip::Leg& air = trip->legs[0];
+  EXPECT_EQ(air.travel, TravelKind::Air);
+  EXPECT_EQ(air.mode, trip::AirMode::Rotor);
+  EXPECT_EQ(air.vehicle, named(gamemaker::DEMO_TRANSPORT_HELICOPTER)->row);
+  // A spot found by the search, not the fallback: on dry island ground, 45 to 75 m from the flag.
+  const float from_flag = std::hypot(air.target.x - island_.position.x, air.target.z - island_.position.z);
+  EXPECT_GE(from_flag, 44.9f);
+  EXPECT_LE(from_flag, 75.1f);
+  EXPECT_GT(air.target.y, level_->world.water_level + 0.5);
+  EXPECT_EQ(air.target.y, world.ground(air.target.x, air.target.z));
+}
+
+TEST_F(TransportDemo, AFlagTheGroundCannotReachTakesThePlaneWhenTheHelicopterIsTaken) {
+  const LevelView world(*level_);
+  trip::TripQuery q = query(BASE1, {});
+  q.goal.reachable = 0;
+  q.goal.radius = 40;
+  const std::vector<uint64_t> taken = {named(gamemaker::DEMO_TRANSPORT_HELICOPTER)->row};
+  q.taken = taken;
+  const auto trip = trip::choose_legs(q, world);
+  ASSERT_TRUE(trip);
+  EXPECT_EQ(trip->legs[0].mode, trip::AirMode::Plane);
+  EXPECT_EQ(trip->legs[0].vehicle, named(gamemaker::DEMO_TRANSPORT_PLANE)->row);
+  EXPECT_EQ(trip->legs[0].target, island_.position);
+}
+
+}  // namespace

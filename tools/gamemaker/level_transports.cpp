@@ -1,0 +1,181 @@
+// The demo level's transports and the island's control point, written as mods write them: CRLF, "rem" lines, a
+// helicopter and a dive bomber that reuse the demo aircraft's rotor, wings, propeller and gear, their extra seats
+// as child PlayerControlObjects as the jeep's passenger is, and spawners placed as the level's others are.
+#include "gamemaker/level_transports.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "gamemaker/demo_vehicles.h"
+#include "gamemaker/mesh_writer.h"
+
+namespace gamemaker {
+
+namespace {
+
+constexpr std::string_view HELICOPTER_OBJECTS =
+    "rem *** Sikorsky H-5: a pilot up front, two passengers behind ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Sikorsky_H5\r\n"
+    "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.hasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.geometry Sikorsky_H5_M\r\n"
+    "ObjectTemplate.setMass 1200\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_PilotSeat\r\n"
+    "ObjectTemplate.setPosition 0/1/1.2\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_PilotEntry\r\n"
+    "ObjectTemplate.setPosition -1.4/0.8/1.2\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_LeftPassenger\r\n"
+    "ObjectTemplate.setPosition -0.5/1/-0.6\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_RightPassenger\r\n"
+    "ObjectTemplate.setPosition 0.5/1/-0.6\r\n"
+    "ObjectTemplate.addTemplate Flettner_282_Cyclic\r\n"
+    "ObjectTemplate.setPosition 0/2.8/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation -1.7/0.2/1.2\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 160\r\n"
+    "ObjectTemplate.maxhitpoints 160\r\n"
+    "ObjectTemplate.create SeatObject Sikorsky_H5_PilotSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowfullbodysoldier\r\n"
+    "ObjectTemplate.create EntryPoint Sikorsky_H5_PilotEntry\r\n"
+    "ObjectTemplate.setEntryRadius 3\r\n"
+    "\r\n"
+    "rem *** the passengers sit in the cabin, one door each ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Sikorsky_H5_LeftPassenger\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_LeftSeat\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_LeftDoor\r\n"
+    "ObjectTemplate.position -0.9/-0.2/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation -1.2/-0.8/0\r\n"
+    "ObjectTemplate.create SeatObject Sikorsky_H5_LeftSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowfullbodysoldier\r\n"
+    "ObjectTemplate.create EntryPoint Sikorsky_H5_LeftDoor\r\n"
+    "ObjectTemplate.create PlayerControlObject Sikorsky_H5_RightPassenger\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_RightSeat\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_RightDoor\r\n"
+    "ObjectTemplate.position 0.9/-0.2/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation 1.2/-0.8/0\r\n"
+    "ObjectTemplate.create SeatObject Sikorsky_H5_RightSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowfullbodysoldier\r\n"
+    "ObjectTemplate.create EntryPoint Sikorsky_H5_RightDoor\r\n"
+    "\r\n"
+    "GeometryTemplate.create StandardMesh Sikorsky_H5_M\r\n"
+    "GeometryTemplate.file vehicles\\Sikorsky_H5\r\n";
+
+constexpr std::string_view PLANE_OBJECTS =
+    "rem *** Stuka: the pilot, and a gunner facing aft ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Stuka\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Body\r\n"
+    "ObjectTemplate.addTemplate Stuka_Cockpit\r\n"
+    "ObjectTemplate.setPosition 0/1.2/0\r\n"
+    "ObjectTemplate.addTemplate Stuka_Entry\r\n"
+    "ObjectTemplate.setPosition -1/1/0\r\n"
+    "ObjectTemplate.addTemplate Stuka_RearGunner\r\n"
+    "ObjectTemplate.setPosition 0/1.2/-1.2\r\n"
+    "ObjectTemplate.setRotation 180/0/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_LeftWing\r\n"
+    "ObjectTemplate.setPosition -2.5/0.5/0\r\n"
+    "ObjectTemplate.setRotation 0/0/5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_RightWing\r\n"
+    "ObjectTemplate.setPosition 2.5/0.5/0\r\n"
+    "ObjectTemplate.setRotation 0/0/-5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/2.5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_TailGear\r\n"
+    "ObjectTemplate.setPosition 0/0/-4\r\n"
+    "ObjectTemplate.setSoldierExitLocation 0/3.5/0\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 180\r\n"
+    "ObjectTemplate.maxhitpoints 180\r\n"
+    "ObjectTemplate.create SeatObject Stuka_Cockpit\r\n"
+    "ObjectTemplate.seatFlags c_seatshowheadofsoldier\r\n"
+    "ObjectTemplate.create EntryPoint Stuka_Entry\r\n"
+    "ObjectTemplate.setEntryRadius 4\r\n"
+    "ObjectTemplate.create PlayerControlObject Stuka_RearGunner\r\n"
+    "ObjectTemplate.addTemplate Stuka_GunnerSeat\r\n"
+    "ObjectTemplate.addTemplate Stuka_GunnerEntry\r\n"
+    "ObjectTemplate.setPosition 1/-0.2/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation 0/2.3/0\r\n"
+    "ObjectTemplate.create SeatObject Stuka_GunnerSeat\r\n"
+    "ObjectTemplate.seatFlags c_seatshowheadofsoldier\r\n"
+    "ObjectTemplate.create EntryPoint Stuka_GunnerEntry\r\n"
+    "ObjectTemplate.setEntryRadius 4\r\n";
+
+std::string island_point(std::string_view level, const DemoTerrain& terrain) {
+  return fmt::format(
+      "rem *** the island's control point: nobody's at the start, taken by either side ***\r\n"
+      "ObjectTemplate.create ControlPoint {0}_Cpoint_Island\r\n"
+      "ObjectTemplate.radius {1}\r\n"
+      "if v_arg1 == host\r\n"
+      "  Object.create {0}_Cpoint_Island\r\n"
+      "  Object.absolutePosition {2}/{3:.2f}/{4}\r\n"
+      "endif\r\n",
+      level, DEMO_ISLAND_FLAG_RADIUS_M, DEMO_ISLAND_FLAG_X_M,
+      demo_height_m(terrain, DEMO_ISLAND_FLAG_X_M, DEMO_ISLAND_FLAG_Z_M) + 1, DEMO_ISLAND_FLAG_Z_M);
+}
+
+std::string transport_spawners(const DemoTerrain& terrain) {
+  const auto placed = [&](std::string_view name, double x, double y, double z, double yaw, std::string_view tag) {
+    return fmt::format(
+        "Object.create {0}\r\nObject.absolutePosition {1}/{2:.2f}/{3}\r\nObject.rotation {4}/0/0\r\n"
+        "Object.setOSId 1\r\nObject.setName {5}\r\nobject.team 1\r\n",
+        name, x, y, z, yaw, tag);
+  };
+  std::string s =
+      "rem *** boats and aircraft to the island ***\r\n"
+      "ObjectTemplate.create ObjectSpawner Demo_Boats_Shore\r\n"
+      "ObjectTemplate.setObjectTemplate 1 PTBoat\r\n"
+      "ObjectTemplate.setObjectTemplate 2 PTBoat\r\n"
+      "ObjectTemplate.minSpawnDelay 30\r\n"
+      "ObjectTemplate.maxSpawnDelay 45\r\n"
+      "ObjectTemplate.team 1\r\n"
+      "ObjectTemplate.create ObjectSpawner Demo_Helicopters_Base1\r\n"
+      "ObjectTemplate.setObjectTemplate 1 Sikorsky_H5\r\n"
+      "ObjectTemplate.setObjectTemplate 2 Sikorsky_H5\r\n"
+      "ObjectTemplate.spawnDelay 60\r\n"
+      "ObjectTemplate.team 1\r\n"
+      "ObjectTemplate.create ObjectSpawner Demo_Planes_Base1\r\n"
+      "ObjectTemplate.setObjectTemplate 1 Stuka\r\n"
+      "ObjectTemplate.setObjectTemplate 2 Stuka\r\n"
+      "ObjectTemplate.spawnDelay 60\r\n"
+      "ObjectTemplate.team 1\r\n"
+      "\r\n";
+  s += placed("Demo_Boats_Shore", DEMO_SHORE_BOAT_X_M, terrain.water_level + 0.5, DEMO_SHORE_BOAT_Z_M, 70,
+              "Shore_Boats");
+  s += placed("Demo_Helicopters_Base1", DEMO_HELICOPTER_X_M,
+              demo_height_m(terrain, DEMO_HELICOPTER_X_M, DEMO_HELICOPTER_Z_M), DEMO_HELICOPTER_Z_M, 0,
+              "Base1_Helicopters");
+  s += placed("Demo_Planes_Base1", DEMO_DIVE_BOMBER_X_M,
+              demo_height_m(terrain, DEMO_DIVE_BOMBER_X_M, DEMO_DIVE_BOMBER_Z_M), DEMO_DIVE_BOMBER_Z_M, 90,
+              "Base1_Planes");
+  return s;
+}
+
+}  // namespace
+
+void add_demo_transports(ModLayout& mod) {
+  const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
+  auto& objects = archive_in(mod, "objects.rfa", fast).files;
+  objects.push_back(text_file("objects/vehicles/Air/Sikorsky_H5/Objects.con", HELICOPTER_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Stuka/Objects.con", PLANE_OBJECTS));
+  sm::StandardMesh mesh{.version = 10, .bounds_min = SIKORSKY_BODY_BOX.min, .bounds_max = SIKORSKY_BODY_BOX.max};
+  mesh.collision.push_back(box_mesh(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max));
+  mesh.lods.push_back(box_lod(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max, "Vehicles\\Camo"));
+  archive_in(mod, "standardmesh.rfa", fast)
+      .files.push_back(RfaFile{.name = "standardmesh/vehicles/Sikorsky_H5.sm", .data = sm_bytes(mesh)});
+}
+
+void add_level_transports(ModLayout& base, std::string_view level, const DemoTerrain& terrain) {
+  const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
+  const std::string dir = fmt::format("bf1942/levels/{}", level);
+  auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
+  files.push_back(text_file(dir + "/Conquest/IslandPoint.con", island_point(level, terrain)));
+  files.push_back(text_file(dir + "/Conquest/TransportSpawns.con", transport_spawners(terrain)));
+  append_lines(file_in(files, dir + "/Conquest.con"),
+               "run Conquest/IslandPoint host\r\nrun Conquest/TransportSpawns\r\n");
+}
+
+}  // namespace gamemaker
