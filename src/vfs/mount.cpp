@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <tuple>
 
 #include "base/platform.h"
@@ -59,13 +58,11 @@ std::vector<fs::path> folder_list(const fs::path& base_folder, std::span<const f
 // The first entry of `folder`, in listing order, that is a directory named "archives" in any case. A folder that
 // cannot be listed has none; entries that fail are passed over.
 std::optional<fs::path> find_archives_folder(const fs::path& folder) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return std::nullopt;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (base::to_lower(detail::name_text(it->path().filename())) != "archives") continue;
-    std::error_code kind_ec;
-    if (fs::is_directory(it->path(), kind_ec)) return it->path();
+  auto listed = base::list_folder(folder);
+  if (!listed) return std::nullopt;
+  for (const base::FolderEntry& entry : *listed) {
+    if (entry.kind != base::EntryKind::Folder) continue;
+    if (base::to_lower(detail::name_text(entry.name)) == "archives") return folder / entry.name;
   }
   return std::nullopt;
 }
