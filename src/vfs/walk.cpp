@@ -58,10 +58,7 @@ std::string name_text(const std::filesystem::path& name) {
   return base::utf8_lossy(std::span(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()));
 }
 
-}  // namespace detail
-
-base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesystem::path& folder,
-                                                            uint64_t max_entries) {
+base::IoResult<FolderWalk> walk_folder(const std::filesystem::path& folder, uint64_t max_entries) {
   // Every folder the walk has pushed, with its identity once someone asked for it. A folder reached from the
   // start along real folders only cannot be one of the folders on its way down (a folder has no second name but
   // a link), so its identity is not asked for: only where a link leads, or below one, does the guard need
@@ -88,7 +85,8 @@ base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesyste
     return s.id;
   };
 
-  std::vector<std::filesystem::path> files;
+  FolderWalk walk;
+  std::vector<std::filesystem::path>& files = walk.files;
   seen.push_back(Seen{.path = folder});
   std::vector<Pending> stack{Pending{.seen = 0, .chain = {0}}};
   uint64_t entries = 0;
@@ -110,6 +108,7 @@ base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesyste
         files.push_back(std::move(path));
         continue;
       }
+      walk.through_links = walk.through_links || entry.link;
       const bool below_link = dir.below_link || entry.link;
       std::optional<base::FolderId> id = entry.id;
       bool looked = id.has_value();
@@ -128,7 +127,31 @@ base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesyste
     }
   }
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.compare(b) < 0; });
-  return files;
+  return walk;
+}
+
+std::vector<std::filesystem::path> files_below(const FolderWalk& walk, const std::filesystem::path& folder) {
+  // The walk spelled every path as its start joined with the names it listed, so a folder it listed is a prefix
+  // of the paths of its files, up to a separator.
+  const auto& prefix = folder.native();
+  std::vector<std::filesystem::path> out;
+  for (const std::filesystem::path& file : walk.files) {
+    const auto& text = file.native();
+    if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
+        (text[prefix.size()] == std::filesystem::path::preferred_separator || text[prefix.size()] == '/')) {
+      out.push_back(file);
+    }
+  }
+  return out;
+}
+
+}  // namespace detail
+
+base::IoResult<std::vector<std::filesystem::path>> walk_dir(const std::filesystem::path& folder,
+                                                            uint64_t max_entries) {
+  auto walk = detail::walk_folder(folder, max_entries);
+  if (!walk) return tl::unexpected(std::move(walk.error()));
+  return std::move(walk->files);
 }
 
 }  // namespace vfs
