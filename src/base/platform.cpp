@@ -11,6 +11,15 @@ IoResult<Bytes> RegularFile::read_at(uint64_t offset, size_t n) const {
   return data;
 }
 
+std::string_view name(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::File: return "File";
+    case EntryKind::Folder: return "Folder";
+    case EntryKind::Other: return "Other";
+  }
+  return "?";
+}
+
 IoResult<Bytes> read_file(const std::filesystem::path& path) {
   auto file = RegularFile::open(path);
   if (!file) return tl::unexpected(std::move(file.error()));

@@ -1,7 +1,8 @@
-// The one seam to the operating system: whole-file reads, regular files opened for positioned reads, a folder's
-// identity, replacing a file, a lock on a lock file, paths to and from UTF-8 text, the process environment and overflow-checked
-// arithmetic. Declarations only; each operating system has one source file behind them (platform_posix.cpp,
-// platform_win32.cpp), and no other file of the system includes an operating system's headers.
+// The one seam to the operating system: whole-file reads, regular files opened for positioned reads, folder
+// listings with each entry's kind and size, a folder's identity, replacing a file, a lock on a lock file, paths
+// to and from UTF-8 text, the process environment and overflow-checked arithmetic. Declarations only; each
+// operating system has one source file behind them (platform_posix.cpp, platform_win32.cpp), and no other file
+// of the system includes an operating system's headers.
 #pragma once
 
 #include <compare>
@@ -91,7 +92,29 @@ struct FolderId {
 };
 
 // The identity of the folder at `path`, links followed; none when it is not a folder or cannot be looked at.
+// On Windows this opens the folder, which costs far more than listing it: ask only where the answer matters.
 std::optional<FolderId> folder_id(const std::filesystem::path& path);
+
+// What a folder's entry is, links followed: a regular file, a folder, or anything else (a device, a pipe, a
+// socket, or a link that leads nowhere or to what cannot be looked at).
+enum class EntryKind : uint8_t { File, Folder, Other };
+
+std::string_view name(EntryKind kind);
+
+// One entry of a folder listing.
+struct FolderEntry {
+  std::filesystem::path name;         // the entry's own name, without its folder
+  EntryKind kind = EntryKind::Other;  // of what a link leads to
+  bool link = false;                  // a symbolic link or junction rather than what it leads to
+  uint64_t size_bytes = 0;            // a file's length; 0 for everything else
+  std::optional<FolderId> id;         // a folder's identity where the listing had it for free (POSIX), else none
+};
+
+// The entries of `folder` in the order the system lists them, without "." and "..": names, kinds and sizes in
+// one pass over the folder, as the system's own listing gives them (Windows), or looked up beside the open
+// folder (POSIX). Only a link costs an open of what it leads to. A folder that cannot be listed, or a listing
+// that fails part way, is the operating system's error.
+IoResult<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder);
 
 // Reads one environment variable: its value's bytes, or none when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;

@@ -1,8 +1,10 @@
 // The POSIX side of the platform layer: the only file of the system that includes the operating system's
 // headers. Files are opened with O_NONBLOCK so that a pipe cannot hold the open, and read with pread so that a
-// read never moves a shared file position.
+// read never moves a shared file position. Folders are read with readdir, each entry looked up beside the open
+// folder (fstatat), which gives its kind, length and identity at once.
 #include "base/platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -101,6 +103,44 @@ std::optional<FolderId> folder_id(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return FolderId{.device = static_cast<uint64_t>(info.st_dev), .node = static_cast<uint64_t>(info.st_ino)};
+}
+
+IoResult<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return tl::unexpected(os_error(errno));
+  struct Closer {
+    DIR* dir;
+    ~Closer() { ::closedir(dir); }
+  } closer{dir};
+  const int at = ::dirfd(dir);
+  std::vector<FolderEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (e == nullptr) {
+      if (errno != 0) return tl::unexpected(os_error(errno));
+      return entries;
+    }
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry entry{.name = std::filesystem::path(name)};
+    entry.link = e->d_type == DT_LNK;
+    struct stat info {};
+    if (e->d_type == DT_UNKNOWN && ::fstatat(at, e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.link = S_ISLNK(info.st_mode);
+    }
+    // Looked up beside the open folder, links followed: what cannot be looked at (a broken link) is Other.
+    if (::fstatat(at, e->d_name, &info, 0) == 0) {
+      if (S_ISREG(info.st_mode)) {
+        entry.kind = EntryKind::File;
+        entry.size_bytes = static_cast<uint64_t>(info.st_size);
+      } else if (S_ISDIR(info.st_mode)) {
+        entry.kind = EntryKind::Folder;
+        entry.id = FolderId{.device = static_cast<uint64_t>(info.st_dev), .node = static_cast<uint64_t>(info.st_ino)};
+      }
+    }
+    entries.push_back(std::move(entry));
+  }
 }
 
 EnvLookup process_env() {

@@ -1,6 +1,7 @@
 // The Win32 side of the platform layer (platform.h and system.h): the only file of base that includes the Windows
 // headers. Paths reach every call as UTF-16; texts from the system come back as UTF-8. Files are opened with
 // sharing for readers, writers and deleters alike, and read at explicit offsets, so readers never share a position.
+// Folders are listed with FindFirstFileExW, whose entries carry their kinds and lengths, so a listing opens nothing.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <mstcpip.h>
@@ -111,10 +112,12 @@ IoResult<RegularFile> RegularFile::open(const std::filesystem::path& path) {
   RegularFile file(reinterpret_cast<intptr_t>(h), 0);
   // A pipe, console or device is no regular file; a folder is refused as reading one is refused on POSIX.
   if (GetFileType(h) != FILE_TYPE_DISK) return io_error(IoKind::InvalidInput, "not a regular file");
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h, &info)) return tl::unexpected(last_error());
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return tl::unexpected(os_error(EISDIR));
-  file.size_bytes_ = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  // The standard information is the length and the folder flag alone; GetFileInformationByHandle would also
+  // ask the volume for its serial number, which costs more than the whole read of a small script.
+  FILE_STANDARD_INFO info{};
+  if (!GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info)) return tl::unexpected(last_error());
+  if (info.Directory) return tl::unexpected(os_error(EISDIR));
+  file.size_bytes_ = static_cast<uint64_t>(info.EndOfFile.QuadPart);
   return file;
 }
 
@@ -195,6 +198,68 @@ std::optional<FolderId> folder_id(const std::filesystem::path& path) {
   }
   return FolderId{.device = info.dwVolumeSerialNumber,
                   .node = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+namespace {
+
+// What a link or junction leads to, looked at through one open: a folder, a file with its length, or Other when
+// it leads nowhere.
+void follow_link(const std::filesystem::path& path, FolderEntry& entry) {
+  Handle target{open_for_reading(path, true)};
+  if (target.h == INVALID_HANDLE_VALUE) return;
+  FILE_STANDARD_INFO info{};
+  if (!GetFileInformationByHandleEx(target.h, FileStandardInfo, &info, sizeof info)) return;
+  if (info.Directory) {
+    entry.kind = EntryKind::Folder;
+  } else if (GetFileType(target.h) == FILE_TYPE_DISK) {
+    entry.kind = EntryKind::File;
+    entry.size_bytes = static_cast<uint64_t>(info.EndOfFile.QuadPart);
+  }
+}
+
+}  // namespace
+
+IoResult<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder) {
+  std::wstring pattern = folder.native();
+  if (pattern.empty()) return tl::unexpected(win_error(ERROR_PATH_NOT_FOUND));
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern.push_back(L'\\');
+  pattern.push_back(L'*');
+  // The basic level leaves out the short 8.3 names, and the large fetch asks the file system for many entries
+  // at once: each entry's name, attributes and length come with the listing, without opening it.
+  WIN32_FIND_DATAW found{};
+  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                              FIND_FIRST_EX_LARGE_FETCH);
+  std::vector<FolderEntry> entries;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // No entry at all (not even "." and "..", as in a drive's root) is an empty folder, if it is a folder.
+    const DWORD attributes = code == ERROR_FILE_NOT_FOUND ? GetFileAttributesW(folder.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return entries;
+    return tl::unexpected(win_error(code));
+  }
+  struct Closer {
+    HANDLE h;
+    ~Closer() { FindClose(h); }
+  } closer{h};
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    FolderEntry entry{.name = std::filesystem::path(name)};
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      // The reparse tag stands in dwReserved0. Links and junctions are looked through; other reparse points
+      // (a deduplicated or cloud file) are opened the same way, since opening them is what reading them does.
+      entry.link = found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
+      follow_link(folder / entry.name, entry);
+    } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      entry.kind = EntryKind::Folder;
+    } else {
+      entry.kind = EntryKind::File;
+      entry.size_bytes = (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    }
+    entries.push_back(std::move(entry));
+  } while (FindNextFileW(h, &found));
+  if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) return tl::unexpected(win_error(code));
+  return entries;
 }
 
 EnvLookup process_env() {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <tuple>
 
 #include "base/platform.h"
@@ -13,6 +12,7 @@
 #include "base/unicode.h"
 #include "vfs/vfs.h"
 #include "vfs/vfs_internal.h"
+#include "vfs/walk.h"
 
 namespace vfs {
 
@@ -59,13 +59,11 @@ std::vector<fs::path> folder_list(const fs::path& base_folder, std::span<const f
 // The first entry of `folder`, in listing order, that is a directory named "archives" in any case. A folder that
 // cannot be listed has none; entries that fail are passed over.
 std::optional<fs::path> find_archives_folder(const fs::path& folder) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return std::nullopt;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (base::to_lower(detail::name_text(it->path().filename())) != "archives") continue;
-    std::error_code kind_ec;
-    if (fs::is_directory(it->path(), kind_ec)) return it->path();
+  auto listed = base::list_folder(folder);
+  if (!listed) return std::nullopt;
+  for (const base::FolderEntry& entry : *listed) {
+    if (entry.kind != base::EntryKind::Folder) continue;
+    if (base::to_lower(detail::name_text(entry.name)) == "archives") return folder / entry.name;
   }
   return std::nullopt;
 }
@@ -79,11 +77,13 @@ bool has_rfa_extension(const fs::path& file) {
 bool is_texture(std::string_view key) { return key.ends_with(".dds") || key.ends_with(".tga"); }
 
 // Step of the loose files: the first folder of the list wins, and within a folder the first file in walk order.
-base::IoResult<void> add_loose_files(FileMap& files, const std::vector<fs::path>& folders) {
+// Returns each folder's walk, in the list's order, for the archive step.
+base::IoResult<std::vector<detail::FolderWalk>> add_loose_files(FileMap& files, const std::vector<fs::path>& folders) {
+  std::vector<detail::FolderWalk> walks;
   for (const fs::path& folder : folders) {
-    auto walked = walk_dir(folder);
+    auto walked = detail::walk_folder(folder, MAX_WALK_ENTRIES);
     if (!walked) return tl::unexpected(walked.error());
-    for (const fs::path& path : *walked) {
+    for (const fs::path& path : walked->files) {
       std::string text = detail::relative_text(path, folder);
       std::replace(text.begin(), text.end(), '\\', '/');
       // Loose files kept under Archives/ are seen without that prefix.
@@ -92,8 +92,9 @@ base::IoResult<void> add_loose_files(FileMap& files, const std::vector<fs::path>
       std::string key = normalize_path(text);
       files.try_emplace(std::move(key), VfsFile{.display = std::move(text), .source = Loose{.path = path}});
     }
+    walks.push_back(std::move(*walked));
   }
-  return {};
+  return walks;
 }
 
 struct Candidates {
@@ -103,14 +104,24 @@ struct Candidates {
 };
 
 // Step of the archive candidates: the folders from the base on, so for one key the last folder's archive wins.
-base::IoResult<Candidates> find_candidates(const fs::path& base_folder, const std::vector<fs::path>& folders) {
+// The "Archives" folder's files come from its mod folder's walk of the loose step where that walk met no link to
+// a folder, since they are then the files a walk of the "Archives" folder finds; listing it again would cost the
+// walk once more where a mod keeps its loose files below it.
+base::IoResult<Candidates> find_candidates(const fs::path& base_folder, const std::vector<fs::path>& folders,
+                                           const std::vector<detail::FolderWalk>& walks) {
   Candidates found;
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-    auto archives_folder = find_archives_folder(*folder);
+  for (size_t i = folders.size(); i-- > 0;) {
+    auto archives_folder = find_archives_folder(folders[i]);
     if (!archives_folder) continue;
-    auto walked = walk_dir(*archives_folder);
-    if (!walked) return tl::unexpected(walked.error());
-    for (fs::path& path : *walked) {
+    std::vector<fs::path> walked;
+    if (walks[i].through_links) {
+      auto again = walk_dir(*archives_folder);
+      if (!again) return tl::unexpected(again.error());
+      walked = std::move(*again);
+    } else {
+      walked = detail::files_below(walks[i], *archives_folder);
+    }
+    for (fs::path& path : walked) {
       if (!has_rfa_extension(path)) continue;
       std::string key = base::to_lower(detail::relative_text(path, *archives_folder));
       auto [slot, inserted] = found.by_key.try_emplace(key, path);
@@ -181,9 +192,10 @@ base::IoResult<void> take_changed_files(FileMap& files, const std::vector<rfa::R
 
 base::IoResult<void> mount(Vfs& vfs, const fs::path& base_folder, std::span<const fs::path> further) {
   const std::vector<fs::path> folders = folder_list(base_folder, further);
-  if (auto loose = add_loose_files(vfs.files_, folders); !loose) return loose;
+  auto walks = add_loose_files(vfs.files_, folders);
+  if (!walks) return tl::unexpected(std::move(walks.error()));
 
-  auto found = find_candidates(base_folder, folders);
+  auto found = find_candidates(base_folder, folders, *walks);
   if (!found) return tl::unexpected(found.error());
   std::vector<Candidate> ordered;
   for (auto& [key, path] : found->by_key) ordered.push_back({key, path});

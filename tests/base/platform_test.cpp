@@ -1,5 +1,6 @@
 // The platform layer: overflow-checked arithmetic at the edges of the type, a folder's identity through a link,
-// positioned reads that end where the file ends, and paths made from UTF-8 text and printed back as UTF-8.
+// folder listings with each entry's kind and size, positioned reads that end where the file ends, and paths made
+// from UTF-8 text and printed back as UTF-8.
 #include "base/platform.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,78 @@ TEST_F(PlatformFiles, AFolderHasOneIdentityHoweverItsPathIsSpelled) {
   EXPECT_NE(base::folder_id(dir / "a" / "b"), id);
   if (!fs::exists(dir / "A")) return;  // a file system that tells names apart by case
   EXPECT_EQ(base::folder_id(dir / "A"), id);
+}
+
+// An entry as a test compares it: name, kind, link flag, size.
+struct Listed {
+  std::string name;
+  base::EntryKind kind;
+  bool link;
+  uint64_t size_bytes;
+  friend bool operator==(const Listed&, const Listed&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Listed& e) {
+    return out << e.name << " " << base::name(e.kind) << (e.link ? " link " : " ") << e.size_bytes;
+  }
+};
+
+std::vector<Listed> listed(const fs::path& folder) {
+  auto entries = base::list_folder(folder);
+  EXPECT_TRUE(entries) << entries.error().text();
+  std::vector<Listed> out;
+  if (!entries) return out;
+  for (const base::FolderEntry& e : *entries) {
+    out.push_back({base::utf8_from_path(e.name), e.kind, e.link, e.size_bytes});
+    // Where the listing brings a folder's identity it is the one folder_id finds.
+    if (e.id) {
+      EXPECT_EQ(e.id, base::folder_id(folder / e.name)) << out.back();
+    }
+    if (e.kind != base::EntryKind::Folder) {
+      EXPECT_FALSE(e.id) << out.back();
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+  return out;
+}
+
+TEST_F(PlatformFiles, AListingGivesEachEntrysNameKindAndSize) {
+  // "Größe": a name outside ASCII comes back as written.
+  const std::string wide_name = "Gr\xC3\xB6\xC3\x9F" "e.con";
+  ASSERT_TRUE(base::write_file_atomic(dir / "empty.con", std::vector<uint8_t>{}));
+  ASSERT_TRUE(base::write_file_atomic(dir / base::path_from_utf8(wide_name), std::vector<uint8_t>(5, 'x')));
+  // A length past 16 bits.
+  ASSERT_TRUE(base::write_file_atomic(dir / "a" / "big.sm", std::vector<uint8_t>(70000, 1)));
+  fs::create_directories(dir / "a" / "inner");
+  EXPECT_EQ(listed(dir), (std::vector<Listed>{{wide_name, base::EntryKind::File, false, 5},
+                                              {"a", base::EntryKind::Folder, false, 0},
+                                              {"empty.con", base::EntryKind::File, false, 0}}));
+  EXPECT_EQ(listed(dir / "a"), (std::vector<Listed>{{"big.sm", base::EntryKind::File, false, 70000},
+                                                    {"inner", base::EntryKind::Folder, false, 0}}));
+  EXPECT_EQ(listed(dir / "a" / "inner"), std::vector<Listed>{});
+  // However the folder's path ends, the entries are the same.
+  EXPECT_EQ(listed(base::path_from_utf8(base::utf8_from_path(dir / "a") + "/")), listed(dir / "a"));
+}
+
+TEST_F(PlatformFiles, AListingFollowsLinksAndSaysWhichEntriesAreLinks) {
+  ASSERT_TRUE(base::write_file_atomic(dir / "a" / "f.con", std::vector<uint8_t>(3, 'x')));
+  fs::create_directory_symlink(dir / "a", dir / "to_folder");
+  fs::create_symlink(dir / "a" / "f.con", dir / "to_file");
+  fs::create_symlink(dir / "nowhere", dir / "broken");
+  EXPECT_EQ(listed(dir), (std::vector<Listed>{{"a", base::EntryKind::Folder, false, 0},
+                                              {"broken", base::EntryKind::Other, true, 0},
+                                              {"to_file", base::EntryKind::File, true, 3},
+                                              {"to_folder", base::EntryKind::Folder, true, 0}}));
+}
+
+TEST_F(PlatformFiles, AFolderThatCannotBeListedIsAnError) {
+  auto missing = base::list_folder(dir / "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, base::IoKind::NotFound);
+  EXPECT_NE(missing.error().text().find("os error"), std::string::npos);
+  ASSERT_TRUE(base::write_file_atomic(dir / "f", std::vector<uint8_t>{1}));
+  auto file = base::list_folder(dir / "f");
+  ASSERT_FALSE(file);
+  EXPECT_NE(file.error().text().find("os error"), std::string::npos);
+  EXPECT_FALSE(base::list_folder(fs::path()));
 }
 
 TEST_F(PlatformFiles, PositionedReadsEndWhereTheFileEnds) {

@@ -92,6 +92,21 @@ TEST_F(WalkTest, AWebOfLinksEndsAtTheEntryCap) {
   EXPECT_EQ(small->size(), 8u);
 }
 
+TEST_F(WalkTest, ALinkInTheArchivesFolderLeadsTheArchiveWalkBackToItsModFolder) {
+  // The mod folder's own walk stops at the link back to it, but the walk of its Archives folder alone goes
+  // through: an archive beside the Archives folder is found there as back/extra.rfa, and mounted.
+  fs::path mod = folder("mod");
+  archive(mod, "objects.rfa", {{"objects/a.con", "a"}});
+  const std::vector<gamemaker::RfaFile> extra = {{.name = "objects/b.con", .data = gamemaker::bytes_of("b")}};
+  ASSERT_TRUE(gamemaker::write_file(mod / "extra.rfa", gamemaker::make_rfa(extra, {})));
+  loose(mod, "Archives/objects/c.con", "c");
+  fs::create_directory_symlink("..", mod / "Archives" / "back");
+  vfs::Vfs v;
+  mount(v, mod);
+  EXPECT_EQ(vfs::paths(v), (std::vector<std::string>{"objects/a.con", "objects/b.con", "objects/c.con"}));
+  EXPECT_EQ(read(v, "objects/b.con"), "b");
+}
+
 TEST_F(WalkTest, BrokenLinksAreFilesAndMissingFoldersFail) {
   fs::path root = folder("root");
   loose(root, "a", "");

@@ -27,14 +27,10 @@
 
 namespace gamemaker {
 
-base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
-  std::error_code ec;
-  std::filesystem::create_directories(root, ec);
-  if (ec) return tl::unexpected(base::os_error(ec.value()));
-
+ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   ModLayout base_mod;
   add_vfs_demo(base_mod);
-  add_base_scripts(base_mod, ObjectScriptCounts{});
+  add_base_scripts(base_mod, counts);
   add_soldier_animations(base_mod);
   add_animation_states(base_mod);
   add_demo_vehicles(base_mod);
@@ -52,6 +48,15 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   add_demo_armour(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_ladder(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_weapons(base_mod, DEMO_LEVEL);
+  return base_mod;
+}
+
+base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
+  std::error_code ec;
+  std::filesystem::create_directories(root, ec);
+  if (ec) return tl::unexpected(base::os_error(ec.value()));
+
+  const ModLayout base_mod = demo_base_mod(ObjectScriptCounts{});
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 

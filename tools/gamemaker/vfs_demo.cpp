@@ -17,7 +17,8 @@ base::Bytes comment_script(std::string_view title, int lines) {
   return bytes_of(text);
 }
 
-// A minimal DDS header (magic, header size) followed by zero pixels; enough to be recognised as a texture.
+}  // namespace
+
 base::Bytes tiny_dds() {
   ByteWriter out;
   out.bytes("DDS ");
@@ -25,8 +26,6 @@ base::Bytes tiny_dds() {
   for (int i = 0; i < (120 + 16) / 4; ++i) out.u32(0);  // word by word: g++ 12 misreads a bulk fill here
   return out.take();
 }
-
-}  // namespace
 
 void add_vfs_demo(ModLayout& mod) {
   const RfaOptions best{.compression = RfaCompression::Lzo1x999, .segment_bytes = 0x8000};
