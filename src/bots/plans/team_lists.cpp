@@ -107,6 +107,49 @@ void roster_marks_of(std::span<const uint64_t> players, const std::map<uint64_t,
     if (const auto role = role_of(player, kits, kit_roles)) out.push_back(*role);
 }
 
+void held_points(const std::map<uint64_t, std::vector<uint64_t>>& lists, std::span<const PlayerPoint> records,
+                 std::vector<Vec3>& out) {
+  out.clear();
+  for (const auto& [key, players] : lists)
+    for (uint64_t player : players) {
+      const auto record = std::find_if(records.begin(), records.end(),
+                                       [&](const PlayerPoint& r) { return r.player == player; });
+      if (record != records.end()) out.push_back(record->point);
+    }
+}
+
+void points_not_listed(std::span<const PlayerPoint> records, std::span<const std::pair<uint64_t, uint64_t>> listed,
+                       std::vector<Vec3>& out) {
+  out.clear();
+  for (const PlayerPoint& r : records)
+    if (std::none_of(listed.begin(), listed.end(), [&](const auto& pair) { return pair.first == r.player; }))
+      out.push_back(r.point);
+}
+
+void within_10m(std::span<const PlayerPoint> records, Vec3 reference, std::vector<const PlayerPoint*>& out) {
+  out.clear();
+  for (const PlayerPoint& r : records)
+    if (split::ground_distance(r.point, reference) < 10.0f) out.push_back(&r);
+}
+
+void recent_20s(std::span<const std::pair<double, Vec3>> records, double now,
+                std::vector<const std::pair<double, Vec3>*>& out) {
+  out.clear();
+  for (const auto& r : records)
+    if (now - r.first < 20.0) out.push_back(&r);
+}
+
+void present_others(std::optional<uint64_t> first, std::span<const uint64_t> ids, std::span<const Mate> mates,
+                    uint64_t self, std::vector<uint64_t>& out) {
+  out.clear();
+  const auto keep = [&](uint64_t id) {
+    if (id != self && std::any_of(mates.begin(), mates.end(), [&](const Mate& m) { return m.player == id; }))
+      out.push_back(id);
+  };
+  if (first) keep(*first);
+  for (uint64_t id : ids) keep(id);
+}
+
 void fresh_contacts(std::span<const PilotContact> contacts, double now, std::vector<std::pair<uint64_t, Vec3>>& out) {
   out.clear();
   for (const PilotContact& c : contacts)

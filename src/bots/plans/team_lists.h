@@ -1,7 +1,8 @@
 // The member tick's, radio's and spawn kit's short selections over the side's per-tick lists: which vehicle a
 // riding mate sits in, the vehicles the side may use, the on-foot members counted by kit, the free ones to answer
-// a crew call and how they pair with seats, the air wing, and the upkeep of the crew calls. Each keeps the order
-// of its input and fills a caller-kept list (cleared first) or filters in place; none keeps state.
+// a crew call and how they pair with seats, the air wing, the upkeep of the crew calls, the claims' and deaths'
+// points and the mates a spawning bot counts. Each keeps the order of its input and fills a caller-kept list
+// (cleared first) or filters in place; none keeps state.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +80,27 @@ void entries_for_key(std::span<const std::pair<uint64_t, uint64_t>> head, std::s
 // The role bytes of the players whose kit has a known role, in player order.
 void roster_marks_of(std::span<const uint64_t> players, const std::map<uint64_t, uint64_t>& kits,
                      const std::map<uint64_t, uint8_t>& kit_roles, std::vector<uint8_t>& out);
+
+// A player and a point, as the side's claims and death records keep them.
+struct PlayerPoint {
+  uint64_t player = 0;
+  Vec3 point{};
+};
+
+// Every player of the lists (map order, then list order) that has a record: the point of his first record.
+void held_points(const std::map<uint64_t, std::vector<uint64_t>>& lists, std::span<const PlayerPoint> records,
+                 std::vector<Vec3>& out);
+// The points of the records whose player is the first of no pair of `listed`.
+void points_not_listed(std::span<const PlayerPoint> records, std::span<const std::pair<uint64_t, uint64_t>> listed,
+                       std::vector<Vec3>& out);
+// The records less than 10 m from the reference point.
+void within_10m(std::span<const PlayerPoint> records, Vec3 reference, std::vector<const PlayerPoint*>& out);
+// Of (time, point) records, those less than 20 s old.
+void recent_20s(std::span<const std::pair<double, Vec3>> records, double now,
+                std::vector<const std::pair<double, Vec3>*>& out);
+// The first id, when given, then the listed ids, of those other than the bot's own that are among the mates.
+void present_others(std::optional<uint64_t> first, std::span<const uint64_t> ids, std::span<const Mate> mates,
+                    uint64_t self, std::vector<uint64_t>& out);
 
 // A contact of a pilot's picture.
 struct PilotContact {

@@ -134,6 +134,37 @@ TEST(WingMembers, TheBotFirstThenMatesOnFootWithTheMarkedRoleThenTheExtra) {
   EXPECT_EQ(on_foot, (std::vector<Candidate>{{1, 1}, {2, 2}, {4, 4}, {9, 9}}));
 }
 
+TEST(PlayerPoints, HeldNotListedNearAndRecentRecords) {
+  const std::vector<bots::PlayerPoint> records = {{.player = 1, .point = {0, 0, 0}},
+                                                  {.player = 2, .point = {9.99f, 50, 0}},
+                                                  {.player = 1, .point = {5, 0, 5}},
+                                                  {.player = 3, .point = {10, 0, 0}}};
+  std::vector<Vec3> points;
+  const std::map<uint64_t, std::vector<uint64_t>> lists = {{7, {3, 9}}, {4, {1, 2}}};
+  bots::held_points(lists, records, points);  // map order: key 4 first; 1's first record; 9 has none
+  EXPECT_EQ(points, (std::vector<Vec3>{{0, 0, 0}, {9.99f, 50, 0}, {10, 0, 0}}));
+  const std::vector<std::pair<uint64_t, uint64_t>> listed = {{1, 0}, {5, 3}};
+  bots::points_not_listed(records, listed, points);
+  EXPECT_EQ(points, (std::vector<Vec3>{{9.99f, 50, 0}, {10, 0, 0}}));
+  std::vector<const bots::PlayerPoint*> near;
+  bots::within_10m(records, {0, 0, 0}, near);
+  EXPECT_EQ(near, (std::vector<const bots::PlayerPoint*>{&records[0], &records[1], &records[2]}));  // 10 m is out
+  const std::vector<std::pair<double, Vec3>> timed = {{10.0, {}}, {10.1, {}}, {29.9, {}}};
+  std::vector<const std::pair<double, Vec3>*> recent;
+  bots::recent_20s(timed, 30.0, recent);
+  EXPECT_EQ(recent, (std::vector<const std::pair<double, Vec3>*>{&timed[1], &timed[2]}));
+}
+
+TEST(PresentOthers, TheFirstThenTheListedWhoArePresentButTheBot) {
+  const std::vector<Mate> mates = {{.player = 1}, {.player = 2}, {.player = 4}};
+  const std::vector<uint64_t> ids = {4, 3, 1, 2};
+  std::vector<uint64_t> out;
+  bots::present_others(2, ids, mates, 1, out);
+  EXPECT_EQ(out, (std::vector<uint64_t>{2, 4, 2}));
+  bots::present_others(std::nullopt, {}, mates, 1, out);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(FreshContacts, MarkedAndSeenUnderHalfASecondAgo) {
   const std::vector<bots::PilotContact> contacts = {{.id = 1, .last_seen = 9.6, .marked = 1},
                                                     {.id = 2, .last_seen = 9.5, .marked = 1},
