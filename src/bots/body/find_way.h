@@ -24,7 +24,8 @@ void string_pull(const Point& start, std::span<const query::Crossing> crossings,
 // The way points of a found path: the pulled corners, the start in front when it was moved, and the requested
 // goal behind with an unknown height when the goal was moved. `way` is cleared first.
 void build_way(body::NavWayPart& ws, std::span<const query::Crossing> path, const Point& start, const Point& goal,
-               bool start_moved, bool goal_moved, body::GroundPoint requested_goal, std::vector<body::WorldPoint>& way);
+               bool start_moved, bool goal_moved, body::GroundPoint requested_goal,
+               std::vector<body::WorldPoint>& way);
 
 // A polygon a replacement start may lie on, scored by its nearest point's ground distance from the reference plus
 // four times their height difference.

@@ -204,7 +204,8 @@ std::optional<uint32_t> GridGraph::nearest_island(float x, float z) const {
 std::vector<uint32_t> GridGraph::islands_near(float x, float z, float radius) const {
   std::vector<uint32_t> out;
   // The scan's reach is bounded by the grid: a huge radius would only repeat cells outside it.
-  const double reach = std::isnan(radius) ? 0.0 : std::min(std::ceil(double(radius) * 0.5), double(side));
+  const double reach =
+      std::isnan(radius) ? 0.0 : std::clamp(std::ceil(double(radius) * 0.5), -1.0, double(side));
   const auto r = int64_t(reach);
   const double limit = (double(radius) + 2) * (double(radius) + 2);
   for (int64_t i = -r; i <= r; ++i) {

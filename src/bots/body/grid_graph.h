@@ -49,7 +49,9 @@ class GridGraph final : public body::PathGraph {
 
   // The cell of a ground point: x and z halved and floored; none when either is outside, NaN included.
   std::optional<Cell> cell_of(float x, float z) const;
-  bool inside(Cell c) const { return c.column >= 0 && c.row >= 0 && uint64_t(c.column) < side && uint64_t(c.row) < side; }
+  bool inside(Cell c) const {
+    return c.column >= 0 && c.row >= 0 && uint64_t(c.column) < side && uint64_t(c.row) < side;
+  }
   uint32_t index(Cell c) const { return static_cast<uint32_t>(uint64_t(c.row) * side + uint64_t(c.column)); }
   Cell cell(uint32_t index) const { return {int64_t(index % side), int64_t(index / side)}; }
   bool free(Cell c) const { return blocked[index(c)] == 0; }

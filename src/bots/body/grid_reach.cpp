@@ -77,7 +77,7 @@ bool reach_toward(const GridGraph& g, GroundPoint from, GroundPoint to, float sk
   // Nothing left beyond the skip: as on the mesh, the ground is not looked at.
   if (double(skip_m) >= d) return true;
   const uint64_t cap = std::max<uint64_t>(4 * g.side, 1);
-  const uint64_t n = std::clamp<uint64_t>(uint64_t(std::ceil(d)), 1, cap);
+  const uint64_t n = std::ceil(d) >= double(cap) ? cap : std::max<uint64_t>(uint64_t(std::ceil(d)), 1);
   for (uint64_t i = 0; i < n; ++i) {
     const double t = double(i) / double(n);
     if (double(skip_m) > d * t) continue;
@@ -95,7 +95,8 @@ DistanceField flood(const GridGraph& g, float x, float z, float radius) {
   std::vector<uint32_t> buckets[16];
   std::vector<uint32_t> current;
   uint64_t waiting = 0;
-  const double reach = std::isnan(radius) ? 0.0 : std::min(std::ceil(double(radius) * 0.5), double(g.side));
+  const double reach =
+      std::isnan(radius) ? 0.0 : std::clamp(std::ceil(double(radius) * 0.5), -1.0, double(g.side));
   const auto r = int64_t(reach);
   const double limit = (double(radius) + 2) * (double(radius) + 2);
   for (int64_t i = -r; i <= r; ++i) {

@@ -199,7 +199,9 @@ std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p) {
 }
 
 std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter) {
-  if (const auto poly = locate(q, x, z)) return PolyPoint{.poly = *poly, .pos = {x, navmesh::poly_height(*q.mesh, *poly, x, z), z}};
+  if (const auto poly = locate(q, x, z)) {
+    return PolyPoint{.poly = *poly, .pos = {x, navmesh::poly_height(*q.mesh, *poly, x, z), z}};
+  }
   for (const NearPoly& near : polys_near(q, x, z, NEAREST_REACH_M, NEAREST_COUNT)) {
     if (filter.accepts({near.nearest[0], near.nearest[2]})) return PolyPoint{.poly = near.poly, .pos = near.nearest};
   }
@@ -221,7 +223,9 @@ void apply_notes(const NavQuery& q, SearchState& state) {
   std::lock_guard lock(q.notes->mutex);
   for (const query::WayNote& note : q.notes->notes) {
     for (const NearPoly& near : polys_near(q, note.x, note.z, NOTE_REACH_M, ALL)) {
-      if (std::fabs(near.nearest[1] - note.y) <= NOTE_HEIGHT_M) query::add_cost(state, near.poly, note.count * NOTE_COST_CM);
+      if (std::fabs(near.nearest[1] - note.y) <= NOTE_HEIGHT_M) {
+        query::add_cost(state, near.poly, note.count * NOTE_COST_CM);
+      }
     }
   }
 }

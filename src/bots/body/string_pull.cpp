@@ -83,7 +83,8 @@ void string_pull(const Point& start, std::span<const query::Crossing> crossings,
 }
 
 void build_way(body::NavWayPart& ws, std::span<const query::Crossing> path, const Point& start, const Point& goal,
-               bool start_moved, bool goal_moved, body::GroundPoint requested_goal, std::vector<body::WorldPoint>& way) {
+               bool start_moved, bool goal_moved, body::GroundPoint requested_goal,
+               std::vector<body::WorldPoint>& way) {
   string_pull(start, path, goal, ws.corners, ws.portals);
   way.clear();
   if (start_moved) way.push_back(start);

@@ -111,6 +111,7 @@ TEST(GridReach, ACornerIsPassedZFirst) {
   EXPECT_TRUE(g.reach_toward({1, 1}, {5, 5}, 4.0f)) << "the blocked middle lies within the skip";
   EXPECT_FALSE(g.reach_toward({1, 1}, {5, 5}, 2.0f));
   EXPECT_FALSE(g.reach_toward({1, 1}, {INFINITY, 5}, 0)) << "no length to sample";
+  EXPECT_TRUE(g.reach_toward({1, 1}, {1.7e38f, 1}, 0)) << "a huge length: samples for the grid's span only";
 }
 
 TEST(GridFields, FloodAndDescentStops) {
@@ -128,6 +129,8 @@ TEST(GridFields, FloodAndDescentStops) {
   EXPECT_EQ(g.flood_from(-1, 1, 4), DistanceField(36, body::FIELD_UNREACHED)) << "from outside";
   EXPECT_EQ(g.flood_from(1, 1, NAN)[1], 10) << "a NaN radius floods from the centre alone";
   EXPECT_EQ(g.flood_from(1, 1, 1e30f)[35], 0) << "a huge radius covers the grid and no more";
+  EXPECT_EQ(g.flood_from(1, 1, -1e38f), DistanceField(36, body::FIELD_UNREACHED)) << "a negative one has no disc";
+  EXPECT_TRUE(g.islands_near(1, 1, -1e38f).empty());
 
   const GridGraph open = coarse_graph({"....", "....", "....", "...."});
   DistanceField valley(16, 100);
