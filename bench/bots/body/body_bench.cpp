@@ -37,7 +37,8 @@ const paths::GridGraph& demo_grid() {
   return g;
 }
 
-// Walls of missing squares every 256 m with a 16 m gap at alternate ends, and a fenced yard of 40 m.
+// Walls of missing squares every 256 m with a 16 m gap at alternate ends, and a fenced yard of 120 m whose middle
+// lies too far from the fence for a goal there to be moved outside it.
 const nav::MeshGraph& generated_mesh() {
   static const nav::MeshGraph g = [] {
     constexpr uint32_t squares = 512;
@@ -47,8 +48,8 @@ const nav::MeshGraph& generated_mesh() {
         if (!(n % 2 == 0 ? c >= squares - 4 : c < 4)) holes.insert({c, wall});
       }
     }
-    for (uint32_t i = 20; i <= 30; ++i) {
-      holes.insert({i, 20}), holes.insert({i, 30}), holes.insert({20, i}), holes.insert({30, i});
+    for (uint32_t i = 20; i <= 50; ++i) {
+      holes.insert({i, 20}), holes.insert({i, 50}), holes.insert({20, i}), holes.insert({50, i});
     }
     return nav::MeshGraph(query::build(query_tests::square_mesh(squares, squares, {.square_m = 4, .per_tile = 8},
                                                                 holes).mesh));
@@ -56,7 +57,7 @@ const nav::MeshGraph& generated_mesh() {
   return g;
 }
 
-// The same plan as a grid of 1024² cells of 2 m.
+// The same walls as a grid of 1024² cells of 2 m, with a fenced yard of 40 m.
 const paths::GridGraph& generated_grid() {
   static const paths::GridGraph g = [] {
     constexpr uint64_t n = 2048;  // source cells of 1 m
@@ -113,12 +114,12 @@ void BM_GeneratedMeshShort(benchmark::State& s) {
   ways(s, generated_mesh(), {1002, 1002}, {1018, 1014}, WayResult::Way);
 }
 void BM_GeneratedMeshLong(benchmark::State& s) { ways(s, generated_mesh(), {2, 2}, {2046, 2046}, WayResult::Way); }
-void BM_GeneratedMeshNoWay(benchmark::State& s) { ways(s, generated_mesh(), {2, 2}, {102, 102}, WayResult::NoWay); }
+void BM_GeneratedMeshNoWay(benchmark::State& s) { ways(s, generated_mesh(), {2, 2}, {140, 140}, WayResult::NoWay); }
 void BM_GeneratedGridShort(benchmark::State& s) {
   ways(s, generated_grid(), {1002, 1002}, {1018, 1014}, WayResult::Way);
 }
 void BM_GeneratedGridLong(benchmark::State& s) { ways(s, generated_grid(), {2, 2}, {2046, 2046}, WayResult::Way); }
-void BM_GeneratedGridNoWay(benchmark::State& s) { ways(s, generated_grid(), {2, 2}, {202, 202}, WayResult::NoWay); }
+void BM_GeneratedGridNoWay(benchmark::State& s) { ways(s, generated_grid(), {2, 2}, {100, 100}, WayResult::NoWay); }
 
 // A route field to a spot and the walk down it from across the level.
 void BM_GeneratedGridRouteField(benchmark::State& state) {
