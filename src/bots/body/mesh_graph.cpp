@@ -141,12 +141,8 @@ std::vector<body::WorldPoint> MeshGraph::nearby_on_island(body::WorldPoint p, fl
   std::vector<body::WorldPoint> out;
   const auto poly = locate_3d(q_, p);
   if (!poly) return out;
-  std::vector<std::pair<float, Point>> kept;
-  for (const NearPoly& near : polys_near_with(q_, p[0], p[2], radius, ALL, q_.island[*poly])) {
-    const Point c = navmesh::poly_centre(*q_.mesh, near.poly);
-    const float d = std::hypot(c[0] - p[0], c[2] - p[2]);
-    if (std::fabs(c[1] - p[1]) <= 4.0f && d <= radius) kept.push_back({d, c});
-  }
+  const auto near = polys_near_with(q_, p[0], p[2], radius, ALL, q_.island[*poly]);
+  std::vector<std::pair<float, Point>> kept = polys_within(near, q_, p, radius);
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
   return out;
@@ -157,17 +153,10 @@ std::vector<cover::CoverPoint> MeshGraph::cover_near(const cover::CoverPoints& p
   std::vector<cover::CoverPoint> out;
   const auto poly = locate_3d(q_, p);
   if (!poly) return out;
-  const uint32_t island = q_.island[*poly];
-  std::vector<std::pair<float, const cover::CoverPoint*>> kept;
   cover::NearWalk walk = cover::points_near(points, p[0], p[2], radius);
-  while (const cover::CoverPoint* c = cover::next_near(walk)) {
-    if (c->poly >= q_.island.size() || q_.island[c->poly] != island || !(std::fabs(c->pos[1] - p[1]) <= 4.0f)) {
-      continue;
-    }
-    kept.push_back({std::hypot(c->pos[0] - p[0], c->pos[2] - p[2]), c});
-  }
-  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(*kept[i].second);
+  std::vector<CoverHit> kept = cover_on_island(q_, walk, p[0], p[2], radius, q_.island[*poly], p[1], p);
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].point);
   return out;
 }
 
@@ -216,6 +205,29 @@ std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, 
     if (filter.accepts({near.nearest[0], near.nearest[2]})) return PolyPoint{.poly = near.poly, .pos = near.nearest};
   }
   return std::nullopt;
+}
+
+std::vector<std::pair<float, Point>> polys_within(std::span<const NearPoly> polys, const NavQuery& q,
+                                                  const Point& point, float radius) {
+  std::vector<std::pair<float, Point>> out;
+  for (const NearPoly& near : polys) {
+    const Point c = navmesh::poly_centre(*q.mesh, near.poly);
+    const float d = std::hypot(c[0] - point[0], c[2] - point[2]);
+    if (std::fabs(c[1] - point[1]) <= 4.0f && d <= radius) out.push_back({d, c});
+  }
+  return out;
+}
+
+std::vector<CoverHit> cover_on_island(const NavQuery& q, cover::NearWalk& walk, float x, float z, float radius,
+                                      uint32_t island, float reference_y, const Point& second) {
+  std::vector<CoverHit> out;
+  while (const cover::CoverPoint* c = cover::next_near(walk)) {
+    if (!(std::hypot(c->pos[0] - x, c->pos[2] - z) <= radius)) continue;
+    if (c->poly >= q.island.size() || q.island[c->poly] != island) continue;
+    if (!(std::fabs(c->pos[1] - reference_y) <= 4.0f)) continue;
+    out.push_back({.distance = std::hypot(c->pos[0] - second[0], c->pos[2] - second[2]), .point = *c});
+  }
+  return out;
 }
 
 void apply_notes(const NavQuery& q, SearchState& state) {

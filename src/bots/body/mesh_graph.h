@@ -66,6 +66,19 @@ std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, c
 // among at most 200 filter calls.
 std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
                                            const body::AreaFilter& filter = {});
+// Of the polygons, in their order, those whose centre lies within 4 m of the point's height and within the radius
+// on the ground, as (ground distance, centre).
+std::vector<std::pair<float, Point>> polys_within(std::span<const query::NearPoly> polys, const NavQuery& q,
+                                                  const Point& point, float radius);
+// A cover point the walk handed out, with its ground distance from a second point.
+struct CoverHit {
+  float distance = 0;
+  cover::CoverPoint point{};
+};
+// Of the cover points the walk hands out, in its order, those within the radius of its centre on the ground, on
+// the island (a polygon beyond the island table is on none) and within 4 m of the reference height.
+std::vector<CoverHit> cover_on_island(const NavQuery& q, cover::NearWalk& walk, float x, float z, float radius,
+                                      uint32_t island, float reference_y, const Point& second);
 // Charges the polygons round every way note (within 1 m and 1.5 m in height) 20 m per count in the search
 // begun last.
 void apply_notes(const NavQuery& q, SearchState& state);
