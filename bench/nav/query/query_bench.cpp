@@ -49,8 +49,9 @@ const query::NavQuery& generated_query() {
 }
 
 query::PolyPoint place(const query::NavQuery& q, float x, float z) {
-  const auto poly = query::nearest_polygon(q, x, z);
-  if (!poly) std::abort();
+  const auto at = nav::nearest_accepted(q, x, z);
+  if (!at) std::abort();
+  const auto poly = std::optional(at->poly);
   return {.poly = *poly, .pos = {x, navmesh::poly_height(*q.mesh, *poly, x, z), z}};
 }
 

@@ -6,10 +6,18 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "bots/body/find_way.h"
 #include "nav/navmesh/lookups.h"
 #include "sim/level.h"
 
-namespace query {
+namespace nav {
+
+using query::NearPoly;
+using query::ALL;
+using query::locate;
+using query::polys_near;
+using query::polys_near_with;
+using query::raycast;
 
 namespace {
 
@@ -18,11 +26,16 @@ namespace {
 inline constexpr float NOTE_REACH_M = 1.0f;
 inline constexpr float NOTE_HEIGHT_M = 1.5f;
 inline constexpr uint32_t NOTE_COST_CM = 20 * 100;
+// A point off the mesh takes the nearest polygon within this reach, among this many.
+inline constexpr float NEAREST_REACH_M = 64.0f;
+inline constexpr uint64_t NEAREST_COUNT = 200;
+// A replacement start is looked for with at most this many filter calls.
+inline constexpr uint32_t MAX_FILTER_CALLS = 200;
 
 }  // namespace
 
 MeshGraph::MeshGraph(NavQuery q) : q_(std::move(q)) {
-  if (!q_.notes) q_.notes = std::make_unique<WayNotes>();
+  if (!q_.notes) q_.notes = std::make_unique<query::WayNotes>();
 }
 
 bool MeshGraph::inside(float x, float z) const {
@@ -37,9 +50,9 @@ std::optional<uint32_t> MeshGraph::island_at(float x, float z) const {
 }
 
 std::optional<uint32_t> MeshGraph::nearest_island(float x, float z) const {
-  const auto poly = nearest_polygon(q_, x, z);
-  if (!poly) return std::nullopt;
-  return q_.island[*poly];
+  const auto at = nearest_accepted(q_, x, z);
+  if (!at) return std::nullopt;
+  return q_.island[at->poly];
 }
 
 std::vector<uint32_t> MeshGraph::islands_near(float x, float z, float radius) const {
@@ -79,13 +92,13 @@ bool MeshGraph::reach(body::GroundPoint from, body::GroundPoint to) const {
 }
 
 body::DistanceField MeshGraph::flood_from(float x, float z, float radius) const {
-  return quantise_field(flood(q_, x, z, radius), 20);
+  return quantise_field(query::flood(q_, x, z, radius), 20);
 }
 
 std::optional<float> MeshGraph::field_value(std::span<const uint16_t> field, float x, float z) const {
-  const auto poly = nearest_polygon(q_, x, z);
-  if (!poly || *poly >= field.size() || field[*poly] == body::FIELD_UNREACHED) return std::nullopt;
-  return static_cast<float>(field[*poly]) * 0.2f;
+  const auto at = nearest_accepted(q_, x, z);
+  if (!at || at->poly >= field.size() || field[at->poly] == body::FIELD_UNREACHED) return std::nullopt;
+  return static_cast<float>(field[at->poly]) * 0.2f;
 }
 
 std::optional<body::GroundPoint> MeshGraph::descend_field(std::span<const uint16_t>, float, float, float) const {
@@ -115,25 +128,21 @@ void MeshGraph::note_segment(body::WorldPoint from, body::WorldPoint to) const {
   const float x = from[0] + (to[0] - from[0]) * f, z = from[2] + (to[2] - from[2]) * f;
   std::lock_guard lock(q_.notes->mutex);
   auto& notes = q_.notes->notes;
-  for (WayNote& note : notes) {
+  for (query::WayNote& note : notes) {
     if (std::hypot(note.x - x, note.z - z) < 1.0f) {
-      note.count = std::min(note.count + 1, MAX_NOTE_COUNT);
+      note.count = std::min(note.count + 1, query::MAX_NOTE_COUNT);
       return;
     }
   }
-  if (notes.size() < MAX_WAY_NOTES) notes.push_back(WayNote{.x = x, .z = z, .count = 1, .y = from[1]});
+  if (notes.size() < query::MAX_WAY_NOTES) notes.push_back(query::WayNote{.x = x, .z = z, .count = 1, .y = from[1]});
 }
 
 std::vector<body::WorldPoint> MeshGraph::nearby_on_island(body::WorldPoint p, float radius, uint64_t count) const {
   std::vector<body::WorldPoint> out;
   const auto poly = locate_3d(q_, p);
   if (!poly) return out;
-  std::vector<std::pair<float, Point>> kept;
-  for (const NearPoly& near : polys_near_with(q_, p[0], p[2], radius, ALL, q_.island[*poly])) {
-    const Point c = navmesh::poly_centre(*q_.mesh, near.poly);
-    const float d = std::hypot(c[0] - p[0], c[2] - p[2]);
-    if (std::fabs(c[1] - p[1]) <= 4.0f && d <= radius) kept.push_back({d, c});
-  }
+  const auto near = polys_near_with(q_, p[0], p[2], radius, ALL, q_.island[*poly]);
+  std::vector<std::pair<float, Point>> kept = polys_within(near, q_, p, radius);
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
   return out;
@@ -144,21 +153,28 @@ std::vector<cover::CoverPoint> MeshGraph::cover_near(const cover::CoverPoints& p
   std::vector<cover::CoverPoint> out;
   const auto poly = locate_3d(q_, p);
   if (!poly) return out;
-  const uint32_t island = q_.island[*poly];
-  std::vector<std::pair<float, const cover::CoverPoint*>> kept;
   cover::NearWalk walk = cover::points_near(points, p[0], p[2], radius);
-  while (const cover::CoverPoint* c = cover::next_near(walk)) {
-    if (c->poly >= q_.island.size() || q_.island[c->poly] != island || !(std::fabs(c->pos[1] - p[1]) <= 4.0f)) {
-      continue;
-    }
-    kept.push_back({std::hypot(c->pos[0] - p[0], c->pos[2] - p[2]), c});
-  }
-  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(*kept[i].second);
+  std::vector<CoverHit> kept = cover_on_island(q_, walk, p[0], p[2], radius, q_.island[*poly], p[1], p);
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].point);
   return out;
 }
 
-bool MeshGraph::link_between(body::WorldPoint a, body::WorldPoint b) const { return filter_near(q_, a, b); }
+bool MeshGraph::link_between(body::WorldPoint a, body::WorldPoint b) const { return query::filter_near(q_, a, b); }
+
+body::WayResult MeshGraph::find_path(body::WayWorkspace& workspace, const body::WayRequest& request,
+                                     body::GroundPoint start, std::vector<body::GroundPoint>& way) const {
+  std::vector<body::WorldPoint>& points = workspace.nav.points;
+  const body::WayResult result = find_way(workspace.nav, q_, request, start, std::nullopt, points);
+  way.clear();
+  for (const body::WorldPoint& p : points) way.push_back({p[0], p[2]});
+  return result;
+}
+
+body::WayResult MeshGraph::find_path_from_point(body::WayWorkspace& workspace, const body::WayRequest& request,
+                                                body::WorldPoint start, std::vector<body::WorldPoint>& way) const {
+  return find_way(workspace.nav, q_, request, {start[0], start[2]}, start[1], way);
+}
 
 std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p) {
   const auto poly = navmesh::nearest_poly(*q.mesh, p[0], p[1], p[2], 1.0f, 1.5f);
@@ -171,19 +187,57 @@ std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p) {
   return std::nullopt;
 }
 
-std::optional<uint32_t> nearest_polygon(const NavQuery& q, float x, float z) {
-  if (const auto poly = locate(q, x, z)) return poly;
-  const auto near = polys_near(q, x, z, 64.0f, 200);
-  if (near.empty()) return std::nullopt;
-  return near.front().poly;
+std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter) {
+  if (const auto poly = locate(q, x, z)) {
+    return PolyPoint{.poly = *poly, .pos = {x, navmesh::poly_height(*q.mesh, *poly, x, z), z}};
+  }
+  for (const NearPoly& near : polys_near(q, x, z, NEAREST_REACH_M, NEAREST_COUNT)) {
+    if (filter.accepts({near.nearest[0], near.nearest[2]})) return PolyPoint{.poly = near.poly, .pos = near.nearest};
+  }
+  return std::nullopt;
+}
+
+std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
+                                           const body::AreaFilter& filter) {
+  uint32_t calls = 0;
+  for (const NearPoly& near : polys_near_with(q, x, z, radius, ALL, island)) {
+    if (calls++ == MAX_FILTER_CALLS) break;
+    if (filter.accepts({near.nearest[0], near.nearest[2]})) return PolyPoint{.poly = near.poly, .pos = near.nearest};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::pair<float, Point>> polys_within(std::span<const NearPoly> polys, const NavQuery& q,
+                                                  const Point& point, float radius) {
+  std::vector<std::pair<float, Point>> out;
+  for (const NearPoly& near : polys) {
+    const Point c = navmesh::poly_centre(*q.mesh, near.poly);
+    const float d = std::hypot(c[0] - point[0], c[2] - point[2]);
+    if (std::fabs(c[1] - point[1]) <= 4.0f && d <= radius) out.push_back({d, c});
+  }
+  return out;
+}
+
+std::vector<CoverHit> cover_on_island(const NavQuery& q, cover::NearWalk& walk, float x, float z, float radius,
+                                      uint32_t island, float reference_y, const Point& second) {
+  std::vector<CoverHit> out;
+  while (const cover::CoverPoint* c = cover::next_near(walk)) {
+    if (!(std::hypot(c->pos[0] - x, c->pos[2] - z) <= radius)) continue;
+    if (c->poly >= q.island.size() || q.island[c->poly] != island) continue;
+    if (!(std::fabs(c->pos[1] - reference_y) <= 4.0f)) continue;
+    out.push_back({.distance = std::hypot(c->pos[0] - second[0], c->pos[2] - second[2]), .point = *c});
+  }
+  return out;
 }
 
 void apply_notes(const NavQuery& q, SearchState& state) {
   if (!q.notes) return;
   std::lock_guard lock(q.notes->mutex);
-  for (const WayNote& note : q.notes->notes) {
+  for (const query::WayNote& note : q.notes->notes) {
     for (const NearPoly& near : polys_near(q, note.x, note.z, NOTE_REACH_M, ALL)) {
-      if (std::fabs(near.nearest[1] - note.y) <= NOTE_HEIGHT_M) add_cost(state, near.poly, note.count * NOTE_COST_CM);
+      if (std::fabs(near.nearest[1] - note.y) <= NOTE_HEIGHT_M) {
+        query::add_cost(state, near.poly, note.count * NOTE_COST_CM);
+      }
     }
   }
 }
@@ -191,11 +245,15 @@ void apply_notes(const NavQuery& q, SearchState& state) {
 body::DistanceField quantise_field(std::span<const uint32_t> costs, uint32_t step) {
   body::DistanceField out(costs.size());
   for (size_t i = 0; i < costs.size(); ++i) {
-    out[i] = costs[i] == NO_WAY ? body::FIELD_UNREACHED
+    out[i] = costs[i] == query::NO_WAY ? body::FIELD_UNREACHED
                                 : static_cast<uint16_t>(std::min<uint32_t>(costs[i] / step, 0xFFFE));
   }
   return out;
 }
+
+}  // namespace nav
+
+namespace query {
 
 const body::PathGraph* world_query(const GraphCell& cell, const sim::Level& level) {
   return cell
@@ -204,7 +262,7 @@ const body::PathGraph* world_query(const GraphCell& cell, const sim::Level& leve
         if (!mesh) return nullptr;  // no mesh: the bots walk by the grids alone
         NavQuery q = build(std::move(mesh));
         q.notes = std::make_unique<WayNotes>();
-        return std::make_unique<MeshGraph>(std::move(q));
+        return std::make_unique<nav::MeshGraph>(std::move(q));
       })
       .get();
 }

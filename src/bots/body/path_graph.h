@@ -1,14 +1,14 @@
 // The bots' way-finding interface: which walkable island a point lies on, whether a straight stretch can be
-// walked, how far every place is from a destination, and the way notes. Two graphs implement it: the query world
-// over the navigation mesh and the grid made from a path map. Header only, so the navigation code that implements
-// it depends on nothing of the bots (only on the cover points' record). The way searches, the cover lookup and the grid's graph join it with the bots'
-// individual code; the operations below stand in their slot order.
+// walked, how far every place is from a destination, which way leads from a start to a goal, and the way notes.
+// Two graphs implement it: the query world over the navigation mesh and the grid made from a path map. The
+// operations below stand in their slot order; the way searches fill a list the caller keeps.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "nav/cover/cover.h"
@@ -21,6 +21,37 @@ using WorldPoint = std::array<float, 3>;   // x, y, z [m], y up
 // Way lengths per node in units of 0.2 m; FIELD_UNREACHED where no way leads, reached values at most 65534.
 using DistanceField = std::vector<uint16_t>;
 inline constexpr uint16_t FIELD_UNREACHED = 0xFFFF;
+
+// What a replacement start must satisfy: a plain test over a ground point with the parameters it reads. `data`
+// names the test's answers: a detour that failed for one start, goal island and data fails again at once within
+// the same tick and key. A filter without data is never remembered; a filter without a test accepts every point.
+struct AreaFilter {
+  using Test = bool (*)(const AreaFilter& filter, GroundPoint p);
+  Test test = nullptr;
+  std::array<float, 4> params{};         // what the test reads (a danger point and its radius, say)
+  std::optional<uint64_t> data{};        // the memo's key for this test and its parameters
+  bool accepts(GroundPoint p) const { return test == nullptr || test(*this, p); }
+};
+
+// A way search's answer. Way: the caller's list holds the way points. Pending: the search is queued and goes on
+// when the same key asks again for the same goal in a later call. NoWay: the list is left empty.
+enum class WayResult : uint8_t { Way, Pending, NoWay };
+std::string_view name(WayResult result);
+
+// The search state a way search works in: its job queue, its search states and its node budget per tick. The
+// caller keeps one per kind of search, behind its own mutex (way_workspace.h).
+struct WayWorkspace;
+
+// Everything a way search is asked besides its workspace, start and list.
+struct WayRequest {
+  uint64_t tick = 0;                     // simulation time / tick length: a new tick starts a new budget
+  uint64_t key = 0;                      // the asker: a queued job serves only its key and goal
+  GroundPoint goal{};                    // [m], compared as exact floats against a queued job's
+  AreaFilter filter{};                   // asked of every replacement start
+  bool allow_detour = false;             // a start on the goal's island within 128 m may replace the start
+  std::span<const GroundPoint> avoid{};  // places within 10 m of these are not entered
+  bool keep_goal = false;                // grid: a goal on another region is first brought to the start's
+};
 
 class PathGraph {
  public:
@@ -46,6 +77,9 @@ class PathGraph {
   // Walks down the field from the point until its value is at most `stop_m`.
   virtual std::optional<GroundPoint> descend_field(std::span<const uint16_t> field, float x, float z,
                                                    float stop_m) const = 0;
+  // The way search from a ground point: on Way, `way` holds the ground points after the start up to the goal.
+  virtual WayResult find_path(WayWorkspace& workspace, const WayRequest& request, GroundPoint start,
+                              std::vector<GroundPoint>& way) const = 0;
   // Like island_at, reach and reach_toward, with the start's height used where the graph has heights.
   virtual std::optional<uint32_t> island_at_point(WorldPoint p) const = 0;
   virtual bool reach_from_point(WorldPoint from, GroundPoint to) const = 0;
@@ -60,6 +94,9 @@ class PathGraph {
                                                     uint64_t count) const = 0;
   // Whether a jump link leaves near `a` and lands near `b`.
   virtual bool link_between(WorldPoint a, WorldPoint b) const = 0;
+  // The way search from a point with its height; a way point's y is a quiet NaN where its height is unknown.
+  virtual WayResult find_path_from_point(WayWorkspace& workspace, const WayRequest& request, WorldPoint start,
+                                         std::vector<WorldPoint>& way) const = 0;
 };
 
 }  // namespace body

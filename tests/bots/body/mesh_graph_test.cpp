@@ -13,6 +13,10 @@
 namespace query {
 namespace {
 
+using nav::apply_notes;
+using nav::MeshGraph;
+using nav::quantise_field;
+
 using query_tests::Cell;
 using query_tests::square_mesh;
 

@@ -64,8 +64,8 @@ class QueryDemo : public ::testing::Test {
     ASSERT_TRUE(level_);
   }
 
-  static const MeshGraph& graph() {
-    const auto* g = dynamic_cast<const MeshGraph*>(world_query(*cell_, *level_));
+  static const nav::MeshGraph& graph() {
+    const auto* g = dynamic_cast<const nav::MeshGraph*>(world_query(*cell_, *level_));
     EXPECT_TRUE(g);
     return *g;
   }
@@ -82,8 +82,9 @@ class QueryDemo : public ::testing::Test {
   }
   // A way point as the bots place one: the polygon there, else the nearest within 64 m.
   static PolyPoint place(const NavQuery& q, float x, float z) {
-    const auto poly = nearest_polygon(q, x, z);
-    EXPECT_TRUE(poly) << x << "/" << z;
+    const auto at = nav::nearest_accepted(q, x, z);
+    EXPECT_TRUE(at) << x << "/" << z;
+    const std::optional<uint32_t> poly = at ? std::optional(at->poly) : std::nullopt;
     return PolyPoint{.poly = poly.value_or(0), .pos = {x, navmesh::poly_height(*q.mesh, poly.value_or(0), x, z), z}};
   }
   static PathResult search(const NavQuery& q, const PolyPoint& from, const PolyPoint& to) {
@@ -182,7 +183,7 @@ constexpr float WEST_X = 920, EAST_X = 924.5f, DOOR_Z = 702, NORTH_Z = 706;
 
 TEST_F(QueryDemo, TheWayPastTheCoursesWallGoesRoundIt) {
   ASSERT_EQ(gamemaker::DEMO_COURSE.x_m + gamemaker::COURSE_WALL_X_M, 922);
-  const MeshGraph& g = graph();
+  const nav::MeshGraph& g = graph();
   const NavQuery& q = g.query();
   const PolyPoint west = place(q, WEST_X, NORTH_Z), east = place(q, EAST_X, NORTH_Z);
   EXPECT_FALSE(g.reach({WEST_X, NORTH_Z}, {EAST_X, NORTH_Z})) << "no straight walk through the wall";
@@ -249,7 +250,7 @@ TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
   ASSERT_TRUE(beneath);
   const PolyPoint roof{.poly = *roof_poly, .pos = {x, navmesh::poly_height(*q.mesh, *roof_poly, x, z), z}};
   EXPECT_NEAR(roof.pos[1] - navmesh::poly_height(*q.mesh, *beneath, x, z), gamemaker::COURSE_TOWER_TOP_M, 0.4f);
-  EXPECT_EQ(locate_3d(q, roof.pos), roof.poly);
+  EXPECT_EQ(nav::locate_3d(q, roof.pos), roof.poly);
   const PolyPoint ground = place(q, WEST_X, DOOR_Z);
   bool ladder = false;
   for (const auto& l : q.mesh->links) ladder = ladder || l.kind == navmesh::LinkKind::Ladder;

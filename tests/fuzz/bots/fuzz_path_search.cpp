@@ -44,11 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   float f[12];
   std::memcpy(f, data + size - TAIL, TAIL);
   const auto polys = static_cast<uint32_t>(decoded->polys.size());
-  const query::MeshGraph graph(query::build(std::make_shared<const navmesh::NavMesh>(std::move(*decoded))));
+  const nav::MeshGraph graph(query::build(std::make_shared<const navmesh::NavMesh>(std::move(*decoded))));
   const query::NavQuery& q = graph.query();
 
-  const auto start = query::nearest_polygon(q, f[0], f[1]);
-  const auto goal = query::nearest_polygon(q, f[2], f[3]);
+  const auto start_at = nav::nearest_accepted(q, f[0], f[1]);
+  const auto goal_at = nav::nearest_accepted(q, f[2], f[3]);
+  const auto start = start_at ? std::optional(start_at->poly) : std::nullopt;
+  const auto goal = goal_at ? std::optional(goal_at->poly) : std::nullopt;
   // A note between the two points, so the searches below pay for it.
   graph.note_segment({f[0], 0, f[1]}, {f[2], 0, f[3]});
   if (start && goal) {
@@ -63,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     query::begin_search(whole, q, from, to, avoid, radius);
     const auto charged_poly = static_cast<uint32_t>(charged % (uint64_t{polys} + 1));  // one past the mesh too
     query::add_cost(whole, charged_poly, charged >> 8);
-    query::apply_notes(q, whole);
+    nav::apply_notes(q, whole);
     const query::PathResult one = query::find_path(whole, q, MAX_EXPANSIONS);
     if (one.outcome == query::SearchOutcome::Found && !joined(q, *start, *goal, one.path)) __builtin_trap();
 
     query::begin_search(stepped, q, from, to, avoid, radius);
     query::add_cost(stepped, charged_poly, charged >> 8);
-    query::apply_notes(q, stepped);
+    nav::apply_notes(q, stepped);
     query::PathResult part;
     uint32_t spent = 0;
     do {

@@ -1,0 +1,239 @@
+// The way search over the navigation mesh: placing start and goal, the goal moved onto the start's island and the
+// detour start on the goal's, then the polygon search in slices of at most 8000 expanded nodes a tick per
+// workspace, of which a call's first attempt spends at most 2000. A search that does not finish waits in the
+// workspace's queue; the queue serves one job at a time, oldest first, and drops a job nobody asked for in two
+// ticks. A search that fails with avoid points is tried once more without them.
+#include "bots/body/find_way.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "nav/navmesh/lookups.h"
+
+namespace nav {
+
+namespace {
+
+using body::GroundPoint;
+using body::WayResult;
+using body::WorldPoint;
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+// Placement of a start off the mesh with its height: the nearest polygons within this reach, among this many.
+constexpr float START_REACH_M = 64.0f;
+constexpr uint64_t START_COUNT = 200;
+constexpr uint32_t DETOUR_FILTER_CALLS = 200;
+
+bool same_point(const WorldPoint& a, const WorldPoint& b) {
+  return std::bit_cast<uint32_t>(a[0]) == std::bit_cast<uint32_t>(b[0]) &&
+         std::bit_cast<uint32_t>(a[1]) == std::bit_cast<uint32_t>(b[1]) &&
+         std::bit_cast<uint32_t>(a[2]) == std::bit_cast<uint32_t>(b[2]);
+}
+
+// A start with its height that lies on no polygon: the nearest polygon whose surface lies 1.5 m below to 1 m
+// above it, then 5 m below to 1 m above, and the filter accepts; else the nearest one the filter accepts.
+std::optional<PolyPoint> place_raised_start(const NavQuery& q, GroundPoint start, float y,
+                                            const body::AreaFilter& filter) {
+  const auto near = query::polys_near(q, start[0], start[1], START_REACH_M, START_COUNT);
+  for (const float below : {1.5f, 5.0f}) {
+    for (const query::NearPoly& p : near) {
+      const float rise = p.nearest[1] - y;
+      if (rise >= -below && rise <= 1.0f && filter.accepts({p.nearest[0], p.nearest[2]})) {
+        return PolyPoint{.poly = p.poly, .pos = p.nearest};
+      }
+    }
+  }
+  return nearest_accepted(q, start[0], start[1], filter);
+}
+
+// A start on the goal's island within 128 m: with a height, the candidates within 4 m of it by score, first those
+// at most 1 m above it, then (among the first 200) those higher up.
+std::optional<PolyPoint> detour_start(const NavQuery& q, GroundPoint start, std::optional<float> y,
+                                      uint32_t island, const body::AreaFilter& filter) {
+  if (!y) return nearest_on_island(q, start[0], start[1], island, DETOUR_M, filter);
+  const Point reference{start[0], *y, start[1]};
+  const auto near = query::polys_near_with(q, start[0], start[1], DETOUR_M, query::ALL, island);
+  std::vector<Candidate> candidates = poly_candidates(near, reference);
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+  uint32_t calls = 0;
+  for (const Candidate& c : candidates) {
+    if (!(c.pos[1] <= *y + 1.0f)) continue;
+    if (calls++ == DETOUR_FILTER_CALLS) break;
+    if (filter.accepts({c.pos[0], c.pos[2]})) return PolyPoint{.poly = c.poly, .pos = c.pos};
+  }
+  const size_t first = std::min<size_t>(candidates.size(), DETOUR_FILTER_CALLS);
+  const auto raised = raised_candidate(std::span(candidates).first(first), DETOUR_FILTER_CALLS, reference, filter);
+  if (raised) return PolyPoint{.poly = raised->poly, .pos = raised->pos};
+  return std::nullopt;
+}
+
+void prepare(query::SearchState& state, const body::NavWayPart& ws, const NavQuery& q, const PolyPoint& from,
+             const PolyPoint& to, std::span<const GroundPoint> avoid) {
+  query::begin_search(state, q, from, to, avoid, query::AVOID_RADIUS_M);
+  apply_notes(q, state);
+  if (ws.tolls) {
+    for (const auto& [poly, cost] : *ws.tolls) query::add_cost(state, poly, cost);
+  }
+}
+
+uint32_t island_of(const NavQuery& q, uint32_t poly) { return poly < q.island.size() ? q.island[poly] : 0; }
+float area_of(const NavQuery& q, uint32_t island) {
+  return island < q.island_area.size() ? q.island_area[island] : 0.0f;
+}
+
+WayResult without_avoid(body::NavWayPart& ws, const NavQuery& q, const body::WayRequest& request, GroundPoint start,
+                        std::optional<float> start_y, std::vector<WorldPoint>& way) {
+  body::WayRequest again = request;
+  again.avoid = {};
+  return find_way(ws, q, again, start, start_y, way);
+}
+
+// Step of the queue: the front job, when it is this request's, goes on with what is left of the tick's budget.
+WayResult serve(body::NavWayPart& ws, const NavQuery& q, const body::WayRequest& request, GroundPoint start,
+                std::optional<float> start_y, std::vector<WorldPoint>& way) {
+  while (!ws.jobs.empty()) {
+    body::WayJob& job = ws.jobs[0];
+    if (job.stamp + 1 < request.tick) {
+      ws.jobs.remove(0);
+      continue;
+    }
+    if (!body::serves(job, request.key, request.goal) || ws.spent >= TICK_NODES) return WayResult::Pending;
+    if (!job.started) {
+      job.started = true;
+      prepare(ws.second, ws, q, PolyPoint{.poly = job.start_node, .pos = job.start_pos},
+              PolyPoint{.poly = job.goal_node, .pos = job.goal_pos}, job.avoid);
+    }
+    const query::PathResult result = query::find_path(ws.second, q, TICK_NODES - ws.spent);
+    ws.spent += result.expansions;
+    switch (result.outcome) {
+      case query::SearchOutcome::LimitReached: return WayResult::Pending;
+      case query::SearchOutcome::NoPath: {
+        const bool avoided = !job.avoid.empty();
+        ws.jobs.remove(0);
+        if (avoided) return without_avoid(ws, q, request, start, start_y, way);
+        return WayResult::NoWay;
+      }
+      case query::SearchOutcome::Found: {
+        const Point from = job.start_pos, to = job.goal_pos;
+        const bool start_moved = job.start_moved, goal_moved = job.goal_moved;
+        ws.jobs.remove(0);
+        build_way(ws, result.path, from, to, start_moved, goal_moved, request.goal, way);
+        return WayResult::Way;
+      }
+    }
+  }
+  return WayResult::Pending;
+}
+
+}  // namespace
+
+WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayRequest& request, GroundPoint start,
+                   std::optional<float> start_y, std::vector<WorldPoint>& way) {
+  way.clear();
+  if (request.tick != ws.budget_tick) {
+    ws.budget_tick = request.tick;
+    ws.spent = 0;
+  }
+  if (const auto queued = ws.jobs.find(request.key, request.goal)) {
+    ws.jobs[*queued].stamp = request.tick;
+    return serve(ws, q, request, start, start_y, way);
+  }
+  ws.jobs.remove_key(request.key);
+  if (ws.memo.tick != request.tick || ws.memo.key != request.key) {
+    ws.memo = body::DetourMemo{.tick = request.tick, .key = request.key};
+  }
+
+  // The start.
+  const navmesh::NavMesh& mesh = *q.mesh;
+  PolyPoint from;
+  bool start_moved = false;
+  if (start_y) {
+    if (const auto poly = locate_3d(q, {start[0], *start_y, start[1]})) {
+      from = {.poly = *poly, .pos = navmesh::closest_point_on_poly(mesh, *poly, start[0], start[1])};
+    } else if (const auto placed = place_raised_start(q, start, *start_y, request.filter)) {
+      from = *placed;
+      start_moved = true;
+    } else {
+      return WayResult::NoWay;
+    }
+  } else if (const auto poly = query::locate(q, start[0], start[1])) {
+    from = {.poly = *poly, .pos = navmesh::closest_point_on_poly(mesh, *poly, start[0], start[1])};
+  } else if (const auto placed = nearest_accepted(q, start[0], start[1], request.filter)) {
+    from = *placed;
+    start_moved = true;
+  } else {
+    return WayResult::NoWay;
+  }
+  const uint32_t located = from.poly;
+
+  // The goal, moved onto the start's island when that one is the larger.
+  auto to = nearest_accepted(q, request.goal[0], request.goal[1]);
+  if (!to) return WayResult::NoWay;
+  bool goal_moved = false;
+  const uint32_t start_island = island_of(q, from.poly);
+  const uint32_t goal_island = island_of(q, to->poly);
+  if (start_island != goal_island && area_of(q, start_island) > area_of(q, goal_island)) {
+    if (const auto moved = nearest_on_island(q, request.goal[0], request.goal[1], start_island, GOAL_MOVE_M)) {
+      to = moved;
+      goal_moved = true;
+    }
+  }
+
+  // Still apart: a start on the goal's island, unless the same detour failed already in this tick.
+  if (island_of(q, from.poly) != island_of(q, to->poly)) {
+    if (!request.allow_detour) return WayResult::NoWay;
+    const WorldPoint memo_start{start[0], start_y.value_or(NaN), start[1]};
+    const auto& data = request.filter.data;
+    if (data && ws.memo.valid && same_point(ws.memo.start, memo_start) && ws.memo.goal_island == goal_island &&
+        ws.memo.data == *data) {
+      return WayResult::NoWay;
+    }
+    const auto detour = detour_start(q, start, start_y, goal_island, request.filter);
+    if (!detour) {
+      if (data) {
+        ws.memo.valid = true;
+        ws.memo.start = memo_start;
+        ws.memo.goal_island = goal_island;
+        ws.memo.data = *data;
+      }
+      return WayResult::NoWay;
+    }
+    from = *detour;
+  }
+  if (from.poly != located) start_moved = true;
+
+  // The first attempt, within this call.
+  if (ws.spent < TICK_NODES) {
+    prepare(ws.first, ws, q, from, *to, request.avoid);
+    const query::PathResult result = query::find_path(ws.first, q, std::min(FIRST_NODES, TICK_NODES - ws.spent));
+    ws.spent += result.expansions;
+    switch (result.outcome) {
+      case query::SearchOutcome::Found:
+        build_way(ws, result.path, from.pos, to->pos, start_moved, goal_moved, request.goal, way);
+        return WayResult::Way;
+      case query::SearchOutcome::NoPath:
+        if (!request.avoid.empty()) return without_avoid(ws, q, request, start, start_y, way);
+        return WayResult::NoWay;
+      case query::SearchOutcome::LimitReached: break;
+    }
+  }
+
+  // Queued, and served at once when it is the oldest job.
+  body::WayJob& job = ws.jobs.push_back();
+  job.avoid.assign(request.avoid.begin(), request.avoid.end());
+  job.key = request.key;
+  job.goal = request.goal;
+  job.start_node = from.poly;
+  job.start_pos = from.pos;
+  job.goal_node = to->poly;
+  job.goal_pos = to->pos;
+  job.stamp = request.tick;
+  job.start_moved = start_moved;
+  job.goal_moved = goal_moved;
+  return serve(ws, q, request, start, start_y, way);
+}
+
+}  // namespace nav
