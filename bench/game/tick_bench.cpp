@@ -20,9 +20,9 @@ namespace {
 
 struct SteeringBot : sim::BotController {
   uint64_t n = 0;
-  std::vector<sim::ControlInput> tick(sim::BotView&) override {
+  void tick(sim::BotView&, std::vector<sim::ControlInput>& out) override {
     n += 1;
-    return {{0, static_cast<float>(n % 7) - 3.0f}, {3, 1.0f}, {8, n % 5 == 0 ? 1.0f : 0.0f}};
+    out = {{0, static_cast<float>(n % 7) - 3.0f}, {3, 1.0f}, {8, n % 5 == 0 ? 1.0f : 0.0f}};
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
   sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
@@ -48,7 +48,6 @@ void BM_Tick64Players(benchmark::State& state) {
   for (const sim::Player& p : sim.players) playing += p.in_play ? 1 : 0;
   if (playing < 64) {
     state.SkipWithError("not every player is in play");
-    return;
   }
   for (auto _ : state) sim::tick(sim);
   state.counters["objects"] = static_cast<double>(sim.control_objects.size());

@@ -17,9 +17,9 @@ namespace {
 
 struct RunningBot : sim::BotController {
   uint64_t n = 0;
-  std::vector<sim::ControlInput> tick(sim::BotView&) override {
+  void tick(sim::BotView&, std::vector<sim::ControlInput>& out) override {
     n += 1;
-    return {{0, static_cast<float>(n % 7) - 3.0f}, {3, 1.0f}, {4, 0.5f}, {8, n % 5 == 0 ? 1.0f : 0.0f},
+    out = {{0, static_cast<float>(n % 7) - 3.0f}, {3, 1.0f}, {4, 0.5f}, {8, n % 5 == 0 ? 1.0f : 0.0f},
             {29, n % 90 < 30 ? 1.0f : 0.0f}};
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
@@ -46,7 +46,6 @@ void BM_SoldierStep64(benchmark::State& state) {
   }
   if (soldiers.size() < 64) {
     state.SkipWithError("not every player is in play");
-    return;
   }
   using Clock = std::chrono::steady_clock;
   double step_s = 0;
