@@ -51,7 +51,6 @@ struct BotSlot {
   BotView view;
   std::vector<ControlInput> inputs;
   std::vector<PartView> seat_parts;      // the seat's list of parts while the bot is on foot
-  std::vector<craft::PartPose> poses;    // the vehicle's parts posed for the seat's frame
   std::optional<RadioCall> radio;        // this tick's call, until the phase files it
   uint64_t asked_tick = 0;               // the tick the bot was last asked in ...
   bool asked = false;                    // ... and its answer is still to be written

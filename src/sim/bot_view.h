@@ -109,6 +109,7 @@ struct BotView {
   double time = 0;           // simulation seconds
   mutable PlayerViewCache view_cache;  // filled by bot_api::player_views; emptied at each build
   float dt = 0;              // tick length, seconds
+  mutable std::vector<craft::PartPose> poses;  // room for the questions the views ask of vehicles
 };
 
 // A spawn group the bot's side may spawn at, with the centre of its usable positions (of all its positions when

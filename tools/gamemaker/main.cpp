@@ -1,4 +1,5 @@
-// corvalisk-makegame <folder>: writes the synthetic demo game into <folder>.
+// corvalisk-makegame <folder>: writes the synthetic demo game into <folder>, and beside it the demo level's bot
+// memory file under "cache/memory".
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/platform.h"
 #include "base/system.h"
 #include "gamemaker/demo_game.h"
+#include "gamemaker/demo_memory.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = base::program_args(argc, argv);
@@ -15,7 +17,9 @@ int main(int argc, char** argv) {
     std::fputs("usage: corvalisk-makegame <folder>\n", stderr);
     return 2;
   }
-  auto made = gamemaker::make_demo_game(base::path_from_utf8(args[0]));
+  const std::filesystem::path game = base::path_from_utf8(args[0]);
+  auto made = gamemaker::make_demo_game(game);
+  if (made) made = gamemaker::write_demo_memory(game);
   if (!made) {
     std::fputs(fmt::format("corvalisk-makegame: {}\n", made.error().text()).c_str(), stderr);
     return 1;

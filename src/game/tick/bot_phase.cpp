@@ -72,12 +72,12 @@ void build_seat(const ControlObject& v, ObjectRow vehicle, uint64_t seat_index, 
                 .position = v.mover.body.position,
                 .rotation = v.mover.body.orientation,
                 .velocity = v.mover.body.velocity};
-  sv.kind = craft::vehicle_class(v, slot.poses);
-  sv.drive_sign = craft::lift_throttle_sign(v, sv.kind, slot.poses);
+  sv.kind = craft::vehicle_class(v, slot.view.poses);
+  sv.drive_sign = craft::lift_throttle_sign(v, sv.kind, slot.view.poses);
   if (sv.drive_sign > 0) {
     sv.driving = true;
   } else if (sv.drive_sign < 0) {
-    const craft::ThrustSplit split = craft::thrust_split(v, slot.poses);
+    const craft::ThrustSplit split = craft::thrust_split(v, slot.view.poses);
     sv.driving = 2.0f * split.vertical > split.horizontal;
   }
   const std::vector<CraftPart>& craft_parts = v.mover.craft.parts;
@@ -88,13 +88,13 @@ void build_seat(const ControlObject& v, ObjectRow vehicle, uint64_t seat_index, 
       return e && (e->engine_type & ENGINE_WATER) != 0;
     });
   }
-  craft::part_poses(craft_parts, v.mover.body.orientation, v.mover.body.position, false, true, slot.poses);
+  craft::part_poses(craft_parts, v.mover.body.orientation, v.mover.body.position, false, true, slot.view.poses);
   sv.seat_rotation = sv.rotation;
   sv.seat_position = sv.position;
-  for (size_t i = 0; i < craft_parts.size() && i < slot.poses.size(); ++i) {
+  for (size_t i = 0; i < craft_parts.size() && i < slot.view.poses.size(); ++i) {
     if (craft_parts[i].kind != CraftPartKind::Camera || craft_parts[i].group != seat_index) continue;
-    sv.seat_rotation = slot.poses[i].surface;
-    sv.seat_position = slot.poses[i].position;
+    sv.seat_rotation = slot.view.poses[i].surface;
+    sv.seat_position = slot.view.poses[i].position;
     break;
   }
   for (const MountedWeapon& m : v.mounted_weapons) {
