@@ -11,13 +11,23 @@ function(corvalisk_add_subdirs dir)
   endforeach()
 endfunction()
 
-# corvalisk_test(NAME SOURCES... LIBS ... [THREADS PATTERN...]): one GoogleTest executable registered with ctest.
+# The demo game that test programs with bots share, with its navigation caches beside it: made once per build by
+# the ctest fixture "bot_demo" (tests/bots/attach).
+set(CORVALISK_BOT_DEMO_DIR ${CMAKE_BINARY_DIR}/bot-demo)
+
+# corvalisk_test(NAME SOURCES... LIBS ... [THREADS PATTERN...] [BOT_DEMO]): one GoogleTest executable registered
+# with ctest. BOT_DEMO: its tests need the shared bot demo game (BOT_DEMO_DIR), made by the fixture first.
 # THREADS names the tests that start threads, as GoogleTest filter patterns ("OnceSlot.*", "RfaTest.Reads*", or "*"
 # for the whole program). They carry the ctest label "threads", and the program joins the target `threads_tests`:
 # the ThreadSanitizer build of scripts/test builds that target alone and runs `ctest -L threads`.
 function(corvalisk_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;THREADS" ${ARGN})
+  cmake_parse_arguments(T "BOT_DEMO" "" "SOURCES;LIBS;THREADS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set(fixture "")
+  if(T_BOT_DEMO)
+    target_compile_definitions(${name} PRIVATE BOT_DEMO_DIR="${CORVALISK_BOT_DEMO_DIR}")
+    set(fixture FIXTURES_REQUIRED bot_demo)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Helpers shared by tests of several modules: "support/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -25,18 +35,18 @@ function(corvalisk_test name)
     # Cross-built programs run under an emulator (Wine) that starts slowly: each program runs once with all its
     # tests, instead of once per test. scripts/test leaves tests out by name through GTEST_FILTER.
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ${fixture})
     return()
   endif()
   if(NOT T_THREADS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${fixture})
     return()
   endif()
   list(JOIN T_THREADS ":" threaded)
   if(NOT threaded STREQUAL "*")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}" PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${threaded}" PROPERTIES TIMEOUT 300 ${fixture})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}" PROPERTIES TIMEOUT 300 LABELS threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${threaded}" PROPERTIES TIMEOUT 300 LABELS threads ${fixture})
   if(NOT TARGET threads_tests)
     add_custom_target(threads_tests)
   endif()

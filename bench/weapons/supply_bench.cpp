@@ -22,7 +22,7 @@
 namespace {
 
 struct IdleBot : sim::BotController {
-  std::vector<sim::ControlInput> tick(sim::BotView&) override { return {}; }
+  void tick(sim::BotView&, std::vector<sim::ControlInput>&) override {}
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
   sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
 };

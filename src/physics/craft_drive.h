@@ -26,18 +26,7 @@ void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& object
 void contact_tick(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, float dt,
                   std::vector<contact::WheelDemand>& demands);
 
-enum class VehicleKind : uint8_t {
-  Fixed = 0,
-  Plane = 1,
-  Helicopter = 2,
-  Airship = 3,
-  Ship = 4,
-  Submarine = 5,
-  Tank = 6,
-  Car = 7,
-  Walker = 8,
-  Other = 9
-};
+// VehicleKind is declared with the craft records (sim/craft.h), which the bots' views carry.
 std::string_view name(VehicleKind kind);
 
 struct ThrustSplit {

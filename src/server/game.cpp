@@ -7,6 +7,7 @@
 
 #include "base/list_room.h"
 #include "base/unicode.h"
+#include "bots/attach/attach.h"
 #include "game/players/player_rules.h"
 #include "game/radio/radio_log.h"
 #include "game/round_start.h"
@@ -76,6 +77,7 @@ sim::Sim new_game(const sim::Level& level, size_t bots) {
   sim::Sim sim = sim::Sim::create(level, STEP_S);
   sim.round_running = true;
   sim::start_round(sim);
+  if (bots > 0) bot_api::attach_bots(sim);
   for (size_t i = 0; i < bots; ++i) {
     const sim::PlayerRow row = players::add_player(sim, Side::None, true);
     sim.players[row].kit = (i / 2) % BOT_KITS;

@@ -153,8 +153,8 @@ struct ServerGame {
 float view_distance(const std::vector<con::Property>& commands);
 
 // The Sim of a new game on `level` (kept alive by the caller) with `bots` computer players who join by side 0
-// (automatic) with kits 0, 0, 1, 1, 2, 2, ... The bots' controllers are not attached: no bot subsystem exists yet,
-// so they stand where they spawn.
+// (automatic) with kits 0, 0, 1, 1, 2, 2, ... With bots, their controllers' factories are attached first (which
+// loads or builds the level's navigation data).
 sim::Sim new_game(const sim::Level& level, size_t bots);
 
 // One step of the whole game: the clients' inputs and radio into the Sim, one tick, the capture and, on snapshot

@@ -10,6 +10,7 @@
 
 #include "base/system.h"
 #include "base/unicode.h"
+#include "bots/attach/attach.h"
 #include "fmt/core.h"
 #include "server/endpoint.h"
 #include "server/options.h"
@@ -46,9 +47,9 @@ int run(const std::vector<std::string>& args) {
 
   auto level = sim::load_level(args[0], args[1], args[2], mode);
   if (!level) return stop(fmt::format("level: \"{}\"", level.error().text()));
-  // The bots' controllers are not built yet: "--bot-ai" is read and kept for them, and bots stand where they spawn.
+  // "--bot-ai" decides the kind of bots once for the process, before the game attaches them.
   const auto bot_ai = option_value(args, "--bot-ai");
-  server::set_team_bots(bot_ai ? server::is_bots(*bot_ai) : true);
+  bot_api::set_team_bots(bot_ai ? server::is_bots(*bot_ai) : true);
 
   const size_t bot_count = bots->value_or(0);
   server::ServerGame game{.sim = server::new_game(**level, bot_count)};

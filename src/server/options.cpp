@@ -87,12 +87,6 @@ uint64_t steps_of_seconds(uint64_t seconds) {
   return seconds * STEPS_PER_SECOND;
 }
 
-namespace {
-bool TEAM_BOTS = true;  // the one process-wide flag of the bots' play; see set_team_bots
-}  // namespace
-
-void set_team_bots(bool team) { TEAM_BOTS = team; }
-bool team_bots() { return TEAM_BOTS; }
 
 std::string usage_text() {
   return fmt::format(

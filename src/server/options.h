@@ -54,9 +54,4 @@ struct UsageConsole {
 // standard error, and on a console still its own the wait for Enter. Returns exit code 2.
 int too_few_arguments(const UsageConsole& console);
 
-// TEAM_BOTS: true when the bots play as teams, false when each plays alone. Written once by the entry before the
-// game is made; the bots' controllers read it when they are attached.
-void set_team_bots(bool team);
-bool team_bots();
-
 }  // namespace server

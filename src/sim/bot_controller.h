@@ -1,6 +1,6 @@
-// What the simulation holds for its bots: one controller per ticked bot player, made by its side's factory. The
-// tick hands a controller a read-only view of the game and takes back control inputs, a radio call and a spawn
-// choice; bots never change the Sim themselves. The views are built by the bots' interface.
+// What the simulation holds for its bots: one controller per ticked bot player, made by its side's factory, and
+// the view and input list the bot phase keeps for it. The tick hands a controller a read-only view of the game and
+// takes back control inputs, a radio call and a spawn choice; bots never change the Sim themselves.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "sim/bot_view.h"
+#include "sim/craft.h"
 #include "sim/radio.h"
 #include "sim/rows.h"
 
 namespace sim {
 
-struct BotView;    // one bot's view of one tick; its cache of player views fills on first use
-struct SpawnView;  // a dead bot's view for choosing where to spawn
 
 // One control input: a PlayerInput index and its value. Indices of 55 and above are ignored by the tick.
 struct ControlInput {
@@ -39,9 +39,21 @@ struct SpawnChoice {
 class BotController {
  public:
   virtual ~BotController() = default;
-  virtual std::vector<ControlInput> tick(BotView& view) = 0;
+  // Fills `inputs` (handed over empty, its room kept from the bot's last tick) with this tick's control inputs.
+  virtual void tick(BotView& view, std::vector<ControlInput>& inputs) = 0;
   virtual std::optional<RadioCall> radio(BotView& view) = 0;
   virtual SpawnChoice spawn_choice(SpawnView& view) = 0;
+};
+
+// What the bot phase keeps for one bot from tick to tick, so that a steady tick allocates nothing: its view,
+// rebuilt in place, the input list its controller fills, and the room of the view's seat.
+struct BotSlot {
+  BotView view;
+  std::vector<ControlInput> inputs;
+  std::vector<PartView> seat_parts;      // the seat's list of parts while the bot is on foot
+  std::optional<RadioCall> radio;        // this tick's call, until the phase files it
+  uint64_t asked_tick = 0;               // the tick the bot was last asked in ...
+  bool asked = false;                    // ... and its answer is still to be written
 };
 
 // Makes the controllers of one side.

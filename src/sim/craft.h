@@ -201,6 +201,20 @@ inline Vec3 part_angles(const CraftPart& part) { return part.bundle ? part.bundl
 
 namespace craft {
 
+// How the bots class a vehicle (craft::vehicle_class): Fixed for a stationary object, else by its parts.
+enum class VehicleKind : uint8_t {
+  Fixed = 0,
+  Plane = 1,
+  Helicopter = 2,
+  Airship = 3,
+  Ship = 4,
+  Submarine = 5,
+  Tank = 6,
+  Car = 7,
+  Walker = 8,
+  Other = 9
+};
+
 // True for the kinds (ASCII case ignored) that make a craft part: wing, engine, camera, landinggear,
 // floatingbundle, rotationalbundle and firearms.
 std::optional<sim::CraftPartKind> part_kind(std::string_view kind);

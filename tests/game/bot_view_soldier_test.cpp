@@ -17,10 +17,10 @@ namespace {
 struct CrouchingBot : BotController {
   std::vector<BotView>* seen;
   explicit CrouchingBot(std::vector<BotView>* s) : seen(s) {}
-  std::vector<ControlInput> tick(BotView& view) override {
+  void tick(BotView& view, std::vector<ControlInput>& out) override {
     seen->push_back(view);
-    if (seen->size() < 60) return {};
-    return {{29, 1.0f}};
+    if (seen->size() < 60) return;
+    out = {{29, 1.0f}};
   }
   std::optional<RadioCall> radio(BotView&) override { return std::nullopt; }
   SpawnChoice spawn_choice(SpawnView&) override { return {}; }
@@ -44,10 +44,10 @@ TEST(BotViewSoldier, StanceAndEyeFrameOfItsSoldier) {
   ASSERT_GE(seen.size(), 100u) << "the bot's soldier played";
   const BotView& standing = seen[50];
   EXPECT_EQ(standing.stance, 0);
-  EXPECT_GT(standing.eye_position.y, standing.position.y) << "a standing soldier's eye is over his body position";
-  EXPECT_NEAR(standing.eye_axes[4], 1.0f, 0.05f) << "looking level: the eye's up axis is the world's";
+  EXPECT_GT(standing.eye.y, standing.position.y) << "a standing soldier's eye is over his body position";
+  EXPECT_NEAR(standing.axes[4], 1.0f, 0.05f) << "looking level: the eye's up axis is the world's";
   EXPECT_EQ(seen.back().stance, 1) << "crouching";
-  EXPECT_LT(seen.back().eye_position.y - seen.back().position.y, standing.eye_position.y - standing.position.y);
+  EXPECT_LT(seen.back().eye.y - seen.back().position.y, standing.eye.y - standing.position.y);
 }
 
 }  // namespace

@@ -30,12 +30,10 @@ uint64_t splitmix(uint64_t& state) {
 struct StreamBot : BotController {
   explicit StreamBot(PlayerRow p) : state(p.value * 7919 + 1) {}
   uint64_t state;
-  std::vector<ControlInput> tick(BotView&) override {
-    std::vector<ControlInput> out;
+  void tick(BotView&, std::vector<ControlInput>& out) override {
     for (uint64_t i = 0; i < 4; ++i) {
       out.push_back({splitmix(state) % 12, static_cast<float>(splitmix(state) % 4001) / 100.0f - 20.0f});
     }
-    return out;
   }
   std::optional<RadioCall> radio(BotView&) override {
     if (splitmix(state) % 50 != 0) return std::nullopt;

@@ -26,16 +26,14 @@ uint64_t splitmix(uint64_t& state) {
 struct MashingBot : BotController {
   explicit MashingBot(PlayerRow p) : state(p.value * 104729 + 3) {}
   uint64_t state;
-  std::vector<ControlInput> tick(BotView&) override {
+  void tick(BotView&, std::vector<ControlInput>& out) override {
     static constexpr float ODD[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                                     std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f, 0.0005f};
-    std::vector<ControlInput> out;
     for (uint64_t i = 0; i < 8; ++i) {
       const uint64_t r = splitmix(state);
       const float value = r % 16 == 0 ? ODD[(r >> 8) % 6] : static_cast<float>((r >> 16) % 4001) / 1000.0f - 2.0f;
       out.push_back({(r >> 40) % INPUT_SLOTS, value});
     }
-    return out;
   }
   std::optional<RadioCall> radio(BotView&) override { return std::nullopt; }
   SpawnChoice spawn_choice(SpawnView&) override { return SpawnChoice{}; }

@@ -11,10 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CommandLine, ExitCodesAndMessages) {
-  server::testing::demo_level();  // makes the demo game
+  server::testing::demo_level();  // the shared demo game, with its warm navigation caches for the bots
   gamemaker::TempFolder scratch;
-  ASSERT_TRUE(gamemaker::make_demo_game(scratch.path() / "game"));
-  const std::string game = (scratch.path() / "game").string();
+  const std::string game = bot_demo::game_folder().string();
   auto taken = base::UdpSocket::bind("0.0.0.0", 0);
   ASSERT_TRUE(taken);
   const std::string busy = std::to_string(taken->local_port());

@@ -34,9 +34,9 @@ struct ScriptedController : BotController {
   std::vector<ControlInput> inputs;
   std::optional<RadioCall> call;
   SpawnChoice choice;
-  std::vector<ControlInput> tick(BotView& view) override {
+  void tick(BotView& view, std::vector<ControlInput>& out) override {
     if (log) log->push_back("bot " + std::to_string(player.value) + " t=" + std::to_string(view.time));
-    return inputs;
+    out = inputs;
   }
   std::optional<RadioCall> radio(BotView&) override { return call; }
   SpawnChoice spawn_choice(SpawnView&) override { return choice; }

@@ -1,4 +1,5 @@
-// corvalisk-makegame <folder>: writes the synthetic demo game into <folder>.
+// corvalisk-makegame <folder>: writes the synthetic demo game into <folder>, and beside it the demo level's bot
+// memory file under "cache/memory".
 // corvalisk-makegame --loose-mod <folder>: writes the loose mod (every file loose, some 8,000 of them) instead.
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/platform.h"
 #include "base/system.h"
 #include "gamemaker/demo_game.h"
+#include "gamemaker/demo_memory.h"
 #include "gamemaker/loose_mod.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   }
   const auto folder = base::path_from_utf8(args.back());
   auto made = loose ? gamemaker::write_loose_mod(folder).map([](uint64_t) {}) : gamemaker::make_demo_game(folder);
+  if (made && !loose) made = gamemaker::write_demo_memory(folder);
   if (!made) {
     std::fputs(fmt::format("corvalisk-makegame: {}\n", made.error().text()).c_str(), stderr);
     return 1;

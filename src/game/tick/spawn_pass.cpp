@@ -68,7 +68,7 @@ float health_share(const ControlObject& o) {
 SpawnView spawn_view(const Sim& sim, PlayerRow row) {
   const Player& p = sim.players[row];
   SpawnView view;
-  view.bot = BotView{.sim = &sim, .player = row, .kit = p.kit, .team = p.team, .time = sim.time,
+  view.bot = BotView{.player = row, .kit = p.kit, .team = p.team, .sim = &sim, .time = sim.time,
                      .dt = static_cast<float>(sim.dt)};
   for (const auto& [id, g] : sim.conquest->spawn_groups) {
     if (g.team != p.team || g.spawn_points.empty() || g.only_for_human) continue;

@@ -57,7 +57,7 @@ TEST(KitRole, ChosenByTheFirstWordListThatMatchesTheJoinedNames) {
   };
   for (const Case& c : cases) {
     std::string names;
-    for (const auto& w : c.items) names += w.name + " ";
+    for (const auto& w : c.items) names += std::string(w.name) + " ";
     EXPECT_EQ(kit_role(c.items), c.role) << names << "gave " << name(kit_role(c.items));
   }
 }

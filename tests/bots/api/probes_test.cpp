@@ -207,7 +207,7 @@ struct ProbingBot : sim::BotController {
     int ticks = 0;
   };
   explicit ProbingBot(Answers& answers) : answers(answers) {}
-  std::vector<sim::ControlInput> tick(sim::BotView& view) override {
+  void tick(sim::BotView& view, std::vector<sim::ControlInput>&) override {
     if (answers.ticks++ == 0) {
       const sim::Vec3 p = view.position;
       answers.position = p;
@@ -216,7 +216,6 @@ struct ProbingBot : sim::BotController {
       answers.free = free_distance(*view.sim, p, p + sim::Vec3{0, 0, 40});
       answers.passage = probe_passage(view, p + sim::Vec3{0, 1.6f, 0}, p + sim::Vec3{30, 0, 0});
     }
-    return {};
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
   sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }

@@ -1,0 +1,90 @@
+// The stand-in controller and its two factories. Its kept lists are refilled every tick through the bots' views,
+// so a bot on its way allocates nothing once the lists have their room.
+#include "bots/attach/stand_in.h"
+
+#include <utility>
+#include <vector>
+
+#include "bots/api/approach.h"
+#include "bots/api/memory.h"
+#include "bots/api/views.h"
+#include "bots/params/params.h"
+#include "sim/sim.h"
+
+namespace bots {
+namespace {
+
+class StandIn final : public sim::BotController {
+ public:
+  StandIn(std::shared_ptr<body::BodyWorld> world, float death_m) : world_(std::move(world)), death_m_(death_m) {}
+
+  void tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) override {
+    if (!started_) {
+      started_ = true;
+      memory::world_memory(world_->memory, view, death_m_);
+    }
+    use_ = !use_;
+    if (view.seat) return;
+    const sim::Sim& sim = *view.sim;
+    bot_api::player_views(view);  // the tick's player views, in the view's cache
+    bot_api::flag_views(view, flags_);
+    bot_api::events_near(view, STAND_IN_HEARING_M, shots_);
+    bot_api::soldier_views(view, 0, sim.control_objects.size(), objects_);
+    const bot_api::SoldierView* best = nullptr;
+    float best_sq = STAND_IN_REACH_M * STAND_IN_REACH_M;
+    for (const bot_api::SoldierView& o : objects_) {
+      if (o.still || !(o.health > 0) || o.free_seats.empty()) continue;
+      if (o.team != sim::Side::None && o.team != view.team) continue;
+      const sim::Vec3 d = o.position - view.position;
+      const float sq = d.x * d.x + d.y * d.y + d.z * d.z;
+      if (!(sq <= best_sq) || (best && !(sq < best_sq))) continue;
+      best = &o;
+      best_sq = sq;
+    }
+    if (!best) return;
+    bot_api::approach(view, best->row, best->free_seats.front(), use_ ? 1 : 0, inputs);
+  }
+  std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
+  sim::SpawnChoice spawn_choice(sim::SpawnView&) override {
+    return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
+  }
+
+ private:
+  std::shared_ptr<body::BodyWorld> world_;
+  float death_m_ = 0;
+  std::vector<bot_api::FlagView> flags_;
+  std::vector<bot_api::ShotView> shots_;
+  std::vector<bot_api::SoldierView> objects_;
+  bool started_ = false;
+  bool use_ = false;
+};
+
+class StandInFactory final : public sim::ControllerFactory {
+ public:
+  StandInFactory(uint64_t value, std::shared_ptr<body::BodyWorld> world, float death_m)
+      : value_(value), world_(std::move(world)), death_m_(death_m) {}
+  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override {
+    return std::make_unique<StandIn>(world_, death_m_);
+  }
+
+ private:
+  [[maybe_unused]] uint64_t value_ = 0;  // the minds to come seed from it
+  std::shared_ptr<body::BodyWorld> world_;
+  float death_m_ = 0;
+};
+
+float death_metres(std::string_view level) { return params::load(level, {}).memory_death_m; }
+
+}  // namespace
+
+std::unique_ptr<sim::ControllerFactory> new_lone_factory(std::string_view level, uint64_t value,
+                                                         std::shared_ptr<body::BodyWorld> world) {
+  return std::make_unique<StandInFactory>(value, std::move(world), death_metres(level));
+}
+
+std::unique_ptr<sim::ControllerFactory> new_team_factory(std::string_view level, uint64_t value,
+                                                         std::shared_ptr<body::BodyWorld> world) {
+  return std::make_unique<StandInFactory>(value, std::move(world), death_metres(level));
+}
+
+}  // namespace bots

@@ -1,0 +1,26 @@
+// The makers of the sides' controllers. Until the bots' lives and teams land, both kinds make the same stand-in:
+// on foot it walks its soldier to the first free seat of the nearest usable object within 150 m and presses use
+// on arrival; seated, or without such an object, it does nothing. It never calls on the radio and leaves the spawn
+// to the game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "bots/body/world.h"
+#include "sim/bot_controller.h"
+
+namespace bots {
+
+inline constexpr float STAND_IN_REACH_M = 150.0f;  // objects farther away are not approached
+inline constexpr float STAND_IN_HEARING_M = 60.0f;  // the shots it listens to
+
+// Lone bots: each controller on its own. Keeps the value and the shared world.
+std::unique_ptr<sim::ControllerFactory> new_lone_factory(std::string_view level, uint64_t value,
+                                                         std::shared_ptr<body::BodyWorld> world);
+// Team bots: loads the bots' parameters for the level, once per side.
+std::unique_ptr<sim::ControllerFactory> new_team_factory(std::string_view level, uint64_t value,
+                                                         std::shared_ptr<body::BodyWorld> world);
+
+}  // namespace bots

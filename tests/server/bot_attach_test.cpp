@@ -1,0 +1,150 @@
+// The bots attached through the server's game creation, on the shared demo game: the factories of both sides,
+// which kind plays by the command line, the notice of team play once per process, no navigation data without bots,
+// and the stand-in controllers walking their soldiers into the free seats nearby, the same in every run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bots/attach/attach.h"
+#include "content/run_program.h"
+#include "game/tick/tick.h"
+#include "game_fixture.h"
+#include "server/game.h"
+
+namespace {
+
+using base::Side;
+
+constexpr size_t BOTS = 8;
+constexpr uint64_t NINETY_S = 90 * 30;
+
+std::string digest(const sim::Sim& s) {
+  std::ostringstream o;
+  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
+  for (const sim::ControlObject& c : s.control_objects) {
+    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
+      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ' << c.seat;
+    if (c.soldier_anim) {
+      for (float v : c.soldier_anim->inputs) o << ',' << v;
+    }
+    o << '\n';
+  }
+  return o.str();
+}
+
+std::unique_ptr<server::ServerGame> bot_game() {
+  auto game = server::testing::demo_game(BOTS);
+  game->sim.start_countdown = 0;
+  game->sim.round_running = true;
+  return game;
+}
+
+size_t seated_bots(const sim::Sim& s) {
+  size_t n = 0;
+  for (const sim::Player& p : s.players) {
+    if (!p.is_bot || !p.soldier || !s.control_objects.contains(*p.soldier)) continue;
+    const sim::ControlObject& o = s.control_objects[*p.soldier];
+    n += !o.removed && o.in_vehicle ? 1 : 0;
+  }
+  return n;
+}
+
+TEST(BotAttach, BothSidesGetAFactoryAndNothingElse) {
+  for (const bool team : {true, false}) {
+    bot_api::set_team_bots(team);
+    const sim::Sim s = server::new_game(server::testing::demo_level(), BOTS);
+    std::vector<Side> keys;
+    for (const auto& [side, factory] : s.factories) keys.push_back(side);
+    EXPECT_EQ(keys, (std::vector<Side>{Side::One, Side::Two})) << "team " << team;
+  }
+  bot_api::set_team_bots(true);
+}
+
+TEST(BotAttach, ASecondAttachReplacesBothFactories) {
+  sim::Sim s = server::new_game(server::testing::demo_level(), BOTS);
+  const sim::ControllerFactory* first = s.factories.at(Side::One).get();
+  bot_api::attach_bots(s);
+  EXPECT_EQ(s.factories.size(), 2u);
+  EXPECT_NE(s.factories.at(Side::One).get(), first);
+}
+
+TEST(BotAttach, WithoutBotsNoWorldIsBuiltAndNoCacheRead) {
+  gamemaker::TempFolder root;
+  const std::filesystem::path game = root.path() / "Battlefield 1942";
+  ASSERT_TRUE(gamemaker::make_demo_game(game));
+  auto level = sim::load_level(game.string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, "conquest",
+                               [](std::string_view) { return std::optional<std::string>(); });
+  ASSERT_TRUE(level);
+  sim::Sim s = server::new_game(**level, 0);
+  for (int i = 0; i < 30; ++i) sim::tick(s, false);
+  EXPECT_TRUE(s.factories.empty());
+  EXPECT_FALSE(std::filesystem::exists(root.path() / "cache")) << "no navigation data is loaded or made";
+}
+
+// The notice of team play comes once per process however often the bots are attached: a child process of its own
+// attaches twice.
+TEST(BotAttachDeathTest, TheNoticeOfTeamPlayComesOncePerProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bot_api::set_team_bots(true);
+        sim::Sim s = server::new_game(server::testing::demo_level(), 2);
+        bot_api::attach_team_bots(s);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^bots 1\\.24\\.0: team bots on both sides\n$");
+}
+
+// Which kind plays, by the command line's "--bot-ai": the server program as a child process, one attach each.
+TEST(BotAttach, TheCommandLineChoosesTeamOrLoneBots) {
+  const std::string game = bot_demo::game_folder().string();
+  gamemaker::TempFolder scratch;
+  const std::string notice = "bots 1.24.0: team bots on both sides\n";
+  struct Case {
+    std::vector<std::string> more;
+    bool team;
+  } cases[] = {
+      {{}, true},
+      {{"--bot-ai"}, true},
+      {{"--bot-ai", "bots"}, true},
+      {{"--bot-ai", "bots3:x"}, true},
+      {{"--bot-ai", "bots:"}, true},
+      {{"--bot-ai", "BOTS"}, false},
+      {{"--bot-ai", "botsx"}, false},
+      {{"--bot-ai", "bots2"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{game, "demo_mod", "Demo_Island", "--port", "0", "--seconds", "0", "--bots", "2"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    auto run = content::testing::run_program(SERVER_PROGRAM, args, {}, scratch.path(), scratch.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    size_t notices = 0;
+    for (size_t at = run.err.find(notice); at != std::string::npos; at = run.err.find(notice, at + 1)) ++notices;
+    EXPECT_EQ(notices, c.team ? 1u : 0u) << (c.more.empty() ? "no --bot-ai" : c.more.back()) << ": " << run.err;
+  }
+}
+
+TEST(BotAttach, StandInsWalkIntoTheFreeSeatsNearby) {
+  for (const bool team : {true, false}) {
+    bot_api::set_team_bots(team);
+    auto game = bot_game();
+    for (uint64_t t = 0; t < NINETY_S; ++t) server::advance(*game);
+    EXPECT_GT(seated_bots(game->sim), 0u) << "team " << team;
+  }
+  bot_api::set_team_bots(true);
+}
+
+TEST(BotAttach, TwoRunsGiveTheSameGame) {
+  auto a = bot_game();
+  auto b = bot_game();
+  for (uint64_t t = 0; t < 900; ++t) {
+    server::advance(*a);
+    server::advance(*b);
+  }
+  EXPECT_EQ(digest(a->sim), digest(b->sim));
+}
+
+}  // namespace
