@@ -11,8 +11,9 @@
 namespace gamemaker {
 
 inline constexpr float DEMO_MEMORY_CELL_M = 8.0f;
-// The control points of the demo level's conquest, in the level's order: base 1, base 2, the village.
-inline constexpr std::array<std::array<float, 3>, 3> DEMO_FLAGS{{{200, 40, 200}, {1800, 40, 1800}, {1024, 35, 1024}}};
+// The control points of the demo level's conquest, in the level's order: base 1, base 2, the village, the island.
+inline constexpr std::array<std::array<float, 3>, 4> DEMO_FLAGS{
+    {{200, 40, 200}, {1800, 40, 1800}, {1024, 35, 1024}, {1355, 20, 650}}};
 
 // The memory file's text.
 std::string demo_memory_text();

@@ -89,7 +89,7 @@ TEST(FlagViews, ProgressOfAPointChangingHands) {
   const sim::BotView view = g.view_of(g.players[0]);
   std::vector<FlagView> flags;
   flag_views(view, flags);
-  ASSERT_EQ(flags.size(), 3u);
+  ASSERT_EQ(flags.size(), 4u);  // the two bases, the village and the island
   sim::ControlPointState& p = g.sim.conquest->control_points[2];
   struct Case {
     sim::PointState state;
