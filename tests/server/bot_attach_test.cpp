@@ -3,6 +3,7 @@
 // and the stand-in controllers walking their soldiers into the free seats nearby, the same in every run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -135,6 +136,34 @@ TEST(BotAttach, StandInsWalkIntoTheFreeSeatsNearby) {
     EXPECT_GT(seated_bots(game->sim), 0u) << "team " << team;
   }
   bot_api::set_team_bots(true);
+}
+
+// A bot's soldier removed, a vehicle at a position that is not a number and the vehicle a bot walks to gone: the
+// stand-ins and the game go on.
+TEST(BotAttach, RemovedSoldiersNanPositionsAndGoneTargetsStopNothing) {
+  auto game = bot_game();
+  for (uint64_t t = 0; t < 150; ++t) server::advance(*game);
+  sim::Sim& s = game->sim;
+  bool removed_soldier = false, nan_vehicle = false, gone_vehicle = false;
+  for (const sim::Player& p : s.players) {
+    if (!removed_soldier && p.is_bot && p.soldier && !s.control_objects[*p.soldier].in_vehicle) {
+      s.control_objects[*p.soldier].removed = true;
+      removed_soldier = true;
+    }
+  }
+  for (sim::ControlObject& o : s.control_objects) {
+    if (o.seats.empty() || o.removed) continue;
+    if (!nan_vehicle) {
+      o.mover.body.position.x = std::nanf("");
+      nan_vehicle = true;
+    } else if (!gone_vehicle) {
+      o.removed = true;
+      gone_vehicle = true;
+    }
+  }
+  ASSERT_TRUE(removed_soldier && nan_vehicle && gone_vehicle);
+  for (uint64_t t = 0; t < 300; ++t) server::advance(*game);
+  EXPECT_EQ(s.factories.size(), 2u);
 }
 
 TEST(BotAttach, TwoRunsGiveTheSameGame) {

@@ -45,9 +45,7 @@ std::unique_ptr<sim::Sim> bot_game() {
 void BM_ViewBuildPerBot(benchmark::State& state) {
   auto sim = bot_game();
   for (auto _ : state) sim::bot_phase(*sim);
-  state.counters["us_per_bot"] = benchmark::Counter(static_cast<double>(state.iterations()) * BOTS,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["us_per_bot"].value /= 1e6;  // seconds per bot, shown in microseconds
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sim->bot_slots.size()));  // views built
 }
 BENCHMARK(BM_ViewBuildPerBot);
 
@@ -62,9 +60,7 @@ void BM_PlayerViews(benchmark::State& state) {
     if (!cached) v.view_cache.filled = false;
     benchmark::DoNotOptimize(bot_api::player_views(v).size());
   }
-  state.counters["us_per_bot"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["us_per_bot"].value /= 1e6;  // seconds per bot, shown in microseconds
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlayerViews)->Arg(0)->Arg(1);
 
