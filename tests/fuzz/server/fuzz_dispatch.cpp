@@ -1,5 +1,6 @@
 // Feeds the server's datagram dispatch, as the socket loop does but without a socket, a run of datagrams from four
-// senders on a fresh game with two bots, with game steps and clock jumps between them. An input is a list of
+// senders on a fresh game without bots (attaching bots makes the level's navigation mesh, minutes under the
+// sanitizers), with game steps and clock jumps between them. An input is a list of
 // records: one control byte (bits 0-1 the sender, bit 2 "give the datagram its sender's right ticket", bit 3 "step
 // the game after it", bit 4 "three seconds pass"), a 16-bit length and that many bytes. Checks that nobody is
 // admitted without the ticket of its own address, that a full server admits nobody, and that every peer keeps a
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   server.max_clients = MAX_CLIENTS;
   double now = 100.0;
   server.clock.now = [&now] { return now; };
-  server::ServerGame game{.sim = server::new_game(lvl, 2)};
+  server::ServerGame game{.sim = server::new_game(lvl, 0)};
   game.sim.start_countdown = 0;
   game.sim.round_running = true;
 
