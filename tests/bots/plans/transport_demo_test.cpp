@@ -14,12 +14,15 @@
 #include "game/round_start.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_transports.h"
+#include "support/level_world_view.h"
 #include "physics/craft_drive.h"
 #include "sim/segment_queries.h"
 #include "sim/sim.h"
 #include "support/demo_game_suite.h"
 
 namespace {
+
+using testing_support::LevelView;
 
 using bots::FlagInfo;
 using bots::Vec3;
@@ -28,35 +31,6 @@ using bots::VehicleRecord;
 using trip::Failure;
 using trip::TravelKind;
 
-class LevelView final : public bots::WorldView {
- public:
-  explicit LevelView(const sim::Level& level) : level_(level) {}
-  bots::Connected nav_connected(Vec3, Vec3, float) const override { return bots::Connected::CannotTell; }
-  bool crosses_water(Vec3 a, Vec3 b) const override {
-    const float d = std::hypot(b.x - a.x, b.z - a.z);
-    if (!std::isfinite(d)) return false;
-    const int n = std::min(4096, std::max(1, static_cast<int>(std::ceil(d / 4))));
-    for (int k = 1; k < n; ++k) {
-      const float t = static_cast<float>(k) / static_cast<float>(n);
-      const auto h = bot_api::ground_height(level_, a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
-      if (h && *h < water_level() - 1) return true;
-    }
-    return false;
-  }
-  float ground(float x, float z) const override {
-    return std::max(bot_api::ground_height(level_, x, z).value_or(-bots::MAX_FLOAT), water_level());
-  }
-  float water_level() const override { return static_cast<float>(level_.world.water_level); }
-  bool open_above(float x, float z, float h) const override {
-    const auto g = bot_api::ground_height(level_, x, z);
-    return g && !sim::sight_blocked(level_, {x, *g + h, z}, {x, *g + 0.4f, z});
-  }
-  std::optional<float> route_cost(Vec3, Vec3, float) const override { return std::nullopt; }
-  void route(Vec3, Vec3, float, float, std::vector<Vec3>& way) const override { way.clear(); }
-
- private:
-  const sim::Level& level_;
-};
 
 class TransportDemo : public sim::testing::DemoGameSuite {
  protected:
