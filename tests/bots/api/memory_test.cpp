@@ -1,5 +1,5 @@
 // The bot memory: its two record forms, the checks that leave a file aside (with their two messages), the tolls on
-// a polygon of known area, and the demo game's own memory file on the demo level's mesh with the trace line.
+// a polygon of known area (the demo game's own file with its trace lines is memory_trace_test.cpp).
 #include "bots/api/memory.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "base/platform.h"
-#include "game/round_start.h"
 #include "gamemaker/demo_memory.h"
 #include "gamemaker/temp_folder.h"
 #include "nav/navmesh/navmesh.h"
-#include "sim/level_slots.h"
-#include "sim/sim.h"
-#include "support/bot_demo.h"
 #include "support/test_os.h"
 
 namespace memory {
@@ -156,36 +152,6 @@ TEST(BotMemory, TheFolderLiesBesideTheGameFolder) {
   test_os::set_env("CORVALISK_BOTS_MEMORY", "/elsewhere/mem");
   EXPECT_EQ(dir("/games/Battlefield 1942"), fs::path("/elsewhere/mem"));
   test_os::unset_env("CORVALISK_BOTS_MEMORY");
-}
-
-// The demo game's memory file fits its level and tolls the polygons round the village for both sides.
-TEST(BotMemory, TheDemoLevelsFileTollsTheVillageWithItsTraceLines) {
-  test_os::set_env("CORVALISK_BOTS_MEMORY_TRACE", "");
-  test_os::unset_env("CORVALISK_BOTS_MEMORY");
-  const sim::Level& level = bot_demo::level();
-  sim::Sim s = sim::Sim::create(level, 1.0 / 30);
-  sim::start_round(s);
-  const sim::BotView view{.sim = &s};
-  const auto mesh = navmesh::world_navmesh(level);
-  ASSERT_TRUE(mesh);
-  const auto m = build_sides(view);
-  ASSERT_TRUE(m);
-  std::string expected;
-  for (uint32_t side : {1u, 2u}) {
-    const TollList list = apply(*m, *mesh, side, 300);
-    EXPECT_FALSE(list.empty()) << side;
-    uint64_t sum = 0;
-    for (const Toll& t : list) sum += t.toll_cm;
-    expected += fmt::format("bots memory: Demo_Island side {}: {} polygons of {} tolled, {:.0f} m in all\n", side,
-                            list.size(), mesh->polys.size(), static_cast<double>(sum) / 100.0);
-  }
-  MemoryCell cell;
-  ::testing::internal::CaptureStderr();
-  const MemoryTolls& tolls = world_memory(cell, view, 300);
-  world_memory(cell, view, 300);  // forced once
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
-  ASSERT_TRUE(tolls.sides[0] && tolls.sides[1]);
-  EXPECT_EQ(*tolls.sides[0], apply(*m, *mesh, 1, 300));
 }
 
 }  // namespace
