@@ -47,7 +47,9 @@ bool ride_holds(const Ride& ride, std::span<const Mate> mates, std::span<const V
   // A NaN position or start is never near, so such a ride lives only by its window.
   const bool alive =
       ride.until > now || (inside && split::ground_distance(v->position, ride.start) < RIDE_START_M);
-  if (trip_vehicle && *trip_vehicle != ride.vehicle ? !(inside && alive) : !alive) return false;
+  // While the squad waits for another vehicle's leg, a ride nobody boarded is let go.
+  const bool other_leg = trip_vehicle && *trip_vehicle != ride.vehicle;
+  if (!alive || (other_leg && !inside)) return false;
   if (held.contains(ride.vehicle)) return false;
   if (!bots::driver_seat_open(*v) && !inside) return false;
   return on_foot(mates, ride.driver) || seated_in(mates, ride.driver, ride.vehicle);
