@@ -1,7 +1,6 @@
-// The selections of the regroup passes, which park the squads heading for a flag at an assembly point short of it
-// and let them go in together: which squads head for the flag, which leaders are coming, who of a squad is present
-// and on foot, each member's assembly point, own flags and recent reports near a point, the recent entries of a
-// timed map, a member's mates, the pruning of the side's rallies and the two lists the regroup traces print.
+// The regroup passes' selections, which park the squads heading for a flag short of it and let them go in
+// together: the squads for a flag, the leaders coming, who is present and on foot, each member's assembly point,
+// own flags and reports near a point, recent marks, a member's mates, the rallies' pruning and the trace lists.
 // A squad is anything with a `leader`, `members` and a `bots::Goal` `goal`; squad indices are valid by
 // construction. Every list keeps the order of its input and fills a caller-kept list (cleared first).
 #pragma once
