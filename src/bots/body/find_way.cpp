@@ -2,7 +2,7 @@
 // detour start on the goal's, then the polygon search in slices of at most 8000 expanded nodes a tick per
 // workspace, of which a call's first attempt spends at most 2000. A search that does not finish waits in the
 // workspace's queue; the queue serves one job at a time, oldest first, and drops a job nobody asked for in two
-// ticks. A search that fails with avoid points is tried once more without them.
+// ticks. A search that fails with avoid points is tried once more without them. A key has at most one job.
 #include "bots/body/find_way.h"
 
 #include <algorithm>
@@ -75,8 +75,16 @@ void prepare(query::SearchState& state, const body::NavWayPart& ws, const NavQue
   query::begin_search(state, q, from, to, avoid, query::AVOID_RADIUS_M);
   apply_notes(q, state);
   if (ws.tolls) {
-    for (const auto& [poly, cost] : *ws.tolls) query::add_cost(state, poly, cost);
+    for (const memory::Toll& toll : *ws.tolls) query::add_cost(state, toll.poly, toll.toll_cm);
   }
+}
+
+// A start with NaN or infinite parts, or a goal outside the mesh's square, has no way; the asker's job goes.
+bool unplaceable(const NavQuery& q, GroundPoint start, std::optional<float> start_y, GroundPoint goal) {
+  const float side_m = static_cast<float>(q.mesh->side) * navmesh::tile_size(q.mesh->params);
+  const bool start_ok = std::isfinite(start[0]) && std::isfinite(start[1]) && (!start_y || std::isfinite(*start_y));
+  const bool goal_ok = goal[0] >= 0 && goal[0] < side_m && goal[1] >= 0 && goal[1] < side_m;  // false for NaN
+  return !start_ok || !goal_ok;
 }
 
 uint32_t island_of(const NavQuery& q, uint32_t poly) { return poly < q.island.size() ? q.island[poly] : 0; }
@@ -136,6 +144,10 @@ WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayReque
   if (request.tick != ws.budget_tick) {
     ws.budget_tick = request.tick;
     ws.spent = 0;
+  }
+  if (unplaceable(q, start, start_y, request.goal)) {
+    ws.jobs.remove_key(request.key);
+    return WayResult::NoWay;
   }
   if (const auto queued = ws.jobs.find(request.key, request.goal)) {
     ws.jobs[*queued].stamp = request.tick;
