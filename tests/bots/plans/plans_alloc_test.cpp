@@ -12,6 +12,12 @@
 #include "bots/plans/split_lists.h"
 #include "bots/plans/team_lists.h"
 #include "bots/plans/transport.h"
+#include "bots/plans/view_lists.h"
+#include "game/players/player_rules.h"
+#include "game/round_start.h"
+#include "game/tick/tick.h"
+#include "sim/sim.h"
+#include "support/bot_demo.h"
 #include "support/counting_new.h"
 
 namespace {
@@ -124,6 +130,45 @@ TEST(PlansAllocations, TheMemberTicksSelectionsIntoKeptListsAllocateNothing) {
     bots::mark_known(mates, vehicles);
   };
   work();
+  EXPECT_EQ(counting_new::allocations_of(work), 0u);
+}
+
+TEST(PlansAllocations, TheSelectionsOverTheBotsViewsIntoKeptListsAllocateNothing) {
+  sim::Sim game = sim::Sim::create(bot_demo::level(), 1.0 / 30);
+  game.round_running = true;
+  sim::start_round(game);
+  const sim::PlayerRow one = players::join(game, sim::Side::One), two = players::join(game, sim::Side::Two);
+  for (int i = 0; i < 300 && !(game.players[one].soldier && game.players[two].soldier); ++i) sim::tick(game);
+  ASSERT_TRUE(game.players[one].soldier && game.players[two].soldier);
+  const Vec3 at = game.control_objects[*game.players[one].soldier].mover.body.position;
+  const sim::BotView view{.player = one, .team = sim::Side::One, .soldier = game.players[one].soldier,
+                          .position = at, .eye = at + Vec3{0, 0.6f, 0}, .sim = &game, .time = game.time};
+  std::vector<bot_api::SoldierView> objects;
+  std::vector<bot_api::FlagView> flag_list;
+  std::vector<VehicleRecord> records;
+  std::vector<Vec3> points;
+  std::vector<uint64_t> ids;
+  std::vector<bots::Candidate> candidates;
+  std::vector<const sim::PlayerView*> own;
+  const std::map<uint64_t, uint64_t> kits = {{0, 3}, {1, 3}};
+  const std::map<uint64_t, uint8_t> roles = {{3, bots::MEDIC_ROLE}};
+  const std::set<uint64_t> retasked;
+  const std::vector<uint64_t> seats = {0, 4, 0, 9};
+  const auto work = [&] {
+    const std::vector<sim::PlayerView>& players = bot_api::player_views(view);
+    bot_api::soldier_views(view, 0, game.control_objects.size(), objects);
+    bot_api::flag_views(view, flag_list);
+    bots::collect_views(view, objects, records);
+    bots::contested_own_flags(view, flag_list, points);
+    bots::visible_enemies(view, players, points);
+    bots::occupants(seats, ids);
+    bots::answer_candidates({.players = players, .kits = kits, .kit_roles = roles, .retasked = retasked,
+                             .mate = at, .enemies = points, .self = std::pair<uint64_t, Vec3>{one.value, at}},
+                            candidates);
+    bots::own_side_views(view, players, own);
+  };
+  work();
+  EXPECT_FALSE(records.empty());
   EXPECT_EQ(counting_new::allocations_of(work), 0u);
 }
 
