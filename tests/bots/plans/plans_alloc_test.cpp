@@ -1,6 +1,7 @@
 // Team think runs the plans every few seconds and must allocate nothing after its first think: with the lists it
 // keeps, a second split's selections and orders, the transport choice of every branch, the trip watch, the flag
-// goals and the member tick's selections allocate nothing. This program counts the allocations.
+// goals, the member tick's selections and the position search allocate nothing. This program counts the
+// allocations.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+#include "bots/api/probes.h"
+#include "bots/plans/cover_search.h"
 #include "bots/plans/flags.h"
 #include "bots/plans/split_lists.h"
 #include "bots/plans/team_lists.h"
@@ -18,6 +21,7 @@
 #include "game/tick/tick.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
+#include "search_oracle.h"
 #include "support/counting_new.h"
 
 namespace {
@@ -170,6 +174,35 @@ TEST(PlansAllocations, TheSelectionsOverTheBotsViewsIntoKeptListsAllocateNothing
   work();
   EXPECT_FALSE(records.empty());
   EXPECT_EQ(counting_new::allocations_of(work), 0u);
+}
+
+TEST(PlansAllocations, APositionSearchWithItsKeptScratchAllocatesNothing) {
+  // On the demo level's own sight and segment tests and terrain (the segment test once made a list each call),
+  // with table cover and graph points in the lists, and without a graph.
+  const sim::Level& level = bot_demo::level();
+  const tactics::LevelSearch world(level);
+  const auto at = [&](float x, float z) { return Vec3{x, bot_api::ground_height(level, x, z).value_or(0) + 1, z}; };
+  search_oracle::TableGraph graph;
+  for (int i = 0; i < 40; ++i) graph.nodes.push_back({830.0f + i * 0.5f, 20, 590});
+  graph.covers = {cover::CoverPoint{.pos = {840, 20, 603}, .low = 0xff}};
+  const cover::CoverPoints points;
+  const std::vector<Vec3> claims = {at(842, 590)}, mates = {at(838, 588)};
+  const tactics::TpsRequest request{.claims = claims, .mates = mates, .has_goal = true, .goal = at(900, 560),
+                                    .threat = at(840, 640), .use_cover = true, .straight_way = true};
+  const std::vector<tactics::TpsQuery> queries = {tactics::FIRING_ADVANCE, tactics::CORNER, tactics::COVER_MATE};
+  tactics::SearchScratch scratch;
+  uint32_t rays = 0;
+  const auto search = [&] {
+    const body::PathGraph* with = &graph;
+    for (const body::PathGraph* g : {with, static_cast<const body::PathGraph*>(nullptr)}) {
+      const auto choice = tactics::cover_positions(world, tactics::Seeker{.position = at(840, 591)}, g, &points,
+                                                   queries, request, scratch);
+      rays += choice ? choice->rays : 1;
+    }
+  };
+  search();
+  EXPECT_EQ(counting_new::allocations_of(search), 0u);
+  EXPECT_GT(rays, 0u);
 }
 
 }  // namespace
