@@ -130,6 +130,7 @@ TEST(CoverSearch, CoverOutsideTheThreatsSectorOrTooHighIsDroppedBeforeAnyRay) {
       {"high cover too, without SeesStanding", cover_at(0, -5, 0b100, 0b100), CORNER, THREAT, true},
       {"sector -4 is sector 4", cover_at(3, 0.0f, 0b10000, 0), FIRING, {-30, 11, -0.0f}, true},
       {"sector 4 only at 4", cover_at(3, 0.0f, 0b1000, 0), FIRING, {-30, 11, -0.0f}, false},
+      {"a sector that is not a number: Sector", cover_at(NaN, -5, 0xff, 0), FIRING, THREAT, false},
   };
   for (const Case& c : cases) {
     TableGraph graph;
@@ -138,7 +139,7 @@ TEST(CoverSearch, CoverOutsideTheThreatsSectorOrTooHighIsDroppedBeforeAnyRay) {
     world.sight_always = false;
     EXPECT_FALSE(search(world, std::vector{c.query}, {.threat = c.threat, .use_cover = true}, &graph)) << c.what;
     const bool tested = std::any_of(world.sights.begin(), world.sights.end(), [&](const auto& ray) {
-      return ray.to.x == c.cover.pos[0] && ray.to.z == c.cover.pos[2];
+      return (ray.to.x == c.cover.pos[0] || std::isnan(ray.to.x)) && ray.to.z == c.cover.pos[2];
     });
     EXPECT_EQ(tested, c.tested) << c.what;
     if (c.tested) {

@@ -131,8 +131,9 @@ class TableGraph final : public body::PathGraph {
   void cover_near(const cover::CoverPoints&, body::WorldPoint p, float radius, uint64_t count,
                   std::vector<cover::CoverPoint>& out) const override {
     out.clear();
+    // A point that is not a number is handed out too, as a broken cover file could hold one.
     for (const cover::CoverPoint& c : covers)
-      if (out.size() < count && std::hypot(c.pos[0] - p[0], c.pos[2] - p[2]) <= radius) out.push_back(c);
+      if (out.size() < count && !(std::hypot(c.pos[0] - p[0], c.pos[2] - p[2]) > radius)) out.push_back(c);
   }
   bool link_between(body::WorldPoint, body::WorldPoint) const override { return false; }
   body::WayResult find_path_from_point(body::WayWorkspace&, const body::WayRequest&, body::WorldPoint,
