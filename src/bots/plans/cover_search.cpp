@@ -59,7 +59,7 @@ bool is_filter(MoveConditionTag tag) {
 }
 
 // Everything one call works from.
-struct Call {
+struct Search {
   const SearchWorld& world;
   const Seeker& seeker;
   const TpsRequest& request;
@@ -73,11 +73,11 @@ struct Call {
 };
 
 // (|B - goal| - |S - goal|) / |B - S| within [-1, 1]; the caller sees to |B - S| >= 0.1.
-float toward(const Call& c, Vec3 spot, float d) {
+float toward(const Search& c, Vec3 spot, float d) {
   return std::clamp((c.goal_distance - ground(spot, c.request.goal)) / d, -1.0f, 1.0f);
 }
 
-bool filter_passes(const Call& c, const MoveConditions& f, Vec3 s) {
+bool filter_passes(const Search& c, const MoveConditions& f, Vec3 s) {
   const Vec3 b = c.bot(), t = c.threat();
   switch (f.tag) {
     case MoveConditionTag::ReachBefore: return ground(t, s) > ground(b, s);
@@ -112,7 +112,7 @@ bool filter_passes(const Call& c, const MoveConditions& f, Vec3 s) {
   return true;
 }
 
-float score_of(const Call& c, const TpsQuery& q, const TpsCandidate& candidate) {
+float score_of(const Search& c, const TpsQuery& q, const TpsCandidate& candidate) {
   const float d = ground(c.bot(), candidate.spot);
   const float nearness = 1.0f - std::min(d, NEARNESS_M) / NEARNESS_M;
   float sum = 0, weights = 0;
@@ -143,7 +143,7 @@ void sort_candidates(std::vector<TpsCandidate>& list) {
 }
 
 // One condition on a sorted candidate; counts the rays it spends.
-bool condition_passes(Call& c, const MoveConditions& cond, Vec3 s) {
+bool condition_passes(Search& c, const MoveConditions& cond, Vec3 s) {
   const Vec3 t = c.threat(), b = c.bot();
   const Vec3 seen{t.x, t.y + THREAT_SEEN_M, t.z};
   switch (cond.tag) {
@@ -194,7 +194,7 @@ std::optional<uint32_t> threat_sector(Vec3 spot, Vec3 threat) {
   return static_cast<uint32_t>(((k % 8) + 8) % 8);
 }
 
-void gather(const Call& c, const body::PathGraph* graph, const cover::CoverPoints* points, const TpsQuery& q,
+void gather(const Search& c, const body::PathGraph* graph, const cover::CoverPoints* points, const TpsQuery& q,
             SearchScratch& scratch) {
   std::vector<TpsCandidate>& list = scratch.candidates;
   list.clear();
@@ -224,13 +224,13 @@ void gather(const Call& c, const body::PathGraph* graph, const cover::CoverPoint
   }
 }
 
-void trace_spot(const Call& c, const TpsQuery& q, Vec3 s, std::string_view tail) {
+void trace_spot(const Search& c, const TpsQuery& q, Vec3 s, std::string_view tail) {
   fmt::print(stderr, "tps p={} t={:.1f} {} ({:.1f},{:.1f},{:.1f}) {}\n", c.seeker.player, c.seeker.time, q.label,
              s.x, s.y, s.z, tail);
 }
 
 // The candidates of one query that survive the sector test and the filters, scored, in place.
-void sift(const Call& c, const TpsQuery& q, std::vector<TpsCandidate>& list) {
+void sift(const Search& c, const TpsQuery& q, std::vector<TpsCandidate>& list) {
   const bool wall_matters = has_tag(q.conditions, MoveConditionTag::SeesStanding);
   size_t kept = 0;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -309,7 +309,7 @@ uint32_t ray_cost(MoveConditionTag tag) {
 std::optional<TpsChoice> cover_positions(const SearchWorld& world, const Seeker& seeker, const body::PathGraph* graph,
                                          const cover::CoverPoints* cover_points, std::span<const TpsQuery> queries,
                                          const TpsRequest& request, SearchScratch& scratch) {
-  Call c{.world = world, .seeker = seeker, .request = request, .trace = traced(seeker.player)};
+  Search c{.world = world, .seeker = seeker, .request = request, .trace = traced(seeker.player)};
   const auto none = [&]() -> std::optional<TpsChoice> {
     if (c.trace) fmt::print(stderr, "tps p={} t={:.1f} end none rays {}\n", seeker.player, seeker.time, c.rays);
     return std::nullopt;

@@ -36,8 +36,8 @@ tps p=7 t=12.5 firing (-1.0,11.0,-3.9) out by Unclaimed
 tps p=7 t=12.5 firing (-3.1,11.0,-2.6) out by Unclaimed
 tps p=7 t=12.5 firing (-4.0,11.0,-0.3) out by Unclaimed
 tps p=7 t=12.5 firing (1.0,11.0,-1.0) mesh score 0.95 out by SeesStanding
-tps p=7 t=12.5 firing (-3.4,11.0,2.1) ring score 0.87 chosen
-tps p=7 t=12.5 end ring rays 4
+tps p=7 t=12.5 firing (2.0,11.0,1.0) mesh score 0.93 chosen
+tps p=7 t=12.5 end mesh rays 4
 tps p=8 t=3.0 firing-advance (-1.5,11.0,-5.8) out by MinDirectness(0.3)
 tps p=8 t=3.0 firing-advance (-10.7,11.0,-9.0) out by MinDirectness(0.3)
 tps p=8 t=3.0 firing-advance (-10.0,11.0,-0.7) out by MinDirectness(0.3)
@@ -79,13 +79,14 @@ TEST(TpsTrace, TheSearchesPrintTheLinesOfTheBotsTheSwitchNames) {
   ::testing::internal::CaptureStderr();
 
   // A low wall across the threat's line hides a crouching eye and not a standing one; a post in front of the
-  // nearest graph point hides it standing too.
+  // nearest graph point hides it standing too, and the next graph point is chosen. (No ring point is tested: the
+  // order of ring points at one distance depends on the last bits of sines and cosines.)
   Oracle low_wall;
   low_wall.walls = {Box{{-50, 0, 20}, {50, 11.4f, 21}}, Box{{0.9f, 0, 0}, {1.6f, 20, 0.5f}}};
   TableGraph spots;
   spots.covers = {cover::CoverPoint{.pos = {0, 10, -3}, .low = 0b010},
                   cover::CoverPoint{.pos = {1, 10, -3}, .low = 0b100, .high = 0b100}};
-  spots.nodes = {{-2, 10, -2}, {1, 10, -1}};
+  spots.nodes = {{-2, 10, -2}, {1, 10, -1}, {2, 10, 1}};
   const std::vector<Vec3> claims = {{-2, 11, -2}};
   const auto chosen = cover_positions(low_wall, Seeker{.player = 7, .time = 12.5, .position = {0, 11, 0}}, &spots,
                                       &points, std::vector{with_radius(FIRING, 4)},
