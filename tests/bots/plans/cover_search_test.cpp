@@ -164,6 +164,22 @@ TEST(CoverSearch, CandidatesAreTestedByScoreThenXThenZ) {
   EXPECT_NEAR(ground(world.sights[expected.size()].to, BOT), 6.0f, 1e-4f) << "then the ring's 6 m points";
 }
 
+TEST(CoverSearch, CandidatesEqualInScoreXAndZKeepTheirGatheringOrder) {
+  // Two cover points at one spot, told apart by their polygons: the first handed out is tested first.
+  Oracle world;
+  world.walls = {Box{{-50, 0, 20}, {50, 11.4f, 21}}};
+  for (const uint32_t first : {3u, 4u}) {
+    TableGraph graph;
+    cover::CoverPoint a = cover_at(2, -3, 0b100, 0), b = a;
+    a.poly = first;
+    b.poly = 7 - first;
+    graph.covers = {a, b};
+    const auto choice = search(world, std::vector{FIRING}, {.threat = THREAT, .use_cover = true}, &graph);
+    ASSERT_TRUE(choice && choice->cover);
+    EXPECT_EQ(choice->cover->poly, first);
+  }
+}
+
 TEST(CoverSearch, TheStraightWayIsTestedFirstAndCountsOneRay) {
   Oracle blocked;
   blocked.segment_always = true;
