@@ -13,6 +13,7 @@
 #include "bots/api/probes.h"
 #include "bots/body/world.h"
 #include "bots/plans/cover_search.h"
+#include "nav/cover/cover.h"
 #include "bots/plans/split_lists.h"
 #include "bots/plans/transport.h"
 #include "gamemaker/demo_level.h"
@@ -143,10 +144,11 @@ void BM_CoverPositions(benchmark::State& state) {
   const tactics::Seeker bot{.position = at(x, z - 9)};
   const tactics::TpsRequest request{.threat = at(x, z + 40), .use_cover = state.range(0) == 0};
   const std::vector<tactics::TpsQuery> queries = {tactics::FIRING, tactics::CORNER};
+  const std::shared_ptr<const cover::CoverPoints> cover = cover::world_cover(level);
   tactics::SearchScratch scratch;
   uint64_t rays = 0;
   for (auto _ : state) {
-    const auto choice = tactics::cover_positions(probes, bot, graph, world->cover.get(), queries, request, scratch);
+    const auto choice = tactics::cover_positions(probes, bot, graph, cover.get(), queries, request, scratch);
     rays += choice ? choice->rays : 0;
     benchmark::DoNotOptimize(choice);
   }

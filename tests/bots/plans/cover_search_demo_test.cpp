@@ -11,6 +11,7 @@
 #include "bots/body/world.h"
 #include "bots/plans/cover_search.h"
 #include "gamemaker/level_house.h"
+#include "nav/cover/cover.h"
 #include "game/players/player_rules.h"
 #include "game/round_start.h"
 #include "game/tick/tick.h"
@@ -25,6 +26,7 @@ struct Demo {
   const sim::Level& level = bot_demo::level();
   std::shared_ptr<body::BodyWorld> world = body::new_world(level);
   const body::PathGraph* graph = query::world_query(world->graph, level);
+  std::shared_ptr<const cover::CoverPoints> cover = cover::world_cover(level);  // forced with the graph
 
   Vec3 at(float x, float z) const { return {x, bot_api::ground_height(level, x, z).value_or(0) + 1, z}; }
 };
@@ -39,12 +41,12 @@ constexpr float HOUSE_X = gamemaker::DEMO_COTTAGE.x_m, HOUSE_Z = gamemaker::DEMO
 TEST(CoverSearchDemo, AFiringSearchSouthOfTheCottageFindsItsFloorUnderTheWindowHiddenFromTheNorth) {
   const Demo& d = demo();
   ASSERT_TRUE(d.graph);
-  ASSERT_TRUE(d.world->cover);
+  ASSERT_TRUE(d.cover);
   const Vec3 bot = d.at(HOUSE_X, HOUSE_Z - 9), threat = d.at(HOUSE_X, HOUSE_Z + 40);
   const LevelSearch level(d.level);
   SearchScratch scratch;
   const TpsRequest request{.threat = threat, .use_cover = true};
-  const auto choice = cover_positions(level, Seeker{.position = bot}, d.graph, d.world->cover.get(),
+  const auto choice = cover_positions(level, Seeker{.position = bot}, d.graph, d.cover.get(),
                                       std::vector{FIRING}, request, scratch);
   ASSERT_TRUE(choice);
   EXPECT_TRUE(choice->source == Source::Cover || choice->source == Source::Mesh) << name(choice->source);
@@ -56,7 +58,7 @@ TEST(CoverSearchDemo, AFiringSearchSouthOfTheCottageFindsItsFloorUnderTheWindowH
 
   // The same again, and the same through the bot's view of a round on the level.
   SearchScratch again;
-  EXPECT_EQ(cover_positions(level, Seeker{.position = bot}, d.graph, d.world->cover.get(), std::vector{FIRING},
+  EXPECT_EQ(cover_positions(level, Seeker{.position = bot}, d.graph, d.cover.get(), std::vector{FIRING},
                             request, again),
             choice);
   sim::Sim round = sim::Sim::create(d.level, 1.0 / 30);
@@ -82,8 +84,8 @@ TEST(CoverSearchDemo, TheGraphsFillFormsGiveWhatItsListFormsGive) {
     const body::WorldPoint around{p.x, p.y - 1, p.z};
     d.graph->nearby_on_island(around, radius, SOURCE_MOST, nodes);
     EXPECT_EQ(nodes, d.graph->nearby_on_island(around, radius, SOURCE_MOST)) << x << " " << z;
-    d.graph->cover_near(*d.world->cover, around, radius, SOURCE_MOST, covers);
-    EXPECT_EQ(covers, d.graph->cover_near(*d.world->cover, around, radius, SOURCE_MOST)) << x << " " << z;
+    d.graph->cover_near(*d.cover, around, radius, SOURCE_MOST, covers);
+    EXPECT_EQ(covers, d.graph->cover_near(*d.cover, around, radius, SOURCE_MOST)) << x << " " << z;
     EXPECT_LE(nodes.size(), SOURCE_MOST);
   }
 }
