@@ -77,6 +77,20 @@ float angle_deg(Vec3 a, Vec3 b) {
 
 }  // namespace
 
+float weave(double t) {
+  const double n = std::floor(t / 2.5);
+  return std::fmod(n, 2.0) == 0 ? 0.45f : -0.45f;
+}
+
+bool climb_limit(Vec3& direction, float speed) {
+  if (!(direction.y > 0)) return false;
+  const float h = hlen(direction.x, direction.z);
+  const float limit = clampf(speed - 65.0f, 0.0f, 60.0f);
+  if (!(deg(std::atan2(direction.y, h)) > limit)) return false;
+  direction.y = std::tan(rad(limit)) * std::max(h, 0.001f);
+  return true;
+}
+
 bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const sim::SeatView& seat,
               std::span<const sim::PlayerView> players, life::RandomStream& random, const AirOrders& orders,
               uint64_t player, std::vector<sim::ControlInput>& out) {
@@ -217,8 +231,7 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
     if (orders.has_home && hd > 400.0f) {
       name = "run";
       const Vec3 h{hx / hd, 0, hz / hd};
-      const int64_t n = static_cast<int64_t>(std::floor(t / 2.5));
-      const float w = n % 2 == 0 ? 0.45f : -0.45f;
+      const float w = weave(t);
       D = Vec3{h.x + w * h.z, -0.06f, h.z - w * h.x};
     } else {
       name = "break";
@@ -310,16 +323,9 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
   }
   // 12. Climb limit.
   {
-    const float h = hlen(D.x, D.z);
     bool changed = !(std::isfinite(D.x) && std::isfinite(D.y) && std::isfinite(D.z));
     if (changed) D = F;
-    if (D.y > 0) {
-      const float limit = clampf(speed - 65.0f, 0.0f, 60.0f);
-      if (deg(std::atan2(D.y, h)) > limit) {
-        D.y = std::tan(rad(limit)) * std::max(h, 0.001f);
-        changed = true;
-      }
-    }
+    if (climb_limit(D, speed)) changed = true;
     if (changed) {
       W = Vec3{};
       throttle = 1.0f;

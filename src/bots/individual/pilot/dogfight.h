@@ -89,6 +89,12 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
               std::span<const sim::PlayerView> players, life::RandomStream& random, const AirOrders& orders,
               uint64_t player, std::vector<sim::ControlInput>& out);
 
+// The "run" weave: 0.45 to one side while floor(t / 2.5) is even, to the other while it is odd.
+float weave(double t);
+// Limits the climb of a wanted direction to clamp(speed - 65, 0, 60) degrees;
+// true when it changed the direction.
+bool climb_limit(sim::Vec3& direction, float speed);
+
 void track_rates(Dogfight& fight, const std::array<sim::Vec3, 3>& axes, double t);
 
 struct Stick {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -81,15 +82,25 @@ class PilotController : public sim::BotController {
   Flown& flown_;
 };
 
+// The first bot of side 1 flies with `main`, every other bot with its own record in `rest`.
 class PilotFactory : public sim::ControllerFactory {
  public:
-  explicit PilotFactory(Flown& flown) : flown_(flown) {}
-  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override {
-    return std::make_unique<PilotController>(flown_);
+  PilotFactory(Flown& main, std::map<uint64_t, Flown>& rest, std::optional<sim::PlayerRow>& main_row)
+      : main_(main), rest_(rest), main_row_(main_row) {}
+  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow row) override {
+    if (main_row_ && *main_row_ == row) return std::make_unique<PilotController>(main_);
+    return std::make_unique<PilotController>(rest_[row.value]);
   }
 
  private:
-  Flown& flown_;
+  Flown& main_;
+  std::map<uint64_t, Flown>& rest_;
+  std::optional<sim::PlayerRow>& main_row_;
+};
+
+struct Craft {
+  sim::PlayerRow player;
+  sim::ObjectRow vehicle;
 };
 
 // A rotation whose nose points along yaw (degrees from +z toward +x), pitched up by `pitch` and banked by `roll`.
@@ -112,25 +123,33 @@ class PilotSim {
   PilotSim() : sim(sim::Sim::create(bot_demo::level(), 1.0 / 30)) {
     sim.round_running = true;
     sim::start_round(sim);
-    sim.factories.emplace(sim::Side::One, std::make_unique<PilotFactory>(flown));
-    sim.factories.emplace(sim::Side::Two, std::make_unique<PilotFactory>(other));
+    sim.factories.emplace(sim::Side::One, std::make_unique<PilotFactory>(flown, rest, main_row));
+    sim.factories.emplace(sim::Side::Two, std::make_unique<PilotFactory>(flown, rest, main_row));
   }
 
-  // A bot of `team` seated as pilot of a `name` made at `at`; false when the game would not have it.
-  bool board(std::string_view name, Vec3 at, float yaw = 0, sim::Side team = sim::Side::One) {
+  // A bot of `team` seated as pilot of a `name` made at `at`; none when the game would not have it.
+  std::optional<Craft> add(std::string_view name, Vec3 at, float yaw, sim::Side team) {
     const sim::PlayerRow p = players::add_player(sim, team, true);
+    if (team == sim::Side::One && !main_row) main_row = p;
     for (int i = 0; i < 600 && !sim.players[p].soldier; ++i) sim::tick(sim);
-    if (!sim.players[p].soldier) return false;
+    if (!sim.players[p].soldier) return std::nullopt;
     const auto made = create::create_object(sim, name, at, attitude(yaw));
     const sim::ObjectRow* row = made ? std::get_if<sim::ObjectRow>(&*made) : nullptr;
-    if (!row) return false;
+    if (!row) return std::nullopt;
     entry::enter_seat(sim, *sim.players[p].soldier, *row, 0);
+    return Craft{.player = p, .vehicle = *row};
+  }
+
+  // The first bot of side 1, or the enemy of side 2.
+  bool board(std::string_view name, Vec3 at, float yaw = 0, sim::Side team = sim::Side::One) {
+    const std::optional<Craft> c = add(name, at, yaw, team);
+    if (!c) return false;
     if (team == sim::Side::One) {
-      bot = p;
-      vehicle = *row;
+      bot = c->player;
+      vehicle = c->vehicle;
     } else {
-      enemy = p;
-      enemy_vehicle = *row;
+      enemy = c->player;
+      enemy_vehicle = c->vehicle;
     }
     return true;
   }
@@ -168,7 +187,8 @@ class PilotSim {
   }
 
   Flown flown;
-  Flown other;
+  std::map<uint64_t, Flown> rest;
+  std::optional<sim::PlayerRow> main_row;
   sim::Sim sim;
   sim::PlayerRow bot;
   sim::ObjectRow vehicle;
