@@ -38,6 +38,7 @@ struct Flown {
   life::RandomStream random{.state = 0x5eed};
   pilot::Combat combat;
   std::function<void(Flown&, const sim::BotView&)> before;  // the moves step's part: orders and flags
+  std::function<void(Flown&)> after;                        // right after the body, before the recording
   std::vector<sim::ControlInput> inputs;
   std::optional<sim::SeatView> seat;
   double time = 0;
@@ -70,6 +71,7 @@ class PilotController : public sim::BotController {
         pilot::fly_airship(flown_.state, view, *view.seat, out, flown_.random, me);
         break;
     }
+    if (flown_.after) flown_.after(flown_);
     flown_.inputs = out;
     flown_.seat = *view.seat;
     flown_.time = view.time;
