@@ -39,9 +39,8 @@ void update_tracks(Dogfight& fight, const sim::BotView& view, const sim::SeatVie
       }
       continue;
     }
-    const std::optional<bot_api::SoldierView> sv = bot_api::soldier_view(view, p.vehicle);
-    if (!sv) continue;
-    const craft::VehicleKind k = sv->kind;
+    if (!bot_api::soldier_view(view, p.vehicle, fight.scratch)) continue;
+    const craft::VehicleKind k = fight.scratch.kind;
     if (k != craft::VehicleKind::Plane && k != craft::VehicleKind::Helicopter && k != craft::VehicleKind::Airship) {
       continue;
     }
@@ -308,8 +307,8 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
       if (d < 480.0f && gun && ready && rad(angle_deg(Ap, F)) < cone) fire = !friend_in_line;
       const sim::PartView* alt_gun = first_usable(seat, IN_ALT_FIRE);
       if (alt_gun) {
-        const std::optional<bot_api::SoldierView> tv = bot_api::soldier_view(view, target->vehicle);
-        const bool big = tv && (tv->size >= 12.0f || len(Vq) < 35.0f);
+        const bool seen = bot_api::soldier_view(view, target->vehicle, fight.scratch);
+        const bool big = seen && (fight.scratch.size >= 12.0f || len(Vq) < 35.0f);
         if (target->slow || big || rr < -120.0f) {
           const InterceptSolution s = intercept(P, V, Q, Vq, alt_gun->velocity * 0.5f, 0.0f);
           if (s.found) {

@@ -59,6 +59,7 @@ struct Dogfight {
   double extend_until = 0;
   double trace_last = -1.0e300;
   bool blocked = false;
+  bot_api::SoldierView scratch;  // room for the views asked of other vehicles, so that a fight allocates nothing
 };
 
 struct AirLock {

@@ -66,6 +66,13 @@ float half_span(const sim::BotView& view, const sim::SeatView& seat) {
   return std::isfinite(s) ? std::max(s, 6.0f) : 6.0f;
 }
 
+void keep_room(PilotState& state) {
+  if (state.flags.capacity() == 0) state.flags.reserve(32);
+  if (state.candidates.capacity() == 0) state.candidates.reserve(64);
+  if (state.objects.capacity() == 0) state.objects.reserve(64);
+  if (state.dogfight.tracks.capacity() == 0) state.dogfight.tracks.reserve(16);
+}
+
 void push(std::vector<sim::ControlInput>& out, uint64_t input, float value) {
   out.push_back(sim::ControlInput{.input = input, .value = finite_or_zero(value)});
 }

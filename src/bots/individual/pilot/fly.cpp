@@ -190,6 +190,7 @@ bool fly(PilotState& state, const sim::BotView& view, const sim::SeatView& seat,
          const body::BodyWorld& world, uint64_t player) {
   const PilotContext c{.view = view, .seat = seat, .players = players, .random = random, .combat = combat,
                        .player = player};
+  keep_room(state);
   state.trace_due = air_trace() && view.time >= state.next_trace;
   struct Due {  // the periodic lines of this tick printed, the next ones a second later
     PilotState& s;

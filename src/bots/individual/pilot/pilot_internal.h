@@ -48,6 +48,9 @@ float free_distance(const sim::BotView& view, Vec3 a, Vec3 b);
 // max(0.6 × the vehicle's size, 6); 6 without a view of it.
 float half_span(const sim::BotView& view, const sim::SeatView& seat);
 
+// Gives the state's kept lists their room on a body's first call, so that later ticks do not grow them.
+void keep_room(PilotState& state);
+
 void push(std::vector<sim::ControlInput>& out, uint64_t input, float value);
 void drop(std::vector<sim::ControlInput>& out, uint64_t input);
 // The last value of the input in the list, 0 without one.

@@ -42,6 +42,7 @@ void fly_helicopter(PilotState& state, const sim::BotView& view, const sim::Seat
                     std::vector<sim::ControlInput>& out, std::span<const sim::PlayerView> players,
                     life::RandomStream& random, Combat& combat, uint64_t) {
   const double now = view.time;
+  keep_room(state);
   const FlightState f = flight_state(state, view, seat);
   const Vec3 p = f.position;
   const Goal g = fixed_or_patrol(state, view, random, p, f.forward);
@@ -118,6 +119,7 @@ void fly_helicopter(PilotState& state, const sim::BotView& view, const sim::Seat
 void fly_airship(PilotState& state, const sim::BotView& view, const sim::SeatView& seat,
                  std::vector<sim::ControlInput>& out, life::RandomStream& random, uint64_t) {
   const double now = view.time;
+  keep_room(state);
   const Vec3 p = seat.position;
   const Vec3 v = seat.velocity;
   const Vec3 fwd{seat.rotation[6], seat.rotation[7], seat.rotation[8]};
