@@ -135,6 +135,40 @@ constexpr std::string_view VTOL_OBJECTS =
     "ObjectTemplate.create EntryPoint Harrier_Entry\r\n"
     "ObjectTemplate.setEntryRadius 3\r\n";
 
+constexpr std::string_view BOMBER_OBJECTS =
+    "rem *** Stuka_Bomber: the dive bomber for one, its bombs dropped on the alternate trigger ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Stuka_Bomber\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Body\r\n"
+    "ObjectTemplate.addTemplate Stuka_Cockpit\r\n"
+    "ObjectTemplate.setPosition 0/1.2/0\r\n"
+    "ObjectTemplate.addTemplate Stuka_Entry\r\n"
+    "ObjectTemplate.setPosition -1/1/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_LeftWing\r\n"
+    "ObjectTemplate.setPosition -2.5/0.5/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_RightWing\r\n"
+    "ObjectTemplate.setPosition 2.5/0.5/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/2.5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_TailGear\r\n"
+    "ObjectTemplate.setPosition 0/0/-4\r\n"
+    "ObjectTemplate.addTemplate Stuka_BombRack\r\n"
+    "ObjectTemplate.setPosition 0/-0.6/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation 0/3.5/0\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 180\r\n"
+    "ObjectTemplate.maxhitpoints 180\r\n"
+    "ObjectTemplate.create FireArms Stuka_BombRack\r\n"
+    "ObjectTemplate.setInputFire c_PIAltFire\r\n"
+    "ObjectTemplate.setProjectileTemplate Stuka_Bomb\r\n"
+    "ObjectTemplate.magSize 4\r\n"
+    "ObjectTemplate.numOfMag 1\r\n"
+    "ObjectTemplate.roundOfFire 60\r\n"
+    "ObjectTemplate.velocity 0\r\n"
+    "ObjectTemplate.create Projectile Stuka_Bomb\r\n"
+    "ObjectTemplate.setMinDamage 250\r\n";
+
 std::string island_point(std::string_view level, const DemoTerrain& terrain) {
   return fmt::format(
       "rem *** the island's control point: nobody's at the start, taken by either side ***\r\n"
@@ -193,6 +227,7 @@ void add_demo_transports(ModLayout& mod) {
   objects.push_back(text_file("objects/vehicles/Air/Sikorsky_H5/Objects.con", HELICOPTER_OBJECTS));
   objects.push_back(text_file("objects/vehicles/Air/Stuka/Objects.con", PLANE_OBJECTS));
   objects.push_back(text_file("objects/vehicles/Air/Harrier/Objects.con", VTOL_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Stuka_Bomber/Objects.con", BOMBER_OBJECTS));
   sm::StandardMesh mesh{.version = 10, .bounds_min = SIKORSKY_BODY_BOX.min, .bounds_max = SIKORSKY_BODY_BOX.max};
   mesh.collision.push_back(box_mesh(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max));
   mesh.lods.push_back(box_lod(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max, "Vehicles\\Camo"));
