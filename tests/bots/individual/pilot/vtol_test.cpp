@@ -87,3 +87,47 @@ TEST(PilotVtol, AHangingGunshipClosesAt10_2msAndCirclesFrom150m) {
 
 }  // namespace
 }  // namespace pilot_test
+
+namespace pilot_test {
+namespace {
+
+// The way-out planner on the Harrier standing in the open: the first slides head for open sky; a fourth slide is
+// refused, with a wait of 3 s, and the sixth attempt fails.
+TEST(PilotVtol, ThePlannerSlidesThreeTimesThenHoldsAndFailsAtTheSixthAttempt) {
+  PilotSim ps;
+  const float g = ps.ground(X, Z);
+  ASSERT_TRUE(ps.board(gamemaker::DEMO_VTOL_PLANE, {X, g + 1, Z}));
+  ps.place({X, g + 1, Z}, {}, attitude(0));
+  ps.tick();
+  ASSERT_TRUE(ps.flown.seat);
+  const sim::BotView view{.team = sim::Side::One, .sim = &ps.sim, .time = 20};
+  struct Case {
+    uint8_t leg;
+    uint8_t attempts_before;
+    size_t expected;  // the manoeuvre's variant
+    uint8_t next_leg;
+  };
+  const std::vector<Case> cases{
+      {0, 0, 1, 1},  // Out, toward the nearest open sky
+      {2, 3, 1, 3},  // the third slide
+      {3, 3, 4, 0},  // Hold
+      {3, 5, 5, 0},  // Failed
+  };
+  for (const Case& c : cases) {
+    pilot::PilotState state;
+    uint8_t attempts = c.attempts_before;
+    const pilot::Manoeuvre m = pilot::plan_out(state, view, *ps.flown.seat, g + 6, c.leg, attempts);
+    EXPECT_EQ(attempts, c.attempts_before + 1);
+    ASSERT_EQ(m.index(), c.expected) << int(c.leg) << " " << int(c.attempts_before);
+    if (const auto* out = std::get_if<pilot::ManOut>(&m)) {
+      EXPECT_EQ(out->leg, c.next_leg);
+      EXPECT_FALSE(out->until) << "open sky 8 m away in the open";
+    }
+    if (const auto* hold = std::get_if<pilot::ManHold>(&m)) {
+      EXPECT_EQ(hold->until, 23.0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pilot_test
