@@ -169,6 +169,35 @@ constexpr std::string_view BOMBER_OBJECTS =
     "ObjectTemplate.create Projectile Stuka_Bomb\r\n"
     "ObjectTemplate.setMinDamage 250\r\n";
 
+constexpr std::string_view AIRSHIP_OBJECTS =
+    "rem *** Zeppelin: a gasbag taller than any hull, lifted mostly by its engine, pushed by a propeller ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Zeppelin\r\n"
+    "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.hasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.geometry Sikorsky_H5_M\r\n"
+    "ObjectTemplate.setMass 1200\r\n"
+    "ObjectTemplate.addTemplate Harrier_Cockpit\r\n"
+    "ObjectTemplate.setPosition 0/1.2/0.6\r\n"
+    "ObjectTemplate.addTemplate Harrier_Entry\r\n"
+    "ObjectTemplate.setPosition -1.4/0.8/0.6\r\n"
+    "ObjectTemplate.addTemplate Zeppelin_Gasbag\r\n"
+    "ObjectTemplate.setPosition 0/3/0\r\n"
+    "ObjectTemplate.addTemplate Flettner_282_Rotor\r\n"
+    "ObjectTemplate.setPosition 0/2.8/0\r\n"
+    "ObjectTemplate.setRotation 0/-90/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/-2.5\r\n"
+    "ObjectTemplate.setSoldierExitLocation -1.7/0.2/0.6\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 300\r\n"
+    "ObjectTemplate.maxhitpoints 300\r\n"
+    "ObjectTemplate.create FloatingBundle Zeppelin_Gasbag\r\n"
+    "ObjectTemplate.setHullHeight 2000\r\n"
+    "ObjectTemplate.floatMaxLift 20\r\n"
+    "ObjectTemplate.setFloatMinLift 20\r\n";
+
 std::string island_point(std::string_view level, const DemoTerrain& terrain) {
   return fmt::format(
       "rem *** the island's control point: nobody's at the start, taken by either side ***\r\n"
@@ -228,6 +257,7 @@ void add_demo_transports(ModLayout& mod) {
   objects.push_back(text_file("objects/vehicles/Air/Stuka/Objects.con", PLANE_OBJECTS));
   objects.push_back(text_file("objects/vehicles/Air/Harrier/Objects.con", VTOL_OBJECTS));
   objects.push_back(text_file("objects/vehicles/Air/Stuka_Bomber/Objects.con", BOMBER_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Zeppelin/Objects.con", AIRSHIP_OBJECTS));
   sm::StandardMesh mesh{.version = 10, .bounds_min = SIKORSKY_BODY_BOX.min, .bounds_max = SIKORSKY_BODY_BOX.max};
   mesh.collision.push_back(box_mesh(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max));
   mesh.lods.push_back(box_lod(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max, "Vehicles\\Camo"));
