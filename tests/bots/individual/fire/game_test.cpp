@@ -69,6 +69,10 @@ TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
   const auto after = bot_shots(s);
   EXPECT_GT(after.first, before.first) << "side 1's bots fired";
   EXPECT_GT(after.second, before.second) << "side 2's bots fired";
+  // Their fire kills: enemies killed by bots, as the game counts them.
+  uint32_t kills = 0;
+  for (const sim::Player& p : s.players) kills += p.is_bot ? p.kills : 0;
+  EXPECT_GT(kills, 0u);
 }
 
 TEST(FightGame, TwoRunsAreTheSame) {
