@@ -56,8 +56,7 @@ TEST(FireMe, OnlyTheChosenPlayersRecorderWritesTheTickLine) {
   }
 }
 
-TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummary) {
-  switch_on();
+std::string traced_game() {
   testing::internal::CaptureStderr();
   {
     auto game = server::testing::demo_game(8);
@@ -65,7 +64,13 @@ TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummary) {
     game->sim.round_running = true;
     for (int i = 0; i < 20 * 30; ++i) sim::tick(game->sim);
   }
-  const std::string text = testing::internal::GetCapturedStderr();
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummaryTheSameInTwoRuns) {
+  switch_on();
+  const std::string text = traced_game();
+  EXPECT_EQ(traced_game(), text);
   EXPECT_EQ(count_of(text, "firelife "), 8u);
   for (size_t at = text.find("fireme "); at != std::string::npos; at = text.find("fireme ", at + 1)) {
     EXPECT_EQ(text.compare(text.find(" p=", at), 5, " p=7 "), 0) << text.substr(at, 80);
