@@ -64,7 +64,16 @@ std::string traced_game() {
     game->sim.round_running = true;
     for (int i = 0; i < 20 * 30; ++i) sim::tick(game->sim);
   }
-  return testing::internal::GetCapturedStderr();
+  // The trace's lines only (the notice of team play comes once a process).
+  const std::string all = testing::internal::GetCapturedStderr();
+  std::string lines;
+  for (size_t at = 0; at < all.size();) {
+    const size_t nl = all.find('\n', at);
+    const std::string line = all.substr(at, nl == std::string::npos ? std::string::npos : nl + 1 - at);
+    if (line.starts_with("fire")) lines += line;
+    at = nl == std::string::npos ? all.size() : nl + 1;
+  }
+  return lines;
 }
 
 TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummaryTheSameInTwoRuns) {
