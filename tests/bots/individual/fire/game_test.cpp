@@ -50,8 +50,8 @@ std::pair<uint64_t, uint64_t> bot_shots(const sim::Sim& s) {
   return n;
 }
 
-// Until the walking body lands the sides do not meet on their own (side 1 boards the vehicles at its base, side 2
-// walks straight toward the village), so the side-2 bots are brought to base 1 after 40 s, as a walk would.
+// Until the walking body lands the sides do not meet on their own (the stand-in only walks to free seats nearby),
+// so the side-2 bots on foot are brought to base 1 after 40 s, as a walk would.
 void bring_side_two_to_base_one(sim::Sim& s) {
   float z = 150;
   for (sim::Player& p : s.players) {
