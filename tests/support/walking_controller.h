@@ -5,6 +5,8 @@
 // allocates nothing, and it leaves the spawn to the game.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,12 +30,11 @@ struct WalkGoal {
   float radius = 10;
 };
 
-// What the walking bots of a game share: their world, their goals by player row (a side's goal for players
-// without their own) and what the tests watch of every walker after its tick.
+// What the walking bots of a game share: their world, their routes by side (goals in turn: the next once the bot
+// stands within the goal's radius of one) and what the tests watch of every walker after its tick.
 struct WalkPlan {
   std::shared_ptr<body::BodyWorld> world;
-  std::map<uint64_t, WalkGoal> by_player;
-  std::map<sim::Side, WalkGoal> by_side;
+  std::map<sim::Side, std::vector<WalkGoal>> by_side;
   uint8_t team_walk = 0;
   std::map<uint64_t, walker::WalkerState> seen;  // a copy of each walker after its latest tick, when `watch`
   bool watch = false;
@@ -75,10 +76,18 @@ class WalkingController final : public sim::BotController {
   }
 
  private:
-  std::optional<WalkGoal> goal_of(const sim::BotView& view) const {
-    if (auto it = plan_->by_player.find(player_.value); it != plan_->by_player.end()) return it->second;
-    if (auto it = plan_->by_side.find(view.team); it != plan_->by_side.end()) return it->second;
-    return std::nullopt;
+  std::optional<WalkGoal> goal_of(const sim::BotView& view) {
+    const auto it = plan_->by_side.find(view.team);
+    if (it == plan_->by_side.end() || it->second.empty()) return std::nullopt;
+    const std::vector<WalkGoal>& route = it->second;
+    if (leg_ + 1 < route.size()) {
+      const WalkGoal& g = route[leg_];
+      if (std::hypot(view.position.x - g.point.x, view.position.z - g.point.z) < g.radius) {
+        leg_ += 1;
+        walker::reset(walker_);
+      }
+    }
+    return route[std::min(leg_, route.size() - 1)];
   }
 
   std::shared_ptr<WalkPlan> plan_;
@@ -86,6 +95,7 @@ class WalkingController final : public sim::BotController {
   uint64_t rng_ = 0;
   walker::WalkerState walker_;
   bool started_ = false;
+  size_t leg_ = 0;
   std::vector<sim::ControlInput> out_;
   std::vector<bot_api::SoldierView> soldiers_;
 };

@@ -224,7 +224,7 @@ std::optional<GroundPoint> step(WalkerState& walker, const sim::BotView& view, u
   const body::AreaFilter filter = spot_filter(spot);
   const sim::Vec3 f = facing(view);
   GroundPoint dest{};
-  for (int t = 0; t < WAY_TRIES; ++t) {
+  for (int t = 0; t < WAY_TRIES && walker.failed_ways < WAY_TRIES; ++t) {
     if (walker.retry_goal) {
       dest = *walker.retry_goal;
       walker.retry_goal.reset();
@@ -235,12 +235,14 @@ std::optional<GroundPoint> step(WalkerState& walker, const sim::BotView& view, u
     const body::WayResult r = body::walk_way(world, view, dest, filter, walker.avoid_points, far, walker.way);
     if (r == body::WayResult::NoWay) {
       walker.way.clear();
+      walker.failed_ways += 1;
       continue;
     }
     if (r == body::WayResult::Pending) {
       walker.retry_goal = dest;
       return std::nullopt;
     }
+    walker.failed_ways = 0;
     walker.recent_headings.clear();
     if (walker.stuck_point && flat(own, *walker.stuck_point) > HINT_RECORDED_M) {
       body::add_escape_hint(world, *walker.stuck_point, {own.x, own.z});
@@ -248,6 +250,8 @@ std::optional<GroundPoint> step(WalkerState& walker, const sim::BotView& view, u
     walker.stuck_point.reset();
     break;
   }
+  // Five destinations failed (in this step or since the last way): the fallbacks below, and a fresh count.
+  if (walker.failed_ways >= WAY_TRIES) walker.failed_ways = 0;
 
   if (walker.way.empty() && walker.team_walk != 0 && graph != nullptr) {
     std::optional<GroundPoint> answer;

@@ -18,6 +18,7 @@ void reset(WalkerState& walker) {
   walker.spot.reset();
   walker.retry_goal.reset();
   walker.wake_at = 0;
+  walker.failed_ways = 0;
 }
 
 void add_dead_end(WalkerState& walker, GroundPoint p) {

@@ -41,11 +41,14 @@ struct WalkerState {
   std::optional<std::pair<WorldPoint, WorldPoint>> pending_note;  // a failed stretch for the graph's notes
   float progress_best = std::numeric_limits<float>::max();        // nearest the bot came to the point [m]
   uint8_t team_walk = 0;                      // 1 when the bot plays in a side of bots
+  // Destinations that answered NoWay since the last way or fallback, counted across steps: a destination whose
+  // search is queued (Pending) and then fails would otherwise start the five tries afresh every step.
+  uint8_t failed_ways = 0;
 };
 
 // The walker at a bot's first tick: both watches start where the bot stands.
 void start(WalkerState& walker, const sim::BotView& view);
-// The reset of the life and move steps: no way, no destination, no retry and no wake time.
+// The reset of the life and move steps: no way, no destination, no retry, no wake time and no failed tries.
 void reset(WalkerState& walker);
 // Appends a dead end; a list that held more than 15 drops its oldest first.
 void add_dead_end(WalkerState& walker, GroundPoint p);
