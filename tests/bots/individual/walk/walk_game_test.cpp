@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "bots/attach/stand_in.h"
 #include "bots/body/ground_tests.h"
 #include "bots/body/mesh_graph.h"
 #include "game/tick/tick.h"
@@ -37,7 +38,7 @@ WalkGame walk_game(size_t bots, uint8_t team_walk = 0) {
   WalkGame g{server::new_game(bot_demo::level(), bots), std::make_shared<WalkPlan>()};
   g.sim.start_countdown = 0;
   g.sim.round_running = true;
-  g.plan->world = body::new_world(g.sim.level);
+  g.plan->world = bots::shared_world(*g.sim.factories.at(sim::Side::One));  // the world attach_bots built
   g.plan->team_walk = team_walk;
   walk_tests::install_walkers(g.sim, g.plan);
   return g;
