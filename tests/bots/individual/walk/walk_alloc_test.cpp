@@ -38,19 +38,22 @@ TEST(WalkAllocations, SixteenWalkingBotsAllocateNothingOnceWarm) {
     return g;
   });
   plan->team_walk = 1;
-  // Side 1 toward the village, side 2 toward the walking course's west side: long ways, replanned on the way.
-  plan->by_side[sim::Side::One] = {WalkGoal{.point = {1024, 35, 1024}, .radius = 10}};
-  plan->by_side[sim::Side::Two] = {WalkGoal{.point = {888, 20, 702}, .radius = 3}};
+  // Side 1 to the walking course's west side, where it arrives after some 190 s and keeps picking new spots; side 2
+  // toward the village, still on its long way.
+  plan->by_side[sim::Side::One] = {WalkGoal{.point = {888, 20, 702}, .radius = 12}};
+  plan->by_side[sim::Side::Two] = {WalkGoal{.point = {1024, 35, 1024}, .radius = 10}};
   walk_tests::install_walkers(s, plan);
-  for (int t = 0; t < 60 * 30; ++t) sim::tick(s, false);
+  for (int t = 0; t < 200 * 30; ++t) sim::tick(s, false);
   uint64_t total = 0;
-  const uint64_t graph_before = watched->allocations;
-  for (int t = 0; t < 30 * 30; ++t) total += counting_new::allocations_of([&] { sim::tick(s, false); });
+  const uint64_t graph_before = watched->allocations, searches_before = watched->searches;
+  for (int t = 0; t < 60 * 30; ++t) total += counting_new::allocations_of([&] { sim::tick(s, false); });
   const uint64_t graph = watched->allocations - graph_before;
-  std::printf("allocations in 900 ticks of 16 walking bots: %llu, of them %llu inside the mesh graph's operations\n",
-              static_cast<unsigned long long>(total), static_cast<unsigned long long>(graph));
+  std::printf("allocations in 1800 ticks of 16 walking bots: %llu, of them %llu inside the mesh graph's operations "
+              "(%llu way searches)\n",
+              static_cast<unsigned long long>(total), static_cast<unsigned long long>(graph),
+              static_cast<unsigned long long>(watched->searches - searches_before));
   EXPECT_EQ(total - graph, 0u) << "the walkers, their inputs and the rest of the tick";
-  EXPECT_GT(watched->searches, 16u) << "the walkers found their ways through the watched graph";
+  EXPECT_GT(watched->searches, searches_before) << "the counted ticks searched new ways";
 }
 
 }  // namespace
