@@ -16,7 +16,8 @@ inline const uint64_t* allocation_counter = nullptr;
 class WatchedGraph final : public body::PathGraph {
  public:
   explicit WatchedGraph(const body::PathGraph& g) : g_(g) {}
-  mutable uint64_t island_questions = 0;  // island_at and island_at_point
+  mutable uint64_t island_questions = 0;  // island_at
+  mutable uint64_t point_questions = 0;   // island_at_point
   mutable uint64_t searches = 0;          // find_path and find_path_from_point
   mutable uint64_t allocations = 0;       // made inside the operations
 
@@ -62,7 +63,7 @@ class WatchedGraph final : public body::PathGraph {
     return count([&] { return g_.find_path(w, r, s, way); });
   }
   std::optional<uint32_t> island_at_point(body::WorldPoint p) const override {
-    ++island_questions;
+    ++point_questions;
     return count([&] { return g_.island_at_point(p); });
   }
   bool reach_from_point(body::WorldPoint a, body::GroundPoint b) const override {
