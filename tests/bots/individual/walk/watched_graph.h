@@ -20,6 +20,7 @@ class WatchedGraph final : public body::PathGraph {
   mutable uint64_t point_questions = 0;   // island_at_point
   mutable uint64_t searches = 0;          // find_path and find_path_from_point
   mutable uint64_t allocations = 0;       // made inside the operations
+  mutable std::vector<body::GroundPoint> goals;  // of the searches from a point, in order
 
   template <class Op>
   auto count(Op op) const {
@@ -91,7 +92,10 @@ class WatchedGraph final : public body::PathGraph {
   body::WayResult find_path_from_point(body::WayWorkspace& w, const body::WayRequest& r, body::WorldPoint s,
                                        std::vector<body::WorldPoint>& way) const override {
     ++searches;
-    return count([&] { return g_.find_path_from_point(w, r, s, way); });
+    return count([&] {
+      goals.push_back(r.goal);
+      return g_.find_path_from_point(w, r, s, way);
+    });
   }
 
  private:
