@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "bots/body/ground_tests.h"
 #include "bots/body/walk_helpers.h"
 #include "bots/body/walker.h"
 #include "walk_fixture.h"
@@ -242,6 +243,15 @@ TEST_F(WalkerStep, GoalsThatAreNotNumbersOrLieOffTheLevelAndALevelWithoutGraphSt
   const std::optional<GroundPoint> p = walker::step(w, v, rng, empty, 1, at(30, 0), 5, 1, 0);
   ASSERT_TRUE(p) << "the straight walk";
   EXPECT_EQ(w.way.size(), 1u);
+}
+
+// The walker takes the feet to lie 1 m below the view's position: so they do for a soldier standing on the ground.
+TEST_F(WalkerStep, AStandingSoldiersViewPositionLiesOneMetreAboveTheGround) {
+  for (size_t which : {size_t{0}, size_t{1}}) {
+    const sim::BotView v = view(which);
+    const float ground = body::ground_of(sim_->level, v.position.x, v.position.z);
+    EXPECT_NEAR(v.position.y - ground, 1.0f, 0.3f) << "bot " << which;
+  }
 }
 
 }  // namespace
