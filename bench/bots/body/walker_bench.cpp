@@ -69,7 +69,7 @@ void walk_round(Walkers& w, double dt) {
     if (point) offset = body::GroundPoint{(*point)[0] - v.position.x, (*point)[1] - v.position.z};
     life::steer_inputs({f.x, f.z}, offset, w.list);
     life::ladder_inputs(w.walkers[i], v, w.list);
-    life::link_jump(w.walkers[i], v, body::nav_graph(*w.world, v), w.list);
+    life::link_jump(w.walkers[i], v, *w.world, w.list);
     life::walk_fight_step(w.walkers[i], v, w.rngs[i], v.player.value, point, point.has_value(), true, w.list, w.out,
                           w.soldiers);
   }
