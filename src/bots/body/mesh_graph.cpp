@@ -139,25 +139,37 @@ void MeshGraph::note_segment(body::WorldPoint from, body::WorldPoint to) const {
 
 std::vector<body::WorldPoint> MeshGraph::nearby_on_island(body::WorldPoint p, float radius, uint64_t count) const {
   std::vector<body::WorldPoint> out;
-  const auto poly = locate_3d(q_, p);
-  if (!poly) return out;
-  const auto near = polys_near_with(q_, p[0], p[2], radius, ALL, q_.island[*poly]);
-  std::vector<std::pair<float, Point>> kept = polys_within(near, q_, p, radius);
-  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
+  nearby_on_island(p, radius, count, out);
   return out;
 }
 
 std::vector<cover::CoverPoint> MeshGraph::cover_near(const cover::CoverPoints& points, body::WorldPoint p,
                                                      float radius, uint64_t count) const {
   std::vector<cover::CoverPoint> out;
+  cover_near(points, p, radius, count, out);
+  return out;
+}
+
+void MeshGraph::nearby_on_island(body::WorldPoint p, float radius, uint64_t count,
+                                 std::vector<body::WorldPoint>& out) const {
+  out.clear();
   const auto poly = locate_3d(q_, p);
-  if (!poly) return out;
+  if (!poly) return;
+  const auto near = polys_near_with(q_, p[0], p[2], radius, ALL, q_.island[*poly]);
+  std::vector<std::pair<float, Point>> kept = polys_within(near, q_, p, radius);
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
+}
+
+void MeshGraph::cover_near(const cover::CoverPoints& points, body::WorldPoint p, float radius, uint64_t count,
+                           std::vector<cover::CoverPoint>& out) const {
+  out.clear();
+  const auto poly = locate_3d(q_, p);
+  if (!poly) return;
   cover::NearWalk walk = cover::points_near(points, p[0], p[2], radius);
   std::vector<CoverHit> kept = cover_on_island(q_, walk, p[0], p[2], radius, q_.island[*poly], p[1], p);
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
   for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].point);
-  return out;
 }
 
 bool MeshGraph::link_between(body::WorldPoint a, body::WorldPoint b) const { return query::filter_near(q_, a, b); }
