@@ -99,6 +99,7 @@ struct SightScratch {
   bool busy = false;
 };
 thread_local SightScratch sight_scratch;
+thread_local SightScratch segment_scratch;  // the same for the segment test, which the bots ask every tick
 
 // The Level's world with its obstacles and grid, built on first use and held for the length of one query.
 struct LevelSolid {
@@ -128,12 +129,19 @@ bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
     auto h = terrain_height(solid.world, p);
     if (h && *h > p.y) return true;
   }
-  std::vector<uint32_t> candidates;
+  if (segment_scratch.busy) base::fail("segment test entered again while it runs on the same thread");
+  segment_scratch.busy = true;
+  std::vector<uint32_t>& candidates = segment_scratch.candidates;
   obstacle::query(solid.grid, a, d, candidates);
+  bool hit = false;
   for (uint32_t i : candidates) {
-    if (obstacle_blocks(solid.obstacles[i], a, d, length2, true, std::nullopt)) return true;
+    if (obstacle_blocks(solid.obstacles[i], a, d, length2, true, std::nullopt)) {
+      hit = true;
+      break;
+    }
   }
-  return false;
+  segment_scratch.busy = false;
+  return hit;
 }
 
 bool sight_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {

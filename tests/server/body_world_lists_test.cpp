@@ -1,7 +1,7 @@
 // The shared world's own lists and choices, on the world a game with bots gets: route fields flooded once per
 // cell and radius key and at most 64 kept, the escape hints' limits, the sides' mine lists of the running round,
-// the walk slot's side tolls, the swim search's fallbacks to the drive slot, and the graph cells forced by the
-// warm-up and four more threads at once, each built once.
+// the walk slot's side tolls, the swim search's fallbacks to the drive slot, no way without graphs, and the graph
+// cells forced by the warm-up and four more threads at once, each built once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -195,6 +195,47 @@ TEST(BodyWorldLists, ASwimRequestWithoutGridswimDrivesOnTheTankGrid) {
     return std::unique_ptr<body::PathGraph>();
   });
   EXPECT_TRUE(built_now) << "the swim grid is never built without gridswim";
+}
+
+// Each cell as a level without that data leaves it: none.
+void leave_empty(const body::GraphCell& cell) { cell.get([] { return std::unique_ptr<body::PathGraph>(); }); }
+
+TEST(BodyWorldLists, WithoutAGraphEverySearchHasNoWayAndWithoutATankGridVehiclesUseTheMesh) {
+  const sim::Sim s = server::new_game(server::testing::demo_level(), 0);
+  const sim::BotView view{.position = {230, 21, 200}, .sim = &s, .time = 10.0, .dt = 1.0f / 30};
+  const GroundPoint start{230, 200}, goal{300, 260};
+  std::vector<body::WorldPoint> walked;
+  std::vector<GroundPoint> way;
+  {
+    body::BodyWorld none;
+    leave_empty(none.graph), leave_empty(none.tank), leave_empty(none.swim_grid);
+    EXPECT_FALSE(body::nav_graph(none, view));
+    EXPECT_EQ(body::walk_way(none, view, goal, {}, {}, false, walked), WayResult::NoWay);
+    EXPECT_EQ(body::drive_way(none, view, start, goal, {}, {}, way), WayResult::NoWay);
+    EXPECT_EQ(body::sapper_way(none, view, start, goal, {}, false, way), WayResult::NoWay);
+    EXPECT_EQ(body::drive_way_from(none, view, true, {230, 21, 200}, goal, {}, false, way), WayResult::NoWay);
+    EXPECT_FALSE(body::route_field(none, view, goal, 10));
+    EXPECT_FALSE(body::route_cost(none, view, start, goal, 10));
+    EXPECT_FALSE(body::route(none, view, start, goal, 10, 1));
+    EXPECT_TRUE(none.routes.empty());
+    EXPECT_EQ(none.walk.nav.budget_tick, 0u) << "no search ran";
+    EXPECT_EQ(none.drive.nav.budget_tick, 0u);
+  }
+  body::BodyWorld mesh_only;
+  leave_empty(mesh_only.tank);
+  for (const bool sapper : {false, true}) {
+    SCOPED_TRACE(sapper ? "sapper" : "driver");
+    sim::BotView asking = view;
+    WayResult r = WayResult::Pending;
+    for (int i = 0; i < 100 && r == WayResult::Pending; ++i) {
+      r = sapper ? body::sapper_way(mesh_only, asking, start, goal, {}, false, way)
+                 : body::drive_way(mesh_only, asking, start, goal, {}, {}, way);
+      asking.time += asking.dt;
+    }
+    EXPECT_EQ(r, WayResult::Way);
+    EXPECT_NE(mesh_only.drive.nav.budget_tick, 0u) << "the drive slot searched the mesh";
+    EXPECT_FALSE(grid_searched(mesh_only.drive));
+  }
 }
 
 TEST(BodyWorldThreads, WarmUpAndFourThreadsForcingTheCellsBuildEachOnce) {

@@ -2,6 +2,8 @@
 // to run, as team think keeps them), and the transport choice on the demo level toward its island flag, walking,
 // sailing, flying by helicopter with the landing search, and by plane. The level's view answers from the terrain,
 // the water and the sight test; it has no navigation graph, so connection cannot be told and no route is costed.
+// Last, the position search of a bot south of the demo cottage against a threat north of it, over the body
+// world's graph with the level's cover points, over the graph alone, and with ring points only.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,9 +11,13 @@
 #include <vector>
 
 #include "bots/api/probes.h"
+#include "bots/body/world.h"
+#include "bots/plans/cover_search.h"
+#include "nav/cover/cover.h"
 #include "bots/plans/split_lists.h"
 #include "bots/plans/transport.h"
 #include "gamemaker/demo_level.h"
+#include "gamemaker/level_house.h"
 #include "gamemaker/level_transports.h"
 #include "support/level_world_view.h"
 #include "sim/segment_queries.h"
@@ -123,5 +129,32 @@ void BM_ChooseLegs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ChooseLegs)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+
+// Arg 0: cover points and graph points and the ring; 1: graph points and the ring; 2: the ring alone.
+void BM_CoverPositions(benchmark::State& state) {
+  const sim::Level& level = gamemaker::demo_level_or_stop();
+  static const std::shared_ptr<body::BodyWorld> world = body::new_world(level);
+  const body::PathGraph* graph = state.range(0) == 2 ? nullptr : query::world_query(world->graph, level);
+  const auto at = [&](double x, double z) {
+    const auto h = bot_api::ground_height(level, static_cast<float>(x), static_cast<float>(z));
+    return Vec3{static_cast<float>(x), h.value_or(20) + 1, static_cast<float>(z)};
+  };
+  const double x = gamemaker::DEMO_COTTAGE.x_m, z = gamemaker::DEMO_COTTAGE.z_m;
+  const tactics::LevelSearch probes(level);
+  const tactics::Seeker bot{.position = at(x, z - 9)};
+  const tactics::TpsRequest request{.threat = at(x, z + 40), .use_cover = state.range(0) == 0};
+  const std::vector<tactics::TpsQuery> queries = {tactics::FIRING, tactics::CORNER};
+  const std::shared_ptr<const cover::CoverPoints> cover = cover::world_cover(level);
+  tactics::SearchScratch scratch;
+  uint64_t rays = 0;
+  for (auto _ : state) {
+    const auto choice = tactics::cover_positions(probes, bot, graph, cover.get(), queries, request, scratch);
+    rays += choice ? choice->rays : 0;
+    benchmark::DoNotOptimize(choice);
+  }
+  state.counters["rays"] = benchmark::Counter(static_cast<double>(rays), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations());  // searches per second
+}
+BENCHMARK(BM_CoverPositions)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -122,6 +122,7 @@ bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
                     .kind = craft::vehicle_class(o, view.poses)};
   out.heavy_wing = (out.kind == craft::VehicleKind::Plane || out.kind == craft::VehicleKind::Airship) &&
                    airship_float(c);
+  out.thrust = out.kind == craft::VehicleKind::Plane && c.inputs[0] != 0.0f;
   if (out.free && has_engine_bit(c, sim::ENGINE_WHEELS)) {
     out.powered = !o.armour || (!o.armour->destroyed && o.armour->hit_points > 0);
   }

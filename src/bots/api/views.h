@@ -33,6 +33,7 @@ struct SoldierView {
   bool powered = false;              // undriven, with a wheeled engine, and not destroyed
   bool still = false;                // stationary: its class is Fixed and the rest pass leaves it
   bool heavy_wing = false;           // a plane or airship with an airship's float
+  bool thrust = false;               // a plane whose own seat group's first control value is not 0
   craft::VehicleKind kind = craft::VehicleKind::Fixed;
 };
 

@@ -246,6 +246,13 @@ std::vector<cover::CoverPoint> GridGraph::cover_near(const cover::CoverPoints&, 
                                                      uint64_t) const {
   return {};
 }
+void GridGraph::nearby_on_island(body::WorldPoint, float, uint64_t, std::vector<body::WorldPoint>& out) const {
+  out.clear();
+}
+void GridGraph::cover_near(const cover::CoverPoints&, body::WorldPoint, float, uint64_t,
+                           std::vector<cover::CoverPoint>& out) const {
+  out.clear();
+}
 bool GridGraph::link_between(body::WorldPoint, body::WorldPoint) const { return false; }
 
 }  // namespace paths

@@ -78,6 +78,10 @@ class GridGraph final : public body::PathGraph {
   std::vector<body::WorldPoint> nearby_on_island(body::WorldPoint p, float radius, uint64_t count) const override;
   std::vector<cover::CoverPoint> cover_near(const cover::CoverPoints& points, body::WorldPoint p, float radius,
                                             uint64_t count) const override;
+  void nearby_on_island(body::WorldPoint p, float radius, uint64_t count,
+                        std::vector<body::WorldPoint>& out) const override;
+  void cover_near(const cover::CoverPoints& points, body::WorldPoint p, float radius, uint64_t count,
+                  std::vector<cover::CoverPoint>& out) const override;
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override;
   body::WayResult find_path_from_point(body::WayWorkspace& workspace, const body::WayRequest& request,
                                        body::WorldPoint start, std::vector<body::WorldPoint>& way) const override;

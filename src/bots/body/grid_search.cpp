@@ -256,6 +256,11 @@ WayResult find_path(body::GridWayPart& ws, const GridGraph& g, const body::WayRe
     ws.budget_tick = request.tick;
     ws.spent = 0;
   }
+  // A NaN or outside start or goal has no way, also for the asker's queued search.
+  if (!g.cell_of(start[0], start[1]) || !g.cell_of(request.goal[0], request.goal[1])) {
+    ws.jobs.remove_key(request.key);
+    return WayResult::NoWay;
+  }
   if (const auto queued = ws.jobs.find(request.key, request.goal)) {
     ws.jobs[*queued].stamp = request.tick;
     return serve(ws, g, request, start, way);

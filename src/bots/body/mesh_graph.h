@@ -47,6 +47,10 @@ class MeshGraph final : public body::PathGraph {
   std::vector<body::WorldPoint> nearby_on_island(body::WorldPoint p, float radius, uint64_t count) const override;
   std::vector<cover::CoverPoint> cover_near(const cover::CoverPoints& points, body::WorldPoint p, float radius,
                                             uint64_t count) const override;
+  void nearby_on_island(body::WorldPoint p, float radius, uint64_t count,
+                        std::vector<body::WorldPoint>& out) const override;
+  void cover_near(const cover::CoverPoints& points, body::WorldPoint p, float radius, uint64_t count,
+                  std::vector<cover::CoverPoint>& out) const override;
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override;
   body::WayResult find_path_from_point(body::WayWorkspace& workspace, const body::WayRequest& request,
                                        body::WorldPoint start, std::vector<body::WorldPoint>& way) const override;
@@ -59,13 +63,19 @@ class MeshGraph final : public body::PathGraph {
 // The polygon at a point given with its height: the nearest polygon within 1 m whose surface is at most 1 m above
 // the point, else the first polygon within 1 m whose surface lies 1.5 m below to 1 m above it.
 std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p);
+std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p, std::vector<query::NearPoly>& near);
 // The polygon at a ground position with the point on its surface (the filter is not asked); else the first of
 // the 200 polygons nearest within 64 m whose nearest point the filter accepts, with that point.
 std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter = {});
+std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter,
+                                          std::vector<query::NearPoly>& near);
 // The first polygon of the island within the radius, nearest first, whose nearest point the filter accepts,
 // among at most 200 filter calls.
 std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
                                            const body::AreaFilter& filter = {});
+// The three lookups above with the caller's scratch list, so that a way search allocates nothing for them.
+std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
+                                           const body::AreaFilter& filter, std::vector<query::NearPoly>& near);
 // Of the polygons, in their order, those whose centre lies within 4 m of the point's height and within the radius
 // on the ground, as (ground distance, centre).
 std::vector<std::pair<float, Point>> polys_within(std::span<const query::NearPoly> polys, const NavQuery& q,

@@ -93,6 +93,10 @@ class PathGraph {
   // most `count`, as they are stored.
   virtual std::vector<cover::CoverPoint> cover_near(const cover::CoverPoints& points, WorldPoint p, float radius,
                                                     uint64_t count) const = 0;
+  // The same two, filled into the caller's list (cleared first), which keeps its room.
+  virtual void nearby_on_island(WorldPoint p, float radius, uint64_t count, std::vector<WorldPoint>& out) const = 0;
+  virtual void cover_near(const cover::CoverPoints& points, WorldPoint p, float radius, uint64_t count,
+                          std::vector<cover::CoverPoint>& out) const = 0;
   // Whether a jump link leaves near `a` and lands near `b`.
   virtual bool link_between(WorldPoint a, WorldPoint b) const = 0;
   // The way search from a point with its height; a way point's y is a quiet NaN where its height is unknown.

@@ -15,16 +15,16 @@ bool same_position(Vec3 a, Vec3 b) {
          std::fabs(a.z - b.z) < SAME_POSITION_M;
 }
 
-std::optional<uint8_t> role_of(uint64_t player, const std::map<uint64_t, uint64_t>& kits,
-                               const std::map<uint64_t, uint8_t>& kit_roles) {
+}  // namespace
+
+std::optional<uint8_t> kit_role_of(uint64_t player, const std::map<uint64_t, uint64_t>& kits,
+                                   const std::map<uint64_t, uint8_t>& kit_roles) {
   const auto kit = kits.find(player);
   if (kit == kits.end()) return std::nullopt;
   const auto role = kit_roles.find(kit->second);
   if (role == kit_roles.end()) return std::nullopt;
   return role->second;
 }
-
-}  // namespace
 
 uint64_t vehicle_at(std::span<const VehicleRecord> vehicles, Vec3 point) {
   for (const VehicleRecord& v : vehicles)
@@ -66,7 +66,7 @@ void wing_members(std::span<const Mate> mates, std::pair<uint64_t, Vec3> self,
   out.push_back(self);
   for (const Mate& mate : mates) {
     if (mate.player == self.first || mate.in_vehicle == 1) continue;
-    if (role_of(mate.player, kits, kit_roles) == mark) out.emplace_back(mate.player, mate.position);
+    if (kit_role_of(mate.player, kits, kit_roles) == mark) out.emplace_back(mate.player, mate.position);
   }
   if (extra) out.push_back(*extra);
 }
@@ -104,7 +104,7 @@ void roster_marks_of(std::span<const uint64_t> players, const std::map<uint64_t,
                      const std::map<uint64_t, uint8_t>& kit_roles, std::vector<uint8_t>& out) {
   out.clear();
   for (uint64_t player : players)
-    if (const auto role = role_of(player, kits, kit_roles)) out.push_back(*role);
+    if (const auto role = kit_role_of(player, kits, kit_roles)) out.push_back(*role);
 }
 
 void held_points(const std::map<uint64_t, std::vector<uint64_t>>& lists, std::span<const PlayerPoint> records,

@@ -37,6 +37,10 @@ void mark_known(std::span<Mate> mates, std::span<const VehicleRecord> vehicles);
 // In place: the objects with seats that the side or nobody holds, in object order.
 void collect_views(std::vector<VehicleRecord>& objects, int32_t side);
 
+// The role byte of the player's kit: `kits` player -> kit, `kit_roles` kit -> role; none when either is unknown.
+std::optional<uint8_t> kit_role_of(uint64_t player, const std::map<uint64_t, uint64_t>& kits,
+                                   const std::map<uint64_t, uint8_t>& kit_roles);
+
 // Mates on foot with an entry in `kits`: their distance to the point.
 void roster_on_foot(std::span<const Mate> mates, const std::map<uint64_t, uint64_t>& kits, Vec3 point,
                     std::vector<Candidate>& out);

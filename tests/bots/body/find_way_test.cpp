@@ -222,6 +222,49 @@ TEST(FindWay, SixteenKeysNeverSpendOverATicksNodes) {
   EXPECT_EQ(most, TICK_NODES) << "the budget is spent in full while jobs wait";
 }
 
+// A NaN start or goal, or a goal off the mesh's square, gets NoWay at once and leaves the asker no job; another
+// asker's queued job stays.
+TEST(FindWay, NaNsAndGoalsOffTheSquareGetNoWayAndLeaveNoJob) {
+  const NavQuery& q = winding();  // 256 m a side
+  const float INF = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    GroundPoint start;
+    std::optional<float> start_y;
+    GroundPoint goal;
+  } cases[] = {
+      {"NaN goal x", {1, 1}, std::nullopt, {NaN, 255}},
+      {"NaN goal z", {1, 1}, std::nullopt, {1, NaN}},
+      {"NaN start x", {NaN, 1}, std::nullopt, {1, 255}},
+      {"NaN start z", {1, NaN}, 0.0f, {1, 255}},
+      {"NaN start height", {1, 1}, NaN, {1, 255}},
+      {"infinite goal", {1, 1}, std::nullopt, {INF, 255}},
+      {"goal below the square", {1, 1}, std::nullopt, {1, -0.5f}},
+      {"goal past the square", {1, 1}, 0.0f, {256.0f, 255}},
+      {"goal far past the square", {1, 1}, std::nullopt, {1, 5000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    body::NavWayPart ws;
+    std::vector<WorldPoint> way;
+    ASSERT_EQ(find_way(ws, q, {.tick = 1, .key = 1, .goal = {3, 255}}, {3, 1}, std::nullopt, way),
+              WayResult::Pending);
+    ASSERT_EQ(find_way(ws, q, {.tick = 1, .key = 2, .goal = {1, 255}}, {1, 1}, std::nullopt, way),
+              WayResult::Pending);
+    ASSERT_EQ(ws.jobs.size(), 2u);
+    for (uint64_t tick = 2; tick < 5; ++tick) {
+      EXPECT_EQ(find_way(ws, q, {.tick = tick, .key = 2, .goal = c.goal}, c.start, c.start_y, way),
+                WayResult::NoWay);
+      EXPECT_TRUE(way.empty());
+      ASSERT_LE(ws.jobs.size(), 1u);
+      if (!ws.jobs.empty()) {
+        EXPECT_EQ(ws.jobs[0].key, 1u);
+      }
+      find_way(ws, q, {.tick = tick, .key = 1, .goal = {3, 255}}, {3, 1}, std::nullopt, way);
+    }
+  }
+}
+
 TEST(FindWay, TollsMakeTheirPolygonsDearer) {
   // Round a block in the middle: both ways are equally long, the tolled one is left.
   const auto m = square_mesh(5, 5, false, {{2, 1}, {2, 2}, {2, 3}});

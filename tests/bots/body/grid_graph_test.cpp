@@ -1,10 +1,11 @@
 // The grid graph from byte grids: its construction (the cut, partly blocked blocks with their way points and
 // closed sides, regions), the traversal's order at a corner, the flood and the descent, the A* search against a
 // plain Dijkstra on random grids with water, avoid discs, way points at most 96 cells apart, no shortcut over
-// water, and the pop budget per tick.
+// water, the pop budget per tick, and NaN or outside starts and goals.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <queue>
 #include <random>
 
@@ -270,16 +271,23 @@ TEST(GridSearch, NoDryShortcutOverWater) {
   EXPECT_EQ(way, (std::vector<GroundPoint>{{11, 11}}));
 }
 
-TEST(GridSearch, SixteenKeysSpendAtMostFortyThousandPopsATick) {
-  // Walls across the grid with gaps at alternate ends make every way wind through all of it.
-  std::vector<std::string> rows(256, std::string(256, '.'));
-  for (size_t wall = 8, n = 0; wall < 256; wall += 8, ++n) {
-    for (size_t c = 0; c < 256; ++c) {
-      const bool gap = n % 2 == 0 ? c >= 252 : c < 4;
-      if (!gap) rows[wall][c] = '#';
+// Walls across a 256-cell grid with gaps at alternate ends make every way wind through all of it.
+const GridGraph& winding_grid() {
+  static const GridGraph g = [] {
+    std::vector<std::string> rows(256, std::string(256, '.'));
+    for (size_t wall = 8, n = 0; wall < 256; wall += 8, ++n) {
+      for (size_t c = 0; c < 256; ++c) {
+        const bool gap = n % 2 == 0 ? c >= 252 : c < 4;
+        if (!gap) rows[wall][c] = '#';
+      }
     }
-  }
-  const GridGraph g = coarse_graph(rows);
+    return coarse_graph(rows);
+  }();
+  return g;
+}
+
+TEST(GridSearch, SixteenKeysSpendAtMostFortyThousandPopsATick) {
+  const GridGraph& g = winding_grid();
   body::WayWorkspace ws;
   std::vector<GroundPoint> way;
   std::vector<bool> done(16, false);
@@ -295,6 +303,41 @@ TEST(GridSearch, SixteenKeysSpendAtMostFortyThousandPopsATick) {
     }
   }
   EXPECT_EQ(finished, 16);
+}
+
+// A NaN start or goal, or one off the grid's square, gets NoWay at once and leaves the asker no job, also when
+// it had one queued; another asker's job stays.
+TEST(GridSearch, NaNsAndPointsOffTheSquareGetNoWayAndLeaveNoJob) {
+  const GridGraph& g = winding_grid();  // 512 m a side
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    GroundPoint start, goal;
+  } cases[] = {
+      {"NaN goal", {1, 1}, {NaN, 511}},
+      {"NaN start", {1, NaN}, {1, 511}},
+      {"NaN start with the queued goal", {NaN, 1}, {3, 511}},
+      {"infinite goal", {1, 1}, {1, std::numeric_limits<float>::infinity()}},
+      {"goal below the square", {1, 1}, {-0.5f, 511}},
+      {"goal past the square", {1, 1}, {1, 512}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    body::WayWorkspace ws;
+    std::vector<GroundPoint> way;
+    ASSERT_EQ(g.find_path(ws, {.tick = 1, .key = 1, .goal = {1, 511}}, {1, 1}, way), body::WayResult::Pending);
+    ASSERT_EQ(g.find_path(ws, {.tick = 1, .key = 2, .goal = {3, 511}}, {3, 1}, way), body::WayResult::Pending);
+    ASSERT_EQ(ws.grid.jobs.size(), 2u);
+    for (uint64_t tick = 2; tick < 5; ++tick) {
+      EXPECT_EQ(g.find_path(ws, {.tick = tick, .key = 2, .goal = c.goal}, c.start, way), body::WayResult::NoWay);
+      EXPECT_TRUE(way.empty());
+      ASSERT_LE(ws.grid.jobs.size(), 1u);
+      if (!ws.grid.jobs.empty()) {
+        EXPECT_EQ(ws.grid.jobs[0].key, 1u);
+      }
+      g.find_path(ws, {.tick = tick, .key = 1, .goal = {1, 511}}, {1, 1}, way);
+    }
+  }
 }
 
 struct PlaceCase {

@@ -1,6 +1,7 @@
 // Team think runs the plans every few seconds and must allocate nothing after its first think: with the lists it
 // keeps, a second split's selections and orders, the transport choice of every branch, the trip watch, the flag
-// goals and the member tick's selections allocate nothing. This program counts the allocations.
+// goals, the member tick's selections and the position search allocate nothing. This program counts the
+// allocations.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,10 +9,19 @@
 #include <tuple>
 #include <vector>
 
+#include "bots/api/probes.h"
+#include "bots/plans/cover_search.h"
 #include "bots/plans/flags.h"
 #include "bots/plans/split_lists.h"
 #include "bots/plans/team_lists.h"
 #include "bots/plans/transport.h"
+#include "bots/plans/view_lists.h"
+#include "game/players/player_rules.h"
+#include "game/round_start.h"
+#include "game/tick/tick.h"
+#include "sim/sim.h"
+#include "support/bot_demo.h"
+#include "search_oracle.h"
 #include "support/counting_new.h"
 
 namespace {
@@ -125,6 +135,74 @@ TEST(PlansAllocations, TheMemberTicksSelectionsIntoKeptListsAllocateNothing) {
   };
   work();
   EXPECT_EQ(counting_new::allocations_of(work), 0u);
+}
+
+TEST(PlansAllocations, TheSelectionsOverTheBotsViewsIntoKeptListsAllocateNothing) {
+  sim::Sim game = sim::Sim::create(bot_demo::level(), 1.0 / 30);
+  game.round_running = true;
+  sim::start_round(game);
+  const sim::PlayerRow one = players::join(game, sim::Side::One), two = players::join(game, sim::Side::Two);
+  for (int i = 0; i < 300 && !(game.players[one].soldier && game.players[two].soldier); ++i) sim::tick(game);
+  ASSERT_TRUE(game.players[one].soldier && game.players[two].soldier);
+  const Vec3 at = game.control_objects[*game.players[one].soldier].mover.body.position;
+  const sim::BotView view{.player = one, .team = sim::Side::One, .soldier = game.players[one].soldier,
+                          .position = at, .eye = at + Vec3{0, 0.6f, 0}, .sim = &game, .time = game.time};
+  std::vector<bot_api::SoldierView> objects;
+  std::vector<bot_api::FlagView> flag_list;
+  std::vector<VehicleRecord> records;
+  std::vector<Vec3> points;
+  std::vector<uint64_t> ids;
+  std::vector<bots::Candidate> candidates;
+  std::vector<const sim::PlayerView*> own;
+  const std::map<uint64_t, uint64_t> kits = {{0, 3}, {1, 3}};
+  const std::map<uint64_t, uint8_t> roles = {{3, bots::MEDIC_ROLE}};
+  const std::set<uint64_t> retasked;
+  const std::vector<uint64_t> seats = {0, 4, 0, 9};
+  const auto work = [&] {
+    const std::vector<sim::PlayerView>& players = bot_api::player_views(view);
+    bot_api::soldier_views(view, 0, game.control_objects.size(), objects);
+    bot_api::flag_views(view, flag_list);
+    bots::collect_views(view, objects, records);
+    bots::contested_own_flags(view, flag_list, points);
+    bots::visible_enemies(view, players, points);
+    bots::occupants(seats, ids);
+    bots::answer_candidates({.players = players, .kits = kits, .kit_roles = roles, .retasked = retasked,
+                             .mate = at, .enemies = points, .self = std::pair<uint64_t, Vec3>{one.value, at}},
+                            candidates);
+    bots::own_side_views(view, players, own);
+  };
+  work();
+  EXPECT_FALSE(records.empty());
+  EXPECT_EQ(counting_new::allocations_of(work), 0u);
+}
+
+TEST(PlansAllocations, APositionSearchWithItsKeptScratchAllocatesNothing) {
+  // On the demo level's own sight and segment tests and terrain (the segment test once made a list each call),
+  // with table cover and graph points in the lists, and without a graph.
+  const sim::Level& level = bot_demo::level();
+  const tactics::LevelSearch world(level);
+  const auto at = [&](float x, float z) { return Vec3{x, bot_api::ground_height(level, x, z).value_or(0) + 1, z}; };
+  search_oracle::TableGraph graph;
+  for (int i = 0; i < 40; ++i) graph.nodes.push_back({830.0f + i * 0.5f, 20, 590});
+  graph.covers = {cover::CoverPoint{.pos = {840, 20, 603}, .low = 0xff}};
+  const cover::CoverPoints points;
+  const std::vector<Vec3> claims = {at(842, 590)}, mates = {at(838, 588)};
+  const tactics::TpsRequest request{.claims = claims, .mates = mates, .has_goal = true, .goal = at(900, 560),
+                                    .threat = at(840, 640), .use_cover = true, .straight_way = true};
+  const std::vector<tactics::TpsQuery> queries = {tactics::FIRING_ADVANCE, tactics::CORNER, tactics::COVER_MATE};
+  tactics::SearchScratch scratch;
+  uint32_t rays = 0;
+  const auto search = [&] {
+    const body::PathGraph* with = &graph;
+    for (const body::PathGraph* g : {with, static_cast<const body::PathGraph*>(nullptr)}) {
+      const auto choice = tactics::cover_positions(world, tactics::Seeker{.position = at(840, 591)}, g, &points,
+                                                   queries, request, scratch);
+      rays += choice ? choice->rays : 1;
+    }
+  };
+  search();
+  EXPECT_EQ(counting_new::allocations_of(search), 0u);
+  EXPECT_GT(rays, 0u);
 }
 
 }  // namespace
