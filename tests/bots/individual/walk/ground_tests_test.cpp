@@ -226,6 +226,13 @@ class AskedGraph final : public body::PathGraph {
                                             uint64_t n) const override {
     return g_.cover_near(c, p, r, n);
   }
+  void nearby_on_island(body::WorldPoint p, float r, uint64_t n, std::vector<body::WorldPoint>& out) const override {
+    g_.nearby_on_island(p, r, n, out);
+  }
+  void cover_near(const cover::CoverPoints& c, body::WorldPoint p, float r, uint64_t n,
+                  std::vector<cover::CoverPoint>& out) const override {
+    g_.cover_near(c, p, r, n, out);
+  }
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override { return g_.link_between(a, b); }
   body::WayResult find_path_from_point(body::WayWorkspace& w, const body::WayRequest& r, body::WorldPoint s,
                                        std::vector<body::WorldPoint>& way) const override {

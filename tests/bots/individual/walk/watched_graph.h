@@ -86,6 +86,19 @@ class WatchedGraph final : public body::PathGraph {
                                             uint64_t n) const override {
     return count([&] { return g_.cover_near(c, p, r, n); });
   }
+  void nearby_on_island(body::WorldPoint p, float r, uint64_t n, std::vector<body::WorldPoint>& out) const override {
+    count([&] {
+      g_.nearby_on_island(p, r, n, out);
+      return 0;
+    });
+  }
+  void cover_near(const cover::CoverPoints& c, body::WorldPoint p, float r, uint64_t n,
+                  std::vector<cover::CoverPoint>& out) const override {
+    count([&] {
+      g_.cover_near(c, p, r, n, out);
+      return 0;
+    });
+  }
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override {
     return count([&] { return g_.link_between(a, b); });
   }
