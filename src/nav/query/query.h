@@ -81,6 +81,10 @@ std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radi
 // The same search among the polygons of one island.
 std::vector<NearPoly> polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count,
                                       uint32_t island);
+// Both filling the caller's list (emptied first), which allocates nothing once it has its room.
+void polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count, std::vector<NearPoly>& out);
+void polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count, uint32_t island,
+                     std::vector<NearPoly>& out);
 
 // Costs are whole hundredths of a metre; every sum saturates at NO_WAY instead of wrapping.
 inline constexpr uint32_t NO_WAY = 0xFFFFFFFF;
