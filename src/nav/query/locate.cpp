@@ -119,7 +119,7 @@ void near_search(const NavQuery& q, float x, float z, float radius, uint64_t cou
 }  // namespace
 
 size_t nearest_few(const NavQuery& q, float x, float z, float radius, std::span<NearPoly> out) {
-  std::array<float, 16> distances{};  // beside `out`: callers ask for a handful
+  std::array<float, NEAREST_FEW_MAX> distances{};  // beside `out`: callers ask for a handful
   const size_t cap = std::min(out.size(), distances.size());
   size_t n = 0;
   visit_near(q, x, z, radius, ANY_ISLAND, [&](const NearPoly& near, float d) {

@@ -85,7 +85,9 @@ std::vector<NearPoly> polys_near_with(const NavQuery& q, float x, float z, float
 void polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count, std::vector<NearPoly>& out);
 void polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count, uint32_t island,
                      std::vector<NearPoly>& out);
-// The first out.size() of polys_near's list, written into `out` without a list of their own; gives how many.
+// The first min(out.size(), NEAREST_FEW_MAX) of polys_near's list, written into `out` without a list of their own;
+// gives how many were written.
+inline constexpr size_t NEAREST_FEW_MAX = 16;
 size_t nearest_few(const NavQuery& q, float x, float z, float radius, std::span<NearPoly> out);
 // A height range round y: a nearest point counts when its height lies from y − below to y + above.
 struct HeightWindow {
