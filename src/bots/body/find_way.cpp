@@ -172,7 +172,7 @@ WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayReque
   PolyPoint from;
   bool start_moved = false;
   if (start_y) {
-    if (const auto poly = locate_3d(q, {start[0], *start_y, start[1]}, ws.near)) {
+    if (const auto poly = locate_3d(q, {start[0], *start_y, start[1]})) {
       from = {.poly = *poly, .pos = navmesh::closest_point_on_poly(mesh, *poly, start[0], start[1])};
     } else if (const auto placed = place_raised_start(ws, q, start, *start_y, request.filter)) {
       from = *placed;

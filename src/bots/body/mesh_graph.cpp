@@ -3,6 +3,7 @@
 #include "bots/body/mesh_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/numbers.h"
@@ -189,20 +190,12 @@ body::WayResult MeshGraph::find_path_from_point(body::WayWorkspace& workspace, c
 }
 
 std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p) {
-  std::vector<NearPoly> near;
-  return locate_3d(q, p, near);
-}
-
-std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p, std::vector<NearPoly>& near) {
   const auto poly = navmesh::nearest_poly(*q.mesh, p[0], p[1], p[2], 1.0f, 1.5f);
   if (!poly) return std::nullopt;
   if (navmesh::closest_point_on_poly(*q.mesh, *poly, p[0], p[2])[1] - p[1] <= 1.0f) return poly;
-  polys_near(q, p[0], p[2], 1.0f, ALL, near);
-  for (const NearPoly& n : near) {
-    const float rise = n.nearest[1] - p[1];
-    if (rise >= -1.5f && rise <= 1.0f) return n.poly;
-  }
-  return std::nullopt;
+  const auto near = query::nearest_in_window(q, p[0], p[2], 1.0f, {.y = p[1], .below = 1.5f, .above = 1.0f});
+  if (!near) return std::nullopt;
+  return near->poly;
 }
 
 std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter) {
@@ -214,6 +207,11 @@ std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, c
                                           std::vector<NearPoly>& near) {
   if (const auto poly = locate(q, x, z)) {
     return PolyPoint{.poly = *poly, .pos = {x, navmesh::poly_height(*q.mesh, *poly, x, z), z}};
+  }
+  if (!filter.test) {  // every point accepted: the nearest one, without a list
+    std::array<NearPoly, 1> nearest;
+    if (query::nearest_few(q, x, z, NEAREST_REACH_M, nearest) == 0) return std::nullopt;
+    return PolyPoint{.poly = nearest[0].poly, .pos = nearest[0].nearest};
   }
   polys_near(q, x, z, NEAREST_REACH_M, NEAREST_COUNT, near);
   for (const NearPoly& n : near) {

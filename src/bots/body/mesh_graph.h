@@ -63,7 +63,6 @@ class MeshGraph final : public body::PathGraph {
 // The polygon at a point given with its height: the nearest polygon within 1 m whose surface is at most 1 m above
 // the point, else the first polygon within 1 m whose surface lies 1.5 m below to 1 m above it.
 std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p);
-std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p, std::vector<query::NearPoly>& near);
 // The polygon at a ground position with the point on its surface (the filter is not asked); else the first of
 // the 200 polygons nearest within 64 m whose nearest point the filter accepts, with that point.
 std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter = {});
@@ -73,7 +72,7 @@ std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, c
 // among at most 200 filter calls.
 std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
                                            const body::AreaFilter& filter = {});
-// The three lookups above with the caller's scratch list, so that a way search allocates nothing for them.
+// The two lookups above with the caller's scratch list, so that a way search allocates nothing for them.
 std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
                                            const body::AreaFilter& filter, std::vector<query::NearPoly>& near);
 // Of the polygons, in their order, those whose centre lies within 4 m of the point's height and within the radius

@@ -3,6 +3,7 @@
 #include "nav/query/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace query {
@@ -149,7 +150,9 @@ void find_path(SearchState& state, const NavQuery& q, uint32_t limit, PathResult
 bool filter_near(const NavQuery& q, const Point& a, const Point& b) {
   if (std::isnan(b[1])) return false;
   const navmesh::NavMesh& mesh = *q.mesh;
-  for (const NearPoly& near : polys_near(q, a[0], a[2], 1.2f, 6)) {
+  std::array<NearPoly, 6> nearest;
+  const size_t found = nearest_few(q, a[0], a[2], 1.2f, nearest);
+  for (const NearPoly& near : std::span(nearest).first(found)) {
     if (!(std::fabs(near.nearest[1] - a[1]) < 1.5f)) continue;
     for (uint32_t k = q.first[near.poly]; k < q.first[near.poly + 1]; ++k) {
       const Crossing& c = q.crossings[k];

@@ -1,7 +1,8 @@
 // The mesh's way search allocates nothing once its workspace and the caller's list have grown to their most: this
 // program counts the allocations of searches that finish at once, searches sliced over ticks through the queue, a
 // job replaced by another goal, starts off the mesh with and without their height, a detour onto the goal's
-// island, a goal moved onto the start's, avoid points with their retry, tolls and way notes.
+// island, a goal moved onto the start's, avoid points with their retry, tolls and way notes; and of the graph's
+// point questions.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,6 +81,29 @@ TEST(WayAllocations, NoneOnTheMeshOnceTheWorkspaceHasGrown) {
   const uint64_t allocations = counting_new::allocations_of(round);
   EXPECT_EQ(allocations, 0u);
   EXPECT_GT(ways, 0);
+}
+
+// The graph's point questions a walking body asks every tick, on and off the mesh, with and without heights.
+TEST(WayAllocations, NoneInTheMeshGraphsPointQuestions) {
+  const MeshGraph graph(winding_with_island());
+  const body::DistanceField field = graph.flood_from(1, 1, 10);
+  const WorldPoint points[] = {{1, 0, 1}, {1, 3, 1}, {1, -2, 1}, {123, 0.5f, 123}, {-5, 0, 3}, {60, 0, 17}};
+  uint64_t answers = 0;
+  const auto ask = [&] {
+    for (const WorldPoint& p : points) {
+      for (const WorldPoint& q : points) {
+        answers += graph.island_at(p[0], p[2]).value_or(0) + graph.island_at_point(p).value_or(0);
+        answers += graph.nearest_island(p[0], p[2]).value_or(0) + graph.island_size(1);
+        answers += graph.cell_flag(p[0], p[2]) + graph.reach({p[0], p[2]}, {q[0], q[2]});
+        answers += graph.reach_from_point(p, {q[0], q[2]}) + graph.reach_toward_from_point(p, {q[0], q[2]}, 3);
+        answers += graph.reach_toward({p[0], p[2]}, {q[0], q[2]}, 3) + graph.link_between(p, q);
+        answers += graph.field_value(field, p[0], p[2]).has_value();
+      }
+    }
+  };
+  ask();
+  EXPECT_EQ(counting_new::allocations_of(ask), 0u);
+  EXPECT_GT(answers, 0u);
 }
 
 }  // namespace
