@@ -101,6 +101,33 @@ TEST(BotAttach, ASecondAttachReplacesBothFactories) {
   EXPECT_NE(s.factories.at(Side::One).get(), first);
 }
 
+// A factory that notes its own destruction.
+struct WatchedFactory final : sim::ControllerFactory {
+  bool* gone;
+  explicit WatchedFactory(bool* g) : gone(g) {}
+  ~WatchedFactory() override { *gone = true; }
+  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override { return nullptr; }
+};
+
+// The factories an attach finds in the map are destroyed by it at once, both sides', before the game goes on.
+TEST(BotAttach, AnAttachDestroysTheFactoriesItReplaces) {
+  for (const bool team : {true, false}) {
+    bot_api::set_team_bots(team);
+    sim::Sim s = server::new_game(server::testing::demo_level(), BOTS);
+    bool one_gone = false, two_gone = false;
+    s.factories[Side::One] = std::make_unique<WatchedFactory>(&one_gone);
+    s.factories[Side::Two] = std::make_unique<WatchedFactory>(&two_gone);
+    ASSERT_FALSE(one_gone || two_gone);
+    bot_api::attach_bots(s);
+    EXPECT_TRUE(one_gone) << "team " << team;
+    EXPECT_TRUE(two_gone) << "team " << team;
+    ASSERT_EQ(s.factories.size(), 2u);
+    EXPECT_EQ(dynamic_cast<WatchedFactory*>(s.factories.at(Side::One).get()), nullptr);
+    EXPECT_EQ(dynamic_cast<WatchedFactory*>(s.factories.at(Side::Two).get()), nullptr);
+  }
+  bot_api::set_team_bots(true);
+}
+
 TEST(BotAttach, WithoutBotsNoWorldIsBuiltAndNoCacheRead) {
   gamemaker::TempFolder root;
   const std::filesystem::path game = root.path() / "Battlefield 1942";
