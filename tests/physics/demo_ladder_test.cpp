@@ -6,6 +6,7 @@
 #include <set>
 
 #include "gamemaker/demo_ladder.h"
+#include "gamemaker/level_course.h"
 #include "sim/collision_mesh.h"
 #include "sim/frames.h"
 #include "sim/level_slots.h"
@@ -55,6 +56,49 @@ TEST_F(DemoLadder, StandsAgainstTheCottagesWestWallWithItsFacesInTheFourLadderMa
   EXPECT_NEAR(hi.z, 598, 1e-3);
   EXPECT_NEAR(lo.y, ground, 0.01);
   EXPECT_NEAR(hi.y - ground, gamemaker::DEMO_LADDER_TOP_M, 0.01);
+}
+
+// The walking course's ladder is an object of its own (a climber hangs off its object's frame), against the tower's
+// east face: its z axis looks west into the face, its back touches it, its top stands over the tower's top. The
+// course's own mesh carries no ladder face.
+TEST_F(DemoLadder, TheCoursesLadderStandsAgainstTheTowersEastFaceAsAnObjectOfItsOwn) {
+  const auto level = load("conquest");
+  ASSERT_TRUE(level);
+  const gamemaker::DemoMeshPlacement& c = gamemaker::DEMO_COURSE;
+  const auto statics = sim::static_obstacles(*level);
+  const sim::Obstacle* ladder = nullptr;
+  const sim::Obstacle* course = nullptr;
+  for (const sim::Obstacle& o : *statics) {
+    if (o.template_name == gamemaker::COURSE_LADDER) ladder = &o;
+    if (o.template_name == c.template_name) course = &o;
+  }
+  ASSERT_NE(ladder, nullptr);
+  ASSERT_NE(course, nullptr);
+  ASSERT_FALSE(ladder->meshes.empty());
+  ASSERT_FALSE(course->meshes.empty());
+  std::set<uint32_t> materials;
+  for (const sim::CollisionTriangle& t : ladder->meshes.front()->triangles) materials.insert(t.material);
+  EXPECT_EQ(materials, (std::set<uint32_t>{192, 193, 194, 195}));
+  for (const sim::CollisionTriangle& t : course->meshes.front()->triangles) {
+    EXPECT_LT(t.material, 192u) << "a ladder face in the course's own mesh";
+  }
+
+  const sim::Mat3& r = ladder->rotation;
+  EXPECT_NEAR(r[6], -1, 1e-5) << "its z axis looks west";
+  EXPECT_NEAR(r[4], 1, 1e-5);
+  Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (const Vec3& v : ladder->meshes.front()->vertices) {
+    const Vec3 w = sim::multiply(r, v) + ladder->position;
+    lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+    hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+  }
+  const float x = static_cast<float>(c.x_m), z = static_cast<float>(c.z_m), y = course->position.y;
+  EXPECT_NEAR(lo.x, x + 4, 1e-3) << "its back touches the tower's east face";
+  EXPECT_NEAR(hi.x, x + 4.1f, 1e-3);
+  EXPECT_NEAR(lo.z, z + 1.5f, 1e-3);
+  EXPECT_NEAR(hi.z, z + 2.5f, 1e-3);
+  EXPECT_NEAR(hi.y - y, gamemaker::COURSE_TOWER_TOP_M + 0.2f, 0.01);
+  EXPECT_LT(lo.y, level->world.height_normal(x + 4.1f, z + 2).height_m) << "its foot reaches into the ground";
 }
 
 class DemoLadderContact : public sim::testing::ContactDemo {};

@@ -234,22 +234,22 @@ TEST_F(QueryDemo, TheWayThroughTheDoorwayTakesItsLink) {
 TEST_F(QueryDemo, TheTowerTopIsReachedByItsLadderOrNotAtAll) {
   const NavQuery& q = graph().query();
   const auto& c = gamemaker::DEMO_COURSE;
-  // Over the tower's middle stand the terrain's polygon beneath it (a ground polygon, which locate prefers) and
-  // the roof: the bots find the roof by its height.
+  // Over the tower's middle stands its roof alone: the tower is a closed box, so the floor its walls enclose on the
+  // ground is buried and dropped, and a goal given there by its ground position lands on the roof.
   const float x = c.x_m + 2, z = c.z_m + 2;
-  std::optional<uint32_t> roof_poly, beneath;
+  std::optional<uint32_t> roof_poly;
   for (uint32_t p : candidates(q, x, z)) {
-    const float h = navmesh::poly_height(*q.mesh, p, x, z);
-    if (q.mesh->polys[p].ground) {
-      beneath = beneath.value_or(p);
-    } else if (!roof_poly || h > navmesh::poly_height(*q.mesh, *roof_poly, x, z)) {
+    EXPECT_FALSE(q.mesh->polys[p].ground) << "polygon " << p << " on the ground inside the tower";
+    if (!roof_poly || navmesh::poly_height(*q.mesh, p, x, z) > navmesh::poly_height(*q.mesh, *roof_poly, x, z)) {
       roof_poly = p;
     }
   }
   ASSERT_TRUE(roof_poly) << "the tower's top is walkable";
-  ASSERT_TRUE(beneath);
+  EXPECT_EQ(locate(q, x, z), roof_poly);
   const PolyPoint roof{.poly = *roof_poly, .pos = {x, navmesh::poly_height(*q.mesh, *roof_poly, x, z), z}};
-  EXPECT_NEAR(roof.pos[1] - navmesh::poly_height(*q.mesh, *beneath, x, z), gamemaker::COURSE_TOWER_TOP_M, 0.4f);
+  const auto terrain_h = terrain::height_at(level_->world, x, z);
+  ASSERT_TRUE(terrain_h);
+  EXPECT_NEAR(roof.pos[1] - static_cast<float>(terrain_h->height_m), gamemaker::COURSE_TOWER_TOP_M, 0.4f);
   EXPECT_EQ(nav::locate_3d(q, roof.pos), roof.poly);
   const PolyPoint ground = place(q, WEST_X, DOOR_Z);
   bool ladder = false;

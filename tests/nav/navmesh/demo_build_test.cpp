@@ -19,7 +19,7 @@ using sim::testing::DemoGameSuite;
 class NavmeshDemo : public DemoGameSuite {};
 
 // The demo level's mesh hash (with its walking course), the same on Linux and under Wine.
-constexpr uint64_t DEMO_MESH_HASH = 0xe1a40d8f130180b3ull;
+constexpr uint64_t DEMO_MESH_HASH = 0x1b6eb7e8aed006d7ull;
 
 TEST_F(NavmeshDemo, OneAndFourWorkersAndTheCacheGiveOneMesh) {
   if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full build takes minutes under the sanitizers";

@@ -137,10 +137,9 @@ bool inside_x(const sim::ControlObject& o, float lo, float hi) {
 // West of the course first, so that every bot comes to it from the same side.
 WalkGoal before_course() { return WalkGoal{.point = course(-12, 0, 2), .radius = 3}; }
 
-// Disabled until a way search can be given a goal on a raised floor: the mesh places a ground goal on the ground
-// polygon under the tower (a ground polygon wins), which no way reaches, and the walker ends in its straight walk
-// into the tower's wall. The same holds for the gap's platforms below.
-TEST(WalkGame, DISABLED_ABotClimbsTheTowerByItsLadder) {
+// The goal on the tower's top lands on its roof (the tower is closed, so no floor lies inside it) and the way
+// climbs the ladder, an object of its own whose frame the climber hangs off.
+TEST(WalkGame, ABotClimbsTheTowerByItsLadder) {
   WalkGame g = walk_game(2);
   const sim::Vec3 top = course(2, gamemaker::COURSE_TOWER_TOP_M, 2);
   g.plan->by_side[sim::Side::One] = {before_course(), WalkGoal{.point = top, .radius = 1.5f}};
@@ -177,8 +176,8 @@ TEST(WalkGame, ABotPassesTheDoorwayToAPointBehindTheWall) {
   EXPECT_TRUE(arrived);
 }
 
-// Disabled for the same reason as the tower's climb: both platforms stand over ground polygons.
-TEST(WalkGame, DISABLED_ABotJumpsTheGapOntoTheFarPlatform) {
+// Both platforms are closed boxes with nothing walkable inside: the goals on their tops land on them.
+TEST(WalkGame, ABotJumpsTheGapOntoTheFarPlatform) {
   WalkGame g = walk_game(2);
   const auto& near = gamemaker::COURSE_GAP_NEAR;
   const auto& far = gamemaker::COURSE_GAP_FAR;
