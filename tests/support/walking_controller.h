@@ -57,7 +57,7 @@ class WalkingController final : public sim::BotController {
     if (!goal) return;
     const std::optional<body::GroundPoint> point =
         walker::step(walker_, view, rng_, *plan_->world, 1, goal->point, goal->radius, 1, 0);
-    inputs.push_back({life::INPUT_MOUSE_LOOK_Y, life::climb_pitch(walker_, view).look});
+    inputs.push_back({life::INPUT_LOOK_Y, life::climb_pitch(walker_, view).look});
     const sim::Vec3 f = walker::facing(view);
     std::optional<body::GroundPoint> offset;
     if (point) offset = body::GroundPoint{(*point)[0] - view.position.x, (*point)[1] - view.position.z};

@@ -63,7 +63,7 @@ void walk_round(Walkers& w, double dt) {
     const std::optional<body::GroundPoint> point =
         walker::step(w.walkers[i], v, w.rngs[i], *w.world, 1, goal, 10, 1, 0);
     w.list.clear();
-    w.list.push_back({life::INPUT_MOUSE_LOOK_Y, life::climb_pitch(w.walkers[i], v).look});
+    w.list.push_back({life::INPUT_LOOK_Y, life::climb_pitch(w.walkers[i], v).look});
     const sim::Vec3 f = walker::facing(v);
     std::optional<body::GroundPoint> offset;
     if (point) offset = body::GroundPoint{(*point)[0] - v.position.x, (*point)[1] - v.position.z};

@@ -1,5 +1,5 @@
 // The stand-in controller and its two factories. Its kept lists are refilled every tick through the bots' views,
-// so a bot on its way allocates nothing once the lists have their room.
+// and its walker keeps its own, so a bot on its way allocates nothing once the lists have their room.
 #include "bots/attach/stand_in.h"
 
 #include <utility>
@@ -8,17 +8,26 @@
 #include "bots/api/approach.h"
 #include "bots/api/memory.h"
 #include "bots/api/views.h"
+#include "bots/body/walker.h"
 #include "bots/individual/fight.h"
+#include "bots/individual/walk_inputs.h"
+#include "bots/individual/walk_stall.h"
 #include "bots/params/params.h"
 #include "sim/sim.h"
 
 namespace bots {
 namespace {
 
+inline constexpr size_t VILLAGE_FLAG = 2;           // the demo level's third control point, between the bases
+inline constexpr uint64_t WALK_SEED_MIX = 0x9e3779b97f4a7c15;  // the walker's stream apart from the fighter's
+
 class StandIn final : public sim::BotController {
  public:
   StandIn(std::shared_ptr<body::BodyWorld> world, float death_m, uint64_t value, sim::PlayerRow player)
-      : world_(std::move(world)), death_m_(death_m), fighter_(life::new_fighter(value, player)) {}
+      : world_(std::move(world)),
+        death_m_(death_m),
+        walk_random_(~value ^ (player.value * WALK_SEED_MIX)),
+        fighter_(life::new_fighter(value, player)) {}
 
   void tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) override {
     if (!started_) {
@@ -48,7 +57,11 @@ class StandIn final : public sim::BotController {
       best = &o;
       best_sq = sq;
     }
-    if (best) bot_api::approach(view, best->row, best->free_seats.front(), use_ ? 1 : 0, inputs);
+    if (best) {
+      bot_api::approach(view, best->row, best->free_seats.front(), use_ ? 1 : 0, inputs);
+    } else if (flags_.size() > VILLAGE_FLAG) {
+      walk_to(view, flags_[VILLAGE_FLAG], inputs);
+    }
     life::observe(fighter_, view, best ? "vehicle" : "walk", inputs);
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
@@ -57,8 +70,37 @@ class StandIn final : public sim::BotController {
   }
 
  private:
+  // The walk of a life with no target and no seat to take: the walker's step toward the control point, then the
+  // pitch, turn and throttle, ladder and link inputs and the stall handling, as the life's walk path gives them.
+  // A new soldier (the bot spawned again) starts the walker afresh where it stands.
+  void walk_to(const sim::BotView& view, const bot_api::FlagView& flag, std::vector<sim::ControlInput>& inputs) {
+    if (walking_soldier_ != view.soldier) {
+      walking_soldier_ = view.soldier;
+      walker::reset(walker_);
+      walker::start(walker_, view);
+    }
+    const std::optional<body::GroundPoint> point =
+        walker::step(walker_, view, walk_random_, *world_, 1, flag.position, flag.radius, 1, 0);
+    inputs.push_back({life::INPUT_LOOK_Y, life::climb_pitch(walker_, view).look});
+    const sim::Vec3 f = walker::facing(view);
+    std::optional<body::GroundPoint> offset;
+    if (point) offset = body::GroundPoint{(*point)[0] - view.position.x, (*point)[1] - view.position.z};
+    life::steer_inputs({f.x, f.z}, offset, inputs);
+    life::ladder_inputs(walker_, view, inputs);
+    life::link_jump(walker_, view, *world_, inputs);
+    if (life::walk_fight_step(walker_, view, walk_random_, view.player.value, point, point.has_value(), true,
+                              inputs, stuck_inputs_, soldiers_)) {
+      inputs.swap(stuck_inputs_);
+    }
+  }
+
   std::shared_ptr<body::BodyWorld> world_;
   float death_m_ = 0;
+  uint64_t walk_random_ = 0;
+  walker::WalkerState walker_;
+  std::optional<sim::ObjectRow> walking_soldier_;  // the soldier the walker was started for
+  std::vector<sim::ControlInput> stuck_inputs_;
+  std::vector<bot_api::SoldierView> soldiers_;
   std::vector<bot_api::FlagView> flags_;
   std::vector<bot_api::ShotView> shots_;
   std::vector<bot_api::SoldierView> objects_;

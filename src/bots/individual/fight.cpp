@@ -64,7 +64,7 @@ bool fight_seated(Fighter& f, const sim::BotView& view, std::span<const sim::Pla
     }
   }
   const bool aimed = aim_at(s, out, seat.seat_rotation, gun, aim_point, SEAT_MAX_TURN, SEAT_PITCH_TOLERANCE);
-  friend_points(views, view, s.lists.mates);
+  friend_points_off_board(views, view, s.lists.mates);
   const bool blocked = friend_in_line(gun, aim_point, s.lists.mates);
   vehicle_fire(s, view, f.random, out, aimed, blocked, f.range, fire, alt_fire);
   return true;

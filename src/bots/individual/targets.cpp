@@ -410,6 +410,15 @@ void friend_points(std::span<const PlayerView> views, const sim::BotView& view, 
   }
 }
 
+void friend_points_off_board(std::span<const PlayerView> views, const sim::BotView& view, std::vector<Vec3>& out) {
+  out.clear();
+  for (const PlayerView& v : views) {
+    if (v.team != view.team) continue;
+    if (view.seat && v.in_vehicle && v.vehicle == view.seat->vehicle) continue;
+    out.push_back(v.position);
+  }
+}
+
 void team_points_on_foot_near(std::span<const PlayerView> views, const sim::BotView& view, std::vector<Vec3>& out) {
   out.clear();
   for (const PlayerView& v : views) {

@@ -66,6 +66,11 @@ float segment_distance(sim::Vec3 a, sim::Vec3 b, sim::Vec3 p);
 
 // The team-mates' positions: all, those on foot within 50 m of the bot, those other than the bot within 20 m.
 void friend_points(std::span<const sim::PlayerView> views, const sim::BotView& view, std::vector<sim::Vec3>& out);
+// The team-mates' positions a seated gun must not hit: all but the crew of the bot's own vehicle. A rider's
+// position is his vehicle's, a point within a few metres of the gun itself, so counting the own crew would hold
+// fire toward half of the world whenever the vehicle carries anyone else.
+void friend_points_off_board(std::span<const sim::PlayerView> views, const sim::BotView& view,
+                             std::vector<sim::Vec3>& out);
 void team_points_on_foot_near(std::span<const sim::PlayerView> views, const sim::BotView& view,
                               std::vector<sim::Vec3>& out);
 void team_points_near(std::span<const sim::PlayerView> views, const sim::BotView& view, std::vector<sim::Vec3>& out);

@@ -41,11 +41,11 @@ float pitch_input(float fy, float target_deg) {
 
 void steer_inputs(GroundPoint facing, std::optional<GroundPoint> d, std::vector<sim::ControlInput>& list) {
   if (!d) {
-    list.push_back({INPUT_MOUSE_LOOK_X, 0.0f});
+    list.push_back({INPUT_LOOK_X, 0.0f});
     return;
   }
   const float turn = turn_deg(facing, *d);
-  list.push_back({INPUT_MOUSE_LOOK_X, turn_input(turn)});
+  list.push_back({INPUT_LOOK_X, turn_input(turn)});
   list.push_back({INPUT_THROTTLE, std::fabs(turn) < 60.0f ? 1.0f : 0.0f});
 }
 
@@ -66,7 +66,7 @@ void ladder_inputs(const WalkerState& walker, const sim::BotView& view, std::vec
   const float p0y = walker.way.front()[1];
   const float feet = view.position.y - 1.0f;
   walker::drop_move_inputs(list);
-  list.push_back({INPUT_MOUSE_LOOK_X, 0.0f});
+  list.push_back({INPUT_LOOK_X, 0.0f});
   if (feet + OTHER_LEVEL_M > p0y && feet - p0y < 3.0f) {
     list.push_back({INPUT_ACTION, 1.0f});  // the top (or the foot) is near: off the ladder
   } else {
@@ -116,8 +116,8 @@ bool heading_inputs(WalkerState& walker, const sim::BotView& view, uint64_t& rng
   if (now < walker.hold_until) {
     const float turn = turn_deg(flat_facing(view), walker.heading);
     out.clear();
-    out.push_back({INPUT_MOUSE_LOOK_X, turn_input(turn)});
-    out.push_back({INPUT_MOUSE_LOOK_Y, 0.0f});
+    out.push_back({INPUT_LOOK_X, turn_input(turn)});
+    out.push_back({INPUT_LOOK_Y, 0.0f});
     out.push_back({INPUT_THROTTLE, std::fabs(turn) < 60.0f ? 1.0f : 0.0f});
     out.push_back({INPUT_ACTION, 1.0f});
     return true;

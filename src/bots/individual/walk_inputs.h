@@ -12,18 +12,13 @@
 #include "bots/body/path_graph.h"
 #include "bots/body/walker_state.h"
 #include "bots/body/world.h"
+#include "bots/individual/inputs.h"
 #include "sim/bot_controller.h"
 
 namespace life {
 
 using body::GroundPoint;
 using walker::WalkerState;
-
-inline constexpr uint64_t INPUT_YAW = 0;           // c_PIYaw
-inline constexpr uint64_t INPUT_THROTTLE = 3;      // c_PIThrottle
-inline constexpr uint64_t INPUT_MOUSE_LOOK_X = 4;  // c_PIMouseLookX
-inline constexpr uint64_t INPUT_MOUSE_LOOK_Y = 5;  // c_PIMouseLookY
-inline constexpr uint64_t INPUT_ACTION = 9;        // c_PIAction: jump
 
 inline constexpr float DEG_PER_RAD = 57.29578f;
 inline constexpr float CLIMB_PITCH_DEG = 30.0f;    // the look up or down while climbing toward another height

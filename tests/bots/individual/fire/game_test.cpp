@@ -2,6 +2,8 @@
 // the simulation; two runs are the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -50,8 +52,8 @@ std::pair<uint64_t, uint64_t> bot_shots(const sim::Sim& s) {
   return n;
 }
 
-// Until the walking body lands the sides do not meet on their own (the stand-in only walks to free seats nearby),
-// so the side-2 bots on foot are brought to base 1 after 40 s, as a walk would.
+// The sides do not meet on their own within the game's first minutes: side 1's bots sit in the vehicles at their
+// base and side 2's walk a kilometre to the village. So the side-2 bots on foot are brought to base 1 after 40 s.
 void bring_side_two_to_base_one(sim::Sim& s) {
   float z = 150;
   for (sim::Player& p : s.players) {
@@ -77,6 +79,29 @@ TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
   uint32_t kills = 0;
   for (const sim::Player& p : s.players) kills += p.is_bot ? p.kills : 0;
   EXPECT_GT(kills, 0u);
+}
+
+// The horizontal distance from a point to the demo level's village control point (the third).
+float to_village(const sim::Sim& s, sim::Vec3 p) {
+  const sim::Vec3 v = s.conquest->control_points[2].position;
+  return std::hypot(p.x - v.x, p.z - v.z);
+}
+
+// Side 2's bots have no seat to take near their base once its car is gone, so they walk the level's ways toward
+// the village, where the sides meet.
+TEST(FightGame, BotsWithoutASeatToTakeWalkTowardTheVillage) {
+  auto game = bot_game();
+  sim::Sim& s = game->sim;
+  ASSERT_TRUE(s.conquest && s.conquest->control_points.size() > 2);
+  const float from_base = to_village(s, s.conquest->control_points[1].position);
+  for (int i = 0; i < 260 * 30; ++i) sim::tick(s);
+  float nearest = from_base;
+  for (const sim::Player& p : s.players) {
+    if (!p.is_bot || p.team != sim::Side::Two || !p.soldier) continue;
+    const sim::ControlObject& o = s.control_objects[*p.soldier];
+    if (!o.in_vehicle) nearest = std::min(nearest, to_village(s, o.mover.body.position));
+  }
+  EXPECT_LT(nearest, from_base - 250.0f) << "from base 2's point " << from_base << " m to the village";
 }
 
 TEST(FightGame, TwoRunsAreTheSame) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "bots/api/views.h"
+#include "bots/individual/aim.h"
 #include "game/entry/entry.h"
 #include "sim/create/object_factory.h"
 #include "sim/damage_estimate.h"
@@ -270,6 +271,41 @@ TEST_F(Targets, EmptyViewsLoseTheTargetAndNotANumberStopsNothing) {
   view.time += 0.25;
   life::choose_target(state, view, random, Vec3{nan, nan, nan}, 150, views());
   EXPECT_FALSE(state.has_target);
+}
+
+// The rear gunner of a two-seat plane with a team-mate at the stick: the pilot's position is the plane's, a few
+// metres from the gun, so the plane's own crew would stand in the gun's line toward half the world. Team-mates
+// outside the plane still hold its fire.
+TEST_F(Targets, ASeatedGunHoldsForTeamMatesButNotForItsOwnCrew) {
+  auto made = create::create_object(g.sim, "Stuka", base + Vec3{0, 1.0f, 30}, sim::Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
+  ASSERT_TRUE(made);
+  const sim::ObjectRow plane = std::get<sim::ObjectRow>(*made);
+  entry::enter_seat(g.sim, *g.sim.players[row(3)].soldier, plane, 0);
+  entry::enter_seat(g.sim, *g.sim.players[row(0)].soldier, plane, 1);
+  ASSERT_TRUE(g.soldier(0).in_vehicle && g.soldier(3).in_vehicle);
+  view = g.view(0);
+  ASSERT_TRUE(view.seat);
+  ASSERT_EQ(view.seat->seat, 1u);
+  const Vec3 gun = view.seat->seat_position;
+  // The aim point 40 m from the gun straight across the plane's centre, where the pilot's point lies.
+  const Vec3 centre = g.sim.control_objects[plane].mover.body.position + Vec3{0, 0.3f, 0};
+  Vec3 across = centre - gun;
+  const float length = std::sqrt(across.x * across.x + across.y * across.y + across.z * across.z);
+  across = length > 0.01f ? across * (1.0f / length) : Vec3{0, 0, 1};
+  const Vec3 aim = gun + across * 40.0f;
+  std::vector<Vec3> all, off_board;
+  life::friend_points(views(), view, all);
+  life::friend_points_off_board(views(), view, off_board);
+  EXPECT_TRUE(life::friend_in_line(gun, aim, all)) << "every team-mate's point: the pilot is in the line";
+  EXPECT_FALSE(life::friend_in_line(gun, aim, off_board));
+  EXPECT_EQ(off_board.size() + 1, all.size());
+  // The pilot out of the plane and standing in the line on foot holds the gun's fire.
+  entry::exit_vehicle(g.sim, *g.sim.players[row(3)].soldier, plane);
+  ASSERT_FALSE(g.soldier(3).in_vehicle);
+  view = g.view(0);
+  g.soldier(3).mover.body.position = view.seat->seat_position + across * 20.0f - Vec3{0, 0.3f, 0};
+  life::friend_points_off_board(views(), view, off_board);
+  EXPECT_TRUE(life::friend_in_line(view.seat->seat_position, view.seat->seat_position + across * 40.0f, off_board));
 }
 
 TEST(SegmentDistance, GroundPlaneClampedAndDegenerate) {

@@ -94,13 +94,47 @@ TEST(FireMe, TheTickLineNamesTheTargetsSeatAndTheRiders) {
   EXPECT_TRUE(line.ends_with(" in=Stuka seat=0 exposed riders=1:0*\n")) << line;
 }
 
-std::string traced_game() {
+// Kills by bot players, per side, as the game scores them.
+std::pair<uint32_t, uint32_t> bot_kills(const sim::Sim& s) {
+  std::pair<uint32_t, uint32_t> n{0, 0};
+  for (const sim::Player& p : s.players) {
+    if (p.is_bot) (p.team == sim::Side::One ? n.first : n.second) += p.kills;
+  }
+  return n;
+}
+
+// Side 2's bots on foot brought next to base 1, where side 1's bots sit in their vehicles: the sides' bases lie
+// too far apart for the walk to the village to bring them together within the game's first minutes.
+void bring_side_two_to_base_one(sim::Sim& s) {
+  float z = 150;
+  for (sim::Player& p : s.players) {
+    if (!p.is_bot || p.team != sim::Side::Two || !p.soldier) continue;
+    sim::ControlObject& o = s.control_objects[*p.soldier];
+    if (o.in_vehicle) continue;
+    o.mover.body.position = sim::Vec3{390, 25, z};  // abreast, out of each other's line of fire
+    z += 25;
+  }
+}
+
+// The fire trace's lines of a `--bots 8` game of `seconds` (with `meet`, side 2 brought to base 1 after 40 s),
+// the lives' summaries written as the game ends; `kills` gets the bots' kills by side, `lives` the bots' lives
+// (one each and one more for every death).
+std::string traced_game(int seconds = 20, bool meet = false, std::pair<uint32_t, uint32_t>* kills = nullptr,
+                        uint32_t* lives = nullptr) {
   testing::internal::CaptureStderr();
   {
     auto game = server::testing::demo_game(8);
     game->sim.start_countdown = 0;
     game->sim.round_running = true;
-    for (int i = 0; i < 20 * 30; ++i) sim::tick(game->sim);
+    for (int i = 0; i < seconds * 30; ++i) {
+      if (meet && i == 40 * 30) bring_side_two_to_base_one(game->sim);
+      sim::tick(game->sim);
+    }
+    if (kills) *kills = bot_kills(game->sim);
+    if (lives) {
+      *lives = 0;
+      for (const sim::Player& p : game->sim.players) *lives += p.is_bot ? 1 + p.deaths : 0;
+    }
   }
   // The trace's lines only (the notice of team play comes once a process).
   const std::string all = testing::internal::GetCapturedStderr();
@@ -119,6 +153,27 @@ TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummaryTheSameInTwoRuns) {
   const std::string text = traced_game();
   EXPECT_EQ(traced_game(), text);
   EXPECT_EQ(count_of(text, "firelife "), 8u);
+  for (size_t at = text.find("fireme "); at != std::string::npos; at = text.find("fireme ", at + 1)) {
+    EXPECT_EQ(text.compare(text.find(" p=", at), 5, " p=7 "), 0) << text.substr(at, 80);
+  }
+}
+
+TEST(FireMe, AFightingGamesLivesTellTheReasonsOfTheirFire) {
+  switch_on();
+  std::pair<uint32_t, uint32_t> kills;
+  uint32_t lives = 0;
+  const std::string text = traced_game(300, true, &kills, &lives);
+  EXPECT_GT(kills.second, 0u) << "side 2's bots killed";
+  EXPECT_GT(lives, 8u) << "some bots died and came back";
+  EXPECT_EQ(count_of(text, "firelife "), lives);
+  std::string summaries;
+  for (size_t at = text.find("firelife "); at != std::string::npos; at = text.find("firelife ", at + 1)) {
+    summaries += text.substr(at, text.find('\n', at) - at);
+  }
+  for (const char* why : {"reaction", "aim", "pause"}) {
+    EXPECT_NE(summaries.find(fmt::format("\"{}\":", why)), std::string::npos) << why << " in " << summaries;
+  }
+  EXPECT_GT(count_of(text, "fireme "), 0u);
   for (size_t at = text.find("fireme "); at != std::string::npos; at = text.find("fireme ", at + 1)) {
     EXPECT_EQ(text.compare(text.find(" p=", at), 5, " p=7 "), 0) << text.substr(at, 80);
   }
