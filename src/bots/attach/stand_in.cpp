@@ -8,15 +8,20 @@
 #include "bots/api/approach.h"
 #include "bots/api/memory.h"
 #include "bots/api/views.h"
+#include "bots/individual/fight.h"
+#include "bots/individual/stand_in_walk.h"
 #include "bots/params/params.h"
 #include "sim/sim.h"
 
 namespace bots {
 namespace {
 
+inline constexpr size_t VILLAGE_FLAG = 2;  // the demo level's third control point, between the bases
+
 class StandIn final : public sim::BotController {
  public:
-  StandIn(std::shared_ptr<body::BodyWorld> world, float death_m) : world_(std::move(world)), death_m_(death_m) {}
+  StandIn(std::shared_ptr<body::BodyWorld> world, float death_m, uint64_t value, sim::PlayerRow player)
+      : world_(std::move(world)), death_m_(death_m), fighter_(life::new_fighter(value, player)) {}
 
   void tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) override {
     if (!started_) {
@@ -24,7 +29,12 @@ class StandIn final : public sim::BotController {
       memory::world_memory(world_->memory, view, death_m_);
     }
     use_ = !use_;
-    if (view.seat) return;
+    // It fights when it has a target; the fire trace observes last.
+    const bool fought = life::fight(fighter_, view, inputs);
+    if (fought || view.seat) {
+      life::observe(fighter_, view, fought ? "fight" : "vehicle", inputs);
+      return;
+    }
     const sim::Sim& sim = *view.sim;
     bot_api::player_views(view);  // the tick's player views, in the view's cache
     bot_api::flag_views(view, flags_);
@@ -41,8 +51,13 @@ class StandIn final : public sim::BotController {
       best = &o;
       best_sq = sq;
     }
-    if (!best) return;
-    bot_api::approach(view, best->row, best->free_seats.front(), use_ ? 1 : 0, inputs);
+    if (best) {
+      bot_api::approach(view, best->row, best->free_seats.front(), use_ ? 1 : 0, inputs);
+    } else if (flags_.size() > VILLAGE_FLAG) {
+      // Until the walking body lands: straight toward the village's control point, where the sides meet.
+      life::walk_straight(view, flags_[VILLAGE_FLAG].position.x, flags_[VILLAGE_FLAG].position.z, inputs);
+    }
+    life::observe(fighter_, view, best ? "vehicle" : "walk", inputs);
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
   sim::SpawnChoice spawn_choice(sim::SpawnView&) override {
@@ -57,19 +72,20 @@ class StandIn final : public sim::BotController {
   std::vector<bot_api::SoldierView> objects_;
   bool started_ = false;
   bool use_ = false;
+  life::Fighter fighter_;
 };
 
 class StandInFactory final : public sim::ControllerFactory {
  public:
   StandInFactory(uint64_t value, std::shared_ptr<body::BodyWorld> world, float death_m)
       : value_(value), world_(std::move(world)), death_m_(death_m) {}
-  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override {
-    return std::make_unique<StandIn>(world_, death_m_);
+  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow player) override {
+    return std::make_unique<StandIn>(world_, death_m_, value_, player);
   }
   const std::shared_ptr<body::BodyWorld>& world() const { return world_; }
 
  private:
-  [[maybe_unused]] uint64_t value_ = 0;  // the minds to come seed from it
+  uint64_t value_ = 0;  // the bots' random streams seed from it
   std::shared_ptr<body::BodyWorld> world_;
   float death_m_ = 0;
 };

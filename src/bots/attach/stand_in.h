@@ -1,6 +1,7 @@
 // The makers of the sides' controllers. Until the bots' lives and teams land, both kinds make the same stand-in:
-// on foot it walks its soldier to the first free seat of the nearest usable object within 150 m and presses use
-// on arrival; seated, or without such an object, it does nothing. It never calls on the radio and leaves the spawn
+// it fights when its target choice holds a target (on foot or from its seat); otherwise on foot it walks its
+// soldier to the first free seat of the nearest usable object within 150 m and presses use on arrival; seated,
+// or without such an object, it does nothing. It never calls on the radio and leaves the spawn
 // to the game.
 #pragma once
 

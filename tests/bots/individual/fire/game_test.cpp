@@ -1,0 +1,84 @@
+// The fighting through the game: bots made by `--bots 8` through the server's new game on the demo level, ticked by
+// the simulation; two runs are the same.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "game/tick/tick.h"
+#include "server/game_fixture.h"
+
+namespace {
+
+constexpr size_t BOTS = 8;
+
+std::unique_ptr<server::ServerGame> bot_game() {
+  auto game = server::testing::demo_game(BOTS);
+  game->sim.start_countdown = 0;
+  game->sim.round_running = true;
+  return game;
+}
+
+std::string digest(const sim::Sim& s) {
+  std::ostringstream o;
+  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
+  for (const sim::ControlObject& c : s.control_objects) {
+    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
+      << ' ' << c.mover.body.position.z << ' ' << (c.armour ? c.armour->hit_points : -1.0f);
+    if (c.soldier_anim) {
+      for (float v : c.soldier_anim->inputs) o << ',' << v;
+    }
+    o << '\n';
+  }
+  for (const sim::Player& p : s.players) o << p.kills << ' ' << p.deaths << '\n';
+  return o.str();
+}
+
+}  // namespace
+
+namespace {
+
+// Shots of bot soldiers in the shot log, per side.
+std::pair<uint64_t, uint64_t> bot_shots(const sim::Sim& s) {
+  std::pair<uint64_t, uint64_t> n{0, 0};
+  for (const sim::SpawnLogEntry& e : s.spawn_log.entries) {
+    for (const sim::Player& p : s.players) {
+      if (!p.is_bot || !p.soldier || *p.soldier != e.source) continue;
+      (p.team == sim::Side::One ? n.first : n.second) += 1;
+    }
+  }
+  return n;
+}
+
+// Until the walking body lands the sides do not meet on their own (side 1 boards the vehicles at its base, side 2
+// walks straight toward the village), so the side-2 bots are brought to base 1 after 40 s, as a walk would.
+TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
+  auto game = bot_game();
+  sim::Sim& s = game->sim;
+  for (int i = 0; i < 40 * 30; ++i) sim::tick(s);
+  float z = 150;
+  for (sim::Player& p : s.players) {
+    if (!p.is_bot || p.team != sim::Side::Two || !p.soldier) continue;
+    sim::ControlObject& o = s.control_objects[*p.soldier];
+    if (o.in_vehicle) continue;
+    o.mover.body.position = sim::Vec3{390, 25, z};  // abreast, out of each other's line of fire
+    z += 25;
+  }
+  const auto before = bot_shots(s);
+  for (int i = 0; i < 150 * 30; ++i) sim::tick(s);
+  const auto after = bot_shots(s);
+  EXPECT_GT(after.first, before.first) << "side 1's bots fired";
+  EXPECT_GT(after.second, before.second) << "side 2's bots fired";
+}
+
+TEST(FightGame, TwoRunsAreTheSame) {
+  auto a = bot_game();
+  auto b = bot_game();
+  for (int i = 0; i < 60 * 30; ++i) {
+    sim::tick(a->sim);
+    sim::tick(b->sim);
+  }
+  EXPECT_EQ(digest(a->sim), digest(b->sim));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The fire trace switched on, with the chosen player "+7": the switches are read once a process, so these tests run
+// in their own program with both set before the first read. Every bot's life prints its summary when the game
+// ends, and only player 7's recorder writes the per-tick line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bots/individual/fight.h"
+#include "game/tick/tick.h"
+#include "server/game_fixture.h"
+#include "sim/env_switches.h"
+#include "support/test_os.h"
+#include "../fire_game.h"
+
+namespace {
+
+void switch_on() {
+  test_os::set_env("CORVALISK_FIRE_TRACE", "0");  // present is on, whatever the value
+  test_os::set_env("CORVALISK_BOTS_ME", "+7");
+  ASSERT_TRUE(sim::env_switches().fire_trace);
+  ASSERT_EQ(sim::env_switches().bots_me, 7u);
+}
+
+size_t count_of(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+TEST(FireMe, OnlyTheChosenPlayersRecorderWritesTheTickLine) {
+  switch_on();
+  std::vector<std::pair<sim::Side, uint64_t>> joins(8, {sim::Side::One, 0});
+  joins[1] = {sim::Side::Two, 2};
+  fire_test::Game g(joins);
+  for (uint64_t chosen : {7u, 3u}) {
+    sim::BotView view = g.view(chosen == 7 ? 7 : 3);
+    g.soldier(1).mover.body.position = view.position + fire_test::Vec3{20, 0, 0};
+    view.view_cache.filled = false;
+    testing::internal::CaptureStderr();
+    {
+      life::Fighter f = life::new_fighter(5, g.players[chosen]);
+      ASSERT_TRUE(f.recorder);
+      std::vector<sim::ControlInput> out;
+      for (int i = 0; i < 3; ++i) {
+        life::fight(f, view, out);
+        life::observe(f, view, "fight", out);
+        view.time += 1.0 / 30;
+      }
+    }
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_of(text, "fireme "), chosen == 7 ? 3u : 0u) << text;
+    EXPECT_EQ(count_of(text, "firelife "), 1u);
+    if (chosen == 7) {
+      EXPECT_NE(text.find("fireme seed=5 team=1 p=7 t="), std::string::npos) << text;
+    }
+  }
+}
+
+TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummary) {
+  switch_on();
+  testing::internal::CaptureStderr();
+  {
+    auto game = server::testing::demo_game(8);
+    game->sim.start_countdown = 0;
+    game->sim.round_running = true;
+    for (int i = 0; i < 20 * 30; ++i) sim::tick(game->sim);
+  }
+  const std::string text = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(count_of(text, "firelife "), 8u);
+  for (size_t at = text.find("fireme "); at != std::string::npos; at = text.find("fireme ", at + 1)) {
+    EXPECT_EQ(text.compare(text.find(" p=", at), 5, " p=7 "), 0) << text.substr(at, 80);
+  }
+}
+
+}  // namespace
