@@ -35,6 +35,9 @@ class OnceSlot {
     return *value_;
   }
 
+  // The value when it has been built, else null; never builds.
+  const T* peek() const { return ready_.load(std::memory_order_acquire) ? &*value_ : nullptr; }
+
  private:
   mutable std::mutex build_mutex_;      // held by the one build
   mutable std::atomic<bool> ready_{false};  // set once value_ holds the built value

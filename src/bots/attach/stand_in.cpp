@@ -66,6 +66,7 @@ class StandInFactory final : public sim::ControllerFactory {
   std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override {
     return std::make_unique<StandIn>(world_, death_m_);
   }
+  const std::shared_ptr<body::BodyWorld>& world() const { return world_; }
 
  private:
   [[maybe_unused]] uint64_t value_ = 0;  // the minds to come seed from it
@@ -85,6 +86,11 @@ std::unique_ptr<sim::ControllerFactory> new_lone_factory(std::string_view level,
 std::unique_ptr<sim::ControllerFactory> new_team_factory(std::string_view level, uint64_t value,
                                                          std::shared_ptr<body::BodyWorld> world) {
   return std::make_unique<StandInFactory>(value, std::move(world), death_metres(level));
+}
+
+std::shared_ptr<body::BodyWorld> shared_world(const sim::ControllerFactory& factory) {
+  const auto* ours = dynamic_cast<const StandInFactory*>(&factory);
+  return ours ? ours->world() : nullptr;
 }
 
 }  // namespace bots

@@ -23,4 +23,7 @@ std::unique_ptr<sim::ControllerFactory> new_lone_factory(std::string_view level,
 std::unique_ptr<sim::ControllerFactory> new_team_factory(std::string_view level, uint64_t value,
                                                          std::shared_ptr<body::BodyWorld> world);
 
+// The shared world a factory made here holds; none for another kind of factory.
+std::shared_ptr<body::BodyWorld> shared_world(const sim::ControllerFactory& factory);
+
 }  // namespace bots

@@ -75,7 +75,7 @@ void prepare(query::SearchState& state, const body::NavWayPart& ws, const NavQue
   query::begin_search(state, q, from, to, avoid, query::AVOID_RADIUS_M);
   apply_notes(q, state);
   if (ws.tolls) {
-    for (const auto& [poly, cost] : *ws.tolls) query::add_cost(state, poly, cost);
+    for (const memory::Toll& toll : *ws.tolls) query::add_cost(state, toll.poly, toll.toll_cm);
   }
 }
 

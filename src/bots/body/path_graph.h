@@ -30,6 +30,7 @@ struct AreaFilter {
   Test test = nullptr;
   std::array<float, 4> params{};         // what the test reads (a danger point and its radius, say)
   std::optional<uint64_t> data{};        // the memo's key for this test and its parameters
+  const void* context = nullptr;         // what the test reads in place (a bot's dead ends), alive for the call
   bool accepts(GroundPoint p) const { return test == nullptr || test(*this, p); }
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bots/api/memory.h"
 #include "bots/body/path_graph.h"
 #include "nav/query/search.h"
 
@@ -63,7 +64,7 @@ struct DetourMemo {
 };
 
 // Polygon and toll cost [cm]: the learned tolls added to every search on the mesh.
-using Tolls = std::vector<std::pair<uint32_t, uint32_t>>;
+using Tolls = memory::TollList;
 
 struct NavWayPart {
   DetourMemo memo;
@@ -113,6 +114,7 @@ struct GridWayPart {
 struct WayWorkspace {
   NavWayPart nav;
   GridWayPart grid;
+  std::vector<WorldPoint> lifted;  // the owner's: a way found from a point, before it is handed out on the ground
 };
 
 }  // namespace body

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "bots/body/world.h"
+#include "nav/cover/cover.h"
+#include "sim/level_slots.h"
 #include "support/bot_demo.h"
 
 TEST(BotDemo, GameAndCachesAreMade) {
@@ -11,5 +13,5 @@ TEST(BotDemo, GameAndCachesAreMade) {
   const sim::Level& level = bot_demo::level();
   const auto world = body::new_world(level);
   EXPECT_TRUE(query::world_query(world->graph, level)) << "the demo level has a navigation mesh";
-  EXPECT_TRUE(world->cover);
+  EXPECT_TRUE(cover::world_cover(level));
 }
