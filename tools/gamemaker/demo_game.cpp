@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "gamemaker/animation_states.h"
+#include "gamemaker/demo_air_gunner.h"
 #include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_supplies.h"
 #include "gamemaker/demo_contacts.h"
@@ -35,6 +36,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_animation_states(base_mod);
   add_demo_vehicles(base_mod);
   add_demo_transports(base_mod);
+  add_demo_air_gunner(base_mod);
   add_demo_projectiles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_transports(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
