@@ -1,0 +1,210 @@
+// The dogfight on the demo's aircraft, flown along straight lines high over the level: the threat marks from
+// behind, the lock's candidates and scores, its 1500 m and 25 m limits, the throttle below 55 m/s, a friend in
+// the line of fire, the weave of a run home and the climb limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_transports.h"
+#include "pilot_fixture.h"
+
+namespace pilot_test {
+namespace {
+
+using pilot::IN_FIRE;
+using pilot::IN_THROTTLE;
+
+const std::string_view PLANE = gamemaker::DEMO_PLANE;  // the Spitfire, with its guns
+const std::string_view BOMBER = gamemaker::DEMO_TRANSPORT_PLANE;
+const std::string_view HELI = gamemaker::DEMO_TRANSPORT_HELICOPTER;
+
+struct Line {
+  Craft craft;
+  Vec3 end;       // where it is at the last tick
+  Vec3 velocity;
+};
+
+float yaw_of(Vec3 v, float fallback = 0) {
+  return std::hypot(v.x, v.z) > 0 ? std::atan2(v.x, v.z) * 180.0f / 3.14159265f : fallback;
+}
+
+// Flies everyone along straight lines for `ticks` ticks, so that each ends at its `end`; the bot dogfights.
+void fly(PilotSim& ps, const Line& me, const std::vector<Line>& others, int ticks) {
+  ps.flown.before = [](Flown& f, const sim::BotView&) {
+    f.state.flying = true;  // as the take-off left it
+    f.state.dogfight_allowed = true;
+  };
+  for (int i = 0; i < ticks; ++i) {
+    const float back = static_cast<float>(ticks - 1 - i) / 30.0f;
+    for (const Line& l : others) {
+      ps.place(l.craft.vehicle, l.end - l.velocity * back, l.velocity, attitude(yaw_of(l.velocity)));
+    }
+    ps.place(me.craft.vehicle, me.end, me.velocity, attitude(yaw_of(me.velocity)));
+    ps.tick();
+  }
+}
+
+constexpr Vec3 HIGH{600, 600, 1200};  // far above the demo's ground
+
+TEST(PilotDogfight, AnEnemyFlyingAtTheBotFromBehindIsMarked) {
+  struct Case {
+    float behind;  // [m]
+    float speed;   // [m/s]
+    float off;     // its heading off the line to the bot [deg]
+    bool threat;
+  };
+  const std::vector<Case> cases{
+      {650, 40, 0, true}, {700, 40, 0, false}, {650, 30, 0, false}, {650, 40, 36, false}, {650, 40, 34, true}};
+  for (const Case& c : cases) {
+    PilotSim ps;
+    const auto me = ps.add(PLANE, HIGH, 0, sim::Side::One);
+    const auto them = ps.add(PLANE, HIGH - Vec3{0, 0, c.behind}, 0, sim::Side::Two);
+    ASSERT_TRUE(me && them);
+    const float k = 3.14159265f / 180.0f;
+    const Vec3 v{c.speed * std::sin(c.off * k), 0, c.speed * std::cos(c.off * k)};
+    fly(ps, Line{*me, HIGH, {0, 0, 60}}, {Line{*them, HIGH - Vec3{0, 0, c.behind}, v}}, 8);
+    const std::vector<pilot::AirTrack>& tracks = ps.flown.state.dogfight.tracks;
+    ASSERT_EQ(tracks.size(), 1u) << c.behind;
+    EXPECT_EQ(tracks[0].threat, c.threat) << c.behind << " " << c.speed << " " << c.off;
+    const Vec3 e = tracks[0].velocity - v;
+    EXPECT_NEAR(std::sqrt(base::dot(e, e)), 0.0f, 1e-2f);
+  }
+}
+
+// A lock on an aircraft 300 m away and 30 degrees off the nose, out of the sights: once a mark behind has lasted
+// more than half a second it is the threat, and the lock passes to it.
+TEST(PilotDogfight, AMarkBecomesTheThreatAfterHalfASecondAndTakesTheLock) {
+  PilotSim ps;
+  const Vec3 aside = HIGH + Vec3{150, 0, 259.8f};
+  const auto me = ps.add(PLANE, HIGH, 0, sim::Side::One);
+  const auto behind = ps.add(PLANE, HIGH - Vec3{0, 0, 400}, 0, sim::Side::Two);
+  const auto off = ps.add(PLANE, aside, 0, sim::Side::Two);
+  ASSERT_TRUE(me && behind && off);
+  const Line mine{*me, HIGH, {0, 0, 60}};
+  Line chaser{*behind, HIGH - Vec3{0, 0, 400}, {0, 0, 50}};
+  const Line other{*off, aside, {}};
+  fly(ps, mine, {chaser, other}, 8);
+  ASSERT_TRUE(ps.flown.state.dogfight.tracks.at(0).threat);
+  const double marked = ps.flown.state.dogfight.tracks[0].threat_since;
+  ASSERT_TRUE(ps.flown.state.lock.present);
+  EXPECT_EQ(ps.flown.state.lock.player, off->player) << "the best score while there is no threat";
+  while (ps.flown.time - marked <= 0.5) {
+    EXPECT_EQ(ps.flown.state.lock.player, off->player);
+    chaser.end = chaser.end + chaser.velocity * (1.0f / 30);
+    fly(ps, mine, {chaser, other}, 1);
+  }
+  ASSERT_TRUE(ps.flown.state.lock.present);
+  EXPECT_EQ(ps.flown.state.lock.player, behind->player) << "the threat takes the lock";
+}
+
+TEST(PilotDogfight, ASlowAircraftScoresFourHundredWorseAndAnAvoidedPlayerSixHundred) {
+  for (bool avoid : {false, true}) {
+    PilotSim ps;
+    const auto me = ps.add(PLANE, HIGH, 0, sim::Side::One);
+    const auto heli = ps.add(HELI, HIGH + Vec3{0, 0, 300}, 0, sim::Side::Two);   // 300 + 400
+    const auto fast = ps.add(PLANE, HIGH + Vec3{0, 0, 650}, 0, sim::Side::Two);  // 650
+    ASSERT_TRUE(me && heli && fast);
+    if (avoid) ps.flown.state.dogfight_block[2] = fast->player.value;  // as the moves step copies it
+    fly(ps, Line{*me, HIGH, {0, 0, 60}},
+        {Line{*heli, HIGH + Vec3{0, 0, 300}, {}}, Line{*fast, HIGH + Vec3{0, 0, 650}, {}}}, 2);
+    ASSERT_TRUE(ps.flown.state.lock.present);
+    EXPECT_EQ(ps.flown.state.lock.player, avoid ? heli->player : fast->player);
+  }
+}
+
+TEST(PilotDogfight, TheLockHoldsTo1499mAndDropsAt1500m) {
+  PilotSim ps;
+  const auto me = ps.add(PLANE, HIGH - Vec3{0, 0, 800}, 0, sim::Side::One);
+  const auto them = ps.add(PLANE, HIGH, 0, sim::Side::Two);
+  ASSERT_TRUE(me && them);
+  const Vec3 p = HIGH - Vec3{0, 0, 800};
+  const Line mine{*me, p, {0, 0, 60}};
+  fly(ps, mine, {Line{*them, p + Vec3{0, 0, 880}, {0, 0, 45}}}, 2);
+  ASSERT_TRUE(ps.flown.state.lock.present);
+  bool at_1499 = false;
+  for (int i = 1; i < 30 * 20; ++i) {
+    const float d = 880 + 1.5f * static_cast<float>(i);
+    fly(ps, mine, {Line{*them, p + Vec3{0, 0, d}, {0, 0, 45}}}, 1);
+    if (d < 1500) {
+      ASSERT_TRUE(ps.flown.state.lock.present) << d;
+      at_1499 = at_1499 || d >= 1499;
+    } else {
+      EXPECT_TRUE(at_1499);
+      EXPECT_FALSE(ps.flown.state.lock.present) << d;
+      break;
+    }
+  }
+}
+
+TEST(PilotDogfight, NoLockOnATargetAtOrBelow25mOverTheGround) {
+  for (float over : {25.0f, 26.0f}) {
+    PilotSim ps;
+    const Vec3 at{600, 0, 1200};
+    const float g = ps.ground(at.x, at.z + 500);
+    const auto me = ps.add(PLANE, at + Vec3{0, g + 100, 0}, 0, sim::Side::One);
+    const auto them = ps.add(HELI, at + Vec3{0, g + over, 500}, 0, sim::Side::Two);
+    ASSERT_TRUE(me && them);
+    fly(ps, Line{*me, at + Vec3{0, g + 100, 0}, {0, 0, 60}}, {Line{*them, at + Vec3{0, g + over, 500}, {}}}, 2);
+    EXPECT_EQ(ps.flown.state.lock.present, over > 25) << over;
+  }
+}
+
+TEST(PilotDogfight, BelowFiftyFiveTheThrottleIsFull) {
+  for (float speed : {60.0f, 50.0f}) {
+    PilotSim ps;
+    const auto me = ps.add(PLANE, HIGH, 0, sim::Side::One);
+    const auto them = ps.add(PLANE, HIGH + Vec3{0, 0, 100}, 0, sim::Side::Two);
+    ASSERT_TRUE(me && them);
+    fly(ps, Line{*me, HIGH, {0, 0, speed}}, {Line{*them, HIGH + Vec3{0, 0, 100}, {0, 0, speed}}}, 6);
+    ASSERT_TRUE(ps.flown.state.lock.present);
+    EXPECT_EQ(ps.count(IN_THROTTLE), 1u) << "the dogfight's throttle replaces the body's";
+    EXPECT_EQ(ps.input(IN_THROTTLE), speed < 55 ? 1.0f : 0.0f) << "100 m behind at the same speed: 0.5 - 0.5";
+  }
+}
+
+TEST(PilotDogfight, AFriendInTheLineOfFireSilencesTheGun) {
+  for (bool friend_between : {false, true}) {
+    PilotSim ps;
+    const auto me = ps.add(PLANE, HIGH, 0, sim::Side::One);
+    const auto them = ps.add(PLANE, HIGH + Vec3{0, 0, 300}, 0, sim::Side::Two);
+    const auto mate = ps.add(BOMBER, HIGH + Vec3{0, 0, 150}, 0, sim::Side::One);
+    ASSERT_TRUE(me && them && mate);
+    ps.flown.combat.aim_spread = 0;  // a perfect aim
+    std::vector<Line> others{Line{*them, HIGH + Vec3{0, 0, 300}, {0, 0, 60}}};
+    others.push_back(Line{*mate, friend_between ? HIGH + Vec3{0, 0, 150} : HIGH + Vec3{300, 0, 150}, {0, 0, 60}});
+    size_t shots = 0;
+    for (int i = 0; i < 30; ++i) {
+      fly(ps, Line{*me, HIGH, {0, 0, 60}}, others, 1);
+      shots += ps.count(IN_FIRE);
+    }
+    ASSERT_TRUE(ps.flown.state.lock.present);
+    EXPECT_EQ(shots > 0, !friend_between);
+  }
+}
+
+TEST(PilotDogfight, TheRunHomeWeavesEveryTwoAndAHalfSeconds) {
+  EXPECT_EQ(pilot::weave(4.9), -0.45f);
+  EXPECT_EQ(pilot::weave(5.0), 0.45f);
+  EXPECT_EQ(pilot::weave(0.0), 0.45f);
+  EXPECT_EQ(pilot::weave(2.5), -0.45f);
+}
+
+TEST(PilotDogfight, NoClimbAtOrBelow65ms) {
+  struct Case {
+    float speed;
+    float y_in;
+    float y_out;
+  };
+  const float tan10 = std::tan(10.0f * 3.14159265f / 180.0f);
+  for (const Case c : {Case{65, 0.5f, 0}, Case{40, 0.5f, 0}, Case{75, 0.5f, tan10}, Case{75, 0.1f, 0.1f},
+                       Case{60, -0.2f, -0.2f}}) {
+    Vec3 d{0, c.y_in, 1};
+    const bool changed = pilot::climb_limit(d, c.speed);
+    EXPECT_NEAR(d.y, c.y_out, 1e-6f) << c.speed;
+    EXPECT_EQ(changed, c.y_out != c.y_in) << c.speed;
+  }
+}
+
+}  // namespace
+}  // namespace pilot_test
