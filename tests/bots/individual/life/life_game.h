@@ -10,6 +10,7 @@
 
 #include "bots/attach/attach.h"
 #include "bots/individual/life.h"
+#include "bots/team/lone_factory.h"
 #include "game/tick/tick.h"
 #include "server/game.h"
 #include "sim/sim.h"
