@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <string_view>
+#include <variant>
 
 #include "game/entry/entry.h"
+#include "sim/create/object_factory.h"
 #include "life_game.h"
 
 namespace life_test {
@@ -24,6 +26,12 @@ struct ViewGame {
   bool ticked() const { return sim->bot_slots.contains(bot) && sim->bot_slots.at(bot).view.soldier.has_value(); }
   // The view the bot phase built for the bot at its last tick.
   const sim::BotView& view() const { return sim->bot_slots.at(bot).view; }
+  // Makes an object of that template by the object factory 6 m beside the bot, on the ground.
+  bool make_beside(std::string_view name) {
+    const sim::Vec3 p = sim->control_objects[*sim->players[bot].soldier].mover.body.position;
+    const auto made = create::create_object(*sim, name, {p.x + 6, p.y, p.z}, sim::IDENTITY3);
+    return made && std::holds_alternative<sim::ObjectRow>(*made);
+  }
   // Seats the bot in the first object of that template by the seat code and ticks until its view shows the seat.
   bool seat_in(std::string_view name, uint64_t seat) {
     for (uint64_t r = 0; r < sim->control_objects.size(); ++r) {
