@@ -58,13 +58,10 @@ FlagGoal flag_goal(Life& life, const sim::BotView& view) {
   std::vector<bots::FlagInfo>& infos = life.lists.flag_infos;
   infos.clear();
   for (const bot_api::FlagView& f : flags) {
-    bots::FlagInfo info{.position = f.position, .owner = side_number(f.owner), .radius = f.radius,
-                        .in_play = static_cast<uint8_t>(f.can_change ? 1 : 0), .reachable = 1};
-    if (view.sim != nullptr) {
-      const std::optional<float> h = body::terrain_height(view.sim->level, f.position.x, f.position.z);
-      if (h && f.position.y - *h > f.radius + 2.0f) info.in_play = 0;
-    }
-    infos.push_back(info);
+    std::optional<float> h;
+    if (view.sim != nullptr) h = body::terrain_height(view.sim->level, f.position.x, f.position.z);
+    infos.push_back(bots::FlagInfo{.position = f.position, .owner = side_number(f.owner), .radius = f.radius,
+                                   .in_play = static_cast<uint8_t>(offered(f, h) ? 1 : 0), .reachable = 1});
   }
   const double t = view.time;
   if (life.ordered_kind != GoalKind::None && life.ordered_index < flags.size()) {
@@ -112,6 +109,10 @@ FlagGoal flag_goal(Life& life, const sim::BotView& view) {
   life.goal_point = {f.position.x, f.position.z};
   life.goal_radius = f.radius;
   return FlagGoal{.flag = life.goal_index, .kind = life.goal_kind, .point = f.position, .radius = f.radius};
+}
+
+bool offered(const bot_api::FlagView& flag, std::optional<float> terrain) {
+  return flag.can_change && !(terrain && flag.position.y - *terrain > flag.radius + 2.0f);
 }
 
 bool near_goal(const Life& life, const sim::BotView& view) {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "bots/api/views.h"
 
 #include "bots/individual/life.h"
 #include "sim/bot_view.h"
@@ -18,6 +21,9 @@ struct FlagGoal {
 };
 
 FlagGoal flag_goal(Life& life, const sim::BotView& view);
+// Whether a flag may be chosen: it can change hands and does not float more than its radius + 2 m above the
+// terrain under it (`terrain`: none off the terrain).
+bool offered(const bot_api::FlagView& flag, std::optional<float> terrain);
 // Near the other-side flag the bot goes for, while its target is not long out of sight.
 bool near_goal(const Life& life, const sim::BotView& view);
 
