@@ -299,8 +299,10 @@ void patch_diff_into(Diff& out, const Diff& shared, const Replica& current, cons
     return InputsEntry(r, current.inputs[r] ? &*current.inputs[r] : nullptr);
   });
   // The sizes of the entries taken from the shared difference are its own; the patched rows' are weighed here.
+  // Room for every inputs row of the table, not only for those this client's difference holds now: how many rows
+  // differ from a client's baseline changes from step to step, the table only when objects are made.
   out.input_sizes.clear();
-  room::ensure(out.input_sizes, out.inputs.size());
+  room::ensure(out.input_sizes, std::max(out.inputs.size(), current.inputs.size()));
   for (size_t i = 0, k = 0; i < out.inputs.size(); ++i) {
     while (k < shared.inputs.size() && shared.inputs[k].first < out.inputs[i].first) ++k;
     const bool same = k < shared.inputs.size() && shared.inputs[k].first == out.inputs[i].first &&

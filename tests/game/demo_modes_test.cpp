@@ -38,9 +38,10 @@ TEST_F(DemoModes, ConquestSetsUpTakesTheVillageAndBleeds) {
   EXPECT_EQ(c.control_points[0].area_value_team1, 60u);
   EXPECT_EQ(c.control_points[1].spawn_group_id, gamemaker::DEMO_GROUP_BASE2);
 
-  ASSERT_EQ(c.kits[0].size(), 4u);
+  ASSERT_EQ(c.kits[0].size(), 5u);
   EXPECT_EQ(c.kits[0][1], "GermanMedic");
   EXPECT_EQ(c.kits[0][3], "GermanEngineer");  // from the level's kit script run by the conquest script
+  EXPECT_EQ(c.kits[0][4], "Trial_Kit");       // and the range's
   ASSERT_EQ(c.kits[1].size(), 3u);
   EXPECT_EQ(c.kits[1][2], "USMedic");
   EXPECT_EQ(c.team_skins[1], "USArmy");

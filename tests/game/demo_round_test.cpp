@@ -45,11 +45,11 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
   };
   const Case cases[] = {
       // With the village's supply tent, the bases' supply trucks, the carrier, and the shore's boat and base 1's
-      // helicopter and plane for the island, whose control point is the fourth.
-      {"conquest", false, false, 2, 10, -3, {400, 400}, 4, 12, 8, 2},
-      {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 5, 3, 2},
-      {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 5, 3, 2},
-      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 9, 4, 2},  // with the radar station and objectives
+      // helicopter and plane for the island, whose control point is the fourth; in every mode the range's car.
+      {"conquest", false, false, 2, 10, -3, {400, 400}, 4, 13, 9, 2},
+      {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 6, 4, 2},
+      {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 6, 4, 2},
+      {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 10, 5, 2},  // with the radar station and objectives
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -1,7 +1,7 @@
 // The shared world's own lists and choices, on the world a game with bots gets: route fields flooded once per
 // cell and radius key and at most 64 kept, the escape hints' limits, the sides' mine lists of the running round,
-// the walk slot's side tolls, the swim search's fallbacks to the drive slot, and the graph cells forced by the
-// warm-up and four more threads at once, each built once.
+// the walk slot's side tolls, the swim search's fallbacks to the drive slot, no way without graphs, and the graph
+// cells forced by the warm-up and four more threads at once, each built once.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "bots/api/views.h"
 #include "bots/attach/attach.h"
+#include "bots/attach/stand_in.h"
 #include "content/run_program.h"
 #include "game/tick/tick.h"
 #include "game_fixture.h"
 #include "server/game.h"
+#include "sim/segment_queries.h"
 
 namespace {
 
@@ -53,6 +56,32 @@ size_t seated_bots(const sim::Sim& s) {
   return n;
 }
 
+// The bots on foot that a seat still waits for: an object the stand-ins would walk to (not still, not wrecked,
+// with a free seat, of no side or the bot's own, within their reach) that stands in the open, in sight of the bot.
+std::vector<uint64_t> bots_on_their_way(const sim::Sim& s) {
+  std::vector<uint64_t> waiting;
+  std::vector<bot_api::SoldierView> objects;
+  for (uint64_t r = 0; r < s.players.size(); ++r) {
+    const sim::Player& p = s.players[sim::PlayerRow(r)];
+    if (!p.is_bot || !p.soldier || !s.control_objects.contains(*p.soldier)) continue;
+    const sim::ControlObject& o = s.control_objects[*p.soldier];
+    if (o.removed || o.in_vehicle || !o.soldier_anim || o.soldier_anim->dead) continue;
+    const sim::BotView view{.player = sim::PlayerRow(r), .team = p.team, .position = o.mover.body.position, .sim = &s};
+    bot_api::soldier_views(view, 0, s.control_objects.size(), objects);
+    for (const bot_api::SoldierView& v : objects) {
+      if (v.still || !(v.health > 0) || v.free_seats.empty()) continue;
+      if (v.team != Side::None && v.team != p.team) continue;
+      const sim::Vec3 d = v.position - view.position;
+      if (!(d.x * d.x + d.y * d.y + d.z * d.z <= bots::STAND_IN_REACH_M * bots::STAND_IN_REACH_M)) continue;
+      const sim::Vec3 eye = view.position + sim::Vec3{0, 1.5f, 0};
+      if (sim::sight_blocked(s.level, eye, v.position + sim::Vec3{0, 1.5f, 0})) continue;
+      waiting.push_back(r);
+      break;
+    }
+  }
+  return waiting;
+}
+
 TEST(BotAttach, BothSidesGetAFactoryAndNothingElse) {
   for (const bool team : {true, false}) {
     bot_api::set_team_bots(team);
@@ -70,6 +99,33 @@ TEST(BotAttach, ASecondAttachReplacesBothFactories) {
   bot_api::attach_bots(s);
   EXPECT_EQ(s.factories.size(), 2u);
   EXPECT_NE(s.factories.at(Side::One).get(), first);
+}
+
+// A factory that notes its own destruction.
+struct WatchedFactory final : sim::ControllerFactory {
+  bool* gone;
+  explicit WatchedFactory(bool* g) : gone(g) {}
+  ~WatchedFactory() override { *gone = true; }
+  std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override { return nullptr; }
+};
+
+// The factories an attach finds in the map are destroyed by it at once, both sides', before the game goes on.
+TEST(BotAttach, AnAttachDestroysTheFactoriesItReplaces) {
+  for (const bool team : {true, false}) {
+    bot_api::set_team_bots(team);
+    sim::Sim s = server::new_game(server::testing::demo_level(), BOTS);
+    bool one_gone = false, two_gone = false;
+    s.factories[Side::One] = std::make_unique<WatchedFactory>(&one_gone);
+    s.factories[Side::Two] = std::make_unique<WatchedFactory>(&two_gone);
+    ASSERT_FALSE(one_gone || two_gone);
+    bot_api::attach_bots(s);
+    EXPECT_TRUE(one_gone) << "team " << team;
+    EXPECT_TRUE(two_gone) << "team " << team;
+    ASSERT_EQ(s.factories.size(), 2u);
+    EXPECT_EQ(dynamic_cast<WatchedFactory*>(s.factories.at(Side::One).get()), nullptr);
+    EXPECT_EQ(dynamic_cast<WatchedFactory*>(s.factories.at(Side::Two).get()), nullptr);
+  }
+  bot_api::set_team_bots(true);
 }
 
 TEST(BotAttach, WithoutBotsNoWorldIsBuiltAndNoCacheRead) {
@@ -128,12 +184,15 @@ TEST(BotAttach, TheCommandLineChoosesTeamOrLoneBots) {
   }
 }
 
+// Within 90 s every bot whose seat stands in the open within reach sits in it, and most bots sit: the steering
+// settles on the entry point instead of weaving round it (and pushing the vehicle away).
 TEST(BotAttach, StandInsWalkIntoTheFreeSeatsNearby) {
   for (const bool team : {true, false}) {
     bot_api::set_team_bots(team);
     auto game = bot_game();
     for (uint64_t t = 0; t < NINETY_S; ++t) server::advance(*game);
-    EXPECT_GT(seated_bots(game->sim), 0u) << "team " << team;
+    EXPECT_EQ(bots_on_their_way(game->sim), std::vector<uint64_t>{}) << "team " << team;
+    EXPECT_GT(seated_bots(game->sim), BOTS / 2) << "team " << team;
   }
   bot_api::set_team_bots(true);
 }

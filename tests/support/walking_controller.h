@@ -63,7 +63,7 @@ class WalkingController final : public sim::BotController {
     if (point) offset = body::GroundPoint{(*point)[0] - view.position.x, (*point)[1] - view.position.z};
     life::steer_inputs({f.x, f.z}, offset, inputs);
     life::ladder_inputs(walker_, view, inputs);
-    life::link_jump(walker_, view, body::nav_graph(*plan_->world, view), inputs);
+    life::link_jump(walker_, view, *plan_->world, inputs);
     if (life::walk_fight_step(walker_, view, rng_, view.player.value, point, point.has_value(), true, inputs, out_,
                               soldiers_)) {
       inputs.swap(out_);

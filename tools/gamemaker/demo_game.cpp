@@ -11,6 +11,7 @@
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_ladder.h"
 #include "gamemaker/demo_props.h"
+#include "gamemaker/demo_range.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
@@ -50,6 +51,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_demo_armour(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_ladder(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_weapons(base_mod, DEMO_LEVEL);
+  add_demo_range(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   return base_mod;
 }
 

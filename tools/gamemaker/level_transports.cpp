@@ -104,6 +104,100 @@ constexpr std::string_view PLANE_OBJECTS =
     "ObjectTemplate.create EntryPoint Stuka_GunnerEntry\r\n"
     "ObjectTemplate.setEntryRadius 4\r\n";
 
+constexpr std::string_view VTOL_OBJECTS =
+    "rem *** Harrier: a plane with a second engine that lifts it straight up on the throttle ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Harrier\r\n"
+    "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.hasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.geometry Sikorsky_H5_M\r\n"
+    "ObjectTemplate.setMass 1200\r\n"
+    "ObjectTemplate.addTemplate Harrier_Cockpit\r\n"
+    "ObjectTemplate.setPosition 0/1.2/0.6\r\n"
+    "ObjectTemplate.addTemplate Harrier_Entry\r\n"
+    "ObjectTemplate.setPosition -1.4/0.8/0.6\r\n"
+    "ObjectTemplate.addTemplate Spitfire_LeftWing\r\n"
+    "ObjectTemplate.setPosition -2.5/0.5/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_RightWing\r\n"
+    "ObjectTemplate.setPosition 2.5/0.5/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/2.5\r\n"
+    "ObjectTemplate.addTemplate Flettner_282_Rotor\r\n"
+    "ObjectTemplate.setPosition 0/2.8/0\r\n"
+    "ObjectTemplate.setRotation 0/-90/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation -1.7/0.2/0.6\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 160\r\n"
+    "ObjectTemplate.maxhitpoints 160\r\n"
+    "ObjectTemplate.create SeatObject Harrier_Cockpit\r\n"
+    "ObjectTemplate.seatFlags c_seatshowheadofsoldier\r\n"
+    "ObjectTemplate.create EntryPoint Harrier_Entry\r\n"
+    "ObjectTemplate.setEntryRadius 3\r\n";
+
+constexpr std::string_view BOMBER_OBJECTS =
+    "rem *** Stuka_Bomber: the dive bomber for one, its bombs dropped on the alternate trigger ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Stuka_Bomber\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Body\r\n"
+    "ObjectTemplate.addTemplate Stuka_Cockpit\r\n"
+    "ObjectTemplate.setPosition 0/1.2/0\r\n"
+    "ObjectTemplate.addTemplate Stuka_Entry\r\n"
+    "ObjectTemplate.setPosition -1/1/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_LeftWing\r\n"
+    "ObjectTemplate.setPosition -2.5/0.5/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_RightWing\r\n"
+    "ObjectTemplate.setPosition 2.5/0.5/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/2.5\r\n"
+    "ObjectTemplate.addTemplate Spitfire_TailGear\r\n"
+    "ObjectTemplate.setPosition 0/0/-4\r\n"
+    "ObjectTemplate.addTemplate Stuka_BombRack\r\n"
+    "ObjectTemplate.setPosition 0/-0.6/0\r\n"
+    "ObjectTemplate.setSoldierExitLocation 0/3.5/0\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 180\r\n"
+    "ObjectTemplate.maxhitpoints 180\r\n"
+    "ObjectTemplate.create FireArms Stuka_BombRack\r\n"
+    "ObjectTemplate.setInputFire c_PIAltFire\r\n"
+    "ObjectTemplate.setProjectileTemplate Stuka_Bomb\r\n"
+    "ObjectTemplate.magSize 4\r\n"
+    "ObjectTemplate.numOfMag 1\r\n"
+    "ObjectTemplate.roundOfFire 60\r\n"
+    "ObjectTemplate.velocity 0\r\n"
+    "ObjectTemplate.create Projectile Stuka_Bomb\r\n"
+    "ObjectTemplate.setMinDamage 250\r\n";
+
+constexpr std::string_view AIRSHIP_OBJECTS =
+    "rem *** Zeppelin: a gasbag taller than any hull, lifted mostly by its engine, pushed by a propeller ***\r\n"
+    "ObjectTemplate.create PlayerControlObject Zeppelin\r\n"
+    "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.hasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.geometry Sikorsky_H5_M\r\n"
+    "ObjectTemplate.setMass 1200\r\n"
+    "ObjectTemplate.addTemplate Harrier_Cockpit\r\n"
+    "ObjectTemplate.setPosition 0/1.2/0.6\r\n"
+    "ObjectTemplate.addTemplate Harrier_Entry\r\n"
+    "ObjectTemplate.setPosition -1.4/0.8/0.6\r\n"
+    "ObjectTemplate.addTemplate Zeppelin_Gasbag\r\n"
+    "ObjectTemplate.setPosition 0/3/0\r\n"
+    "ObjectTemplate.addTemplate Flettner_282_Rotor\r\n"
+    "ObjectTemplate.setPosition 0/2.8/0\r\n"
+    "ObjectTemplate.setRotation 0/-90/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/-2.5\r\n"
+    "ObjectTemplate.setSoldierExitLocation -1.7/0.2/0.6\r\n"
+    "ObjectTemplate.hasArmor 1\r\n"
+    "ObjectTemplate.hitpoints 300\r\n"
+    "ObjectTemplate.maxhitpoints 300\r\n"
+    "ObjectTemplate.create FloatingBundle Zeppelin_Gasbag\r\n"
+    "ObjectTemplate.setHullHeight 2000\r\n"
+    "ObjectTemplate.floatMaxLift 20\r\n"
+    "ObjectTemplate.setFloatMinLift 20\r\n";
+
 std::string island_point(std::string_view level, const DemoTerrain& terrain) {
   return fmt::format(
       "rem *** the island's control point: nobody's at the start, taken by either side ***\r\n"
@@ -161,6 +255,9 @@ void add_demo_transports(ModLayout& mod) {
   auto& objects = archive_in(mod, "objects.rfa", fast).files;
   objects.push_back(text_file("objects/vehicles/Air/Sikorsky_H5/Objects.con", HELICOPTER_OBJECTS));
   objects.push_back(text_file("objects/vehicles/Air/Stuka/Objects.con", PLANE_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Harrier/Objects.con", VTOL_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Stuka_Bomber/Objects.con", BOMBER_OBJECTS));
+  objects.push_back(text_file("objects/vehicles/Air/Zeppelin/Objects.con", AIRSHIP_OBJECTS));
   sm::StandardMesh mesh{.version = 10, .bounds_min = SIKORSKY_BODY_BOX.min, .bounds_max = SIKORSKY_BODY_BOX.max};
   mesh.collision.push_back(box_mesh(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max));
   mesh.lods.push_back(box_lod(SIKORSKY_BODY_BOX.min, SIKORSKY_BODY_BOX.max, "Vehicles\\Camo"));

@@ -1,6 +1,7 @@
 // The demo level's ways across the water: an island in the basin that the water parts from the shore, with a
 // neutral control point on it; a patrol boat spawner at the near shore; and at base 1 a spawner of a three-seat
-// helicopter and one of a two-seat dive bomber, so a squad that cannot walk to the island may sail or fly there.
+// helicopter and one of a two-seat dive bomber, so a squad that cannot walk to the island may sail or fly there;
+// and, not placed, a plane that takes off vertically, the dive bomber for one with its bombs, and an airship.
 #pragma once
 
 #include <string_view>
@@ -13,6 +14,9 @@ namespace gamemaker {
 
 inline constexpr std::string_view DEMO_TRANSPORT_HELICOPTER = "Sikorsky_H5";  // pilot and two passengers
 inline constexpr std::string_view DEMO_TRANSPORT_PLANE = "Stuka";             // pilot and rear gunner
+inline constexpr std::string_view DEMO_VTOL_PLANE = "Harrier";  // a plane whose second engine lifts it vertically
+inline constexpr std::string_view DEMO_BOMBER = "Stuka_Bomber";  // the Stuka for one, with bombs on c_PIAltFire
+inline constexpr std::string_view DEMO_AIRSHIP = "Zeppelin";     // a gasbag over 1000 m of hull, thrust mostly up
 inline constexpr Box SIKORSKY_BODY_BOX{{-1.1f, 0, -4.0f}, {1.1f, 2.6f, 2.4f}};
 
 // The island's control point, the level's fourth, capturable and held by nobody at the start. It stands on the

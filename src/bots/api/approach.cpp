@@ -1,5 +1,5 @@
-// The approach to a seat, step by step as the bots' steering has always done it: goal and arrival radius from the
-// seat's entry points, an optional detour round the object, then look, throttle and use.
+// The approach to a seat, step by step: goal and arrival radius from the seat's entry points, an optional detour
+// round the object, then look, throttle and use. The look turns by 0.4 of the angle, as the bots' other steering.
 #include "bots/api/approach.h"
 
 #include <algorithm>
@@ -98,7 +98,10 @@ void approach_inputs(const sim::Sim& sim, sim::ObjectRow soldier, sim::ObjectRow
     if (auto side = detour_point(at, centre, goal, t.mover.radius)) d = Flat{side->x - at.x, side->z - at.z};
   }
   const float angle = std::atan2(d.x * face.z - d.z * face.x, face.x * d.x + face.z * d.z) * DEG_PER_RAD;
-  const float look = std::clamp(angle / 3.0f, -LOOK_LIMIT, LOOK_LIMIT);
+  // A look of a / 3 would turn the view by the whole angle in one tick, but a walking soldier's body turns with the
+  // look as well (by the running state's turn speed), so the whole angle overshoots and the soldier weaves round
+  // the entry point; 0.4 of it, as every other steering of the bots turns, settles within a few ticks.
+  const float look = std::clamp(angle * LOOK_GAIN / 3.0f, -LOOK_LIMIT, LOOK_LIMIT);
   float throttle = 0;
   float use_value = 0;
   if (arrived) {

@@ -23,6 +23,7 @@ inline constexpr float ARRIVE_AT_CENTRE_SQ = 7.84f;  // 2.8 m round an object wi
 inline constexpr float TURN_ON_SPOT_DEG = 60.0f;     // wider turns stop the walk
 inline constexpr float SLOW_WITHIN_SQ = 25.0f;       // half throttle within 5 m
 inline constexpr float LOOK_LIMIT = 10.0f;           // mouse look per tick, each way
+inline constexpr float LOOK_GAIN = 0.4f;             // share of the angle turned per tick: look = angle × 0.4 / 3
 
 // Input indices of the game's list that the steering writes.
 inline constexpr uint64_t INPUT_YAW = 0, INPUT_THROTTLE = 3, INPUT_LOOK_X = 4, INPUT_LOOK_Y = 5, INPUT_FIRE = 8,

@@ -9,15 +9,12 @@
 #include "bots/api/memory.h"
 #include "bots/api/views.h"
 #include "bots/individual/fight.h"
-#include "bots/individual/stand_in_walk.h"
 #include "bots/params/params.h"
 #include "bots/team/lone_factory.h"
 #include "sim/sim.h"
 
 namespace bots {
 namespace {
-
-inline constexpr size_t VILLAGE_FLAG = 2;  // the demo level's third control point, between the bases
 
 class StandIn final : public sim::BotController {
  public:
@@ -52,12 +49,7 @@ class StandIn final : public sim::BotController {
       best = &o;
       best_sq = sq;
     }
-    if (best) {
-      bot_api::approach(view, best->row, best->free_seats.front(), use_ ? 1 : 0, inputs);
-    } else if (flags_.size() > VILLAGE_FLAG) {
-      // Until the walking body lands: straight toward the village's control point, where the sides meet.
-      life::walk_straight(view, flags_[VILLAGE_FLAG].position.x, flags_[VILLAGE_FLAG].position.z, inputs);
-    }
+    if (best) bot_api::approach(view, best->row, best->free_seats.front(), use_ ? 1 : 0, inputs);
     life::observe(fighter_, view, best ? "vehicle" : "walk", inputs);
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <compare>
 #include <limits>
 
 #include "nav/navmesh/lookups.h"
@@ -34,30 +35,37 @@ bool same_point(const WorldPoint& a, const WorldPoint& b) {
 
 // A start with its height that lies on no polygon: the nearest polygon whose surface lies 1.5 m below to 1 m
 // above it, then 5 m below to 1 m above, and the filter accepts; else the nearest one the filter accepts.
-std::optional<PolyPoint> place_raised_start(const NavQuery& q, GroundPoint start, float y,
+std::optional<PolyPoint> place_raised_start(body::NavWayPart& ws, const NavQuery& q, GroundPoint start, float y,
                                             const body::AreaFilter& filter) {
-  const auto near = query::polys_near(q, start[0], start[1], START_REACH_M, START_COUNT);
+  query::polys_near(q, start[0], start[1], START_REACH_M, START_COUNT, ws.near);
   for (const float below : {1.5f, 5.0f}) {
-    for (const query::NearPoly& p : near) {
+    for (const query::NearPoly& p : ws.near) {
       const float rise = p.nearest[1] - y;
       if (rise >= -below && rise <= 1.0f && filter.accepts({p.nearest[0], p.nearest[2]})) {
         return PolyPoint{.poly = p.poly, .pos = p.nearest};
       }
     }
   }
-  return nearest_accepted(q, start[0], start[1], filter);
+  return nearest_accepted(q, start[0], start[1], filter, ws.near);
 }
 
 // A start on the goal's island within 128 m: with a height, the candidates within 4 m of it by score, first those
 // at most 1 m above it, then (among the first 200) those higher up.
-std::optional<PolyPoint> detour_start(const NavQuery& q, GroundPoint start, std::optional<float> y,
-                                      uint32_t island, const body::AreaFilter& filter) {
-  if (!y) return nearest_on_island(q, start[0], start[1], island, DETOUR_M, filter);
+std::optional<PolyPoint> detour_start(body::NavWayPart& ws, const NavQuery& q, GroundPoint start,
+                                      std::optional<float> y, uint32_t island, const body::AreaFilter& filter) {
+  if (!y) return nearest_on_island(q, start[0], start[1], island, DETOUR_M, filter, ws.near);
   const Point reference{start[0], *y, start[1]};
-  const auto near = query::polys_near_with(q, start[0], start[1], DETOUR_M, query::ALL, island);
-  std::vector<Candidate> candidates = poly_candidates(near, reference);
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+  query::polys_near_with(q, start[0], start[1], DETOUR_M, query::ALL, island, ws.near);
+  std::vector<Candidate>& candidates = ws.candidates;
+  poly_candidates(ws.near, reference, candidates);
+  // By score; equal scores keep the lookup's order (ground distance, then polygon), which the comparison spells
+  // out so that the plain sort, which needs no buffer, gives the stable order.
+  auto distance = [&](const Candidate& c) { return std::hypot(c.pos[0] - start[0], c.pos[2] - start[1]); };
+  std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+    if (a.score != b.score) return a.score < b.score;
+    const auto order = std::strong_order(distance(a), distance(b));
+    return order != 0 ? order < 0 : a.poly < b.poly;
+  });
   uint32_t calls = 0;
   for (const Candidate& c : candidates) {
     if (!(c.pos[1] <= *y + 1.0f)) continue;
@@ -114,7 +122,8 @@ WayResult serve(body::NavWayPart& ws, const NavQuery& q, const body::WayRequest&
       prepare(ws.second, ws, q, PolyPoint{.poly = job.start_node, .pos = job.start_pos},
               PolyPoint{.poly = job.goal_node, .pos = job.goal_pos}, job.avoid);
     }
-    const query::PathResult result = query::find_path(ws.second, q, TICK_NODES - ws.spent);
+    query::PathResult& result = ws.result;
+    query::find_path(ws.second, q, TICK_NODES - ws.spent, result);
     ws.spent += result.expansions;
     switch (result.outcome) {
       case query::SearchOutcome::LimitReached: return WayResult::Pending;
@@ -165,7 +174,7 @@ WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayReque
   if (start_y) {
     if (const auto poly = locate_3d(q, {start[0], *start_y, start[1]})) {
       from = {.poly = *poly, .pos = navmesh::closest_point_on_poly(mesh, *poly, start[0], start[1])};
-    } else if (const auto placed = place_raised_start(q, start, *start_y, request.filter)) {
+    } else if (const auto placed = place_raised_start(ws, q, start, *start_y, request.filter)) {
       from = *placed;
       start_moved = true;
     } else {
@@ -173,7 +182,7 @@ WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayReque
     }
   } else if (const auto poly = query::locate(q, start[0], start[1])) {
     from = {.poly = *poly, .pos = navmesh::closest_point_on_poly(mesh, *poly, start[0], start[1])};
-  } else if (const auto placed = nearest_accepted(q, start[0], start[1], request.filter)) {
+  } else if (const auto placed = nearest_accepted(q, start[0], start[1], request.filter, ws.near)) {
     from = *placed;
     start_moved = true;
   } else {
@@ -182,13 +191,14 @@ WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayReque
   const uint32_t located = from.poly;
 
   // The goal, moved onto the start's island when that one is the larger.
-  auto to = nearest_accepted(q, request.goal[0], request.goal[1]);
+  auto to = nearest_accepted(q, request.goal[0], request.goal[1], {}, ws.near);
   if (!to) return WayResult::NoWay;
   bool goal_moved = false;
   const uint32_t start_island = island_of(q, from.poly);
   const uint32_t goal_island = island_of(q, to->poly);
   if (start_island != goal_island && area_of(q, start_island) > area_of(q, goal_island)) {
-    if (const auto moved = nearest_on_island(q, request.goal[0], request.goal[1], start_island, GOAL_MOVE_M)) {
+    if (const auto moved =
+            nearest_on_island(q, request.goal[0], request.goal[1], start_island, GOAL_MOVE_M, {}, ws.near)) {
       to = moved;
       goal_moved = true;
     }
@@ -203,7 +213,7 @@ WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayReque
         ws.memo.data == *data) {
       return WayResult::NoWay;
     }
-    const auto detour = detour_start(q, start, start_y, goal_island, request.filter);
+    const auto detour = detour_start(ws, q, start, start_y, goal_island, request.filter);
     if (!detour) {
       if (data) {
         ws.memo.valid = true;
@@ -220,7 +230,8 @@ WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayReque
   // The first attempt, within this call.
   if (ws.spent < TICK_NODES) {
     prepare(ws.first, ws, q, from, *to, request.avoid);
-    const query::PathResult result = query::find_path(ws.first, q, std::min(FIRST_NODES, TICK_NODES - ws.spent));
+    query::PathResult& result = ws.result;
+    query::find_path(ws.first, q, std::min(FIRST_NODES, TICK_NODES - ws.spent), result);
     ws.spent += result.expansions;
     switch (result.outcome) {
       case query::SearchOutcome::Found:

@@ -29,13 +29,11 @@ void build_way(body::NavWayPart& ws, std::span<const query::Crossing> path, cons
 
 // A polygon a replacement start may lie on, scored by its nearest point's ground distance from the reference plus
 // four times their height difference.
-struct Candidate {
-  float score = 0;
-  uint32_t poly = 0;
-  Point pos{};
-};
+using Candidate = body::StartCandidate;
 // The polygons whose nearest point lies within 4 m of the reference's height, in their order, with their scores.
 std::vector<Candidate> poly_candidates(std::span<const query::NearPoly> polys, const Point& reference);
+// The same into the caller's list (emptied first).
+void poly_candidates(std::span<const query::NearPoly> polys, const Point& reference, std::vector<Candidate>& out);
 // The first of the candidates (in the caller's order) more than 1 m above the reference's height whose point the
 // filter accepts, each one visited counting against `counter`.
 std::optional<Candidate> raised_candidate(std::span<const Candidate> candidates, uint32_t counter,

@@ -39,7 +39,8 @@ uint64_t drop_steps(float d) {
 
 bool drop_free(const sim::Level& level, GroundPoint from, GroundPoint to, bool into_water) {
   const float d = flat_distance(from[0], from[1], to[0], to[1]);
-  if (d > static_cast<float>(LONGEST_STRETCH_WORLDS * level.world.world_size)) return false;
+  // A stretch to or from a point that is not a number has no length to walk: refused like an endless one.
+  if (!(d <= static_cast<float>(LONGEST_STRETCH_WORLDS * level.world.world_size))) return false;
   const uint64_t n = drop_steps(d);
   const float nf = static_cast<float>(n);
   const float dx = to[0] - from[0], dz = to[1] - from[1];

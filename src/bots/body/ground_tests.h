@@ -34,7 +34,8 @@ float ground_of(const sim::Level& level, float x, float z);
 
 // The drop test of a straight stretch: false at the first pair of terrain samples (ceil(d / 2) steps) whose first
 // lies 1.6 m or more above the second, unless `into_water` and the second lies below the water level. A stretch
-// longer than twice the world's size is refused before any sample.
+// longer than twice the world's size, or of no length at all (a point that is not a number), is refused before any
+// sample.
 bool drop_free(const sim::Level& level, GroundPoint from, GroundPoint to, bool into_water);
 // Whether the straight walk from `from` (feet 1 m below it) to `to` neither drops 1.6 m or more between two samples
 // 2 m apart (samples off the terrain skipped; climbs not limited) nor loses its floor (elevated_walk).

@@ -3,6 +3,7 @@
 #include "bots/body/mesh_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/numbers.h"
@@ -192,29 +193,46 @@ std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p) {
   const auto poly = navmesh::nearest_poly(*q.mesh, p[0], p[1], p[2], 1.0f, 1.5f);
   if (!poly) return std::nullopt;
   if (navmesh::closest_point_on_poly(*q.mesh, *poly, p[0], p[2])[1] - p[1] <= 1.0f) return poly;
-  for (const NearPoly& near : polys_near(q, p[0], p[2], 1.0f, ALL)) {
-    const float rise = near.nearest[1] - p[1];
-    if (rise >= -1.5f && rise <= 1.0f) return near.poly;
-  }
-  return std::nullopt;
+  const auto near = query::nearest_in_window(q, p[0], p[2], 1.0f, {.y = p[1], .below = 1.5f, .above = 1.0f});
+  if (!near) return std::nullopt;
+  return near->poly;
 }
 
 std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter) {
+  std::vector<NearPoly> near;
+  return nearest_accepted(q, x, z, filter, near);
+}
+
+std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter,
+                                          std::vector<NearPoly>& near) {
   if (const auto poly = locate(q, x, z)) {
     return PolyPoint{.poly = *poly, .pos = {x, navmesh::poly_height(*q.mesh, *poly, x, z), z}};
   }
-  for (const NearPoly& near : polys_near(q, x, z, NEAREST_REACH_M, NEAREST_COUNT)) {
-    if (filter.accepts({near.nearest[0], near.nearest[2]})) return PolyPoint{.poly = near.poly, .pos = near.nearest};
+  if (!filter.test) {  // every point accepted: the nearest one, without a list
+    std::array<NearPoly, 1> nearest;
+    if (query::nearest_few(q, x, z, NEAREST_REACH_M, nearest) == 0) return std::nullopt;
+    return PolyPoint{.poly = nearest[0].poly, .pos = nearest[0].nearest};
+  }
+  polys_near(q, x, z, NEAREST_REACH_M, NEAREST_COUNT, near);
+  for (const NearPoly& n : near) {
+    if (filter.accepts({n.nearest[0], n.nearest[2]})) return PolyPoint{.poly = n.poly, .pos = n.nearest};
   }
   return std::nullopt;
 }
 
 std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
                                            const body::AreaFilter& filter) {
+  std::vector<NearPoly> near;
+  return nearest_on_island(q, x, z, island, radius, filter, near);
+}
+
+std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
+                                           const body::AreaFilter& filter, std::vector<NearPoly>& near) {
   uint32_t calls = 0;
-  for (const NearPoly& near : polys_near_with(q, x, z, radius, ALL, island)) {
+  polys_near_with(q, x, z, radius, ALL, island, near);
+  for (const NearPoly& n : near) {
     if (calls++ == MAX_FILTER_CALLS) break;
-    if (filter.accepts({near.nearest[0], near.nearest[2]})) return PolyPoint{.poly = near.poly, .pos = near.nearest};
+    if (filter.accepts({n.nearest[0], n.nearest[2]})) return PolyPoint{.poly = n.poly, .pos = n.nearest};
   }
   return std::nullopt;
 }
@@ -246,7 +264,8 @@ void apply_notes(const NavQuery& q, SearchState& state) {
   if (!q.notes) return;
   std::lock_guard lock(q.notes->mutex);
   for (const query::WayNote& note : q.notes->notes) {
-    for (const NearPoly& near : polys_near(q, note.x, note.z, NOTE_REACH_M, ALL)) {
+    polys_near(q, note.x, note.z, NOTE_REACH_M, ALL, state.near);
+    for (const NearPoly& near : state.near) {
       if (std::fabs(near.nearest[1] - note.y) <= NOTE_HEIGHT_M) {
         query::add_cost(state, near.poly, note.count * NOTE_COST_CM);
       }

@@ -66,10 +66,15 @@ std::optional<uint32_t> locate_3d(const NavQuery& q, const Point& p);
 // The polygon at a ground position with the point on its surface (the filter is not asked); else the first of
 // the 200 polygons nearest within 64 m whose nearest point the filter accepts, with that point.
 std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter = {});
+std::optional<PolyPoint> nearest_accepted(const NavQuery& q, float x, float z, const body::AreaFilter& filter,
+                                          std::vector<query::NearPoly>& near);
 // The first polygon of the island within the radius, nearest first, whose nearest point the filter accepts,
 // among at most 200 filter calls.
 std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
                                            const body::AreaFilter& filter = {});
+// The two lookups above with the caller's scratch list, so that a way search allocates nothing for them.
+std::optional<PolyPoint> nearest_on_island(const NavQuery& q, float x, float z, uint32_t island, float radius,
+                                           const body::AreaFilter& filter, std::vector<query::NearPoly>& near);
 // Of the polygons, in their order, those whose centre lies within 4 m of the point's height and within the radius
 // on the ground, as (ground distance, centre).
 std::vector<std::pair<float, Point>> polys_within(std::span<const query::NearPoly> polys, const NavQuery& q,

@@ -96,13 +96,18 @@ void build_way(body::NavWayPart& ws, std::span<const query::Crossing> path, cons
 
 std::vector<Candidate> poly_candidates(std::span<const query::NearPoly> polys, const Point& reference) {
   std::vector<Candidate> out;
+  poly_candidates(polys, reference, out);
+  return out;
+}
+
+void poly_candidates(std::span<const query::NearPoly> polys, const Point& reference, std::vector<Candidate>& out) {
+  out.clear();
   for (const query::NearPoly& near : polys) {
     const float rise = std::fabs(near.nearest[1] - reference[1]);
     if (!(rise <= 4.0f)) continue;
     const float d = std::hypot(near.nearest[0] - reference[0], near.nearest[2] - reference[2]);
     out.push_back(Candidate{.score = d + 4.0f * rise, .poly = near.poly, .pos = near.nearest});
   }
-  return out;
 }
 
 std::optional<Candidate> raised_candidate(std::span<const Candidate> candidates, uint32_t counter,

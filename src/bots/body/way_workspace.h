@@ -66,6 +66,14 @@ struct DetourMemo {
 // Polygon and toll cost [cm]: the learned tolls added to every search on the mesh.
 using Tolls = memory::TollList;
 
+// A polygon a replacement start may lie on, scored by its nearest point's ground distance from the reference plus
+// four times their height difference.
+struct StartCandidate {
+  float score = 0;
+  uint32_t poly = 0;
+  navmesh::Point pos{};
+};
+
 struct NavWayPart {
   DetourMemo memo;
   WayQueue jobs;
@@ -78,6 +86,10 @@ struct NavWayPart {
   std::vector<navmesh::Point> corners;
   std::vector<std::pair<navmesh::Point, navmesh::Point>> portals;
   std::vector<WorldPoint> points;  // a ground way's points before their heights are dropped
+  // Scratch of placing starts and goals and of the path itself.
+  std::vector<query::NearPoly> near;
+  std::vector<StartCandidate> candidates;
+  query::PathResult result;
 };
 
 inline constexpr uint32_t NO_PARENT = 0xFFFFFFFF;

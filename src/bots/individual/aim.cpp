@@ -23,7 +23,10 @@ bool aim_at(FireState& state, std::vector<sim::ControlInput>& out, const sim::Ma
   const float yaw_error = yaw_to(axes, d) + state.aim_offset[0];
   const float target_pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * DEG_PER_RAD + state.aim_offset[1];
   const float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) * DEG_PER_RAD;
-  const auto clamp_turn = [&](float v) { return std::min(max_turn, std::max(-max_turn, v)); };
+  // A look value that is not a number (a point or frame that is not one) turns nothing.
+  const auto clamp_turn = [&](float v) {
+    return std::isfinite(v) ? std::min(max_turn, std::max(-max_turn, v)) : 0.0f;
+  };
   out.push_back({.input = INPUT_LOOK_X, .value = clamp_turn(0.4f * yaw_error / 3.0f)});
   out.push_back({.input = INPUT_LOOK_Y, .value = clamp_turn((pitch - target_pitch) * 0.4f / 2.5f)});
   state.aim_error = {yaw_error, target_pitch - pitch};

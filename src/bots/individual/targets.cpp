@@ -353,7 +353,8 @@ void choose_target(FireState& state, const sim::BotView& view, RandomStream& ran
       pick = close_pick;
     } else {
       target_candidates(candidates, 5, state.passage_probe, view, eye, visible);
-      const auto [a, b] = *state.lane;
+      const sim::Vec3 a = state.lane->first;
+      const sim::Vec3 b = state.lane->second;
       if (const Candidate* c = best_with_keep(state, view, visible,
                                               [&](const Candidate& x) { return segment_distance(a, b, x.point); })) {
         pick = *c;

@@ -74,14 +74,16 @@ void ladder_inputs(const WalkerState& walker, const sim::BotView& view, std::vec
   }
 }
 
-void link_jump(const WalkerState& walker, const sim::BotView& view, const body::PathGraph* graph,
+void link_jump(const WalkerState& walker, const sim::BotView& view, const body::BodyWorld& world,
                std::vector<sim::ControlInput>& list) {
-  if (walker.way.empty() || graph == nullptr) return;
+  if (walker.way.empty()) return;
   const bool running =
       std::any_of(list.begin(), list.end(), [](const sim::ControlInput& c) {
         return c.input == INPUT_THROTTLE && c.value > 0.0f;
       });
   if (!running) return;
+  const body::PathGraph* graph = body::nav_graph(world, view);
+  if (graph == nullptr) return;
   if (graph->link_between(walker::foot_point(view), walker.way.front())) list.push_back({INPUT_ACTION, 1.0f});
 }
 

@@ -11,6 +11,7 @@
 #include "bots/api/views.h"
 #include "bots/body/path_graph.h"
 #include "bots/body/walker_state.h"
+#include "bots/body/world.h"
 #include "sim/bot_controller.h"
 
 namespace life {
@@ -58,9 +59,9 @@ ClimbPitch climb_pitch(const WalkerState& walker, const sim::BotView& view);
 // climb, or a jump off once the point lies less than 1.5 m above and 3 m below the feet.
 void ladder_inputs(const WalkerState& walker, const sim::BotView& view, std::vector<sim::ControlInput>& list);
 
-// A jump when the bot runs toward its first way point across a jump link of the mesh graph (`graph`: the body
-// world's navigation-mesh graph, none without one).
-void link_jump(const WalkerState& walker, const sim::BotView& view, const body::PathGraph* graph,
+// A jump when the bot runs toward its first way point across a jump link of the world's navigation-mesh graph
+// (none without a mesh).
+void link_jump(const WalkerState& walker, const sim::BotView& view, const body::BodyWorld& world,
                std::vector<sim::ControlInput>& list);
 
 // The stall watch: seconds since the bot last came 1 m nearer to `target` (0 on a new target, without one or while

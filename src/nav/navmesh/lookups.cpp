@@ -29,6 +29,20 @@ uint32_t clamp_tile(float v, float tile, uint32_t side) {
   return static_cast<uint32_t>(std::min(f, static_cast<float>(side - 1)));
 }
 
+// A polygon's corners copied to the stack, so that the lookups below, which the bots' way searches make for many
+// polygons a tick, allocate nothing. A ring holds at most 255 corners (its length is a byte).
+struct Ring {
+  std::array<Point, 255> points;
+  uint32_t n = 0;
+  std::span<const Point> span() const { return std::span(points).first(n); }
+};
+
+void ring_of(const NavMesh& mesh, uint32_t poly, Ring& ring) {
+  const Poly& p = mesh.polys[poly];
+  ring.n = p.n;
+  for (uint32_t i = 0; i < p.n; ++i) ring.points[i] = mesh.verts[mesh.idx[p.first + i]];
+}
+
 }  // namespace
 
 std::vector<Point> gather_points(const NavMesh& mesh, std::span<const uint32_t> indices) {
@@ -44,7 +58,9 @@ std::vector<Point> corners(const NavMesh& mesh, uint32_t poly) {
 }
 
 Point poly_centre(const NavMesh& mesh, uint32_t poly) {
-  const auto c = corners(mesh, poly);
+  Ring ring;
+  ring_of(mesh, poly, ring);
+  const std::span<const Point> c = ring.span();
   Point m{};
   if (c.empty()) return m;
   for (const Point& p : c) {
@@ -55,7 +71,9 @@ Point poly_centre(const NavMesh& mesh, uint32_t poly) {
 }
 
 float poly_area(const NavMesh& mesh, uint32_t poly) {
-  const auto c = corners(mesh, poly);
+  Ring ring;
+  ring_of(mesh, poly, ring);
+  const std::span<const Point> c = ring.span();
   float sum = 0;
   for (size_t i = 0; i < c.size(); ++i) {
     const Point& a = c[i];
@@ -81,16 +99,24 @@ float surface_height(const NavMesh& mesh, uint32_t poly, std::span<const Point> 
 }
 
 float poly_height(const NavMesh& mesh, uint32_t poly, float x, float z) {
-  const auto c = corners(mesh, poly);
-  return surface_height(mesh, poly, c, x, z);
+  Ring ring;
+  ring_of(mesh, poly, ring);
+  return surface_height(mesh, poly, ring.span(), x, z);
 }
 
 Point closest_point_on_poly(const NavMesh& mesh, uint32_t poly, float x, float z) {
-  const auto c = corners(mesh, poly);
-  const uint32_t n = static_cast<uint32_t>(c.size());
-  const auto sides = edge_sides(c, {x, z}, 0, n);
-  const bool below = std::any_of(sides.begin(), sides.end(), [](float s) { return s < 0; });
-  const bool above = std::any_of(sides.begin(), sides.end(), [](float s) { return s > 0; });
+  Ring ring;
+  ring_of(mesh, poly, ring);
+  const std::span<const Point> c = ring.span();
+  const uint32_t n = ring.n;
+  bool below = false, above = false;  // the sides of edge_sides, without their list
+  for (uint32_t i = 0; i < n; ++i) {
+    const Point& v = c[i];
+    const Point& w = c[(i + 1) % n];
+    const float side = (z - v[2]) * (w[0] - v[0]) - (x - v[0]) * (w[2] - v[2]);
+    below = below || side < 0;
+    above = above || side > 0;
+  }
   if (!(below && above)) return {x, surface_height(mesh, poly, c, x, z), z};
   Point best = c[0];
   float best_d = FLT_MAX_F;

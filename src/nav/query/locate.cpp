@@ -3,6 +3,7 @@
 #include "nav/query/query.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 
@@ -51,58 +52,126 @@ uint32_t choose_lowest(const NavQuery& q, std::span<const uint32_t> found, float
 }
 
 std::optional<uint32_t> locate(const NavQuery& q, float x, float z) {
-  const auto found = candidates(q, x, z);
-  if (found.empty()) return std::nullopt;
-  for (uint32_t p : found) {
-    if (q.mesh->polys[p].ground) return p;
+  // One walk over the point's tile in the order of candidates(): the first ground polygon, else the lowest.
+  const navmesh::NavMesh& mesh = *q.mesh;
+  const float t = navmesh::tile_size(mesh.params);
+  const float tx = std::floor(x / t), tz = std::floor(z / t);
+  const auto side = static_cast<float>(mesh.side);
+  if (!(tx >= 0 && tx < side && tz >= 0 && tz < side)) return std::nullopt;
+  const uint64_t tile = static_cast<uint64_t>(tz) * mesh.side + static_cast<uint64_t>(tx);
+  std::optional<uint32_t> lowest;
+  float lowest_h = 0;
+  for (uint32_t p = mesh.tile_first[tile]; p < mesh.tile_first[tile + 1]; ++p) {
+    if (!contains(q, p, x, z)) continue;
+    if (mesh.polys[p].ground) return p;
+    const float h = navmesh::poly_height(mesh, p, x, z);
+    // Total order of floats; the earlier candidate stays on equal heights.
+    if (!lowest || std::strong_order(h, lowest_h) < 0) lowest = p, lowest_h = h;
   }
-  return choose_lowest(q, found, x, z);
+  return lowest;
 }
 
 namespace {
 
 inline constexpr uint32_t ANY_ISLAND = 0xFFFFFFFF;
 
-std::vector<NearPoly> near_search(const NavQuery& q, float x, float z, float radius, uint64_t count,
-                                  uint32_t island) {
+// Visits the polygons (of the island, unless ANY_ISLAND) of the tiles that the radius round (x, z) touches whose
+// nearest point lies within the radius, with that point and its ground distance.
+template <class Visit>
+void visit_near(const NavQuery& q, float x, float z, float radius, uint32_t island, Visit visit) {
   const navmesh::NavMesh& mesh = *q.mesh;
-  std::vector<NearPoly> out;
-  if (mesh.side == 0) return out;
+  if (mesh.side == 0) return;
   const float t = navmesh::tile_size(mesh.params);
   auto tile_of = [&](float v) {
     return std::clamp<int32_t>(base::saturate_cast<int32_t>(std::floor(v / t)), 0, static_cast<int32_t>(mesh.side) - 1);
   };
-  std::vector<std::pair<float, NearPoly>> kept;
   for (int32_t tz = tile_of(z - radius); tz <= tile_of(z + radius); ++tz) {
     for (int32_t tx = tile_of(x - radius); tx <= tile_of(x + radius); ++tx) {
       const uint64_t tile = static_cast<uint64_t>(tz) * mesh.side + static_cast<uint64_t>(tx);
       for (uint32_t p = mesh.tile_first[tile]; p < mesh.tile_first[tile + 1]; ++p) {
         if (island != ANY_ISLAND && q.island[p] != island) continue;
-        const Point near = navmesh::closest_point_on_poly(mesh, p, x, z);
-        const float d = std::hypot(near[0] - x, near[2] - z);
-        if (d <= radius) kept.push_back({d, NearPoly{.poly = p, .nearest = near}});
+        const NearPoly near{.poly = p, .nearest = navmesh::closest_point_on_poly(mesh, p, x, z)};
+        const float d = std::hypot(near.nearest[0] - x, near.nearest[2] - z);
+        if (d <= radius) visit(near, d);
       }
     }
   }
-  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-    const auto order = std::strong_order(a.first, b.first);
-    return order != 0 ? order < 0 : a.second.poly < b.second.poly;
+}
+
+// The order of the near lists: ground distance (floats in their total order), then polygon. A total order, so a
+// plain sort (which needs no buffer) and a selection give what a stable sort would.
+bool nearer(float da, uint32_t pa, float db, uint32_t pb) {
+  const auto order = std::strong_order(da, db);
+  return order != 0 ? order < 0 : pa < pb;
+}
+
+void near_search(const NavQuery& q, float x, float z, float radius, uint64_t count, uint32_t island,
+                 std::vector<NearPoly>& out) {
+  out.clear();
+  visit_near(q, x, z, radius, island, [&](const NearPoly& near, float) { out.push_back(near); });
+  auto distance = [&](const NearPoly& n) { return std::hypot(n.nearest[0] - x, n.nearest[2] - z); };
+  std::sort(out.begin(), out.end(), [&](const NearPoly& a, const NearPoly& b) {
+    return nearer(distance(a), a.poly, distance(b), b.poly);
   });
-  for (size_t i = 0; i < kept.size() && i < count; ++i) out.push_back(kept[i].second);
-  return out;
+  if (out.size() > count) out.resize(static_cast<size_t>(count));
 }
 
 }  // namespace
 
+size_t nearest_few(const NavQuery& q, float x, float z, float radius, std::span<NearPoly> out) {
+  std::array<float, NEAREST_FEW_MAX> distances{};  // beside `out`: callers ask for a handful
+  const size_t cap = std::min(out.size(), distances.size());
+  size_t n = 0;
+  visit_near(q, x, z, radius, ANY_ISLAND, [&](const NearPoly& near, float d) {
+    if (n == cap && (cap == 0 || !nearer(d, near.poly, distances[n - 1], out[n - 1].poly))) return;
+    size_t at = n < cap ? n++ : n - 1;  // a full list drops its last
+    for (; at > 0 && nearer(d, near.poly, distances[at - 1], out[at - 1].poly); --at) {
+      out[at] = out[at - 1];
+      distances[at] = distances[at - 1];
+    }
+    out[at] = near;
+    distances[at] = d;
+  });
+  return n;
+}
+
+std::optional<NearPoly> nearest_in_window(const NavQuery& q, float x, float z, float radius,
+                                          const HeightWindow& window) {
+  std::optional<NearPoly> best;
+  float best_d = 0;
+  visit_near(q, x, z, radius, ANY_ISLAND, [&](const NearPoly& near, float d) {
+    const float rise = near.nearest[1] - window.y;
+    if (!(rise >= -window.below && rise <= window.above)) return;
+    if (!best || nearer(d, near.poly, best_d, best->poly)) best = near, best_d = d;
+  });
+  return best;
+}
+
 std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count) {
-  return near_search(q, x, z, radius, count, ANY_ISLAND);
+  std::vector<NearPoly> out;
+  near_search(q, x, z, radius, count, ANY_ISLAND, out);
+  return out;
 }
 
 std::vector<NearPoly> polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count,
                                       uint32_t island) {
+  std::vector<NearPoly> out;
+  polys_near_with(q, x, z, radius, count, island, out);
+  return out;
+}
+
+void polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count, std::vector<NearPoly>& out) {
+  near_search(q, x, z, radius, count, ANY_ISLAND, out);
+}
+
+void polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count, uint32_t island,
+                     std::vector<NearPoly>& out) {
   // Island numbers count from 1 and never reach ANY_ISLAND, so the sentinel asks for no island test only here.
-  if (island == ANY_ISLAND) return {};
-  return near_search(q, x, z, radius, count, island);
+  if (island == ANY_ISLAND) {
+    out.clear();
+    return;
+  }
+  near_search(q, x, z, radius, count, island, out);
 }
 
 }  // namespace query

@@ -81,6 +81,21 @@ std::vector<NearPoly> polys_near(const NavQuery& q, float x, float z, float radi
 // The same search among the polygons of one island.
 std::vector<NearPoly> polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count,
                                       uint32_t island);
+// Both filling the caller's list (emptied first), which allocates nothing once it has its room.
+void polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count, std::vector<NearPoly>& out);
+void polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count, uint32_t island,
+                     std::vector<NearPoly>& out);
+// The first min(out.size(), NEAREST_FEW_MAX) of polys_near's list, written into `out` without a list of their own;
+// gives how many were written.
+inline constexpr size_t NEAREST_FEW_MAX = 16;
+size_t nearest_few(const NavQuery& q, float x, float z, float radius, std::span<NearPoly> out);
+// A height range round y: a nearest point counts when its height lies from y − below to y + above.
+struct HeightWindow {
+  float y = 0, below = 0, above = 0;
+};
+// The first polygon of polys_near's list (any count) whose nearest point lies in the window, found in one pass.
+std::optional<NearPoly> nearest_in_window(const NavQuery& q, float x, float z, float radius,
+                                          const HeightWindow& window);
 
 // Costs are whole hundredths of a metre; every sum saturates at NO_WAY instead of wrapping.
 inline constexpr uint32_t NO_WAY = 0xFFFFFFFF;

@@ -3,6 +3,7 @@
 #include "nav/query/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace query {
@@ -31,8 +32,8 @@ uint32_t owner(const NavQuery& q, uint32_t index) {
   return static_cast<uint32_t>(it - q.first.begin()) - 1;
 }
 
-std::vector<Crossing> build_path(const SearchState& state, const NavQuery& q) {
-  std::vector<Crossing> path;
+void build_path(const SearchState& state, const NavQuery& q, std::vector<Crossing>& path) {
+  path.clear();
   uint32_t at = state.goal_poly;
   // Each step goes to a polygon reached at a strictly lower cost, so the walk ends; the bound is a backstop.
   for (size_t steps = 0; state.nodes[at].via != NO_CROSSING && steps < state.nodes.size(); ++steps) {
@@ -41,7 +42,6 @@ std::vector<Crossing> build_path(const SearchState& state, const NavQuery& q) {
     at = owner(q, via);
   }
   std::reverse(path.begin(), path.end());
-  return path;
 }
 
 }  // namespace
@@ -68,7 +68,8 @@ void begin_search(SearchState& state, const NavQuery& q, const PolyPoint& start,
   state.frontier.clear();
   const SearchNode closed{.stamp = state.generation, .cost = 0, .via = NO_CROSSING, .pos = start.pos};
   for (const auto& point : avoid) {
-    for (const NearPoly& near : polys_near(q, point[0], point[1], avoid_radius, ALL)) {
+    polys_near(q, point[0], point[1], avoid_radius, ALL, state.near);
+    for (const NearPoly& near : state.near) {
       if (near.poly != goal.poly) state.nodes[near.poly] = closed;
     }
   }
@@ -90,9 +91,17 @@ void add_cost(SearchState& state, uint32_t poly, uint32_t cost) {
 
 PathResult find_path(SearchState& state, const NavQuery& q, uint32_t limit) {
   PathResult result;
+  find_path(state, q, limit, result);
+  return result;
+}
+
+void find_path(SearchState& state, const NavQuery& q, uint32_t limit, PathResult& result) {
+  result.outcome = SearchOutcome::NoPath;
+  result.path.clear();
+  result.expansions = 0;
   if (limit == 0) {
     result.outcome = SearchOutcome::LimitReached;
-    return result;
+    return;
   }
   const navmesh::NavMesh& mesh = *q.mesh;
   while (!state.frontier.empty()) {
@@ -104,8 +113,8 @@ PathResult find_path(SearchState& state, const NavQuery& q, uint32_t limit) {
     ++result.expansions;
     if (top.poly == state.goal_poly) {
       result.outcome = SearchOutcome::Found;
-      result.path = build_path(state, q);
-      return result;
+      build_path(state, q, result.path);
+      return;
     }
     for (uint32_t k = q.first[top.poly]; k < q.first[top.poly + 1]; ++k) {
       const Crossing& c = q.crossings[k];
@@ -132,17 +141,18 @@ PathResult find_path(SearchState& state, const NavQuery& q, uint32_t limit) {
     }
     if (result.expansions == limit) {
       result.outcome = SearchOutcome::LimitReached;
-      return result;
+      return;
     }
   }
   result.outcome = SearchOutcome::NoPath;
-  return result;
 }
 
 bool filter_near(const NavQuery& q, const Point& a, const Point& b) {
   if (std::isnan(b[1])) return false;
   const navmesh::NavMesh& mesh = *q.mesh;
-  for (const NearPoly& near : polys_near(q, a[0], a[2], 1.2f, 6)) {
+  std::array<NearPoly, 6> nearest;
+  const size_t found = nearest_few(q, a[0], a[2], 1.2f, nearest);
+  for (const NearPoly& near : std::span(nearest).first(found)) {
     if (!(std::fabs(near.nearest[1] - a[1]) < 1.5f)) continue;
     for (uint32_t k = q.first[near.poly]; k < q.first[near.poly + 1]; ++k) {
       const Crossing& c = q.crossings[k];

@@ -47,6 +47,7 @@ struct SearchState {
   uint32_t goal_poly = 0;
   Point goal_pos{};
   uint32_t start_poly = 0;
+  std::vector<NearPoly> near;  // scratch of the lookups made while a search begins
 };
 
 enum class SearchOutcome : uint8_t { Found, NoPath, LimitReached };
@@ -70,5 +71,7 @@ void begin_search(SearchState& state, const NavQuery& q, const PolyPoint& start,
 void add_cost(SearchState& state, uint32_t poly, uint32_t cost);
 // Runs the search for at most `limit` expansions; after LimitReached a further call goes on.
 PathResult find_path(SearchState& state, const NavQuery& q, uint32_t limit);
+// The same into the caller's result, whose path list keeps its room from call to call.
+void find_path(SearchState& state, const NavQuery& q, uint32_t limit, PathResult& result);
 
 }  // namespace query

@@ -64,6 +64,8 @@ struct Game {
   }
 };
 
+// The look turns by 0.4 of the angle (angle × 0.4 / 3, at most 10 each way); beyond 60° the soldier turns on the
+// spot.
 TEST(Approach, LookThrottleAndUseByWhereTheEntryPointLies) {
   Game g;
   ASSERT_TRUE(g.ready);
@@ -77,9 +79,10 @@ TEST(Approach, LookThrottleAndUseByWhereTheEntryPointLies) {
       {arrive + 1.5f, 0, 0.5f, 0, 0},
       {20, 90, 0, 10, 0},
       {20, -90, 0, -10, 0},
-      {20, 30, 1.0f, 10, 0},
-      {20, -30, 1.0f, -10, 0},
-      {20, 15, 1.0f, 5, 0},
+      {20, 80, 0, 10, 0},
+      {20, 30, 1.0f, 4, 0},
+      {20, -30, 1.0f, -4, 0},
+      {20, 15, 1.0f, 2, 0},
       {arrive * 0.5f, 0, 0, 0, 1},
   };
   std::vector<sim::ControlInput> out;

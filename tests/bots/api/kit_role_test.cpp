@@ -81,12 +81,13 @@ TEST(KitRole, TheDemoGamesHandWeaponsMakeRolesByTheirNames) {
   std::sort(weapons.begin(), weapons.end());
   ASSERT_EQ(weapons, (std::vector<std::string>{"Binoculars", "Colt", "Detonator", "ExpPack", "K98_Scoped", "Kar98k",
                                                "LandMine", "MP40", "Medpack", "RepairPack", "StickGrenade", "Thompson",
-                                               "Walther"}));
+                                               "Trial_Carbine", "Walther"}));
   EXPECT_EQ(kit_role(kit({"Walther", "Medpack", "StickGrenade"})), KitRole::Medic);
   EXPECT_EQ(kit_role(kit({"Walther", "RepairPack", "ExpPack", "Detonator", "LandMine"})), KitRole::Engineer);
   EXPECT_EQ(kit_role(kit({"Kar98k", "Colt"})), KitRole::Sniper);
   EXPECT_EQ(kit_role(kit({"Thompson", "Colt"})), KitRole::Other);
   EXPECT_EQ(kit_role(kit({"MP40"})), KitRole::Other);
+  EXPECT_EQ(kit_role(kit({"Trial_Carbine"})), KitRole::Other);
 }
 
 TEST(KitRole, NamesTheRoles) {

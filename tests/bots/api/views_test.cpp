@@ -6,9 +6,12 @@
 
 #include <algorithm>
 
+#include "game/entry/entry.h"
 #include "game/players/player_rules.h"
 #include "game/round_start.h"
 #include "game/tick/tick.h"
+#include "gamemaker/demo_range.h"
+#include "gamemaker/level_world.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
 
@@ -61,6 +64,44 @@ TEST(PlayerViews, AloneNothingAndTheCacheServesTheSecondCall) {
   const std::vector<PlayerView>& second = player_views(view);
   EXPECT_EQ(&second, &first);
   EXPECT_EQ(second, copy);
+}
+
+// The range's car behind the northern hill, an enemy at its wheel and a team-mate in its turret: from the plain
+// south of the hill the bot knows only the team-mate's seat; from beside the car it knows both.
+TEST(PlayerViews, AVehicleBehindTheHillIsUnknownButATeamMatesIsKnown) {
+  Game g({Side::One, Side::Two, Side::One});
+  std::optional<ObjectRow> car;
+  for (uint64_t r = 0; r < g.sim.control_objects.size(); ++r) {
+    if (g.sim.control_objects[ObjectRow(r)].template_name == gamemaker::DEMO_ARMOURED_CAR) car = ObjectRow(r);
+  }
+  ASSERT_TRUE(car);
+  const PlayerRow enemy = g.players[1], mate = g.players[2];
+  entry::enter_seat(g.sim, *g.sim.players[enemy].soldier, *car, 0);
+  entry::enter_seat(g.sim, *g.sim.players[mate].soldier, *car, 1);
+  ASSERT_TRUE(g.sim.control_objects[*g.sim.players[enemy].soldier].in_vehicle);
+  ASSERT_TRUE(g.sim.control_objects[*g.sim.players[mate].soldier].in_vehicle);
+  struct Case {
+    const char* where;
+    double z;
+    bool enemy_known;
+  } cases[] = {{"south of the hill", 1150, false}, {"beside the car", gamemaker::DEMO_RANGE_Z_M - 20, true}};
+  for (const Case& c : cases) {
+    const double x = gamemaker::DEMO_RANGE_X_M;
+    g.sim.control_objects[*g.sim.players[g.players[0]].soldier].mover.body.position =
+        Vec3{static_cast<float>(x), static_cast<float>(gamemaker::demo_height_m(gamemaker::DEMO_LEVEL_TERRAIN, x, c.z)),
+             static_cast<float>(c.z)};
+    const sim::BotView view = g.view_of(g.players[0]);
+    const std::vector<PlayerView>& seen = player_views(view);
+    ASSERT_EQ(seen.size(), 2u) << c.where;
+    for (const PlayerView& v : seen) {
+      EXPECT_TRUE(v.in_vehicle) << c.where;
+      EXPECT_EQ(v.vehicle, *car) << c.where;
+      EXPECT_EQ(v.position, g.sim.control_objects[*car].mover.body.position) << c.where;
+    }
+    EXPECT_EQ(seen[0].player, enemy);
+    EXPECT_EQ(seen[0].vehicle_known, c.enemy_known) << c.where;
+    EXPECT_TRUE(seen[1].vehicle_known) << c.where << ": a team-mate's vehicle is always known";
+  }
 }
 
 TEST(SoldierViews, VehiclesOfTheLevelWithTheirFreeSeats) {

@@ -56,6 +56,18 @@ TEST(AimAt, AYawErrorOfExactlyThreeDegreesIsNotAimed) {
   EXPECT_TRUE(life::aim_at(state, out, FACING_Z, {0, 0, 0}, {0, 0, 10}, 8, 4));
 }
 
+TEST(AimAt, APointThatIsNotANumberTurnsNothingAndIsNotAimed) {
+  const float nan = std::nanf("");
+  for (Vec3 to : {Vec3{nan, 0, 10}, Vec3{0, nan, 10}, Vec3{INFINITY, 0, 0}}) {
+    FireState state;
+    std::vector<sim::ControlInput> out;
+    EXPECT_FALSE(life::aim_at(state, out, FACING_Z, {0, 0, 0}, to, 8, 4));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].value, 0.0f);
+    EXPECT_EQ(out[1].value, 0.0f);
+  }
+}
+
 TEST(FriendTests, AMate1point4mBesideTheLineAtMidDistance) {
   // The mate's point is raised 0.3 m; he stands 0.3 m lower so that his raised point lies level with the line.
   const std::vector<Vec3> mates{{1.4f, -0.3f, 20}};

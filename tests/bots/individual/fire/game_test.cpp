@@ -50,12 +50,9 @@ std::pair<uint64_t, uint64_t> bot_shots(const sim::Sim& s) {
   return n;
 }
 
-// Until the walking body lands the sides do not meet on their own (side 1 boards the vehicles at its base, side 2
-// walks straight toward the village), so the side-2 bots are brought to base 1 after 40 s, as a walk would.
-TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
-  auto game = bot_game();
-  sim::Sim& s = game->sim;
-  for (int i = 0; i < 40 * 30; ++i) sim::tick(s);
+// Until the walking body lands the sides do not meet on their own (the stand-in only walks to free seats nearby),
+// so the side-2 bots on foot are brought to base 1 after 40 s, as a walk would.
+void bring_side_two_to_base_one(sim::Sim& s) {
   float z = 150;
   for (sim::Player& p : s.players) {
     if (!p.is_bot || p.team != sim::Side::Two || !p.soldier) continue;
@@ -64,20 +61,36 @@ TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
     o.mover.body.position = sim::Vec3{390, 25, z};  // abreast, out of each other's line of fire
     z += 25;
   }
+}
+
+TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
+  auto game = bot_game();
+  sim::Sim& s = game->sim;
+  for (int i = 0; i < 40 * 30; ++i) sim::tick(s);
+  bring_side_two_to_base_one(s);
   const auto before = bot_shots(s);
   for (int i = 0; i < 150 * 30; ++i) sim::tick(s);
   const auto after = bot_shots(s);
   EXPECT_GT(after.first, before.first) << "side 1's bots fired";
   EXPECT_GT(after.second, before.second) << "side 2's bots fired";
+  // Their fire kills: enemies killed by bots, as the game counts them.
+  uint32_t kills = 0;
+  for (const sim::Player& p : s.players) kills += p.is_bot ? p.kills : 0;
+  EXPECT_GT(kills, 0u);
 }
 
 TEST(FightGame, TwoRunsAreTheSame) {
   auto a = bot_game();
   auto b = bot_game();
-  for (int i = 0; i < 60 * 30; ++i) {
+  for (int i = 0; i < 100 * 30; ++i) {
+    if (i == 40 * 30) {
+      bring_side_two_to_base_one(a->sim);
+      bring_side_two_to_base_one(b->sim);
+    }
     sim::tick(a->sim);
     sim::tick(b->sim);
   }
+  EXPECT_GT(bot_shots(a->sim).second, 0u) << "the runs compared include the fighting";
   EXPECT_EQ(digest(a->sim), digest(b->sim));
 }
 

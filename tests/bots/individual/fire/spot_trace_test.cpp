@@ -61,6 +61,31 @@ TEST_F(SpotTrace, ALifeWithoutTargetsWritesOnlyItsSummary) {
   EXPECT_EQ(l[0]["shots_by"].dump(), R"({"O":0,"P":0,"S":0,"W":0})");
 }
 
+TEST_F(SpotTrace, TargetsWithoutASpotFillTheStretchesAndShotsButWriteNoEpisode) {
+  const Vec3 enemy = view.position + Vec3{40, 0, 0};
+  testing::internal::CaptureStderr();
+  {
+    spot_trace::SpotRecorder r(3, g.players[0].value);
+    r.fight = spot_trace::FightState{.moving = false, .to_spot = false};
+    observe(r, std::nullopt, enemy);
+    view.rounds -= 2;
+    r.fight = spot_trace::FightState{.moving = false, .to_spot = false};
+    observe(r, std::nullopt, enemy);
+    view.rounds -= 1;
+    r.fight = spot_trace::FightState{.moving = true, .to_spot = true};
+    observe(r, std::nullopt, enemy);
+  }
+  std::vector<std::string> heads;
+  const std::vector<json> l = lines(testing::internal::GetCapturedStderr(), &heads);
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(heads[0], "spotlife");
+  EXPECT_EQ(l[0]["episodes"], 0);
+  EXPECT_EQ(l[0]["shots_by"].dump(), R"({"O":0,"P":1,"S":2,"W":0})");
+  ASSERT_EQ(l[0]["stretches"].size(), 2u);
+  EXPECT_EQ(l[0]["stretches"][0][2], "S");
+  EXPECT_EQ(l[0]["stretches"][1][2], "P");
+}
+
 TEST_F(SpotTrace, ArrivalNullFarAwayAndZeroWhenStartingOnTheSpot) {
   const Vec3 enemy = view.position + Vec3{40, 0, 0};
   for (auto [offset, arrive] : {std::pair{Vec3{20, 0, 0}, std::string("null")}, std::pair{Vec3{1, 0, 0}, std::string("0.0")}}) {

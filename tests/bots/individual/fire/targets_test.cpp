@@ -181,6 +181,18 @@ TEST_F(Targets, ScorePassKeepsATargetAt10AgainstABestAt7point5AndGivesWayTo6poin
   }
 }
 
+TEST_F(Targets, LanePassPrefersTheCandidateNearestTheLane) {
+  put(1, {20, 0, 0});
+  put(2, {2, 0, 30});
+  FireState state;
+  state.lane = std::pair{base, base + Vec3{0, 0, 100}};
+  life::RandomStream random{.state = 1};
+  life::choose_target(state, view, random, view.eye, 150, views());
+  ASSERT_TRUE(state.has_target);
+  EXPECT_EQ(state.target_row, row(2));
+  EXPECT_FLOAT_EQ(life::segment_distance(base, base + Vec3{0, 0, 100}, state.target_point), 2);
+}
+
 TEST_F(Targets, TeamSafeWithAMateInEveryLineStillChoosesTheNearest) {
   put(1, {20, 0, 0});
   put(2, {0, 0, 30});

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <string>
 
 #include "gamemaker/demo_vehicles.h"
@@ -66,6 +67,45 @@ TEST(PilotAirTrace, APassAndADogfightPrintTheirLines) {
   }
   const std::string later = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(later.find(fmt::format(" dogfight lock Some({})\n", them->player.value)), std::string::npos) << later;
+}
+
+}  // namespace
+}  // namespace pilot_test
+
+namespace pilot_test {
+namespace {
+
+// Once a bomb went in the run, the run's end says "dropped", also when the plane passed within 120 m.
+TEST(PilotAirTrace, ARunWithAReleaseEndsDropped) {
+  test_os::set_env("CORVALISK_BOTS_AIR", "");
+  PilotSim ps;
+  const Vec3 t{700, 0, 1000};
+  const float ty = ps.ground(t.x, t.z);
+  const Vec3 target{t.x, ty, t.z};
+  const float y = ty + 200;
+  ASSERT_TRUE(ps.board(gamemaker::DEMO_BOMBER, {t.x, y, t.z - 700}));
+  ps.flown.before = [target](Flown& f, const sim::BotView&) {
+    f.state.flying = true;
+    if (!f.state.order) f.state.order = pilot::FlightOrder{.plan = pilot::PlanPass{.target = target}, .goal = target};
+  };
+  const float fall = std::sqrt(29.46f * 200) / 14.73f;
+  const Vec3 v{0, 0, 60};
+  ps.place({t.x, y, t.z - 700}, v, attitude(0));
+  ps.tick();
+  size_t released = 0;
+  for (float miss : {40.0f, 35.0f, 30.0f, 33.0f}) {
+    ps.place({t.x + miss, y, t.z - 60 * fall}, v, attitude(0));
+    ps.tick();
+    released += ps.count(pilot::IN_ALT_FIRE);
+  }
+  ASSERT_EQ(released, 1u);
+  ::testing::internal::CaptureStderr();
+  ps.place({t.x + 10, y, t.z - 100}, v, attitude(0));
+  ps.tick();
+  const std::string lines = ::testing::internal::GetCapturedStderr();
+  const std::string end = fmt::format("air t={:.0f} {} run ends: dropped at 100 m off ", ps.flown.time, ps.bot.value);
+  EXPECT_EQ(lines.substr(0, end.size()), end) << lines;
+  EXPECT_EQ(ps.flown.state.pass.leg, pilot::PassTag::Out);
 }
 
 }  // namespace

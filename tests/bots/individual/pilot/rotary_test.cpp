@@ -86,7 +86,20 @@ TEST(PilotHelicopter, ASlowGunshipPointsItsNoseAtItsTarget) {
   }
 }
 
-// fly_airship on the demo's helicopter (the demo has no airship yet) facing a hillside that rises across its way.
+TEST(PilotAirship, TheDemosZeppelinIsAnAirship) {
+  PilotSim ps;
+  ps.flown.body = Body::Airship;
+  ASSERT_TRUE(ps.board(gamemaker::DEMO_AIRSHIP, {X, ps.ground(X, Z) + 100, Z}));
+  ps.tick();
+  ASSERT_TRUE(ps.flown.seat);
+  EXPECT_EQ(ps.flown.seat->kind, craft::VehicleKind::Airship);
+  EXPECT_EQ(ps.flown.seat->drive_sign, 0.0f) << "no lift sign for an airship";
+  EXPECT_EQ(ps.count(IN_THROTTLE), 1u);
+  EXPECT_EQ(ps.count(IN_PITCH), 1u);
+  EXPECT_EQ(ps.count(IN_YAW), 1u);
+}
+
+// fly_airship facing a hillside that rises across its way (on the demo's helicopter, for its body's size).
 TEST(PilotAirship, ABlockedWayAheadSlowsTo2msAndClimbs) {
   PilotSim probe;
   const sim::Level& level = bot_demo::level();

@@ -61,7 +61,7 @@ TEST(GroundWalk, SamplesOffTheTerrainAreSkipped) {
   EXPECT_FALSE(body::ground_walk(top, {120, 14, 50}, {-10, 50}));
 }
 
-TEST(GroundWalk, AStretchLongerThanTwiceTheWorldIsRefused) {
+TEST(GroundWalk, AStretchLongerThanTwiceTheWorldOrWithoutALengthIsRefused) {
   const sim::Sim sim = sim::Sim::create(demo_level(), 1.0 / 30);
   const sim::Vec3 o = standing(400, 400);
   const sim::BotView v = view_at(sim, o);
@@ -71,9 +71,9 @@ TEST(GroundWalk, AStretchLongerThanTwiceTheWorldIsRefused) {
   EXPECT_FALSE(walker::can_cross(v, {400, 400}, {400 + 2 * world + 8, 400}));
   EXPECT_FALSE(body::ground_walk(v, o, {3.0e38f, 400}));
   EXPECT_FALSE(walker::can_cross(v, {400, 400}, {-INFINITY, 400}));
-  // A point that is not a number is one step long and off the terrain: nothing refuses it.
-  EXPECT_TRUE(body::ground_walk(v, o, {NAN, 400}));
-  EXPECT_TRUE(walker::can_cross(v, {NAN, NAN}, {400, 400}));
+  // A stretch to or from a point that is not a number has no length: refused, so that no walker steers toward it.
+  EXPECT_FALSE(body::ground_walk(v, o, {NAN, 400}));
+  EXPECT_FALSE(walker::can_cross(v, {NAN, NAN}, {400, 400}));
 }
 
 // The demo's stilt house (placement 4) has its roof 6 to 6.3 m above the ground over 12 m × 12 m round its centre.
@@ -225,6 +225,13 @@ class AskedGraph final : public body::PathGraph {
   std::vector<cover::CoverPoint> cover_near(const cover::CoverPoints& c, body::WorldPoint p, float r,
                                             uint64_t n) const override {
     return g_.cover_near(c, p, r, n);
+  }
+  void nearby_on_island(body::WorldPoint p, float r, uint64_t n, std::vector<body::WorldPoint>& out) const override {
+    g_.nearby_on_island(p, r, n, out);
+  }
+  void cover_near(const cover::CoverPoints& c, body::WorldPoint p, float r, uint64_t n,
+                  std::vector<cover::CoverPoint>& out) const override {
+    g_.cover_near(c, p, r, n, out);
   }
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override { return g_.link_between(a, b); }
   body::WayResult find_path_from_point(body::WayWorkspace& w, const body::WayRequest& r, body::WorldPoint s,

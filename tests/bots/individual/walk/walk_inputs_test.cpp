@@ -165,8 +165,13 @@ TEST_F(WalkInputs, HoldsOfTwoThreeAndSixSeconds) {
   EXPECT_EQ(free.recent_headings.size(), 1u);
   // The side-step past the object standing 2.5 m ahead in the way (base 1's parked Sherman: the bot window's object
   // views list the objects with seats, not soldiers): 2 s, never toward it.
-  const sim::Vec3 tank = sim_->control_objects[sim::ObjectRow(7)].mover.body.position;
-  ASSERT_EQ(sim_->control_objects[sim::ObjectRow(7)].template_name, "Sherman");
+  uint64_t sherman = 0;
+  while (sherman < sim_->control_objects.size() &&
+         sim_->control_objects[sim::ObjectRow(sherman)].template_name != "Sherman") {
+    ++sherman;
+  }
+  ASSERT_LT(sherman, sim_->control_objects.size()) << "base 1's parked Sherman";
+  const sim::Vec3 tank = sim_->control_objects[sim::ObjectRow(sherman)].mover.body.position;
   const sim::Vec3 o{tank.x - 2.5f, tank.y + 1, tank.z};
   for (const GroundPoint point : {GroundPoint{o.x + 30, o.z}, GroundPoint{o.x + 30, o.z + 4},
                                   GroundPoint{o.x + 30, o.z - 4}}) {

@@ -20,6 +20,7 @@ class WatchedGraph final : public body::PathGraph {
   mutable uint64_t point_questions = 0;   // island_at_point
   mutable uint64_t searches = 0;          // find_path and find_path_from_point
   mutable uint64_t allocations = 0;       // made inside the operations
+  mutable std::vector<body::GroundPoint> goals;  // of the searches from a point, in order
 
   template <class Op>
   auto count(Op op) const {
@@ -85,13 +86,29 @@ class WatchedGraph final : public body::PathGraph {
                                             uint64_t n) const override {
     return count([&] { return g_.cover_near(c, p, r, n); });
   }
+  void nearby_on_island(body::WorldPoint p, float r, uint64_t n, std::vector<body::WorldPoint>& out) const override {
+    count([&] {
+      g_.nearby_on_island(p, r, n, out);
+      return 0;
+    });
+  }
+  void cover_near(const cover::CoverPoints& c, body::WorldPoint p, float r, uint64_t n,
+                  std::vector<cover::CoverPoint>& out) const override {
+    count([&] {
+      g_.cover_near(c, p, r, n, out);
+      return 0;
+    });
+  }
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override {
     return count([&] { return g_.link_between(a, b); });
   }
   body::WayResult find_path_from_point(body::WayWorkspace& w, const body::WayRequest& r, body::WorldPoint s,
                                        std::vector<body::WorldPoint>& way) const override {
     ++searches;
-    return count([&] { return g_.find_path_from_point(w, r, s, way); });
+    return count([&] {
+      goals.push_back(r.goal);
+      return g_.find_path_from_point(w, r, s, way);
+    });
   }
 
  private:

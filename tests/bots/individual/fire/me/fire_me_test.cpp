@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "bots/individual/fight.h"
+#include "bots/individual/fire_trace.h"
+#include "game/entry/entry.h"
+#include "sim/create/object_factory.h"
 #include "game/tick/tick.h"
 #include "server/game_fixture.h"
 #include "sim/env_switches.h"
@@ -56,8 +61,40 @@ TEST(FireMe, OnlyTheChosenPlayersRecorderWritesTheTickLine) {
   }
 }
 
-TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummary) {
+TEST(FireMe, TheTickLineNamesTheTargetsSeatAndTheRiders) {
   switch_on();
+  std::vector<std::pair<sim::Side, uint64_t>> joins(8, {sim::Side::One, 0});
+  joins[1] = {sim::Side::Two, 2};
+  fire_test::Game g(joins);
+  sim::BotView view = g.view(7);
+  auto made = create::create_object(g.sim, "Stuka", view.position + fire_test::Vec3{25, 1, 0},
+                                    sim::Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
+  ASSERT_TRUE(made);
+  entry::enter_seat(g.sim, *g.sim.players[g.players[1]].soldier, std::get<sim::ObjectRow>(*made), 0);
+  view.view_cache.filled = false;
+  life::FireState state;
+  state.has_target = true;
+  state.target_row = g.players[1];
+  state.target_distance = 25;
+  state.reason = life::reason::AIM;
+  testing::internal::CaptureStderr();
+  {
+    fire_trace::FireRecorder r(5, g.players[7].value);
+    fire_trace::decide_fire(r, view, "bots", state, "fight", 150, {});
+  }
+  const std::string text = testing::internal::GetCapturedStderr();
+  const size_t end = text.find('\n');
+  ASSERT_NE(end, std::string::npos);
+  const std::string line = text.substr(0, end + 1);
+  EXPECT_TRUE(line.starts_with(fmt::format("fireme seed=5 team=1 p=7 t={:.2f} seen=1 clear=1 target=Some(1) d=25.0 "
+                                           "why=aim aim=(0.0,0.0) fire=false branch=fight pose=0 "
+                                           "weapon=Some(\"MP40\") rounds=30",
+                                           view.time)))
+      << line;
+  EXPECT_TRUE(line.ends_with(" in=Stuka seat=0 exposed riders=1:0*\n")) << line;
+}
+
+std::string traced_game() {
   testing::internal::CaptureStderr();
   {
     auto game = server::testing::demo_game(8);
@@ -65,7 +102,22 @@ TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummary) {
     game->sim.round_running = true;
     for (int i = 0; i < 20 * 30; ++i) sim::tick(game->sim);
   }
-  const std::string text = testing::internal::GetCapturedStderr();
+  // The trace's lines only (the notice of team play comes once a process).
+  const std::string all = testing::internal::GetCapturedStderr();
+  std::string lines;
+  for (size_t at = 0; at < all.size();) {
+    const size_t nl = all.find('\n', at);
+    const std::string line = all.substr(at, nl == std::string::npos ? std::string::npos : nl + 1 - at);
+    if (line.starts_with("fire")) lines += line;
+    at = nl == std::string::npos ? all.size() : nl + 1;
+  }
+  return lines;
+}
+
+TEST(FireMe, EveryBotsLifeInTheGamePrintsItsSummaryTheSameInTwoRuns) {
+  switch_on();
+  const std::string text = traced_game();
+  EXPECT_EQ(traced_game(), text);
   EXPECT_EQ(count_of(text, "firelife "), 8u);
   for (size_t at = text.find("fireme "); at != std::string::npos; at = text.find("fireme ", at + 1)) {
     EXPECT_EQ(text.compare(text.find(" p=", at), 5, " p=7 "), 0) << text.substr(at, 80);
