@@ -54,8 +54,8 @@ void push_pitch(const Life& life, const sim::BotView& view, std::vector<sim::Con
   out.push_back({INPUT_LOOK_Y, climbing ? look : level_look(view)});
 }
 
-const body::PathGraph* mesh_graph(const Life& life, const sim::BotView& view) {
-  return life.world ? body::nav_graph(*life.world, view) : nullptr;
+void link_jump(const Life& life, const sim::BotView& view, std::vector<sim::ControlInput>& out) {
+  if (life.world) walking::link_jump(life.walker, view, *life.world, out);
 }
 
 std::optional<GroundPoint> walk_toward(Life& life, const sim::BotView& view, uint8_t mode, sim::Vec3 point,
@@ -81,7 +81,7 @@ void break_contact(Life& life, const sim::BotView& view, std::vector<sim::Contro
   if (point) offset = GroundPoint{(*point)[0] - p.x, (*point)[1] - p.z};
   walking::steer(facing_of(view), offset, out);
   walking::ladder(life.walker, view, out);
-  walking::link_jump(life.walker, view, mesh_graph(life, view), out);
+  link_jump(life, view, out);
   if (!point) out.push_back({INPUT_CROUCH, 1.0f});
   std::vector<sim::ControlInput>& stage = life.lists.stage;
   stage.clear();
@@ -445,7 +445,7 @@ void on_foot(Life& life, const sim::BotView& view, std::vector<sim::ControlInput
   push_pitch(life, view, out);
   walking::steer(f, step.walk_offset, out);
   walking::ladder(life.walker, view, out);
-  walking::link_jump(life.walker, view, mesh_graph(life, view), out);
+  link_jump(life, view, out);
   walk_and_fight(life, view, out, step, Path::NoTarget);
 }
 

@@ -19,9 +19,9 @@ void ladder(const walker::WalkerState& walker, const sim::BotView& view, std::ve
   ladder_inputs(walker, view, list);
 }
 
-void link_jump(const walker::WalkerState& walker, const sim::BotView& view, const body::PathGraph* graph,
+void link_jump(const walker::WalkerState& walker, const sim::BotView& view, const body::BodyWorld& world,
                std::vector<sim::ControlInput>& list) {
-  life::link_jump(walker, view, graph, list);
+  life::link_jump(walker, view, world, list);
 }
 
 bool walk_fight_step(walker::WalkerState& walker, const sim::BotView& view, uint64_t& rng, uint64_t player,

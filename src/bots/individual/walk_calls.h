@@ -9,6 +9,7 @@
 
 #include "bots/api/views.h"
 #include "bots/body/path_graph.h"
+#include "bots/body/world.h"
 #include "bots/body/walker_state.h"
 #include "sim/bot_controller.h"
 #include "sim/bot_view.h"
@@ -19,7 +20,7 @@ void steer(body::GroundPoint facing, std::optional<body::GroundPoint> d, std::ve
 // (climbing, look value).
 std::pair<bool, float> climb_pitch(const walker::WalkerState& walker, const sim::BotView& view);
 void ladder(const walker::WalkerState& walker, const sim::BotView& view, std::vector<sim::ControlInput>& list);
-void link_jump(const walker::WalkerState& walker, const sim::BotView& view, const body::PathGraph* graph,
+void link_jump(const walker::WalkerState& walker, const sim::BotView& view, const body::BodyWorld& world,
                std::vector<sim::ControlInput>& list);
 // True when the bot is stuck and `out` holds the tick's inputs instead of `list`.
 bool walk_fight_step(walker::WalkerState& walker, const sim::BotView& view, uint64_t& rng, uint64_t player,
