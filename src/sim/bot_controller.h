@@ -43,6 +43,8 @@ class BotController {
   virtual void tick(BotView& view, std::vector<ControlInput>& inputs) = 0;
   virtual std::optional<RadioCall> radio(BotView& view) = 0;
   virtual SpawnChoice spawn_choice(SpawnView& view) = 0;
+  // The flag the bot holds a slot for; 255 for none (the tick never asks).
+  virtual uint8_t flag_slot() { return 255; }
 };
 
 // What the bot phase keeps for one bot from tick to tick, so that a steady tick allocates nothing: its view,

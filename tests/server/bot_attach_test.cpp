@@ -1,6 +1,6 @@
 // The bots attached through the server's game creation, on the shared demo game: the factories of both sides,
 // which kind plays by the command line, the notice of team play once per process, no navigation data without bots,
-// and the stand-in controllers walking their soldiers into the free seats nearby, the same in every run.
+// and the team bots' stand-in controllers walking their soldiers into the free seats nearby, the same in every run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,15 +186,13 @@ TEST(BotAttach, TheCommandLineChoosesTeamOrLoneBots) {
 
 // Within 90 s every bot whose seat stands in the open within reach sits in it, and most bots sit: the steering
 // settles on the entry point instead of weaving round it (and pushing the vehicle away).
+// Team bots only: lone bots play their own lives (tests/bots/individual/life).
 TEST(BotAttach, StandInsWalkIntoTheFreeSeatsNearby) {
-  for (const bool team : {true, false}) {
-    bot_api::set_team_bots(team);
-    auto game = bot_game();
-    for (uint64_t t = 0; t < NINETY_S; ++t) server::advance(*game);
-    EXPECT_EQ(bots_on_their_way(game->sim), std::vector<uint64_t>{}) << "team " << team;
-    EXPECT_GT(seated_bots(game->sim), BOTS / 2) << "team " << team;
-  }
   bot_api::set_team_bots(true);
+  auto game = bot_game();
+  for (uint64_t t = 0; t < NINETY_S; ++t) server::advance(*game);
+  EXPECT_EQ(bots_on_their_way(game->sim), std::vector<uint64_t>{});
+  EXPECT_GT(seated_bots(game->sim), BOTS / 2);
 }
 
 // A bot's soldier removed, a vehicle at a position that is not a number and the vehicle a bot walks to gone: the

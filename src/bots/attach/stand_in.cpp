@@ -13,6 +13,7 @@
 #include "bots/individual/walk_inputs.h"
 #include "bots/individual/walk_stall.h"
 #include "bots/params/params.h"
+#include "bots/team/lone_factory.h"
 #include "sim/sim.h"
 
 namespace bots {
@@ -128,11 +129,6 @@ float death_metres(std::string_view level) { return params::load(level, {}).memo
 
 }  // namespace
 
-std::unique_ptr<sim::ControllerFactory> new_lone_factory(std::string_view level, uint64_t value,
-                                                         std::shared_ptr<body::BodyWorld> world) {
-  return std::make_unique<StandInFactory>(value, std::move(world), death_metres(level));
-}
-
 std::unique_ptr<sim::ControllerFactory> new_team_factory(std::string_view level, uint64_t value,
                                                          std::shared_ptr<body::BodyWorld> world) {
   return std::make_unique<StandInFactory>(value, std::move(world), death_metres(level));
@@ -140,7 +136,7 @@ std::unique_ptr<sim::ControllerFactory> new_team_factory(std::string_view level,
 
 std::shared_ptr<body::BodyWorld> shared_world(const sim::ControllerFactory& factory) {
   const auto* ours = dynamic_cast<const StandInFactory*>(&factory);
-  return ours ? ours->world() : nullptr;
+  return ours ? ours->world() : lone_world(factory);
 }
 
 }  // namespace bots

@@ -1,7 +1,7 @@
-// The makers of the sides' controllers. Until the bots' lives and teams land, both kinds make the same stand-in:
-// it fights when its target choice holds a target (on foot or from its seat); otherwise on foot it walks its
-// soldier to the first free seat of the nearest usable object within 150 m and presses use on arrival, and
-// without such an object it walks with the walker to the village's control point, where the sides meet; seated
+// The maker of the team bots' controllers until the bots' teams land (lone bots get their lives from the lone
+// factory): the stand-in fights when its target choice holds a target (on foot or from its seat); otherwise on foot
+// it walks its soldier to the first free seat of the nearest usable object within 150 m and presses use on arrival,
+// and without such an object it walks with the walker to the village's control point, where the sides meet; seated
 // it does nothing else. It never calls on the radio and leaves the spawn to the game.
 #pragma once
 
@@ -17,14 +17,11 @@ namespace bots {
 inline constexpr float STAND_IN_REACH_M = 150.0f;  // objects farther away are not approached
 inline constexpr float STAND_IN_HEARING_M = 60.0f;  // the shots it listens to
 
-// Lone bots: each controller on its own. Keeps the value and the shared world.
-std::unique_ptr<sim::ControllerFactory> new_lone_factory(std::string_view level, uint64_t value,
-                                                         std::shared_ptr<body::BodyWorld> world);
 // Team bots: loads the bots' parameters for the level, once per side.
 std::unique_ptr<sim::ControllerFactory> new_team_factory(std::string_view level, uint64_t value,
                                                          std::shared_ptr<body::BodyWorld> world);
 
-// The shared world a factory made here holds; none for another kind of factory.
+// The shared world a factory made here or a lone factory holds; none for another kind of factory.
 std::shared_ptr<body::BodyWorld> shared_world(const sim::ControllerFactory& factory);
 
 }  // namespace bots

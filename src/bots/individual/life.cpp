@@ -1,0 +1,80 @@
+// The life's construction, its stream, its first-tick seeding and the lone controller operations. The seed of a
+// life depends only on the seed base, the player index and the tick of its first step, so two games run alike.
+#include "bots/individual/life.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+#include "bots/body/walker_state.h"
+#include "sim/env_switches.h"
+#include "sim/level.h"
+#include "sim/sim.h"
+
+namespace life {
+
+std::unique_ptr<Life> new_life(const LevelTuning& tuning, std::shared_ptr<body::BodyWorld> world, uint64_t player,
+                               uint64_t seed_base) {
+  auto life = std::make_unique<Life>();
+  life->tuning = tuning;
+  life->vehicle_tuning = vehicle_part(tuning);
+  life->world = std::move(world);
+  life->player = player;
+  life->seed_base = seed_base;
+  life->combat.armour_filter = true;  // the firing's own choice for bots on foot: no rifle fire at armour
+  pilot::reset(life->pilot);
+  const sim::EnvSwitches& env = sim::env_switches();
+  if (env.spot_trace) life->spot_recorder = std::make_unique<spot_trace::SpotRecorder>(seed_base, player);
+  if (env.fire_trace) life->fire_recorder = std::make_unique<fire_trace::FireRecorder>(seed_base, player);
+  return life;
+}
+
+float draw(RandomStream& stream) { return stream.uniform(); }
+
+uint64_t tick_count(double t) {
+  const double k = std::round(30.0 * t);
+  if (std::isnan(k) || k <= 0) return 0;
+  if (k >= 18446744073709551616.0) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(k);
+}
+
+uint64_t seed_at(uint64_t seed_base, uint64_t player, double t) {
+  return (seed_base * SEED_MULTIPLIER) ^ (player << 32) ^ tick_count(t);
+}
+
+void seed(Life& life, const sim::BotView& view) {
+  const double t = view.time;
+  const uint64_t s0 = seed_at(life.seed_base, life.player, t);
+  life.started = 1;
+  life.start_time = t;
+  walker::start(life.walker, view);
+  life.marks.ready_at = t + 0.2 * uniform_of(s0 + 1 * STREAM_STEP);
+  life.combat.react_until = std::max(life.combat.react_until, life.marks.ready_at);
+  life.clock.vehicle_coin = life.tuning.trait_chance > uniform_of(s0 + 2 * STREAM_STEP);
+  life.clock.half_coin = uniform_of(s0 + 3 * STREAM_STEP) < 0.5f;
+  const float u4 = uniform_of(s0 + 4 * STREAM_STEP);
+  life.rng.state = s0 + 4 * STREAM_STEP;
+  if (life.tuning.start_chance > u4) {
+    const double v = std::max(static_cast<double>(uniform_of(s0 + 5 * STREAM_STEP)), NORMAL_FLOOR);
+    const double w = uniform_of(s0 + 6 * STREAM_STEP);
+    life.rng.state = s0 + 6 * STREAM_STEP;
+    const double delay =
+        std::exp(std::cos(2.0 * std::numbers::pi * w) * std::sqrt(-2.0 * std::log(v)) * 0.6) *
+        life.tuning.start_delay_s;
+    life.vehicle.retry_set = true;
+    life.vehicle.retry_at = t + delay;
+  }
+  sapper::init(life.sapper, view, life.rng, life.vehicle_tuning);
+}
+
+sim::SpawnChoice spawn_choice(const Life&) { return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice}; }
+std::optional<sim::RadioCall> radio(const Life&) { return std::nullopt; }
+uint8_t flag_slot(const Life&) { return 255; }
+
+void Life::tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) { life::tick(*this, view, inputs); }
+std::optional<sim::RadioCall> Life::radio(sim::BotView&) { return life::radio(*this); }
+sim::SpawnChoice Life::spawn_choice(sim::SpawnView&) { return life::spawn_choice(*this); }
+uint8_t Life::flag_slot() { return life::flag_slot(*this); }
+
+}  // namespace life
