@@ -34,7 +34,7 @@ struct Driver : ::testing::Test {
 
   void SetUp() override {
     g.park_others();
-    const sim::ObjectRow jeep = g.vehicle("Jeep", drive_test::OPEN_X, drive_test::OPEN_Z);
+    const sim::ObjectRow jeep = g.vehicle("Willys", drive_test::OPEN_X, drive_test::OPEN_Z);
     g.seat(0, jeep);
     for (int i = 0; i < 30; ++i) view = g.view(0);
     ASSERT_TRUE(view.seat) << "the bot sits in the jeep";
