@@ -36,6 +36,7 @@ struct LifePlan {
   uint64_t heal_ticks = 0, repair_ticks = 0;  // ticks with a supply task that pressed the pack's trigger
   float nearest_way_mine_m = 1e9f;  // the least distance of a driver's way point from a mine of its side
   bool watch = true;
+  uint64_t life_ticks = 0;  // ticks of bots with a soldier
   std::map<uint64_t, std::string> last;  // by player row: what its life did last, for the test's print
 };
 
@@ -48,6 +49,7 @@ class VehicleLife final : public sim::BotController {
 
   void tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) override {
     if (!view.soldier) return;
+    plan_->life_ticks += 1;
     if (plan_->watch) {
       plan_->last[player_.value] = "kit " + std::to_string(view.kit) + " at " + std::to_string(int(view.position.x)) +
                                    "," + std::to_string(int(view.position.z)) + " sapper " +
