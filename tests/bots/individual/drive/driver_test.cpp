@@ -198,3 +198,32 @@ TEST_F(Driver, TheFightPauseDrawsOnceAndASecondTimeOnlyOnAHit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shore search samples every 10 m, at most 4096 times: a huge finite line does not overflow the count, a line
+// that is not a number has no samples, and a line from the land into the basin finds its last dry sample.
+TEST(DriverShore, TheShoreSamplesAreBoundedAndFindTheLastLandBeforeWater) {
+  const sim::Level& level = bot_demo::level();
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (const body::GroundPoint to : {body::GroundPoint{3e38f, 0}, body::GroundPoint{inf, 0},
+                                     body::GroundPoint{nan, nan}}) {
+    EXPECT_FALSE(driver::shore_sample(level, {drive_test::OPEN_X, drive_test::OPEN_Z}, to).water);
+  }
+  const float water = static_cast<float>(level.world.water_level);
+  std::optional<body::GroundPoint> deep;
+  for (float x = 0; x < 2048 && !deep; x += 8) {
+    for (float z = 0; z < 2048 && !deep; z += 8) {
+      const std::optional<float> h = body::terrain_height(level, x, z);
+      if (h && *h < water - 5) deep = body::GroundPoint{x, z};
+    }
+  }
+  ASSERT_TRUE(deep);
+  const driver::ShoreSample s = driver::shore_sample(level, {drive_test::OPEN_X, drive_test::OPEN_Z}, *deep);
+  ASSERT_TRUE(s.water);
+  const std::optional<float> h = body::terrain_height(level, s.shore[0], s.shore[1]);
+  ASSERT_TRUE(h);
+  EXPECT_GE(*h, water - 1.5f) << "the sample before the water";
+}
+
+}  // namespace
