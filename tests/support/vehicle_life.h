@@ -36,6 +36,7 @@ struct LifePlan {
   uint64_t heal_ticks = 0, repair_ticks = 0;  // ticks with a supply task that pressed the pack's trigger
   float nearest_way_mine_m = 1e9f;  // the least distance of a driver's way point from a mine of its side
   bool watch = true;
+  bool walk = true;  // a bot on foot with nothing to do walks to its objective (over the mesh graph)
   uint64_t life_ticks = 0;  // ticks of bots with a soldier
   std::map<uint64_t, std::string> last;  // by player row: what its life did last, for the test's print
 };
@@ -112,7 +113,7 @@ class VehicleLife final : public sim::BotController {
       inputs.swap(out_);
       return;
     }
-    if (sapper::walk_to(sapper_, view, parts, objective_, 10.0f, out_)) inputs.swap(out_);
+    if (plan_->walk && sapper::walk_to(sapper_, view, parts, objective_, 10.0f, out_)) inputs.swap(out_);
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
   sim::SpawnChoice spawn_choice(sim::SpawnView&) override {

@@ -129,9 +129,9 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
 }
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
-  // The three below, the supply tent's, the two compounds', the bases' two supply trucks', the carrier's and the
-  // island's boat, helicopter and plane.
-  ASSERT_EQ(world_.spawners.size(), 12u);
+  // The three below, the supply tent's, the two compounds', the bases' two supply trucks', the carrier's, the
+  // island's boat, helicopter and plane, and the bases' two worn lorries' and the basin's amphibious car's.
+  ASSERT_EQ(world_.spawners.size(), 15u);
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];

@@ -107,6 +107,10 @@ bool idle(SapperState& s, const sim::BotView& view, const LifeParts& parts, bool
     }
     if (target && sim::sight_blocked(view.sim->level, view.eye, raised(target->position, 1.0f))) target = nullptr;
   }
+  // Both snapshot lists swap every scan: each keeps room for twice the objects seen, so that objects spawned
+  // later in the round rarely grow them.
+  if (s.snapshot.capacity() < s.objects.size()) s.snapshot.reserve(2 * s.objects.size());
+  if (s.previous.capacity() < s.objects.size()) s.previous.reserve(2 * s.objects.size());
   s.snapshot.clear();
   for (const bot_api::SoldierView& o : s.objects) s.snapshot.push_back({o.row.value, o.position});
   s.snapshot_time = t;
