@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "bots/individual/fire_state.h"
@@ -224,6 +226,52 @@ TEST(DriverShore, TheShoreSamplesAreBoundedAndFindTheLastLandBeforeWater) {
   const std::optional<float> h = body::terrain_height(level, s.shore[0], s.shore[1]);
   ASSERT_TRUE(h);
   EXPECT_GE(*h, water - 1.5f) << "the sample before the water";
+}
+
+}  // namespace
+
+namespace {
+
+// A mine its side laid on the straight line to the objective: the driver's way keeps 10 m off it, and a new mine
+// makes it search again.
+TEST_F(Driver, TheWayKeepsTenMetresOffTheSidesMines) {
+  std::shared_ptr<body::BodyWorld> own = body::new_world(bot_demo::level());  // its mines are this test's alone
+  const driver::Objective objective{0, ahead(120), 0};
+  const auto drive_own = [&] {
+    out.clear();
+    driver::drive(state, view, *view.seat, out, driver::DriveParts{random, KEEP, *own, way, walk}, false, objective);
+  };
+  for (int i = 0; i < 10 && way.empty(); ++i) {
+    drive_own();
+    if (way.empty()) next();
+  }
+  ASSERT_FALSE(way.empty());
+  EXPECT_EQ(state.mines_seen, 0u);
+  const auto nearest = [&](body::GroundPoint m) {
+    float best = 1e9f;
+    body::GroundPoint from{view.seat->position.x, view.seat->position.z};
+    for (const body::WorldPoint& p : way) {
+      for (int k = 0; k <= 20; ++k) {
+        const float f = k / 20.0f;
+        best = std::min(best, std::hypot(from[0] + (p[0] - from[0]) * f - m[0], from[1] + (p[2] - from[1]) * f - m[1]));
+      }
+      from = {p[0], p[2]};
+    }
+    return best;
+  };
+  EXPECT_LT(nearest(ahead(60)), 5.0f) << "without the mine the way runs over its place";
+  const body::GroundPoint mine = ahead(60);
+  body::add_side_mine(*own, view, static_cast<uint32_t>(view.team), mine);
+  next();
+  drive_own();
+  EXPECT_EQ(state.mines_seen, 1u);
+  for (int i = 0; i < 10 && (way.empty() || !walk.valid); ++i) {
+    next();
+    drive_own();
+  }
+  ASSERT_FALSE(way.empty());
+  std::fprintf(stderr, "nearest way point to the mine %.2f m\n", nearest(mine));
+  EXPECT_GE(nearest(mine), 8.0f) << "10 m, less the grid's cells";
 }
 
 }  // namespace
