@@ -326,3 +326,75 @@ TEST_F(Sapper, AMateNearThePacksKeepsTheDetonatorQuiet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of the sapper's state table that a phase's clock, its spot list or its packs decide, one step each from
+// the phase as the sapper leaves it.
+TEST_F(Sapper, ThePhasesEndByTheirClocksSpotsAndPacks) {
+  const double t = view.time;
+  const body::GroundPoint here{view.position.x, view.position.z};
+  struct Case {
+    const char* row;
+    Phase from;
+    double started_ago;
+    uint8_t spot_chosen;
+    std::vector<body::GroundPoint> spots;
+    uint32_t packs_placed;
+    float packs_away;  // ground distance of the packs (WalkOff) or the spot (GoToPackSpot) from the bot
+    Phase to;
+    bool result;       // the step hands a list on
+    uint32_t armed;
+  } cases[] = {
+      {"spots done, a route spot chosen", Phase::LayMines, 1, 1, {}, 0, 0, Phase::GoToPackSpot, true, 0},
+      {"spots done otherwise", Phase::LayMines, 1, 0, {}, 0, 0, Phase::Idle, false, 0},
+      {"mines for 140 s", Phase::LayMines, 141, 0, {{here[0] + 40, here[1]}}, 0, 0, Phase::Idle, false, 0},
+      {"to the pack spot for 70 s", Phase::GoToPackSpot, 71, 0, {}, 0, 40, Phase::Idle, false, 0},
+      {"at the pack spot", Phase::GoToPackSpot, 1, 0, {}, 0, 1, Phase::PlacePacks, true, 0},
+      {"packs for 6 s, none placed", Phase::PlacePacks, 7, 0, {}, 0, 0, Phase::WalkOff, true, 0},
+      {"three packs placed in the life", Phase::PlacePacks, 1, 0, {}, 3, 0, Phase::WalkOff, true, 1},
+      {"15 s still near the packs", Phase::WalkOff, 16, 0, {}, 1, 5, Phase::Idle, false, 1},
+      {"30 s away from the packs", Phase::WalkOff, 31, 0, {}, 1, 20, Phase::Idle, false, 1},
+      {"the detonator's 0.3 s", Phase::Detonate, 0, 0, {}, 1, 0, Phase::Idle, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    state = {};
+    fire.request.reset();
+    state.phase = c.from;
+    state.data.started = t - c.started_ago;
+    state.data.spots = c.spots;
+    state.spot_chosen = c.spot_chosen;
+    state.spot_ahead = {here[0] + 12, here[1]};
+    state.packs_placed = c.packs_placed;
+    state.armed = c.from == Phase::WalkOff ? 1 : 0;
+    state.data.spot = {here[0] + c.packs_away, here[1]};
+    state.data.packs_at = {view.position.x + c.packs_away, view.position.y, view.position.z};
+    state.data.remaining = 1;
+    state.data.until = t;
+    EXPECT_EQ(step(), c.result);
+    EXPECT_EQ(state.phase, c.to) << sapper::name(state.phase);
+    EXPECT_EQ(state.armed, c.armed);
+    if (c.to == Phase::Idle) {
+      ASSERT_TRUE(fire.request) << "the main weapon asked for";
+      EXPECT_EQ(fire.request->slot, life::SLOT_MAIN);
+    }
+    if (c.to == Phase::GoToPackSpot) {
+      EXPECT_EQ(state.data.spot, state.spot_ahead);
+    }
+  }
+}
+
+TEST_F(Sapper, ArmedPacksWithAnEnemyNearThemSendTheBotOffToFireThem) {
+  const sim::Vec3 packs{view.position.x + 30, view.position.y, view.position.z};
+  g.place(2, packs.x + 5, packs.z);
+  next();
+  state.armed = 1;
+  state.armed_at = packs;
+  EXPECT_FALSE(step());
+  EXPECT_EQ(state.phase, Phase::WalkOff);
+  EXPECT_EQ(state.data.packs_at, packs);
+  EXPECT_EQ(state.next_armed_check, view.time + 0.5);
+}
+
+}  // namespace
