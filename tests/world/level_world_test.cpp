@@ -130,8 +130,9 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
   // The three below, the supply tent's, the two compounds', the bases' two supply trucks', the carrier's, the
-  // island's boat, helicopter and plane, and the range's armoured car.
-  ASSERT_EQ(world_.spawners.size(), 13u);
+  // island's boat, helicopter and plane, the range's armoured car, and the bases' two worn lorries' and the basin's
+  // amphibious car's.
+  ASSERT_EQ(world_.spawners.size(), 16u);
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];

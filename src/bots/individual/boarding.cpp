@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "bots/body/ground_tests.h"
 #include "sim/segment_queries.h"
+#include "sim/level.h"
 #include "sim/sim.h"
 
 namespace life {

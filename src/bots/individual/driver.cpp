@@ -58,8 +58,10 @@ ShoreSample shore_sample(const sim::Level& level, GroundPoint from, GroundPoint 
   const float o = flat(from[0], from[1], to[0], to[1]);
   if (!std::isfinite(o)) return out;
   const float water = static_cast<float>(level.world.water_level);
-  const double wanted = std::max(std::ceil(static_cast<double>(o) / SHORE_SAMPLE_M), 1.0);
-  const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(wanted), MAX_SHORE_SAMPLES);
+  // Clamped before the cast: a huge finite length would not fit the count.
+  const double wanted = std::clamp(std::ceil(static_cast<double>(o) / SHORE_SAMPLE_M), 1.0,
+                                   static_cast<double>(MAX_SHORE_SAMPLES));
+  const auto n = static_cast<uint64_t>(wanted);
   for (uint64_t i = 1; i < n; ++i) {
     const float f = static_cast<float>(i) / static_cast<float>(n);
     const float x = from[0] + (to[0] - from[0]) * f, z = from[1] + (to[1] - from[1]) * f;

@@ -10,6 +10,7 @@
 #include "bots/api/views.h"
 #include "bots/body/ground_tests.h"
 #include "sim/segment_queries.h"
+#include "sim/level.h"
 #include "sim/sim.h"
 
 namespace life {
