@@ -183,14 +183,23 @@ constexpr std::string_view BOAT_PHYSICS =
     "ObjectTemplate.floatMaxLift 20\r\n"
     "ObjectTemplate.setFloatMinLift 20\r\n";
 
-// A propeller on the thrust line (the old engine template stays a plain engine), two wings and a tail gear.
+// A propeller on the thrust line (the old engine template stays a plain engine), a tail gear, and the control
+// surfaces as the game's planes have them: a wing turns only about its pitch axis, so the main wings are the
+// ailerons on the roll input (the left one geared the other way by its negative acceleration), a tailplane on the
+// pitch input (geared so that a push puts the nose down) and an upright fin on the yaw input. A positive roll
+// input thus banks right, a positive yaw input swings the nose right.
 constexpr std::string_view PLANE_PHYSICS =
-    "rem *** Spitfire: propeller, wings, gear ***\r\n"
+    "rem *** Spitfire: propeller, wings, tail, gear ***\r\n"
     "ObjectTemplate.active Spitfire\r\n"
     "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
     "ObjectTemplate.setPosition 0/0/2.5\r\n"
     "ObjectTemplate.addTemplate Spitfire_TailGear\r\n"
     "ObjectTemplate.setPosition 0/0/-4\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Elevator\r\n"
+    "ObjectTemplate.setPosition 0/0.5/-4\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Rudder\r\n"
+    "ObjectTemplate.setPosition 0/1/-4\r\n"
+    "ObjectTemplate.setRotation 0/0/-90\r\n"
     "ObjectTemplate.create Engine Spitfire_Propeller\r\n"
     "ObjectTemplate.setEngineType c_ETPlane\r\n"
     "ObjectTemplate.setMaxRotation 3000/0/1\r\n"
@@ -207,14 +216,15 @@ constexpr std::string_view PLANE_PHYSICS =
     "ObjectTemplate.gearUpHeight 15\r\n"
     "ObjectTemplate.setGearDownHeight 25\r\n"
     "\r\n"
+    "rem the ailerons: the right wing's trailing edge goes up on a right roll, the left one's down\r\n"
     "ObjectTemplate.active Spitfire_LeftWing\r\n"
     "ObjectTemplate.setWingLift 5\r\n"
     "ObjectTemplate.flapLift 0.5\r\n"
     "ObjectTemplate.setMaxRotation 0/20/0\r\n"
     "ObjectTemplate.minRotation 0/-20/0\r\n"
     "ObjectTemplate.maxSpeed 0/60/0\r\n"
-    "ObjectTemplate.setAcceleration 0/300/0\r\n"
-    "ObjectTemplate.setInputToPitch c_PIPitch\r\n"
+    "ObjectTemplate.setAcceleration 0/-300/0\r\n"
+    "ObjectTemplate.setInputToPitch c_PIRoll\r\n"
     "ObjectTemplate.automaticReset 1\r\n"
     "ObjectTemplate.active Spitfire_RightWing\r\n"
     "ObjectTemplate.wingLift 5\r\n"
@@ -223,8 +233,29 @@ constexpr std::string_view PLANE_PHYSICS =
     "ObjectTemplate.setMinRotation 0/-20/0\r\n"
     "ObjectTemplate.setMaxSpeed 0/60/0\r\n"
     "ObjectTemplate.acceleration 0/300/0\r\n"
-    "ObjectTemplate.inputToPitch 1\r\n"
-    "ObjectTemplate.setAutomaticReset 1\r\n";
+    "ObjectTemplate.inputToPitch 2\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "\r\n"
+    "rem the tailplane: a push on the stick lifts the tail, so the nose goes down\r\n"
+    "ObjectTemplate.create Wing Spitfire_Elevator\r\n"
+    "ObjectTemplate.setWingLift 1\r\n"
+    "ObjectTemplate.setFlapLift 1\r\n"
+    "ObjectTemplate.setMaxRotation 0/20/0\r\n"
+    "ObjectTemplate.setMinRotation 0/-20/0\r\n"
+    "ObjectTemplate.setMaxSpeed 0/60/0\r\n"
+    "ObjectTemplate.setAcceleration 0/-300/0\r\n"
+    "ObjectTemplate.setInputToPitch c_PIPitch\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "rem the fin stands on its edge (rolled a quarter turn), its face to the right\r\n"
+    "ObjectTemplate.create Wing Spitfire_Rudder\r\n"
+    "ObjectTemplate.wingLift 1\r\n"
+    "ObjectTemplate.flapLift 1\r\n"
+    "ObjectTemplate.maxRotation 0/20/0\r\n"
+    "ObjectTemplate.minRotation 0/-20/0\r\n"
+    "ObjectTemplate.maxSpeed 0/60/0\r\n"
+    "ObjectTemplate.acceleration 0/300/0\r\n"
+    "ObjectTemplate.inputToPitch c_PIYaw\r\n"
+    "ObjectTemplate.automaticReset 1\r\n";
 
 }  // namespace
 
