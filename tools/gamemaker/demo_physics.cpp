@@ -187,7 +187,8 @@ constexpr std::string_view BOAT_PHYSICS =
 // surfaces as the game's planes have them: a wing turns only about its pitch axis, so the main wings are the
 // ailerons on the roll input (the left one geared the other way by its negative acceleration), a tailplane on the
 // pitch input (geared so that a push puts the nose down) and an upright fin on the yaw input. A positive roll
-// input thus banks right, a positive yaw input swings the nose right.
+// input thus banks right, a positive yaw input swings the nose right. The tail keeps the nose on the flow, so
+// the wings are set at a degree of incidence to carry the plane level at cruising speed.
 constexpr std::string_view PLANE_PHYSICS =
     "rem *** Spitfire: propeller, wings, tail, gear ***\r\n"
     "ObjectTemplate.active Spitfire\r\n"
@@ -220,6 +221,7 @@ constexpr std::string_view PLANE_PHYSICS =
     "ObjectTemplate.active Spitfire_LeftWing\r\n"
     "ObjectTemplate.setWingLift 5\r\n"
     "ObjectTemplate.flapLift 0.5\r\n"
+    "ObjectTemplate.setPitchOffset 1.3\r\n"
     "ObjectTemplate.setMaxRotation 0/20/0\r\n"
     "ObjectTemplate.minRotation 0/-20/0\r\n"
     "ObjectTemplate.maxSpeed 0/60/0\r\n"
@@ -229,6 +231,7 @@ constexpr std::string_view PLANE_PHYSICS =
     "ObjectTemplate.active Spitfire_RightWing\r\n"
     "ObjectTemplate.wingLift 5\r\n"
     "ObjectTemplate.setFlapLift 0.5\r\n"
+    "ObjectTemplate.pitchOffset 1.3\r\n"
     "ObjectTemplate.maxRotation 0/20/0\r\n"
     "ObjectTemplate.setMinRotation 0/-20/0\r\n"
     "ObjectTemplate.setMaxSpeed 0/60/0\r\n"
