@@ -106,6 +106,14 @@ TEST_F(DemoLevelWorld, TerrainHasHillsWaterAndMaterials) {
   EXPECT_EQ(world::material_at(world_, 1280, 560), gamemaker::MATERIAL_SAND);
 }
 
+TEST_F(DemoLevelWorld, TheCombatAreaIsTheWholeTerrain) {
+  ASSERT_TRUE(world_.combat_area) << "the level's init sets its combat area";
+  EXPECT_EQ(world_.combat_area->min_x, 0);
+  EXPECT_EQ(world_.combat_area->min_z, 0);
+  EXPECT_EQ(world_.combat_area->extent_x, DEMO_LEVEL_TERRAIN.world_size);
+  EXPECT_EQ(world_.combat_area->extent_z, DEMO_LEVEL_TERRAIN.world_size);
+}
+
 TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
   for (const auto& building : gamemaker::DEMO_BUILDINGS) {
     SCOPED_TRACE(building.template_name);
