@@ -1,7 +1,7 @@
 // The demo's aircraft answer their controls the way the pilot bodies fly them, measured through the game's ticks on
 // aircraft made from their templates: a positive c_PIRoll banks right (the right wing goes down), a positive
 // c_PIYaw swings the nose right, a positive c_PIPitch puts the nose down; and the helicopter, flown by its body
-// from the ground, holds its height over the ground.
+// from the ground, holds its height over the ground. The Spitfire stands and rolls on its collision body.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_transports.h"
 #include "pilot_fixture.h"
 
@@ -119,6 +120,26 @@ TEST(AircraftControls, TheHelicopterHoldsItsHeightOverTheGround) {
   EXPECT_GT(low, 25.0f) << "it does not fall back";
   EXPECT_LT(high, 50.0f) << "nor swing up";
   EXPECT_GT(ps.mover(ps.vehicle).body.position.z, z + 400) << "on its way to the goal";
+}
+
+// Set on the open plain, the Spitfire stands on its collision body instead of falling through the ground, and on
+// full throttle it rolls along it.
+TEST(AircraftControls, TheSpitfireStandsOnTheGround) {
+  PilotSim ps;
+  ps.flown.body = Body::Held;
+  const float x = 200, z = 1000;  // the plain
+  const float g = ps.ground(x, z);
+  ASSERT_TRUE(ps.board(gamemaker::DEMO_PLANE, {x, g + 0.5f, z}));
+  ps.flown.held = {{IN_THROTTLE, 1}};
+  float lowest = 1e9f;
+  for (int i = 0; i < 30 * 10; ++i) {
+    ps.tick();
+    const Vec3 p = ps.mover(ps.vehicle).body.position;
+    lowest = std::min(lowest, p.y - ps.ground(p.x, p.z));
+  }
+  EXPECT_GT(lowest, -0.5f);
+  const Vec3 p = ps.mover(ps.vehicle).body.position;
+  EXPECT_GT(std::hypot(p.x - x, p.z - z), 100.0f) << "it rolled";
 }
 
 }  // namespace
