@@ -222,7 +222,7 @@ TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {
 
   ASSERT_EQ(base.archives.size(), 2u);
   const auto& files = base.archives[0].files;
-  EXPECT_EQ(text(files[0]), "rem init\r\nrun Sky\r\nrun Init/Terrain\r\n");
+  EXPECT_EQ(text(files[0]), "rem init\r\nrun Sky\r\nrun Init/Terrain\r\ngame.setActiveCombatArea 0 0 2048 2048\r\n");
   EXPECT_EQ(text(files[1]), "run StaticObjects/Buildings\r\nObject.create Bunker\r\n");
   EXPECT_EQ(files[2].name, "bf1942/levels/Demo_Island/Conquest.con");
   EXPECT_EQ(text(files[2]), "run Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n");
