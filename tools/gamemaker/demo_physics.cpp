@@ -183,7 +183,8 @@ constexpr std::string_view BOAT_PHYSICS =
     "ObjectTemplate.floatMaxLift 20\r\n"
     "ObjectTemplate.setFloatMinLift 20\r\n";
 
-// A propeller on the thrust line (the old engine template stays a plain engine), a tail gear, and the control
+// A propeller on the thrust line (the old engine template stays a plain engine), a tail gear, sprung wheels that
+// hold the body off the ground so it rolls and rotates about the main pair for its take-off, and the control
 // surfaces as the game's planes have them: a wing turns only about its pitch axis, so the main wings are the
 // ailerons on the roll input (the left one geared the other way by its negative acceleration), a tailplane on the
 // pitch input (geared so that a push puts the nose down) and an upright fin on the yaw input. A positive roll
@@ -201,6 +202,34 @@ constexpr std::string_view PLANE_PHYSICS =
     "ObjectTemplate.addTemplate Spitfire_Rudder\r\n"
     "ObjectTemplate.setPosition 0/1/-4\r\n"
     "ObjectTemplate.setRotation 0/0/-90\r\n"
+    "ObjectTemplate.addTemplate Spitfire_WheelL\r\n"
+    "ObjectTemplate.setPosition -1.5/-0.7/1\r\n"
+    "ObjectTemplate.addTemplate Spitfire_WheelR\r\n"
+    "ObjectTemplate.setPosition 1.5/-0.7/1\r\n"
+    "ObjectTemplate.addTemplate Spitfire_WheelT\r\n"
+    "ObjectTemplate.setPosition 0/-0.3/-4\r\n"
+    "rem --- sprung wheels: two under the wings, one under the tail, all rolling freely ---\r\n"
+    "ObjectTemplate.create Spring Spitfire_WheelL\r\n"
+    "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+    "ObjectTemplate.setHasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.grip c_PGFRollGripWhenOccupied\r\n"
+    "ObjectTemplate.setStrength 30\r\n"
+    "ObjectTemplate.setDamping 4\r\n"
+    "ObjectTemplate.create Spring Spitfire_WheelR\r\n"
+    "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+    "ObjectTemplate.setHasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.grip c_PGFRollGripWhenOccupied\r\n"
+    "ObjectTemplate.setStrength 30\r\n"
+    "ObjectTemplate.setDamping 4\r\n"
+    "ObjectTemplate.create Spring Spitfire_WheelT\r\n"
+    "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+    "ObjectTemplate.setHasCollisionPhysics 1\r\n"
+    "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.grip c_PGFRollGripWhenOccupied\r\n"
+    "ObjectTemplate.setStrength 30\r\n"
+    "ObjectTemplate.setDamping 4\r\n"
     "ObjectTemplate.create Engine Spitfire_Propeller\r\n"
     "ObjectTemplate.setEngineType c_ETPlane\r\n"
     "ObjectTemplate.setMaxRotation 3000/0/1\r\n"

@@ -1,7 +1,7 @@
 // The demo's aircraft answer their controls the way the pilot bodies fly them, measured through the game's ticks on
 // aircraft made from their templates: a positive c_PIRoll banks right (the right wing goes down), a positive
 // c_PIYaw swings the nose right, a positive c_PIPitch puts the nose down; and the helicopter, flown by its body
-// from the ground, holds its height over the ground. The Spitfire stands and rolls on its collision body.
+// from the ground, holds its height over the ground. The Spitfire stands on its wheels, and its body takes it off.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -140,6 +140,28 @@ TEST(AircraftControls, TheSpitfireStandsOnTheGround) {
   EXPECT_GT(lowest, -0.5f);
   const Vec3 p = ps.mover(ps.vehicle).body.position;
   EXPECT_GT(std::hypot(p.x - x, p.z - z), 100.0f) << "it rolled";
+}
+
+// The game flies the Spitfire with its body from the open plain: it rolls on its sprung wheels, rotates, sets its
+// flying flag within 10 s and climbs to its cruise of 120 m over the ground, and holds it.
+TEST(AircraftControls, TheSpitfireTakesOffFromThePlainAndClimbsToItsCruise) {
+  PilotSim ps;
+  const float x = 200, z = 1000;  // the plain
+  const float g = ps.ground(x, z);
+  ASSERT_TRUE(ps.board(gamemaker::DEMO_PLANE, {x, g + 1.0f, z}));
+  ps.run(30 * 10);
+  EXPECT_TRUE(ps.flown.state.flying) << "in the air within 10 s";
+  float low = 1e9f, high = -1e9f;
+  for (int i = 0; i < 30 * 15; ++i) {
+    ps.tick();
+    const Vec3 p = ps.mover(ps.vehicle).body.position;
+    ASSERT_TRUE(std::isfinite(p.y));
+    if (i < 30 * 5) continue;
+    low = std::min(low, p.y - ps.ground(p.x, p.z));
+    high = std::max(high, p.y - ps.ground(p.x, p.z));
+  }
+  EXPECT_GT(low, 90.0f);
+  EXPECT_LT(high, 200.0f);
 }
 
 }  // namespace
