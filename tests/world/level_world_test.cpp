@@ -106,6 +106,14 @@ TEST_F(DemoLevelWorld, TerrainHasHillsWaterAndMaterials) {
   EXPECT_EQ(world::material_at(world_, 1280, 560), gamemaker::MATERIAL_SAND);
 }
 
+TEST_F(DemoLevelWorld, TheCombatAreaIsTheWholeTerrain) {
+  ASSERT_TRUE(world_.combat_area) << "the level's init sets its combat area";
+  EXPECT_EQ(world_.combat_area->min_x, 0);
+  EXPECT_EQ(world_.combat_area->min_z, 0);
+  EXPECT_EQ(world_.combat_area->extent_x, DEMO_LEVEL_TERRAIN.world_size);
+  EXPECT_EQ(world_.combat_area->extent_z, DEMO_LEVEL_TERRAIN.world_size);
+}
+
 TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
   for (const auto& building : gamemaker::DEMO_BUILDINGS) {
     SCOPED_TRACE(building.template_name);
@@ -215,7 +223,7 @@ TEST(LevelWorldScripts, LevelScriptsRunTheWorldScripts) {
 
   ASSERT_EQ(base.archives.size(), 2u);
   const auto& files = base.archives[0].files;
-  EXPECT_EQ(text(files[0]), "rem init\r\nrun Sky\r\nrun Init/Terrain\r\n");
+  EXPECT_EQ(text(files[0]), "rem init\r\nrun Sky\r\nrun Init/Terrain\r\ngame.setActiveCombatArea 0 0 2048 2048\r\n");
   EXPECT_EQ(text(files[1]), "run StaticObjects/Buildings\r\nObject.create Bunker\r\n");
   EXPECT_EQ(files[2].name, "bf1942/levels/Demo_Island/Conquest.con");
   EXPECT_EQ(text(files[2]), "run Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n");

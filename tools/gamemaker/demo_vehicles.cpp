@@ -232,12 +232,18 @@ constexpr std::string_view BOAT_OBJECTS =
     "GeometryTemplate.create StandardMesh PTBoat_Hull_m\r\n"
     "GeometryTemplate.file vehicles/ptboat_hull\r\n";
 
-// One pilot in a closed cockpit, the wings rolled up a little.
+// One pilot in a closed cockpit, the wings rolled up a little; the body's box is the plane's collision body, and
+// its shape gives the plane its weight about each axis, so the control surfaces turn it at a flyable rate; its
+// drag holds it near 85 m/s on full throttle.
 constexpr std::string_view PLANE_OBJECTS =
     "rem *** Spitfire ***\r\n"
     "ObjectTemplate.create PlayerControlObject Spitfire\r\n"
     "ObjectTemplate.setHasMobilePhysics 1\r\n"
+    "ObjectTemplate.hasCollisionPhysics 1\r\n"
     "ObjectTemplate.setVehicleCategory VCAir\r\n"
+    "ObjectTemplate.geometry Spitfire_Body_m\r\n"
+    "ObjectTemplate.setMass 2500\r\n"
+    "ObjectTemplate.drag 0.3\r\n"
     "ObjectTemplate.addTemplate Spitfire_Body\r\n"
     "ObjectTemplate.addTemplate Spitfire_Cockpit\r\n"
     "ObjectTemplate.setPosition 0/1.2/-0.4\r\n"

@@ -38,7 +38,7 @@ inline constexpr Box SPITFIRE_BODY_BOX{{-5.6f, 0, -4.5f}, {5.6f, 2.5f, 4.6f}};
 // A helicopter whose one engine turns its thrust axis straight up, and a fixed anti-aircraft gun without mobile
 // physics that turns on its mount.
 inline constexpr std::string_view DEMO_HELICOPTER = "Flettner_282";
-inline constexpr float DEMO_HELICOPTER_ROTOR_TORQUE = 90;
+inline constexpr float DEMO_HELICOPTER_ROTOR_TORQUE = 150;  // its main rotor's
 inline constexpr Box FLETTNER_BODY_BOX{{-0.9f, 0, -3.2f}, {0.9f, 2.2f, 1.8f}};
 inline constexpr std::string_view DEMO_FIXED_GUN = "Flak38";
 inline constexpr Box FLAK38_BASE_BOX{{-1.2f, 0, -1.2f}, {1.2f, 1.0f, 1.2f}};

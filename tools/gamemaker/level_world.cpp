@@ -180,6 +180,9 @@ void add_level_world(ModLayout& base, std::string_view level, const DemoTerrain&
     append_text(file.data, text);
   };
   append(file_in(files, dir + "/Init.con"), "run Init/Terrain\r\n");
+  // The level is fought over all of its terrain: its combat area is the whole square.
+  append(file_in(files, dir + "/Init.con"),
+         fmt::format("game.setActiveCombatArea 0 0 {0} {0}\r\n", terrain.world_size));
   append(file_in(files, dir + "/Conquest.con"), "run Conquest/ObjectSpawnTemplates\r\nrun Conquest/ObjectSpawns\r\n");
   RfaFile& statics = file_in(files, dir + "/StaticObjects.con");
   const std::string_view run = "run StaticObjects/Buildings\r\n";

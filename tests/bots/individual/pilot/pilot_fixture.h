@@ -1,7 +1,8 @@
 // A round of the shared bot demo game with one bot flying: the bot joins as bots do, its soldier spawns and is
 // seated in seat 0 of an aircraft the object factory made from the demo's templates, and every tick the side's
 // controller (a test-support controller, installed as the side's factory) runs a pilot body on the bot's view and
-// records the view's seat and the inputs. The life step that will choose the body is not built yet.
+// records the view's seat and the inputs. The life step that will choose the body is not built yet. A `Held` bot
+// gives the same inputs every tick instead, to measure how the aircraft answers its controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace pilot_test {
 
 using sim::Vec3;
 
-enum class Body { Fly, Helicopter, Airship };
+enum class Body { Fly, Helicopter, Airship, Held };
 
 // What the controller keeps for the bot, as a life would, and what it saw and did in its last seated tick.
 struct Flown {
@@ -39,6 +40,7 @@ struct Flown {
   pilot::Combat combat;
   std::function<void(Flown&, const sim::BotView&)> before;  // the moves step's part: orders and flags
   std::function<void(Flown&)> after;                        // right after the body, before the recording
+  std::vector<sim::ControlInput> held;  // the inputs of a `Held` bot
   std::vector<sim::ControlInput> inputs;
   std::optional<sim::SeatView> seat;
   double time = 0;
@@ -69,6 +71,9 @@ class PilotController : public sim::BotController {
         break;
       case Body::Airship:
         pilot::fly_airship(flown_.state, view, *view.seat, out, flown_.random, me);
+        break;
+      case Body::Held:
+        out.insert(out.end(), flown_.held.begin(), flown_.held.end());
         break;
     }
     if (flown_.after) flown_.after(flown_);

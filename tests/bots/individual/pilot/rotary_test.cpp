@@ -162,8 +162,7 @@ TEST(PilotAirship, ThePatrolIgnoresTheOverrideGoalTheHelicopterObeysIt) {
 }
 
 // The game flies the helicopter: from the ground at its spawner, with its goal 600 m ahead, the collective lifts it
-// past 30 m within 10 s, toward 40 m over the ground. (The demo's cyclic banks the other way round from the game's
-// and its rotor slows hard at a collective of -1, so the demo helicopter does not yet hold its height.)
+// past 30 m within 10 s, toward 40 m over the ground (that it then holds: controls_test.cpp).
 TEST(PilotHelicopter, TheGameLiftsItFromTheGround) {
   PilotSim ps;
   ps.flown.body = Body::Helicopter;
