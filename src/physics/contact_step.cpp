@@ -271,8 +271,10 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
     order.clear();
     for (size_t k = 0; k < oi.mover.parts.size(); ++k) order.push_back(k);
     if (stepwise) {
-      std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return oi.mover.parts[x].contact_rank < oi.mover.parts[y].contact_rank;
+      // Ties keep the list order by the index itself: a stable sort would borrow a heap buffer every tick.
+      std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        const uint64_t rx = oi.mover.parts[x].contact_rank, ry = oi.mover.parts[y].contact_rank;
+        return rx != ry ? rx < ry : x < y;
       });
     }
     const bool small = oi.mover.radius < SMALL_BODY_M;
