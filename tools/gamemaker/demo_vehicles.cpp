@@ -312,18 +312,11 @@ void add_demo_vehicles(ModLayout& mod) {
       {"standardmesh/jeep_lod0.sm", WILLYS_COMPLEX_BOX},
   };
   for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
-  // The family's tanks and car: their hulls, wrecks that keep the hull's shape, and their weights, reopened after
-  // their objects scripts (the file name sorts after "objects.con").
-  auto& family_objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
+  // The family's tanks and car: their hulls, and wrecks that keep the hull's shape.
   for (const FamilyHull& f : FAMILY_HULLS) {
     const std::string file = base::ascii_lower(f.name);
     meshes.push_back(RfaFile{.name = "standardmesh/" + file + ".sm", .data = box_mesh_file(f.hull)});
     meshes.push_back(RfaFile{.name = "standardmesh/" + file + "_wreck.sm", .data = box_mesh_file(f.hull)});
-    family_objects.push_back(text_file(fmt::format("objects/vehicles/land/{}/Physics.con", f.name),
-                                       fmt::format("rem *** {0}: its weight ***\r\n"
-                                                   "ObjectTemplate.active {0}\r\n"
-                                                   "ObjectTemplate.setMass {1}\r\n",
-                                                   f.name, f.mass_kg)));
   }
 
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
@@ -333,6 +326,15 @@ void add_demo_vehicles(ModLayout& mod) {
   objects.push_back(text_file("objects/Vehicles/Sea/PTBoat/Objects.con", BOAT_OBJECTS));
   objects.push_back(text_file("objects/vehicles/Air/Spitfire/objects.con", PLANE_OBJECTS));
   add_demo_vehicle_physics(objects);
+  // The family's weights, reopened after their objects scripts (the file name sorts after "objects.con").
+  for (const FamilyHull& f : FAMILY_HULLS) {
+    objects.push_back(text_file(fmt::format("objects/vehicles/land/{}/Physics.con", f.name),
+                                fmt::format("rem *** {0}: its weight ***\r\n"
+                                            "ObjectTemplate.active {0}\r\n"
+                                            "ObjectTemplate.setMass {1}\r\n",
+                                            f.name, f.mass_kg)));
+  }
+
   add_demo_helicopter(mod);
   add_demo_fixed_gun(mod);
 }
