@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "base/unicode.h"
+
 #include "gamemaker/demo_physics.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/mesh_writer.h"
@@ -278,6 +282,18 @@ constexpr std::string_view PLANE_OBJECTS =
     "GeometryTemplate.create StandardMesh Spitfire_Body_m\r\n"
     "GeometryTemplate.file vehicles/spitfire_body\r\n";
 
+// The base game's family of land vehicles whose scripts the scripts writer makes.
+struct FamilyHull {
+  std::string_view name;
+  Box hull;
+  int mass_kg;
+};
+constexpr FamilyHull FAMILY_HULLS[] = {
+    {"Sherman", SHERMAN_HULL_BOX, 3000}, {"T34", T34_HULL_BOX, 3000},
+    {"Tiger", TIGER_HULL_BOX, 3500},     {"M10", M10_HULL_BOX, 2800},
+    {"Kubelwagen", KUBELWAGEN_HULL_BOX, 700},
+};
+
 std::vector<uint8_t> box_mesh_file(const Box& box) {
   sm::StandardMesh mesh{.version = 10, .bounds_min = box.min, .bounds_max = box.max};
   mesh.collision.push_back(box_mesh(box.min, box.max));
@@ -302,6 +318,12 @@ void add_demo_vehicles(ModLayout& mod) {
       {"standardmesh/jeep_lod0.sm", WILLYS_COMPLEX_BOX},
   };
   for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
+  // The family's tanks and car: their hulls, and wrecks that keep the hull's shape.
+  for (const FamilyHull& f : FAMILY_HULLS) {
+    const std::string file = base::ascii_lower(f.name);
+    meshes.push_back(RfaFile{.name = "standardmesh/" + file + ".sm", .data = box_mesh_file(f.hull)});
+    meshes.push_back(RfaFile{.name = "standardmesh/" + file + "_wreck.sm", .data = box_mesh_file(f.hull)});
+  }
 
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
   objects.push_back(text_file("objects/vehicles/land/Willys/Objects.con", JEEP_OBJECTS));
@@ -310,6 +332,15 @@ void add_demo_vehicles(ModLayout& mod) {
   objects.push_back(text_file("objects/Vehicles/Sea/PTBoat/Objects.con", BOAT_OBJECTS));
   objects.push_back(text_file("objects/vehicles/Air/Spitfire/objects.con", PLANE_OBJECTS));
   add_demo_vehicle_physics(objects);
+  // The family's weights, reopened after their objects scripts (the file name sorts after "objects.con").
+  for (const FamilyHull& f : FAMILY_HULLS) {
+    objects.push_back(text_file(fmt::format("objects/vehicles/land/{}/Physics.con", f.name),
+                                fmt::format("rem *** {0}: its weight ***\r\n"
+                                            "ObjectTemplate.active {0}\r\n"
+                                            "ObjectTemplate.setMass {1}\r\n",
+                                            f.name, f.mass_kg)));
+  }
+
   add_demo_helicopter(mod);
   add_demo_fixed_gun(mod);
 }

@@ -35,6 +35,15 @@ inline constexpr Box PANZER_TRACK_BOX{{-0.3f, -0.4f, -1.3f}, {0.3f, 0.4f, 1.3f}}
 inline constexpr Box PTBOAT_HULL_BOX{{-2.5f, 0, -11}, {2.5f, 3, 12}};
 inline constexpr Box SPITFIRE_BODY_BOX{{-5.6f, 0, -4.5f}, {5.6f, 2.5f, 4.6f}};
 
+// The hulls of the base game's family of land vehicles (their scripts are the scripts writer's, their geometries
+// name the files "<vehicle>" and "<vehicle>_wreck" below "standardmesh"): each one box standing on the vehicle's
+// origin, so that its corners hold the vehicle on the ground and its faces stop whoever walks into it.
+inline constexpr Box SHERMAN_HULL_BOX{{-1.3f, 0, -2.9f}, {1.3f, 2.7f, 2.9f}};
+inline constexpr Box T34_HULL_BOX{{-1.5f, 0, -3.0f}, {1.5f, 2.4f, 3.0f}};
+inline constexpr Box TIGER_HULL_BOX{{-1.6f, 0, -3.2f}, {1.6f, 2.9f, 3.2f}};
+inline constexpr Box M10_HULL_BOX{{-1.5f, 0, -3.0f}, {1.5f, 2.6f, 3.0f}};
+inline constexpr Box KUBELWAGEN_HULL_BOX{{-0.8f, 0, -1.9f}, {0.8f, 1.4f, 1.9f}};
+
 // A helicopter whose one engine turns its thrust axis straight up, and a fixed anti-aircraft gun without mobile
 // physics that turns on its mount.
 inline constexpr std::string_view DEMO_HELICOPTER = "Flettner_282";
