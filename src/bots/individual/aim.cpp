@@ -6,10 +6,21 @@
 #include <cmath>
 
 #include "bots/individual/targets.h"
+#include "sim/level.h"
 #include "sim/segment_queries.h"
 #include "sim/sim.h"
 
 namespace life {
+namespace {
+
+// The soldier swims (his body lies under the surface, whatever his eye and gun show above it), or the line from
+// his gun to the aim point starts or ends under the surface.
+bool under_water(const sim::Level& level, const sim::BotView& view, sim::Vec3 aim_point) {
+  const float water = static_cast<float>(level.world.water_level);
+  return view.position.y < water || view.fire_point.y < water || aim_point.y < water;
+}
+
+}  // namespace
 
 float yaw_to(const sim::Mat3& axes, sim::Vec3 d) {
   const sim::Vec3 fwd = forward_of(axes);
@@ -80,6 +91,13 @@ void fire_check(FireState& state, const sim::BotView& view, bool wants_fire, sim
   }
   state.reason_held = held;
   state.held_reason = reason::FRIEND;
+  if (!held && view.sim != nullptr && under_water(view.sim->level, view, aim_point)) {
+    // A swimmer's gun lies under the surface, and so does the point of a swimming enemy: the shot would end in
+    // the water at once, so the trigger waits until both are above it.
+    held = true;
+    state.reason_held = true;
+    state.held_reason = reason::WATER;
+  }
   if (state.wall_checks && !held && view.sim != nullptr) {
     const sim::Level& level = view.sim->level;
     const sim::Vec3 gun = view.position + sim::Vec3{0, GUN_RAISE_M, 0};

@@ -25,7 +25,7 @@ inline constexpr uint64_t SLOT_GRENADE = 4;
 
 // Why a bot fires or holds fire, stored once and run together; a state holds a view of one of them.
 inline constexpr std::string_view REASON_TEXTS =
-    "aimgrenadeemptytriggerrequestingchangingarmourreactionpausecycleno_classfriendwall_aheadwall_gunwall_eye";
+    "aimgrenadeemptytriggerrequestingchangingarmourreactionpausecycleno_classfriendwall_aheadwall_gunwall_eyewater";
 namespace reason {
 inline constexpr std::string_view AIM = REASON_TEXTS.substr(0, 3);
 inline constexpr std::string_view GRENADE = REASON_TEXTS.substr(3, 7);
@@ -42,6 +42,7 @@ inline constexpr std::string_view FRIEND = REASON_TEXTS.substr(72, 6);
 inline constexpr std::string_view WALL_AHEAD = REASON_TEXTS.substr(78, 10);
 inline constexpr std::string_view WALL_GUN = REASON_TEXTS.substr(88, 8);
 inline constexpr std::string_view WALL_EYE = REASON_TEXTS.substr(96, 8);
+inline constexpr std::string_view WATER = REASON_TEXTS.substr(104, 5);  // the line of fire crosses the water's surface
 }  // namespace reason
 
 struct SlotRequest {

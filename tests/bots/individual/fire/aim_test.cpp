@@ -162,4 +162,52 @@ TEST_F(LineOfFire, WallsByWhichSegmentTheyBlock) {
   EXPECT_FALSE(state.reason_held);
 }
 
+// A swimmer floats with his body under the surface while his eye (and perhaps his gun) stays above it, and a
+// swimming enemy's point lies under it: each time the shot would end in the water, so the trigger waits, with
+// or without the wall tests; a friend in the line still comes first.
+TEST_F(LineOfFire, TheWaterHoldsFireWhenTheShooterOrHisTargetSwims) {
+  g.soldier(1).mover.body.position = view.position + Vec3{-50, 0, -50};
+  const float water = static_cast<float>(g.sim.level.world.water_level);
+  const Vec3 ahead = life::forward_of(view.axes) * 40.0f;
+  struct Case {
+    const char* what;
+    float body_y, gun_y, aim_y;  // heights over the water level
+    bool held;
+  } cases[] = {
+      {"all above the water", 0.9f, 1.4f, 1.2f, false},
+      {"a swimmer's body under it, eye and gun above", -0.5f, 0.2f, 1.2f, true},
+      {"the gun under it", 0.9f, -0.1f, 1.2f, true},
+      {"a swimming target's point under it", 0.9f, 1.4f, -0.2f, true},
+  };
+  for (const bool walls : {false, true}) {
+    for (const Case& c : cases) {
+      // Here the heights lie under base 1's ground, which the wall tests would see: with them only the water
+      // cases count, the water being tested first.
+      if (walls && !c.held) continue;
+      sim::BotView v = view;
+      v.position.y = water + c.body_y;
+      v.fire_point = Vec3{v.position.x, water + c.gun_y, v.position.z};
+      v.eye = Vec3{v.position.x, water + c.gun_y + 0.2f, v.position.z};
+      Vec3 aim = v.eye + ahead;
+      aim.y = water + c.aim_y;
+      FireState state;
+      state.wall_checks = walls;
+      life::fire_check(state, v, true, aim, views());
+      EXPECT_EQ(state.reason_held, c.held) << c.what << ", walls " << walls;
+      if (c.held) {
+        EXPECT_EQ(state.held_reason, life::reason::WATER) << c.what;
+        EXPECT_TRUE(state.blocked_since) << c.what;
+      }
+    }
+  }
+  // A mate in the line holds first, as "friend".
+  sim::BotView swimmer = view;
+  swimmer.position.y = water - 0.5f;
+  const Vec3 aim = view.eye + ahead;
+  g.soldier(1).mover.body.position = view.eye + ahead * 0.5f - Vec3{0, 0.3f, 0};
+  FireState state;
+  life::fire_check(state, swimmer, true, aim, views());
+  EXPECT_EQ(state.held_reason, life::reason::FRIEND);
+}
+
 }  // namespace
