@@ -1,8 +1,9 @@
 // The maker of the team bots' controllers until the bots' teams land (lone bots get their lives from the lone
 // factory): the stand-in fights when its target choice holds a target (on foot or from its seat); otherwise on foot
-// it walks its soldier to the first free seat of the nearest usable object within 150 m and presses use on arrival,
-// and without such an object it walks with the walker to the village's control point, where the sides meet; seated
-// it does nothing else. It never calls on the radio and leaves the spawn to the game.
+// it walks its soldier round to the first free seat of the nearest usable object within 150 m, presses use once an
+// entry point takes him, steps aside when a hull stops him and gives the object up after 30 s beside it; without
+// such an object it walks with the walker to the village's control point, where the sides meet; seated it does
+// nothing else. It never calls on the radio and leaves the spawn to the game.
 #pragma once
 
 #include <cstdint>

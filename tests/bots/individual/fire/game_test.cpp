@@ -14,8 +14,8 @@ namespace {
 
 constexpr size_t BOTS = 8;
 
-std::unique_ptr<server::ServerGame> bot_game() {
-  auto game = server::testing::demo_game(BOTS);
+std::unique_ptr<server::ServerGame> bot_game(size_t bots = BOTS) {
+  auto game = server::testing::demo_game(bots);
   game->sim.start_countdown = 0;
   game->sim.round_running = true;
   return game;
@@ -87,10 +87,10 @@ float to_village(const sim::Sim& s, sim::Vec3 p) {
   return std::hypot(p.x - v.x, p.z - v.z);
 }
 
-// Side 2's bots have no seat to take near their base once its car is gone, so they walk the level's ways toward
-// the village, where the sides meet.
+// Side 2's bots have no seat to take near their base once its vehicles are taken, so they walk the level's ways
+// toward the village, where the sides meet: with sixteen bots, more than base 2's seats.
 TEST(FightGame, BotsWithoutASeatToTakeWalkTowardTheVillage) {
-  auto game = bot_game();
+  auto game = bot_game(2 * BOTS);
   sim::Sim& s = game->sim;
   ASSERT_TRUE(s.conquest && s.conquest->control_points.size() > 2);
   const float from_base = to_village(s, s.conquest->control_points[1].position);
