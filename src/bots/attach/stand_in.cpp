@@ -31,6 +31,7 @@ inline constexpr double STALL_S = 2.0;               // standing still so long w
 inline constexpr float STALL_MOVE_M = 1.0f;          // moving less than this is standing still
 inline constexpr float SIDE_STEP_BEYOND_M = 1.5f;    // the side step's point lies so far beyond the object's size
 inline constexpr float SIDE_STEP_ARRIVED_M = 1.0f;
+inline constexpr size_t REFUSED_ROOM = 8;          // objects given up on before the list grows
 inline constexpr double SIDE_STEP_S = 6.0;           // a side step that has not arrived by then ends
 inline constexpr uint64_t WALK_SEED_MIX = 0x9e3779b97f4a7c15;  // the walker's stream apart from the fighter's
 
@@ -40,7 +41,9 @@ class StandIn final : public sim::BotController {
       : world_(std::move(world)),
         death_m_(death_m),
         walk_random_(~value ^ (player.value * WALK_SEED_MIX)),
-        fighter_(life::new_fighter(value, player)) {}
+        fighter_(life::new_fighter(value, player)) {
+    refused_.reserve(REFUSED_ROOM);
+  }
 
   void tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) override {
     if (!started_) {
