@@ -78,13 +78,13 @@ std::string spawner(std::string_view name, Flat at, double yaw, uint32_t team, s
 std::string conquest(std::string_view level, const DemoTerrain& terrain) {
   std::string s = fmt::format(
       "rem *** the airfields: a plane at each runway's end, a helicopter on each pad, a pilots' spawn point at each plane ***\r\n"
-      "rem the pilots' spawn points stand at the cockpits: a bot spawning there climbs straight in, and while the\r\n"
-      "rem plane is away nobody spawns there\r\n"
+      "rem the pilots' spawn points stand at the cockpits, each in a group of its own: a bot that chooses it climbs\r\n"
+      "rem straight in, and while the plane is away nobody spawns there\r\n"
       "ObjectTemplate.create SpawnPoint {0}_Sp_Airfield1\r\n"
-      "ObjectTemplate.setGroup 1\r\n"
+      "ObjectTemplate.setGroup 5\r\n"
       "ObjectTemplate.setAIEnterOnSpawn 1\r\n"
       "ObjectTemplate.create SpawnPoint {0}_Sp_Airfield2\r\n"
-      "ObjectTemplate.setGroup 2\r\n"
+      "ObjectTemplate.setGroup 6\r\n"
       "ObjectTemplate.setAIEnterOnSpawn 1\r\n"
       "\r\n"
       "ObjectTemplate.create ObjectSpawner Demo_Planes_Airfield1\r\n"
@@ -103,7 +103,13 @@ std::string conquest(std::string_view level, const DemoTerrain& terrain) {
       "ObjectTemplate.spawnDelay 60\r\n"
       "ObjectTemplate.team 2\r\n"
       "\r\n"
-      "if v_arg1 == host\r\n",
+      "if v_arg1 == host\r\n"
+      "  SpawnPointManager.group 5\r\n"
+      "  SpawnPointManager.groupTeam 1\r\n"
+      "  SpawnPointManager.groupEnableToChangeTeam 0\r\n"
+      "  SpawnPointManager.group 6\r\n"
+      "  SpawnPointManager.groupTeam 2\r\n"
+      "  SpawnPointManager.groupEnableToChangeTeam 0\r\n",
       level);
   const auto spawn_point = [&](std::string_view name, const DemoAirfield& a) {
     return fmt::format("  Object.create {}\r\n  Object.absolutePosition {}/{:.2f}/{}\r\n  Object.rotation {}/0/0\r\n",

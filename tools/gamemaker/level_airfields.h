@@ -1,10 +1,12 @@
 // The demo level's airfields, laid out as a mod's level scripts lay them: by each base a runway strip on the flat
 // plain (painted, without a solid part: the planes roll on the ground under it), a plane spawner at its end with
-// the nose down the strip, a spawn point of the base's group at the cockpit where bots enter the plane as they
-// spawn (as the game's airfields seat their pilots), and a helipad with a helicopter spawner on it (side 1's pad
-// lies under the transports' helicopter). The Stuka and the dive bomber get the Spitfire's wheels.
+// the nose down the strip, a spawn point at the cockpit in a spawn group of its own (5 for side 1, 6 for side 2)
+// where bots enter the plane as they spawn (as the game's airfields seat their pilots), and a helipad with a
+// helicopter spawner on it (side 1's pad lies under the transports' helicopter). The Stuka and the dive bomber
+// get the Spitfire's wheels.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "gamemaker/game_folder.h"
@@ -28,6 +30,8 @@ inline constexpr double DEMO_RUNWAY_LENGTH_M = 440;
 inline constexpr double DEMO_RUNWAY_WIDTH_M = 30;
 inline constexpr double DEMO_HELIPAD_SIDE_M = 12;
 inline constexpr double DEMO_AIRFIELD_SPAWN_LIFT_M = 1;  // spawners stand this much above the ground
+inline constexpr int64_t DEMO_AIRFIELD_SPAWN_GROUP_1 = 5;  // side 1's pilots' spawn group; side 2's is 6
+inline constexpr int64_t DEMO_AIRFIELD_SPAWN_GROUP_2 = 6;
 
 // Side 1 takes off eastward along the south edge, side 2 westward along the north edge; the plane of side 1 is
 // the Stuka, that of side 2 the Spitfire (the spawner's templates by team).

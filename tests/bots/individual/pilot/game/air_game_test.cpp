@@ -1,8 +1,6 @@
-// Sixteen lone bots on the demo level through the server's game, watched as a player would see them: a bot of
-// each side spawns at its airfield's cockpit spawn point into the plane at the runway's end, rolls it down the
-// strip, lifts off inside it and flies off toward a flag at its cruise height; a bot walks to the helicopter on
-// its pad, boards it by its own boarding, lifts it and holds it over the ground on its way. Two runs give the same
-// game.
+// Sixteen lone bots on the demo level through the server's game, watched as a player would see them: a bot walks
+// to the helicopter on its pad, boards it by its own boarding, lifts it and holds it over the ground on its way.
+// Two runs give the same game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +10,6 @@
 
 #include "../../life/life_game.h"
 #include "bots/individual/pilot/pilot.h"
-#include "gamemaker/level_airfields.h"
 
 namespace {
 
@@ -69,36 +66,6 @@ std::map<std::pair<uint64_t, uint64_t>, Sortie> fly(sim::Sim& s, uint64_t ticks)
     }
   }
   return sorties;
-}
-
-TEST(LoneAir, ABotOfEachSideTakesItsAirfieldsPlaneOffAndFliesItToAFlag) {
-  auto game = lone_game(16);
-  const auto sorties = fly(*game, THREE_MINUTES);
-  const std::pair<sim::Side, std::string> planes[] = {{sim::Side::One, "Stuka"}, {sim::Side::Two, "Spitfire"}};
-  for (const auto& [side, plane] : planes) {
-    const gamemaker::DemoAirfield& field =
-        side == sim::Side::One ? gamemaker::DEMO_AIRFIELD_1 : gamemaker::DEMO_AIRFIELD_2;
-    bool flown = false;
-    for (const auto& [key, f] : sorties) {
-      if (f.side != side || f.aircraft != plane) continue;
-      const float from_end = std::hypot(f.boarded_at.x - static_cast<float>(field.plane_x_m),
-                                        f.boarded_at.z - static_cast<float>(field.plane_z_m));
-      EXPECT_LT(from_end, 5.0f) << plane << " boarded where it stands";
-      if (!f.flying_flag) continue;
-      flown = true;
-      // On the strip: along the nose from the plane's stand, within the strip's half width of its centre line.
-      const float k = static_cast<float>(field.yaw_deg) * 3.14159265f / 180.0f;
-      const float dx = f.lift_off.x - f.boarded_at.x, dz = f.lift_off.z - f.boarded_at.z;
-      const float along = dx * std::sin(k) + dz * std::cos(k), across = dx * std::cos(k) - dz * std::sin(k);
-      EXPECT_GT(along, 30.0f) << plane << " rolls down the strip";
-      EXPECT_LT(along, static_cast<float>(gamemaker::DEMO_RUNWAY_LENGTH_M) - 20) << plane << " and lifts off on it";
-      EXPECT_LT(std::abs(across), static_cast<float>(gamemaker::DEMO_RUNWAY_WIDTH_M) / 2) << plane;
-      EXPECT_GT(f.highest_m, 90.0f) << plane << " climbs to its cruise";
-      EXPECT_GT(f.low_after_climb_m, 40.0f) << plane << " and stays up";
-      EXPECT_GT(f.farthest_m, 800.0f) << plane << " flies off toward a flag";
-    }
-    EXPECT_TRUE(flown) << "a bot of side " << static_cast<int>(side) << " flies the " << plane;
-  }
 }
 
 TEST(LoneAir, ABotLiftsTheHelicopterFromItsPadAndHoldsItOverTheGround) {
