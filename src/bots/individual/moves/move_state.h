@@ -13,6 +13,9 @@
 
 #include "bots/api/views.h"
 #include "bots/body/path_graph.h"
+#include "bots/individual/moves/care.h"
+#include "bots/individual/moves/ride.h"
+#include "bots/individual/moves/searches.h"
 #include "bots/plans/order_kinds.h"
 #include "sim/bot_view.h"
 #include "sim/vectors.h"
@@ -174,16 +177,18 @@ struct MoveState {
   SlotWish applied;
   double no_ammo_until = NEVER;      // the pistol counts as empty until then
   std::optional<MoveSituation> last_situation;
+  CareState care;                    // wounded mates, medics and repairs
+  RideState ride;                    // boarding, riding and leaving
+  TankCoverState tank_cover;
+  SearchLists search;
   MoveLists lists;
 };
 
 // The member's further marks (its `step_marks`).
 struct StepMarks {
-  std::optional<double> airborne;    // set in a flying vehicle more than 12 m up: since then [s]
   uint8_t kit_role = 255;            // the kit's role byte, 255 until known: 3 medic, 4 engineer
   double enemy_seen_at = NEVER;      // an enemy was last seen or the bot last hurt [s]
-  double moved_at = NEVER;           // the bot last moved 1 m or sat in a vehicle [s] ...
-  sim::Vec3 moved_from{};            // ... from here
+  LastMoved moved;                   // the bot last moved 1 m (or sat in a vehicle), and where
   float last_health = 1.0f;          // the health share at the last tick
 };
 

@@ -1,14 +1,16 @@
 // What a side tells one of its members for one tick: the member's orders (`Orders`: role, goal, kit) and the
 // record the member tick hands the move step beside the bot's view (`StepContext`). Built afresh every tick by the
 // member tick after it has read the side's shared state; the move step only reads it. Optional fields are empty
-// where the side has nothing to say; `ride_vehicles` holds NO_ROW in every slot it does not fill.
+// where the side has nothing to say; `ride_vehicles` holds NO_ROW (filters.h) in every slot it does not fill.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
 #include "bots/body/path_graph.h"
+#include "bots/individual/moves/filters.h"
 #include "bots/plans/order_kinds.h"
 #include "sim/vectors.h"
 
@@ -28,22 +30,14 @@ struct Orders {
 
 namespace moves {
 
-inline constexpr uint64_t NO_ROW = UINT64_MAX;    // an empty slot of `ride_vehicles`
-inline constexpr uint64_t PLAYER_SET_SIZE = 128;  // players 0 to 127 fit a `PlayerSet`; higher ones never do
-
-// A set of player indices 0 to 127 as two words of bits; a higher index is never a member.
-struct PlayerSet {
-  std::array<uint64_t, 2> bits{};
-
-  bool has(uint64_t player) const {
-    return player < PLAYER_SET_SIZE && ((bits[player / 64] >> (player % 64)) & 1u) != 0;
-  }
-  // Sets the player's bit; an index of 128 or more is left out.
-  void add(uint64_t player) {
-    if (player < PLAYER_SET_SIZE) bits[player / 64] |= uint64_t{1} << (player % 64);
-  }
-  bool operator==(const PlayerSet&) const = default;
-};
+// A set of player indices 0 to 127 (the care rules' set); a higher index is never a member: test it with
+// `has_player`, never with bitset::test, which throws past the end.
+using PlayerSet = std::bitset<128>;
+inline bool has_player(const PlayerSet& set, uint64_t player) { return player < set.size() && set[player]; }
+// Sets the player's bit; an index of 128 or more is left out.
+inline void add_player(PlayerSet& set, uint64_t player) {
+  if (player < set.size()) set.set(player);
+}
 
 // An aircraft an air wing sends the member against: the enemy player and the point to fly to.
 struct AirContact {
