@@ -76,7 +76,7 @@ std::string way_text(const sim::BotView& view, std::span<const sim::ControlInput
     append_point(out, way.ahead[0][0], way.ahead[0][1], way.ahead[0][2]);
     out += ')';
   }
-  out += fmt::format(" flight={:.1} axes=[", std::max(way.flight_until - view.time, 0.0));
+  out += fmt::format(" flight={:.1f} axes=[", std::max(way.flight_until - view.time, 0.0));
   for (size_t i = 0; i < inputs.size(); ++i) {
     if (i > 0) out += ", ";
     out += fmt::format("({}, ", inputs[i].input);
@@ -98,7 +98,7 @@ std::string still_key(std::string_view action, std::string_view branch, std::spa
 std::string still_line(const fire_trace::FireRecorder& recorder, const sim::BotView& view, std::string_view key,
                        std::span<const sim::ControlInput> inputs, const StillWay& way) {
   const float speed = std::hypot(view.velocity.x, view.velocity.z);
-  return fmt::format("stillme seed={} p={} t={:.2} speed={:.1} key={} {} near={}\n", recorder.seed,
+  return fmt::format("stillme seed={} p={} t={:.2f} speed={:.1f} key={} {} near={}\n", recorder.seed,
                      recorder.player, view.time, speed, key, way_text(view, inputs, way),
                      near_labels(view, sim::PlayerRow{recorder.player}, NEAR_LABELS_M));
 }
@@ -115,7 +115,7 @@ std::string near_labels(const sim::BotView& view, sim::PlayerRow player, float r
   std::string out;
   for (const bot_api::PlayerLabel& label : labels) {
     if (!out.empty()) out += ',';
-    out += fmt::format("{}@{:.1}", bot_api::label_text(label), label.distance);
+    out += fmt::format("{}@{:.1f}", bot_api::label_text(label), label.distance);
   }
   return out;
 }

@@ -15,10 +15,10 @@ constexpr double SEARCH_PERIOD_S = 1.0;
 
 void trace(const sim::BotView& view, const TankCover& held, float distance) {
   if (!sim::env_switches().bots_actions) return;
-  const std::string point = held.cover ? fmt::format("({:.0}, {:.0}, {:.0})", held.cover->x, held.cover->y,
+  const std::string point = held.cover ? fmt::format("({:.0f}, {:.0f}, {:.0f})", held.cover->x, held.cover->y,
                                                      held.cover->z)
                                        : std::string("None");
-  fire_trace::write_line(fmt::format("tank_cover t={:.1} p={} tank {} at {:.0} m: {}\n", view.time,
+  fire_trace::write_line(fmt::format("tank_cover t={:.1f} p={} tank {} at {:.0f} m: {}\n", view.time,
                                      view.player.value, held.tank.value, distance, point));
 }
 
