@@ -129,6 +129,7 @@ struct RideState {
   std::optional<double> airborne_at;            // the member's airborne mark, set above 12 m in a flying vehicle
   std::vector<bot_api::SoldierView> objects;    // working lists, refilled
   std::vector<bot_api::FlagView> flags;
+  bot_api::SoldierView look;                    // one object view, refilled
 };
 
 struct TankCover {
