@@ -183,3 +183,36 @@ TEST(MemberTick, TheRadioFactsOfAMemberOnFoot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemberRadio, AHurtBotNeedsAMedicUnlessOneIsNear) {
+  const struct {
+    float health;
+    float medic_m;      // the medic mate's distance
+    bool self_medic;
+    std::optional<uint8_t> need;
+  } cases[] = {
+      {0.4f, 149, false, 0}, {0.4f, 151, false, 1}, {0.5f, 151, false, std::nullopt},
+      {0.4f, 151, true, std::nullopt}, {0.0f, 151, false, std::nullopt}, {0.1f, 10, false, 0},
+  };
+  for (const auto& c : cases) {
+    Tick t;
+    const sim::PlayerView* medic = nullptr;
+    for (const sim::PlayerView& pv : bot_api::player_views(t.view))
+      if (pv.team == t.view.team && !pv.in_vehicle) medic = &pv;
+    ASSERT_NE(medic, nullptr);
+    t.team([&](bots::Team& team) {
+      team.kits[medic->player.value] = 40;
+      team.kits[t.p()] = c.self_medic ? 40 : 41;
+      team.kit_roles[40] = static_cast<uint8_t>(bot_api::KitRole::Medic);
+      team.kit_roles[41] = static_cast<uint8_t>(bot_api::KitRole::Other);
+    });
+    t.view.health = c.health;
+    t.view.position = sim::Vec3{medic->position.x + c.medic_m, medic->position.y, medic->position.z};
+    bots::SharedTeam::Lock lock(*t.member->team);
+    EXPECT_EQ(team::need_medic(lock.team(), t.view), c.need) << c.health << " " << c.medic_m << " " << c.self_medic;
+  }
+}
+
+}  // namespace
