@@ -216,3 +216,33 @@ TEST(MemberRadio, AHurtBotNeedsAMedicUnlessOneIsNear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemberTick, ALeaderReportsOnHisFlagFromNearerThan200m) {
+  const struct {
+    RoleTag role;
+    float away_m;
+    bool report;
+  } cases[] = {{RoleTag::Leader, 199, true}, {RoleTag::Leader, 201, false}, {RoleTag::Follow, 10, false}};
+  for (const auto& c : cases) {
+    for (uint64_t flag = 0; flag < 2; ++flag) {
+      Tick t;
+      std::vector<bot_api::FlagView> flags;
+      bot_api::flag_views(t.view, flags);
+      ASSERT_GT(flags.size(), flag);
+      t.team([&](bots::Team& team) {
+        team.orders[t.p()] = bots::Orders{.role = Role{.tag = c.role, .id = 1}, .goal = bots::flag_goal(flag)};
+      });
+      t.view.position = sim::Vec3{flags[flag].position.x, flags[flag].position.y, flags[flag].position.z + c.away_m};
+      (void)t.context();
+      const uint8_t expected = !c.report ? 2 : flags[flag].owner == t.view.team ? 0 : 1;
+      EXPECT_EQ(t.member->radio_facts.flag_state, expected) << bots::name(c.role) << " " << c.away_m << " flag " << flag;
+      if (c.report) {
+        EXPECT_EQ(t.member->radio_facts.goal_flag, flag);
+      }
+    }
+  }
+}
+
+}  // namespace
