@@ -51,7 +51,7 @@ bool may_fly(const bots::Team& team, const Mate& mate, const VehicleRecord& a, c
   return false;
 }
 
-const Mate* nearest_pilot(const bots::Team& team, const bots::ThinkInput& input, const VehicleRecord& a,
+const Mate* nearest_pilot(const bots::Team& team, const ThinkView& input, const VehicleRecord& a,
                           const bots::WorldView& world) {
   const Mate* best = nullptr;
   for (const Mate& mate : input.mates) {
@@ -61,7 +61,7 @@ const Mate* nearest_pilot(const bots::Team& team, const bots::ThinkInput& input,
   return best;
 }
 
-void trace_offer(std::string& out, const bots::Team& team, double now, const bots::ThinkInput& input,
+void trace_offer(std::string& out, const bots::Team& team, double now, const ThinkView& input,
                  const VehicleRecord& a, const Mate* pilot, WingScratch& s) {
   foot_near_aircraft(
       std::span<const Mate>(input.mates), a,
@@ -88,7 +88,7 @@ void trace_offer(std::string& out, const bots::Team& team, double now, const bot
 
 }  // namespace
 
-void air_wing(bots::Team& team, double now, const bots::ThinkInput& input, const bots::WorldView& world,
+void air_wing(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
               WingScratch& s, std::string* trace) {
   vehicles_squads_use(team, s);
   prune_aircraft_claims(team.pilots, input.mates, input.vehicles, now, team.kits);

@@ -12,6 +12,7 @@
 #include "bots/plans/wing.h"
 #include "bots/team/node_pool.h"
 #include "bots/team/think_records.h"
+#include "bots/team/think_scratch.h"
 
 namespace think {
 
@@ -23,16 +24,8 @@ inline constexpr double WING_BOARD_S = 20.0;   // a pilot's deadline: this plus 
 inline constexpr double WING_WALK_M_PER_S = 3.5;
 inline constexpr uint64_t MEMBERS_PER_AIRCRAFT = 4;
 
-struct WingScratch {
-  std::set<uint64_t> trip_vehicles;
-  std::set<uint64_t> plan_vehicles;
-  NodePool<std::set<uint64_t>> nodes;
-  std::vector<const bots::VehicleRecord*> candidates;
-  std::vector<FootNear> near;
-};
-
 // `trace` non-null: the wing's lines go there.
-void air_wing(bots::Team& team, double now, const bots::ThinkInput& input, const bots::WorldView& world,
+void air_wing(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
               WingScratch& scratch, std::string* trace);
 
 }  // namespace think

@@ -21,7 +21,7 @@ using bots::VehicleKind;
 using bots::VehicleRecord;
 
 struct StepCall {
-  const bots::ThinkInput& input;
+  const think::ThinkView& input;
   double now;
   const bots::SquadShape& shape;
   OrdersList& orders;
@@ -256,7 +256,7 @@ bool ride_candidate(const VehicleRecord& v, const std::set<uint64_t>& used, Vec3
   return squad_vehicle == v.row && d < OWN_VEHICLE_REACH * vehicle_near;
 }
 
-void update(std::vector<Squad>& squads, const bots::ThinkInput& input, double now, const bots::SquadShape& shape,
+void update(std::vector<Squad>& squads, const think::ThinkView& input, double now, const bots::SquadShape& shape,
             OrdersList& orders, RidePlan& plan, StepScratch& scratch) {
   orders.clear();
   scratch.plan_nodes.empty(plan);

@@ -14,6 +14,7 @@
 
 #include "bots/team/node_pool.h"
 #include "bots/team/think_records.h"
+#include "bots/team/think_scratch.h"
 
 namespace squad {
 
@@ -21,20 +22,6 @@ inline constexpr float PICK_UP_M = 60.0f;      // walkers this near the leader's
 inline constexpr double RIDE_WINDOW_S = 30.0;  // a ride's boarding window
 inline constexpr float RIDE_HEALTH = 0.3f;     // a ground vehicle must be healthier than this
 inline constexpr float OWN_VEHICLE_REACH = 1.6f;  // the squad's own vehicle is a candidate this many times farther
-
-using OrdersList = std::vector<std::pair<uint64_t, bots::Orders>>;  // a player's later order replaces his earlier
-using RidePlan = std::map<uint64_t, std::vector<uint64_t>>;         // vehicle id -> riders boarding it
-
-// What the step keeps from call to call.
-struct StepScratch {
-  std::set<uint64_t> used;
-  think::NodePool<std::set<uint64_t>> used_nodes;
-  think::NodePool<RidePlan> plan_nodes;
-  std::vector<uint64_t> followers;
-  std::vector<uint64_t> walkers;
-  std::vector<uint64_t> riders;
-  std::vector<const bots::VehicleRecord*> candidates;
-};
 
 // Whether the vehicle suits a new ground ride: not used, and a sound Tank, Car, Walker or Other with its driver's
 // seat and another seat free, nearer the leader than `vehicle_near`, or than 1.6 × `vehicle_near` when it is
@@ -44,7 +31,7 @@ bool ride_candidate(const bots::VehicleRecord& vehicle, const std::set<uint64_t>
 
 // Writes the orders of every squad's people into `orders` (cleared first) and the ride plan into `plan` (emptied
 // first, its nodes kept for reuse).
-void update(std::vector<bots::Squad>& squads, const bots::ThinkInput& input, double now,
+void update(std::vector<bots::Squad>& squads, const think::ThinkView& input, double now,
             const bots::SquadShape& shape, OrdersList& orders, RidePlan& plan, StepScratch& scratch);
 
 }  // namespace squad

@@ -25,13 +25,13 @@ struct Near {
 
 Near near_of(Vec3 a, Vec3 b, uint64_t player) { return Near{split::total_key(split::ground_distance(a, b)), player}; }
 
-std::optional<Vec3> reference_point(const Squad& squad, const bots::ThinkInput& input) {
+std::optional<Vec3> reference_point(const Squad& squad, const think::ThinkView& input) {
   if (squad.goal.tag == bots::GoalTag::Point) return Vec3{squad.goal.x, 0, squad.goal.z};
   if (squad.goal.flag < input.flags.size()) return input.flags[squad.goal.flag].position;
   return std::nullopt;
 }
 
-void replace_leader(Squad& squad, const bots::ThinkInput& input) {
+void replace_leader(Squad& squad, const think::ThinkView& input) {
   if (present(input.mates, squad.leader)) return;
   const std::optional<Vec3> at = reference_point(squad, input);
   size_t chosen = squad.members.size();
@@ -64,7 +64,7 @@ void collect_taken(const std::vector<Squad>& squads, std::vector<uint64_t>& take
 }
 
 // The squad with room whose present leader is nearest F, under 160 m; squads.size() for none.
-size_t squad_to_join(const std::vector<Squad>& squads, const bots::ThinkInput& input, const FreeMate& f,
+size_t squad_to_join(const std::vector<Squad>& squads, const think::ThinkView& input, const FreeMate& f,
                      uint64_t size) {
   size_t chosen = squads.size();
   Near best{};
@@ -108,7 +108,7 @@ void free_mates(std::span<const bots::Mate> mates, std::span<const uint64_t> tak
   }
 }
 
-void regroup(std::vector<Squad>& squads, const bots::ThinkInput& input, uint64_t size, RegroupScratch& scratch) {
+void regroup(std::vector<Squad>& squads, const think::ThinkView& input, uint64_t size, RegroupScratch& scratch) {
   for (Squad& squad : squads) replace_leader(squad, input);
   collect_taken(squads, scratch.taken);
   free_mates(input.mates, scratch.taken, scratch.free);

@@ -8,32 +8,19 @@
 #include <vector>
 
 #include "bots/team/think_records.h"
+#include "bots/team/think_scratch.h"
 
 namespace squads {
 
 inline constexpr float JOIN_M = 160.0f;   // a free member joins a squad whose leader is nearer than this
 inline constexpr float GATHER_M = 80.0f;  // a founder gathers free members nearer than this
 
-// A member of the side in no squad, with his position.
-struct FreeMate {
-  uint64_t player = 0;
-  bots::Vec3 position{};
-
-  bool operator==(const FreeMate&) const = default;
-};
-
-// The lists formation keeps from think to think.
-struct RegroupScratch {
-  std::vector<uint64_t> taken;      // every squad's leader and members, sorted
-  std::vector<FreeMate> free;
-};
-
 // The mates whose player id is not in `taken` (sorted ascending), in the mates' order, each player once, into
 // `out` (cleared first).
 void free_mates(std::span<const bots::Mate> mates, std::span<const uint64_t> taken, std::vector<FreeMate>& out);
 
 // Keeps the squads whole for at most `size` players a squad, leader included.
-void regroup(std::vector<bots::Squad>& squads, const bots::ThinkInput& input, uint64_t size,
+void regroup(std::vector<bots::Squad>& squads, const think::ThinkView& input, uint64_t size,
              RegroupScratch& scratch);
 
 }  // namespace squads

@@ -24,6 +24,7 @@
 #include "bots/plans/timed_maps.h"
 #include "bots/plans/trip.h"
 #include "bots/team/step_stand_in.h"
+#include "bots/team/think_scratch.h"
 
 namespace bots {
 
@@ -131,6 +132,7 @@ struct Team {
   team::Claims bomb_targets;                    // player -> (target id, time)
   TeamSwitches team_switches{};
   ThinkInput think_input;                       // team think's input, rebuilt in place
+  think::ThinkScratch think_scratch;            // team think's lists, kept from think to think
 };
 
 // The Team behind its one mutex, with the count of takes that shows the lock discipline.

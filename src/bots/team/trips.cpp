@@ -26,7 +26,7 @@ constexpr uint32_t TRIP_SWITCH = 3;  // the team switch the planner is handed
 struct TripCall {
   bots::Team& team;
   double now;
-  const bots::ThinkInput& input;
+  const ThinkView& input;
   const bots::WorldView& world;
   TripScratch& s;
   std::string* trace;
@@ -166,7 +166,7 @@ void watch(Squad& squad, size_t self, uint64_t flag, const bots::Mate& leader, c
 
 }  // namespace
 
-void squad_trips(bots::Team& team, double now, const bots::ThinkInput& input, const bots::WorldView& world,
+void squad_trips(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
                  TripScratch& scratch, std::string* trace) {
   recent_report_points(team.contacts, now, team.params.report_s, scratch.reports);
   const TripCall c{.team = team, .now = now, .input = input, .world = world, .s = scratch, .trace = trace};

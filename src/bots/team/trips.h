@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bots/team/think_records.h"
+#include "bots/team/think_scratch.h"
 
 namespace think {
 
@@ -18,14 +19,8 @@ inline constexpr float THREAT_NEAR_M = 150.0f; // an enemy this near the leader 
 inline constexpr float LANDING_WATCH_M = 350.0f;  // an aircraft this near its landing point checks it
 inline constexpr float LANDING_ENEMY_M = 40.0f;   // ... and moves it from an enemy this near it
 
-struct TripScratch {
-  std::vector<bots::Vec3> reports;  // recent enemy positions
-  std::vector<uint64_t> taken;      // the vehicles other squads' current legs ride
-  std::vector<trip::LegKind> legs;  // a failed trip's legs, for its trace line
-};
-
 // One pass over the squads. `trace` non-null: the lines go there.
-void squad_trips(bots::Team& team, double now, const bots::ThinkInput& input, const bots::WorldView& world,
+void squad_trips(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
                  TripScratch& scratch, std::string* trace);
 
 }  // namespace think
