@@ -90,6 +90,7 @@ void trace_offer(std::string& out, const bots::Team& team, double now, const Thi
 
 void air_wing(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
               WingScratch& s, std::string* trace) {
+  s.candidates.reserve(input.vehicles.size());
   vehicles_squads_use(team, s);
   prune_aircraft_claims(team.pilots, input.mates, input.vehicles, now, team.kits);
 

@@ -212,7 +212,21 @@ bool air_transport(std::span<const bots::VehicleRecord> vehicles) {
   return false;
 }
 
+namespace {
+
+// Room for the largest list each may become, so that a later think of as many flags and units allocates nothing.
+void reserve(const SplitInput& in, SplitScratch& s) {
+  for (std::vector<uint64_t>* list : {&s.in_play, &s.own, &s.open, &s.enemy, &s.targets}) list->reserve(in.flags.size());
+  s.candidates.reserve(in.units.size());
+  s.free.reserve(in.units.size());
+  s.points.reserve(std::max(in.flags.size(), in.units.size()));
+  for (std::vector<float>* list : {&s.weights, &s.quotas, &s.counts}) list->reserve(in.flags.size());
+}
+
+}  // namespace
+
 void split_team(const SplitInput& in, SplitScratch& s, std::vector<Assignment>& out) {
+  reserve(in, s);
   out.assign(in.units.size(), Assignment{});
   float total = 0;
   {

@@ -259,6 +259,10 @@ bool ride_candidate(const VehicleRecord& v, const std::set<uint64_t>& used, Vec3
 void update(std::vector<Squad>& squads, const think::ThinkView& input, double now, const bots::SquadShape& shape,
             OrdersList& orders, RidePlan& plan, StepScratch& scratch) {
   orders.clear();
+  for (std::vector<uint64_t>* list : {&scratch.followers, &scratch.walkers, &scratch.riders})
+    list->reserve(input.mates.size());
+  scratch.candidates.reserve(input.vehicles.size());
+  orders.reserve(input.mates.size());
   scratch.plan_nodes.empty(plan);
   scratch.used_nodes.empty(scratch.used);
   const StepCall call{.input = input, .now = now, .shape = shape, .orders = orders, .plan = plan, .s = scratch};

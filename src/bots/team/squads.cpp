@@ -56,6 +56,9 @@ void replace_leader(Squad& squad, const think::ThinkView& input) {
 
 void collect_taken(const std::vector<Squad>& squads, std::vector<uint64_t>& taken) {
   taken.clear();
+  size_t people = 0;
+  for (const Squad& squad : squads) people += 1 + squad.members.size();
+  taken.reserve(people);
   for (const Squad& squad : squads) {
     taken.push_back(squad.leader);
     taken.insert(taken.end(), squad.members.begin(), squad.members.end());
@@ -110,6 +113,7 @@ void free_mates(std::span<const bots::Mate> mates, std::span<const uint64_t> tak
 
 void regroup(std::vector<Squad>& squads, const think::ThinkView& input, uint64_t size, RegroupScratch& scratch) {
   for (Squad& squad : squads) replace_leader(squad, input);
+  scratch.free.reserve(input.mates.size());
   collect_taken(squads, scratch.taken);
   free_mates(input.mates, scratch.taken, scratch.free);
   std::vector<FreeMate>& free = scratch.free;

@@ -168,6 +168,8 @@ void watch(Squad& squad, size_t self, uint64_t flag, const bots::Mate& leader, c
 
 void squad_trips(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
                  TripScratch& scratch, std::string* trace) {
+  scratch.reports.reserve(team.contacts.size());
+  scratch.taken.reserve(team.squads.size());
   recent_report_points(team.contacts, now, team.params.report_s, scratch.reports);
   const TripCall c{.team = team, .now = now, .input = input, .world = world, .s = scratch, .trace = trace};
   for (size_t self = 0; self < team.squads.size(); ++self) {
