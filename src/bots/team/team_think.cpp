@@ -39,7 +39,9 @@ void keep_flags(Team& team, const bots::ThinkInput& input) {
     team.flag_lost_at.assign(n, std::nullopt);
     team.flag_visited.assign(n, 0);
   }
-  for (size_t i = 0; i < n; ++i)
+  // The three lists are rebuilt together, so they have n entries each; the bounds only guard a Team set up
+  // otherwise.
+  for (size_t i = 0; i < n && i < team.flag_visited.size(); ++i)
     for (const bots::Mate& mate : input.mates)
       if (space_distance(mate.position, input.flags[i].position) <= input.flags[i].radius)
         team.flag_visited[i] |= 1;
@@ -59,8 +61,9 @@ std::span<const bots::FlagInfo> sighted_flags(Team& team, const bots::ThinkInput
 }
 
 void note_owners(Team& team, double now, const bots::ThinkInput& input) {
-  for (size_t i = 0; i < input.flags.size(); ++i) {
-    if (team.flag_owners[i] == input.team && input.flags[i].owner != input.team) team.flag_lost_at[i] = now;
+  for (size_t i = 0; i < input.flags.size() && i < team.flag_owners.size(); ++i) {
+    if (team.flag_owners[i] == input.team && input.flags[i].owner != input.team && i < team.flag_lost_at.size())
+      team.flag_lost_at[i] = now;
     team.flag_owners[i] = input.flags[i].owner;
   }
 }
