@@ -1,0 +1,152 @@
+// Team think in a server game: 16 team bots on the demo conquest for three simulated minutes, each side's Team
+// checked after every think (every present member in one squad, rides and drives naming vehicles of the input,
+// pilots within the quota, squads sent to flags), a jeep ride and a manned aircraft seen, the demo's rides near
+// the bases' spawn points, and two runs giving the same game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bots/attach/attach.h"
+#include "bots/plans/split_keys.h"
+#include "bots/team/member.h"
+#include "bots/team/team.h"
+#include "game/tick/tick.h"
+#include "server/game.h"
+#include "sim/sim.h"
+#include "support/bot_demo.h"
+
+namespace {
+
+using bots::Team;
+using bots::VehicleKind;
+using sim::Side;
+
+constexpr size_t BOTS = 16;
+constexpr uint64_t TICKS = 3 * 60 * 30;
+
+std::unique_ptr<sim::Sim> team_game() {
+  bot_api::set_team_bots(true);
+  auto s = std::make_unique<sim::Sim>(server::new_game(bot_demo::level(), BOTS));
+  s->start_countdown = 0;
+  s->round_running = true;
+  return s;
+}
+
+bots::SharedTeam& shared_team(sim::Sim& s, Side side) {
+  auto* factory = dynamic_cast<bots::TeamFactory*>(s.factories.at(side).get());
+  EXPECT_NE(factory, nullptr);
+  return *factory->team();
+}
+
+const bots::VehicleRecord* vehicle_in(const bots::ThinkInput& input, uint64_t row) {
+  for (const bots::VehicleRecord& v : input.vehicles)
+    if (v.row == row) return &v;
+  return nullptr;
+}
+
+bool air(VehicleKind kind) { return kind == VehicleKind::Plane || kind == VehicleKind::Helicopter; }
+
+struct Seen {
+  uint64_t thinks = 0;
+  bool jeep_ride = false;
+  bool manned_aircraft = false;
+};
+
+// The checks of one side's Team right after its think.
+void check_think(const Team& team, Seen& seen) {
+  const bots::ThinkInput& input = team.think_input;
+  ++seen.thinks;
+  for (const bots::Mate& mate : input.mates) {
+    size_t in = 0;
+    for (const bots::Squad& squad : team.squads)
+      in += (squad.leader == mate.player) + std::count(squad.members.begin(), squad.members.end(), mate.player);
+    EXPECT_EQ(in, 1u) << "player " << mate.player << " at think " << seen.thinks;
+    const auto order = team.orders.find(mate.player);
+    if (order != team.orders.end()) {
+      const bots::Role& role = order->second.role;
+      if (role.tag == bots::RoleTag::Drive || role.tag == bots::RoleTag::Passenger)
+        EXPECT_NE(vehicle_in(input, role.id), nullptr) << "player " << mate.player << " vehicle " << role.id;
+    }
+    if (mate.in_vehicle == 1)
+      if (const bots::VehicleRecord* v = vehicle_in(input, mate.vehicle); v && air(v->kind))
+        seen.manned_aircraft = true;
+  }
+  EXPECT_LE(team.pilots.size(), team.pilot_quota) << "at think " << seen.thinks;
+  for (const bots::Squad& squad : team.squads) {
+    if (squad::present(input.mates, squad.leader)) EXPECT_EQ(squad.goal.tag, bots::GoalTag::Flag);
+    for (const squad::Ride& ride : squad.rides)
+      if (const bots::VehicleRecord* v = vehicle_in(input, ride.vehicle); v && v->kind == VehicleKind::Car)
+        seen.jeep_ride = true;
+  }
+}
+
+std::string digest(const sim::Sim& s) {
+  std::ostringstream o;
+  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
+  for (const sim::ControlObject& c : s.control_objects)
+    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
+      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ' << c.seat
+      << '\n';
+  return o.str();
+}
+
+// Three minutes of the game, each side checked after each of its thinks.
+std::string play(std::map<Side, Seen>& seen) {
+  auto s = team_game();
+  std::map<Side, double> next = {{Side::One, -1}, {Side::Two, -1}};
+  for (uint64_t t = 0; t < TICKS; ++t) {
+    game::tick::tick(*s);
+    for (Side side : {Side::One, Side::Two}) {
+      bots::SharedTeam::Lock lock(shared_team(*s, side));
+      const Team& team = lock.team();
+      if (team.next_think == next[side]) continue;
+      next[side] = team.next_think;
+      check_think(team, seen[side]);
+      if (::testing::Test::HasFailure()) return digest(*s);
+    }
+  }
+  return digest(*s);
+}
+
+TEST(ThinkGame, SixteenTeamBotsGoAsSquadsRideAndFlyForThreeMinutes) {
+  std::map<Side, Seen> seen;
+  const std::string first = play(seen);
+  ASSERT_FALSE(HasFailure());
+  for (Side side : {Side::One, Side::Two}) {
+    // A think every 4 s for 180 s.
+    EXPECT_GE(seen[side].thinks, 40u);
+  }
+  EXPECT_TRUE(seen[Side::One].jeep_ride || seen[Side::Two].jeep_ride);
+  EXPECT_TRUE(seen[Side::One].manned_aircraft || seen[Side::Two].manned_aircraft);
+  std::map<Side, Seen> again;
+  EXPECT_EQ(play(again), first);
+}
+
+TEST(ThinkGame, EachSideHasAJeepNearASpawnAndAPlaneOnLandWithin300Metres) {
+  auto s = team_game();
+  for (uint64_t t = 0; t < 30 * 5; ++t) game::tick::tick(*s);
+  for (Side side : {Side::One, Side::Two}) {
+    bots::SharedTeam::Lock lock(shared_team(*s, side));
+    const bots::ThinkInput& input = lock.team().think_input;
+    bool jeep = false;
+    bool plane = false;
+    ASSERT_TRUE(s->conquest);
+    for (const auto& [id, group] : s->conquest->spawn_groups) {
+      if (group.team != side) continue;
+      for (const sim::SpawnPoint& point : group.spawn_points)
+        for (const bots::VehicleRecord& v : input.vehicles) {
+          const float d = split::ground_distance(v.position, point.position);
+          jeep = jeep || (v.kind == VehicleKind::Car && d < 50);
+          plane = plane || (v.kind == VehicleKind::Plane && v.on_water == 0 && d < 300);
+        }
+    }
+    EXPECT_TRUE(jeep) << "side " << static_cast<int>(side);
+    EXPECT_TRUE(plane) << "side " << static_cast<int>(side);
+  }
+}
+
+}  // namespace
