@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bots/api/kit_role.h"
 #include "bots/api/views.h"
 #include "bots/body/world.h"
 #include "bots/individual/life.h"
@@ -85,6 +86,9 @@ struct MemberLists {
   bot_api::SoldierView object;
   radio::BotSelf self;
   std::string trace;
+  // The role of the bot's own kit as its item names give it, kept for the kit index it was read for: reading
+  // the names builds texts, and the same kit always gives the same role.
+  std::optional<std::pair<uint64_t, bot_api::KitRole>> own_role;
 };
 
 struct TeamMember final : sim::BotController {

@@ -155,12 +155,21 @@ class SharedTeam {
   // How often the lock was taken, and whether it is held now.
   uint64_t takes() const { return takes_; }
   bool held() const { return held_; }
+  // The member tick calls this as its individual step begins: a held lock there is counted.
+  void note_step_entry() {
+    ++step_entries_;
+    if (held_) ++held_at_step_;
+  }
+  uint64_t step_entries() const { return step_entries_; }
+  uint64_t held_at_step() const { return held_at_step_; }
 
  private:
   std::mutex mutex_;
   Team team_;
   uint64_t takes_ = 0;  // written under the lock
   bool held_ = false;   // written under the lock
+  uint64_t step_entries_ = 0;  // simulation thread only
+  uint64_t held_at_step_ = 0;
 };
 
 }  // namespace bots
