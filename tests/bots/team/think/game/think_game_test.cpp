@@ -50,6 +50,12 @@ const bots::VehicleRecord* vehicle_in(const bots::ThinkInput& input, uint64_t ro
 
 bool air(VehicleKind kind) { return kind == VehicleKind::Plane || kind == VehicleKind::Helicopter; }
 
+// Whether the object row holds one of the demo's jeeps.
+bool jeep(const sim::Sim& s, uint64_t row) {
+  const sim::ObjectRow r{row};
+  return s.control_objects.contains(r) && s.control_objects[r].template_name == "Jeep";
+}
+
 struct Seen {
   uint64_t thinks = 0;
   bool jeep_ride = false;
@@ -57,7 +63,7 @@ struct Seen {
 };
 
 // The checks of one side's Team right after its think.
-void check_think(const Team& team, Seen& seen) {
+void check_think(const sim::Sim& s, const Team& team, Seen& seen) {
   const bots::ThinkInput& input = team.think_input;
   ++seen.thinks;
   for (const bots::Mate& mate : input.mates) {
@@ -68,8 +74,9 @@ void check_think(const Team& team, Seen& seen) {
     const auto order = team.orders.find(mate.player);
     if (order != team.orders.end()) {
       const bots::Role& role = order->second.role;
-      if (role.tag == bots::RoleTag::Drive || role.tag == bots::RoleTag::Passenger)
+      if (role.tag == bots::RoleTag::Drive || role.tag == bots::RoleTag::Passenger) {
         EXPECT_NE(vehicle_in(input, role.id), nullptr) << "player " << mate.player << " vehicle " << role.id;
+      }
     }
     if (mate.in_vehicle == 1)
       if (const bots::VehicleRecord* v = vehicle_in(input, mate.vehicle); v && air(v->kind))
@@ -77,10 +84,11 @@ void check_think(const Team& team, Seen& seen) {
   }
   EXPECT_LE(team.pilots.size(), team.pilot_quota) << "at think " << seen.thinks;
   for (const bots::Squad& squad : team.squads) {
-    if (squad::present(input.mates, squad.leader)) EXPECT_EQ(squad.goal.tag, bots::GoalTag::Flag);
+    if (squad::present(input.mates, squad.leader)) {
+      EXPECT_EQ(squad.goal.tag, bots::GoalTag::Flag) << "leader " << squad.leader;
+    }
     for (const squad::Ride& ride : squad.rides)
-      if (const bots::VehicleRecord* v = vehicle_in(input, ride.vehicle); v && v->kind == VehicleKind::Car)
-        seen.jeep_ride = true;
+      if (vehicle_in(input, ride.vehicle) && jeep(s, ride.vehicle)) seen.jeep_ride = true;
   }
 }
 
@@ -97,16 +105,17 @@ std::string digest(const sim::Sim& s) {
 // Three minutes of the game, each side checked after each of its thinks.
 std::string play(std::map<Side, Seen>& seen) {
   auto s = team_game();
+  const bool failed_before = ::testing::Test::HasFailure();
   std::map<Side, double> next = {{Side::One, -1}, {Side::Two, -1}};
   for (uint64_t t = 0; t < TICKS; ++t) {
-    game::tick::tick(*s);
+    sim::tick(*s);
     for (Side side : {Side::One, Side::Two}) {
       bots::SharedTeam::Lock lock(shared_team(*s, side));
       const Team& team = lock.team();
       if (team.next_think == next[side]) continue;
       next[side] = team.next_think;
-      check_think(team, seen[side]);
-      if (::testing::Test::HasFailure()) return digest(*s);
+      check_think(*s, team, seen[side]);
+      if (!failed_before && ::testing::Test::HasFailure()) return digest(*s);
     }
   }
   return digest(*s);
@@ -128,11 +137,11 @@ TEST(ThinkGame, SixteenTeamBotsGoAsSquadsRideAndFlyForThreeMinutes) {
 
 TEST(ThinkGame, EachSideHasAJeepNearASpawnAndAPlaneOnLandWithin300Metres) {
   auto s = team_game();
-  for (uint64_t t = 0; t < 30 * 5; ++t) game::tick::tick(*s);
+  for (uint64_t t = 0; t < 30 * 5; ++t) sim::tick(*s);
   for (Side side : {Side::One, Side::Two}) {
     bots::SharedTeam::Lock lock(shared_team(*s, side));
     const bots::ThinkInput& input = lock.team().think_input;
-    bool jeep = false;
+    bool near_jeep = false;
     bool plane = false;
     ASSERT_TRUE(s->conquest);
     for (const auto& [id, group] : s->conquest->spawn_groups) {
@@ -140,11 +149,17 @@ TEST(ThinkGame, EachSideHasAJeepNearASpawnAndAPlaneOnLandWithin300Metres) {
       for (const sim::SpawnPoint& point : group.spawn_points)
         for (const bots::VehicleRecord& v : input.vehicles) {
           const float d = split::ground_distance(v.position, point.position);
-          jeep = jeep || (v.kind == VehicleKind::Car && d < 50);
+          near_jeep = near_jeep || (jeep(*s, v.row) && d < 50);
           plane = plane || (v.kind == VehicleKind::Plane && v.on_water == 0 && d < 300);
         }
     }
-    EXPECT_TRUE(jeep) << "side " << static_cast<int>(side);
+    std::ostringstream listed;
+    for (const bots::VehicleRecord& v : input.vehicles)
+      listed << " (" << v.row << " " << static_cast<int>(v.kind) << " " << v.position.x << " " << v.position.z << ")";
+    for (const auto& [id, group] : s->conquest->spawn_groups)
+      for (const sim::SpawnPoint& point : group.spawn_points)
+        listed << " sp" << id << "/" << static_cast<int>(group.team) << " " << point.position.x << " " << point.position.z;
+    EXPECT_TRUE(near_jeep) << "side " << static_cast<int>(side) << listed.str();
     EXPECT_TRUE(plane) << "side " << static_cast<int>(side);
   }
 }
