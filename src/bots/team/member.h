@@ -16,6 +16,7 @@
 #include "bots/api/views.h"
 #include "bots/body/world.h"
 #include "bots/individual/life.h"
+#include "bots/individual/moves/move_state.h"
 #include "bots/params/params.h"
 #include "bots/team/level_tuning.h"
 #include "bots/team/team.h"
@@ -157,6 +158,8 @@ namespace team {
 
 // The team factory's call.
 std::unique_ptr<bots::TeamMember> new_member(const bots::TeamFactory& factory, uint64_t player);
+// Steps 1 to 19 of the member tick: everything before the individual step, with the context it is handed.
+void member_context(bots::TeamMember& member, const sim::BotView& view, moves::StepContext& ctx);
 // The member's four controller operations.
 void tick(bots::TeamMember& member, sim::BotView& view, std::vector<sim::ControlInput>& out);
 std::optional<sim::RadioCall> radio(bots::TeamMember& member, const sim::BotView& view);

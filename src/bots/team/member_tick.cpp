@@ -11,6 +11,7 @@
 
 #include "bots/api/kit_role.h"
 #include "bots/api/views.h"
+#include "bots/individual/moves/moves.h"
 #include "bots/individual/walk_stall.h"
 #include "bots/team/interim.h"
 #include "bots/team/team_think.h"
@@ -122,8 +123,8 @@ void kit_sets(const bots::Team& team, const sim::BotView& view, moves::StepConte
     if (kit == team.kits.end()) continue;
     const auto role = team.kit_roles.find(kit->second);
     if (role == team.kit_roles.end()) continue;
-    if (role->second == static_cast<uint8_t>(bot_api::KitRole::Medic)) ctx.medics.add(p.player.value);
-    if (role->second == static_cast<uint8_t>(bot_api::KitRole::Engineer)) ctx.engineers.add(p.player.value);
+    if (role->second == static_cast<uint8_t>(bot_api::KitRole::Medic)) moves::add_player(ctx.medics, p.player.value);
+    if (role->second == static_cast<uint8_t>(bot_api::KitRole::Engineer)) moves::add_player(ctx.engineers, p.player.value);
   }
 }
 
@@ -194,7 +195,7 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   const std::optional<double> previous = team.last_tick_time;  // 10
   team.last_tick_time = t;
   if (previous != t && team.team_switches[0] && t >= team.next_think) {
-    think_input(view, team.think_input, member.lists.objects, member.lists.flags);
+    think_input(view, team.think_input, team.think_objects, team.think_flags);
     const MemberWorldView world(view, *member.body_world);
     think::team_think(team, t, team.think_input, world);
   }
@@ -243,20 +244,32 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
 
 void say(const std::string& line) { (void)std::fwrite(line.data(), 1, line.size(), stderr); }
 
-void tick(bots::TeamMember& member, sim::BotView& view, std::vector<sim::ControlInput>& out) {
-  out.clear();
+void member_context(bots::TeamMember& member, const sim::BotView& view, moves::StepContext& ctx) {
+  ctx = moves::StepContext{};
   if (member.auto_tune) {  // 1
     member.auto_tune = false;
     tune(member, view);
   }
   radio::recent_nearby(*view.sim, radio::Listener{.player = view.player, .team = view.team, .position = view.position},
                        member.lists.heard_messages, member.heard);  // 2
+  bots::SharedTeam::Lock lock(*member.team);  // 3 to 19
+  locked_steps(member, lock.team(), view, ctx);
+}
+
+void tick(bots::TeamMember& member, sim::BotView& view, std::vector<sim::ControlInput>& out) {
+  out.clear();
   moves::StepContext ctx;
-  {
-    bots::SharedTeam::Lock lock(*member.team);  // 3 to 19
-    locked_steps(member, lock.team(), view, ctx);
-  }
+  member_context(member, view, ctx);
   member.team->note_step_entry();  // 20: the move step runs without the lock
+  moves::step(out,
+              moves::Member{.life = *member.life,
+                            .step_state = member.step_state,
+                            .step_marks = member.step_marks,
+                            .params = member.config.params,
+                            .switches = moves::MEMBER_SWITCHES,
+                            .skill = member.skill,
+                            .slot_state = member.slot_state},
+              view, ctx);
   member.slot = member.slot_state.slot;  // 21
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bots/api/views.h"
 #include "bots/params/params.h"
 #include "bots/plans/order_kinds.h"
 #include "bots/plans/records.h"
@@ -23,7 +24,7 @@
 #include "bots/plans/team_lists.h"
 #include "bots/plans/timed_maps.h"
 #include "bots/plans/trip.h"
-#include "bots/team/step_stand_in.h"
+#include "bots/individual/moves/step_context.h"
 #include "bots/team/think_scratch.h"
 
 namespace bots {
@@ -132,6 +133,9 @@ struct Team {
   team::Claims bomb_targets;                    // player -> (target id, time)
   TeamSwitches team_switches{};
   ThinkInput think_input;                       // team think's input, rebuilt in place
+  // The views the think input is made from, kept with it: whichever member thinks finds their room warm.
+  std::vector<bot_api::SoldierView> think_objects;
+  std::vector<bot_api::FlagView> think_flags;
   think::ThinkScratch think_scratch;            // team think's lists, kept from think to think
 };
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "bots/team/step_stand_in.h"
+#include "bots/individual/moves/step_context.h"
 #include "bots/plans/leg_kind.h"
 #include "bots/plans/records.h"
 #include "bots/plans/wing.h"
