@@ -1,5 +1,6 @@
 // The base spawners of the squads' rides, written as the level's other spawners are: CRLF, "rem" lines, a
-// template per spawner and a placement with its object spawner id and side.
+// template per spawner and a placement with its object spawner id and side. The cars are the range's armoured car,
+// whose three seats are its own (the jeep's passenger rides a child object, so a squad cannot share one jeep).
 #include "gamemaker/level_squad_rides.h"
 
 #include <string>
@@ -14,14 +15,14 @@ namespace {
 
 constexpr std::string_view RIDE_SPAWNERS =
     "rem *** the squads' rides at the bases ***\r\n"
-    "ObjectTemplate.create ObjectSpawner Demo_Jeeps_Base1\r\n"
-    "ObjectTemplate.setObjectTemplate 1 Jeep\r\n"
-    "ObjectTemplate.setObjectTemplate 2 Jeep\r\n"
+    "ObjectTemplate.create ObjectSpawner Demo_Cars_Base1\r\n"
+    "ObjectTemplate.setObjectTemplate 1 Puma\r\n"
+    "ObjectTemplate.setObjectTemplate 2 Puma\r\n"
     "ObjectTemplate.spawnDelay 20\r\n"
     "ObjectTemplate.team 1\r\n"
-    "ObjectTemplate.create ObjectSpawner Demo_Jeeps_Base2\r\n"
-    "ObjectTemplate.setObjectTemplate 1 Jeep\r\n"
-    "ObjectTemplate.setObjectTemplate 2 Jeep\r\n"
+    "ObjectTemplate.create ObjectSpawner Demo_Cars_Base2\r\n"
+    "ObjectTemplate.setObjectTemplate 1 Puma\r\n"
+    "ObjectTemplate.setObjectTemplate 2 Puma\r\n"
     "ObjectTemplate.spawnDelay 20\r\n"
     "ObjectTemplate.team 2\r\n"
     "ObjectTemplate.create ObjectSpawner Demo_Planes_Base2\r\n"
@@ -39,8 +40,8 @@ std::string ride_spawners(const DemoTerrain& terrain) {
         name, x, demo_height_m(terrain, x, z), z, yaw, team, tag);
   };
   std::string s(RIDE_SPAWNERS);
-  s += placed("Demo_Jeeps_Base1", DEMO_BASE1_JEEP_X_M, DEMO_BASE1_JEEP_Z_M, 45, 1, "Base1_Jeeps");
-  s += placed("Demo_Jeeps_Base2", DEMO_BASE2_JEEP_X_M, DEMO_BASE2_JEEP_Z_M, -135, 2, "Base2_Jeeps");
+  s += placed("Demo_Cars_Base1", DEMO_BASE1_CAR_X_M, DEMO_BASE1_CAR_Z_M, 45, 1, "Base1_Cars");
+  s += placed("Demo_Cars_Base2", DEMO_BASE2_CAR_X_M, DEMO_BASE2_CAR_Z_M, -135, 2, "Base2_Cars");
   s += placed("Demo_Planes_Base2", DEMO_BASE2_PLANE_X_M, DEMO_BASE2_PLANE_Z_M, -90, 2, "Base2_Planes");
   return s;
 }

@@ -1,6 +1,6 @@
-// Vehicles the side's squads ride from their base: per side a jeep spawner 29 m from the base's spawn point, and
-// for side 2 a dive bomber spawner on dry ground 124 m from its spawn point, mirroring side 1's at base 1, so that
-// each side has a car near a spawn and a plane on land within 300 m of one.
+// Vehicles the side's squads ride from their base: per side a spawner of a three-seat car 29 m from the base's
+// spawn point, and for side 2 a dive bomber spawner on dry ground 124 m from its spawn point, mirroring side 1's
+// at base 1, so that each side has a car near a spawn and a plane on land within 300 m of one.
 #pragma once
 
 #include <string_view>
@@ -10,10 +10,10 @@
 
 namespace gamemaker {
 
-inline constexpr double DEMO_BASE1_JEEP_X_M = 195;
-inline constexpr double DEMO_BASE1_JEEP_Z_M = 215;
-inline constexpr double DEMO_BASE2_JEEP_X_M = 1805;
-inline constexpr double DEMO_BASE2_JEEP_Z_M = 1785;
+inline constexpr double DEMO_BASE1_CAR_X_M = 195;
+inline constexpr double DEMO_BASE1_CAR_Z_M = 215;
+inline constexpr double DEMO_BASE2_CAR_X_M = 1805;
+inline constexpr double DEMO_BASE2_CAR_Z_M = 1785;
 inline constexpr double DEMO_BASE2_PLANE_X_M = 1670;
 inline constexpr double DEMO_BASE2_PLANE_Z_M = 1840;
 

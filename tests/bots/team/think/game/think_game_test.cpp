@@ -1,6 +1,6 @@
 // Team think in a server game: 16 team bots on the demo conquest for three simulated minutes, each side's Team
 // checked after every think (every present member in one squad, rides and drives naming vehicles of the input,
-// pilots within the quota, squads sent to flags), a jeep ride and a manned aircraft seen, the demo's rides near
+// pilots within the quota, squads sent to flags), a car ride and a manned aircraft seen, the demo's rides near
 // the bases' spawn points, and two runs giving the same game.
 #include <gtest/gtest.h>
 
@@ -50,20 +50,18 @@ const bots::VehicleRecord* vehicle_in(const bots::ThinkInput& input, uint64_t ro
 
 bool air(VehicleKind kind) { return kind == VehicleKind::Plane || kind == VehicleKind::Helicopter; }
 
-// Whether the object row holds one of the demo's jeeps.
-bool jeep(const sim::Sim& s, uint64_t row) {
-  const sim::ObjectRow r{row};
-  return s.control_objects.contains(r) && s.control_objects[r].template_name == "Jeep";
-}
+// A car a squad can share: of the Car kind with seats beside the driver's (the demo's jeep seats its passenger
+// on a child object of its own).
+bool car(const bots::VehicleRecord& v) { return v.kind == VehicleKind::Car && v.seat_count > 1; }
 
 struct Seen {
   uint64_t thinks = 0;
-  bool jeep_ride = false;
+  bool car_ride = false;
   bool manned_aircraft = false;
 };
 
 // The checks of one side's Team right after its think.
-void check_think(const sim::Sim& s, const Team& team, Seen& seen) {
+void check_think(const Team& team, Seen& seen) {
   const bots::ThinkInput& input = team.think_input;
   ++seen.thinks;
   for (const bots::Mate& mate : input.mates) {
@@ -88,7 +86,7 @@ void check_think(const sim::Sim& s, const Team& team, Seen& seen) {
       EXPECT_EQ(squad.goal.tag, bots::GoalTag::Flag) << "leader " << squad.leader;
     }
     for (const squad::Ride& ride : squad.rides)
-      if (vehicle_in(input, ride.vehicle) && jeep(s, ride.vehicle)) seen.jeep_ride = true;
+      if (const bots::VehicleRecord* v = vehicle_in(input, ride.vehicle); v && car(*v)) seen.car_ride = true;
   }
 }
 
@@ -114,7 +112,7 @@ std::string play(std::map<Side, Seen>& seen) {
       const Team& team = lock.team();
       if (team.next_think == next[side]) continue;
       next[side] = team.next_think;
-      check_think(*s, team, seen[side]);
+      check_think(team, seen[side]);
       if (!failed_before && ::testing::Test::HasFailure()) return digest(*s);
     }
   }
@@ -129,19 +127,19 @@ TEST(ThinkGame, SixteenTeamBotsGoAsSquadsRideAndFlyForThreeMinutes) {
     // A think every 4 s for 180 s.
     EXPECT_GE(seen[side].thinks, 40u);
   }
-  EXPECT_TRUE(seen[Side::One].jeep_ride || seen[Side::Two].jeep_ride);
+  EXPECT_TRUE(seen[Side::One].car_ride || seen[Side::Two].car_ride);
   EXPECT_TRUE(seen[Side::One].manned_aircraft || seen[Side::Two].manned_aircraft);
   std::map<Side, Seen> again;
   EXPECT_EQ(play(again), first);
 }
 
-TEST(ThinkGame, EachSideHasAJeepNearASpawnAndAPlaneOnLandWithin300Metres) {
+TEST(ThinkGame, EachSideHasACarNearASpawnAndAPlaneOnLandWithin300Metres) {
   auto s = team_game();
   for (uint64_t t = 0; t < 30 * 5; ++t) sim::tick(*s);
   for (Side side : {Side::One, Side::Two}) {
     bots::SharedTeam::Lock lock(shared_team(*s, side));
     const bots::ThinkInput& input = lock.team().think_input;
-    bool near_jeep = false;
+    bool near_car = false;
     bool plane = false;
     ASSERT_TRUE(s->conquest);
     for (const auto& [id, group] : s->conquest->spawn_groups) {
@@ -149,7 +147,7 @@ TEST(ThinkGame, EachSideHasAJeepNearASpawnAndAPlaneOnLandWithin300Metres) {
       for (const sim::SpawnPoint& point : group.spawn_points)
         for (const bots::VehicleRecord& v : input.vehicles) {
           const float d = split::ground_distance(v.position, point.position);
-          near_jeep = near_jeep || (jeep(*s, v.row) && d < 50);
+          near_car = near_car || (car(v) && d < 50);
           plane = plane || (v.kind == VehicleKind::Plane && v.on_water == 0 && d < 300);
         }
     }
@@ -159,7 +157,7 @@ TEST(ThinkGame, EachSideHasAJeepNearASpawnAndAPlaneOnLandWithin300Metres) {
     for (const auto& [id, group] : s->conquest->spawn_groups)
       for (const sim::SpawnPoint& point : group.spawn_points)
         listed << " sp" << id << "/" << static_cast<int>(group.team) << " " << point.position.x << " " << point.position.z;
-    EXPECT_TRUE(near_jeep) << "side " << static_cast<int>(side) << listed.str();
+    EXPECT_TRUE(near_car) << "side " << static_cast<int>(side) << listed.str();
     EXPECT_TRUE(plane) << "side " << static_cast<int>(side);
   }
 }
