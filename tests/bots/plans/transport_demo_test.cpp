@@ -13,6 +13,7 @@
 #include "bots/plans/transport.h"
 #include "game/round_start.h"
 #include "gamemaker/demo_vehicles.h"
+#include "gamemaker/level_squad_rides.h"
 #include "gamemaker/level_transports.h"
 #include "support/level_world_view.h"
 #include "physics/craft_drive.h"
@@ -42,6 +43,11 @@ class TransportDemo : public sim::testing::DemoGameSuite {
     std::vector<craft::PartPose> poses;
     for (const sim::ControlObject& o : sim_->control_objects) {
       if (o.seats.empty() || o.soldier_anim || o.removed) continue;
+      // Base 2's dive bomber stands far beyond these trips' reach from base 1 and the shore.
+      if (o.template_name == gamemaker::DEMO_TRANSPORT_PLANE &&
+          std::hypot(o.mover.body.position.x - gamemaker::DEMO_BASE2_PLANE_X_M,
+                     o.mover.body.position.z - gamemaker::DEMO_BASE2_PLANE_Z_M) < 50)
+        continue;
       VehicleRecord v{.row = o.own_row.value, .seat_count = o.seats.size(), .position = o.mover.body.position,
                       .owner = static_cast<int32_t>(o.team), .health = 1, .size = o.mover.radius,
                       .kind = craft::vehicle_class(o, poses)};

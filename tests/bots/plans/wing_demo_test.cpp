@@ -1,6 +1,6 @@
-// The air wing's aircraft test on the demo game's own vehicles at the start of a conquest round: the dive bomber
-// standing at base 1 is offered, the three-seat transport helicopter is left for the squads' trips, and no ground
-// vehicle or boat is ever offered. The level's view answers the ground from its terrain and water.
+// The air wing's aircraft test on the demo game's own vehicles at the start of a conquest round: the dive bombers
+// standing at bases 1 and 2 are offered, the three-seat transport helicopter is left for the squads' trips, and no
+// ground vehicle or boat is ever offered. The level's view answers the ground from its terrain and water.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -45,6 +45,12 @@ class WingDemo : public sim::testing::DemoGameSuite {
       names_.push_back(o.template_name);
     }
   }
+  std::vector<uint64_t> rows_of(std::string_view name) const {
+    std::vector<uint64_t> rows;
+    for (size_t i = 0; i < vehicles_.size(); ++i)
+      if (names_[i] == name) rows.push_back(vehicles_[i].row);
+    return rows;
+  }
   std::optional<uint64_t> row_of(std::string_view name) const {
     for (size_t i = 0; i < vehicles_.size(); ++i)
       if (names_[i] == name) return vehicles_[i].row;
@@ -69,14 +75,19 @@ TEST_F(WingDemo, TheDiveBomberIsOfferedAndTheTransportHelicopterIsNot) {
   const auto plane = row_of(gamemaker::DEMO_TRANSPORT_PLANE);
   const auto heli = row_of(gamemaker::DEMO_TRANSPORT_HELICOPTER);
   ASSERT_TRUE(plane && heli);
-  EXPECT_EQ(offered({}, {}, {}), std::vector<uint64_t>{*plane});
+  const std::vector<uint64_t> planes = rows_of(gamemaker::DEMO_TRANSPORT_PLANE);
+  EXPECT_EQ(planes.size(), 2u);
+  EXPECT_EQ(offered({}, {}, {}), planes);
 }
 
 TEST_F(WingDemo, ThePlaneIsNotOfferedWhileATripARideOrAPilotHoldsIt) {
-  const uint64_t plane = row_of(gamemaker::DEMO_TRANSPORT_PLANE).value_or(0);
-  EXPECT_TRUE(offered({plane}, {}, {}).empty());
-  EXPECT_TRUE(offered({}, {plane}, {}).empty());
-  EXPECT_TRUE(offered({}, {}, {{plane, {.id = 3, .time = 40}}}).empty());
+  const std::vector<uint64_t> planes = rows_of(gamemaker::DEMO_TRANSPORT_PLANE);
+  ASSERT_EQ(planes.size(), 2u);
+  const uint64_t plane = planes[0];
+  const std::vector<uint64_t> other = {planes[1]};
+  EXPECT_EQ(offered({plane}, {}, {}), other);
+  EXPECT_EQ(offered({}, {plane}, {}), other);
+  EXPECT_EQ(offered({}, {}, {{plane, {.id = 3, .time = 40}}}), other);
 }
 
 }  // namespace
