@@ -1,7 +1,7 @@
 // Team think in a server game: 16 team bots on the demo conquest for three simulated minutes, each side's Team
-// checked after every think (every present member in one squad, rides and drives naming vehicles of the input,
-// pilots within the quota, squads sent to flags), a car ride and a manned aircraft seen, the demo's rides near
-// the bases' spawn points, and two runs giving the same game.
+// checked after every think (the think ran at the first tick it was due, every present member is in one squad,
+// rides and drives name vehicles of the input, pilots stay within the quota, squads go to flags), a car ride and
+// a manned aircraft seen, the demo's rides near the bases' spawn points, and two runs giving the same game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,14 +104,22 @@ std::string digest(const sim::Sim& s) {
 std::string play(std::map<Side, Seen>& seen) {
   auto s = team_game();
   const bool failed_before = ::testing::Test::HasFailure();
-  std::map<Side, double> next = {{Side::One, -1}, {Side::Two, -1}};
+  std::map<Side, double> next = {{Side::One, 0}, {Side::Two, 0}};  // a new Team's
+  std::map<Side, bool> thought;
   for (uint64_t t = 0; t < TICKS; ++t) {
     sim::tick(*s);
     for (Side side : {Side::One, Side::Two}) {
       bots::SharedTeam::Lock lock(shared_team(*s, side));
       const Team& team = lock.team();
       if (team.next_think == next[side]) continue;
+      // A think ran at this tick: the first tick at or after the time the last think set, never earlier.
+      const double thought_at = team.next_think - team.params.split_period_s;
+      if (thought[side]) {
+        EXPECT_GE(thought_at, next[side]) << "side " << static_cast<int>(side);
+        EXPECT_LT(thought_at, next[side] + 1.5 / 30) << "side " << static_cast<int>(side);
+      }
       next[side] = team.next_think;
+      thought[side] = true;
       check_think(team, seen[side]);
       if (!failed_before && ::testing::Test::HasFailure()) return digest(*s);
     }
