@@ -1,6 +1,7 @@
 // The side's operations that team think and the match code own, in the forms the member tick calls until they
 // land: the think input, the records of attacks, deaths, calls, claims and air targets, and the spawn choice. Each
-// answers its empty form (nothing found, nothing changed) except the think input.
+// answers its empty form (nothing found, nothing changed) except the members' kits and attackers (note_member) and
+// the think input.
 #pragma once
 
 #include <array>
