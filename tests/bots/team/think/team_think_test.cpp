@@ -174,6 +174,19 @@ TEST(TeamThink, EveryOrderCarriesThePlayersKitOrZero) {
   EXPECT_EQ(t.team.orders[2].goal, bots::flag_goal(0));
 }
 
+TEST(TeamThink, PerFlagListsOfAnotherLengthThanTheFlagsAreReadWithinTheirBounds) {
+  Think t;
+  t.input.flags = {flag_at(0, 0, SIDE), flag_at(500, 0, ENEMY, 0), flag_at(900, 0, SIDE)};
+  t.input.mates = {foot(1, 500, 0)};
+  t.team.flag_owners = {SIDE, SIDE, SIDE};  // as many as the flags: the lists are kept, not rebuilt
+  t.team.flag_lost_at = {std::nullopt};
+  t.team.flag_visited = {0};
+  t.at(10);
+  EXPECT_EQ(t.team.flag_owners, (std::vector<int32_t>{SIDE, ENEMY, SIDE}));
+  EXPECT_EQ(t.team.flag_lost_at.size(), 1u);
+  EXPECT_EQ(t.team.flag_visited, (std::vector<uint8_t>{0}));
+}
+
 TEST(TeamThink, NoFlagsAndNoMatesLeaveEveryListEmpty) {
   Think t;
   t.at(10);
