@@ -77,6 +77,8 @@ TEST(BodyWorldLists, RouteFieldsAreFloodedOncePerCellAndRadiusKeyAndAtMost64Kept
   Game g = game_with_a_view(Side::One);
   ASSERT_TRUE(g.world);
   body::BodyWorld& w = *g.world;
+  // The side's team think has asked for ways of its own while the game ran; the cache starts empty here.
+  w.routes.clear();
   const GroundPoint village{1040.2f, 1040.2f}, near{1040.7f, 1040.7f};  // one 2 m cell
   const GroundPoint from{700, 900};
   const auto cost = body::route_cost(w, g.view, from, village, 29.6f);

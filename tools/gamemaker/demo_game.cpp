@@ -22,6 +22,7 @@
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
 #include "gamemaker/demo_drive.h"
+#include "gamemaker/level_squad_rides.h"
 #include "gamemaker/level_transports.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
@@ -44,6 +45,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_demo_projectiles(base_mod);
   add_level_world(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_transports(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_level_squad_rides(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_meshes(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_course(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);

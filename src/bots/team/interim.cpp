@@ -1,5 +1,5 @@
 // The empty forms of the side's records of attacks, deaths, calls, claims and air targets and of the spawn choice,
-// the think input, and the interim think that pairs the mates until team think lands.
+// and the think input.
 #include "bots/team/interim.h"
 
 #include <algorithm>
@@ -137,49 +137,3 @@ void note_event(bots::Picture& /*picture*/, double /*time*/, uint64_t /*id*/, bo
                 bots::ThreatKind /*kind*/) {}
 
 }  // namespace picture
-
-namespace think {
-namespace {
-
-// The nearest flag whose owner is not the side, else the nearest; none without flags.
-std::optional<uint64_t> goal_flag(const bots::ThinkInput& input, bots::Vec3 from) {
-  std::optional<uint64_t> best;
-  float best_d = 0;
-  bool best_foreign = false;
-  for (uint64_t i = 0; i < input.flags.size(); ++i) {
-    const bots::FlagInfo& f = input.flags[i];
-    const float d = std::hypot(f.position.x - from.x, f.position.z - from.z);
-    const bool foreign = f.owner != input.team;
-    if (!best || (foreign && !best_foreign) || (foreign == best_foreign && d < best_d)) {
-      best = i;
-      best_d = d;
-      best_foreign = foreign;
-    }
-  }
-  return best;
-}
-
-}  // namespace
-
-void team_think(bots::Team& team, double now, const bots::ThinkInput& input, const bots::WorldView& /*world*/) {
-  team.next_think = now + team.params.split_period_s;
-  std::optional<uint64_t> leader;
-  bots::Goal goal;
-  for (const bots::Mate& mate : input.mates) {
-    bots::Orders& orders = team.orders[mate.player];
-    if (!leader) {
-      leader = mate.player;
-      const std::optional<uint64_t> flag = goal_flag(input, mate.position);
-      goal = flag ? bots::flag_goal(*flag) : bots::point_goal(mate.position.x, mate.position.z);
-      orders.role = bots::Role{.tag = bots::RoleTag::Leader};
-    } else {
-      orders.role = bots::Role{.tag = bots::RoleTag::Follow, .id = *leader};
-      leader.reset();
-    }
-    orders.goal = goal;
-    const auto kit = team.kits.find(mate.player);
-    orders.kit = kit == team.kits.end() ? 0 : kit->second;
-  }
-}
-
-}  // namespace think

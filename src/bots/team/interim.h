@@ -1,8 +1,7 @@
 // The side's operations that team think and the match code own, in the forms the member tick calls until they
-// land: the side's plan (team think and its input), the records of attacks, deaths, calls, claims and air targets,
-// and the spawn choice. Each answers its empty form (nothing found, nothing changed) except the members' kits and
-// attackers (note_member), the think input and the interim think, which gives every member a squad role toward the
-// nearest flag the side does not hold.
+// land: the think input, the records of attacks, deaths, calls, claims and air targets, and the spawn choice. Each
+// answers its empty form (nothing found, nothing changed) except the members' kits and attackers (note_member) and
+// the think input.
 #pragma once
 
 #include <array>
@@ -70,11 +69,3 @@ std::array<std::optional<body::GroundPoint>, 4> death_spots(const bots::Team& te
 void note_event(bots::Picture& picture, double time, uint64_t id, bots::Vec3 position, bots::ThreatKind kind);
 
 }  // namespace picture
-
-namespace think {
-
-// One think of the side: until team think lands, pairs the mates in player order (a Leader, then one Follow of
-// it) toward the nearest flag the side does not hold (the nearest flag when it holds them all).
-void team_think(bots::Team& team, double now, const bots::ThinkInput& input, const bots::WorldView& world);
-
-}  // namespace think

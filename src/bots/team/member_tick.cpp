@@ -14,6 +14,7 @@
 #include "bots/individual/moves/moves.h"
 #include "bots/individual/walk_stall.h"
 #include "bots/team/interim.h"
+#include "bots/team/team_think.h"
 #include "bots/team/world_view.h"
 #include "game/radio/radio_log.h"
 #include "sim/env_switches.h"

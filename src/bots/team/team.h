@@ -25,6 +25,7 @@
 #include "bots/plans/timed_maps.h"
 #include "bots/plans/trip.h"
 #include "bots/individual/moves/step_context.h"
+#include "bots/team/think_scratch.h"
 
 namespace bots {
 
@@ -135,6 +136,7 @@ struct Team {
   // The views the think input is made from, kept with it: whichever member thinks finds their room warm.
   std::vector<bot_api::SoldierView> think_objects;
   std::vector<bot_api::FlagView> think_flags;
+  think::ThinkScratch think_scratch;            // team think's lists, kept from think to think
 };
 
 // The Team behind its one mutex, with the count of takes that shows the lock discipline.

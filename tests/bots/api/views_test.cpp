@@ -72,7 +72,8 @@ TEST(PlayerViews, AVehicleBehindTheHillIsUnknownButATeamMatesIsKnown) {
   Game g({Side::One, Side::Two, Side::One});
   std::optional<ObjectRow> car;
   for (uint64_t r = 0; r < g.sim.control_objects.size(); ++r) {
-    if (g.sim.control_objects[ObjectRow(r)].template_name == gamemaker::DEMO_ARMOURED_CAR) car = ObjectRow(r);
+    // The first one is the range's; the bases' spawners make more.
+    if (!car && g.sim.control_objects[ObjectRow(r)].template_name == gamemaker::DEMO_ARMOURED_CAR) car = ObjectRow(r);
   }
   ASSERT_TRUE(car);
   const PlayerRow enemy = g.players[1], mate = g.players[2];
