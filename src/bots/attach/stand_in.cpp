@@ -66,7 +66,7 @@ class StandIn final : public sim::BotController {
     life::observe(fighter_, view, best ? "vehicle" : "walk", inputs);
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override {
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override {
     return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
   }
 

@@ -1,0 +1,33 @@
+// What a member tells its side at the start of every tick: the kit it carries (the side's kit registry, which kit
+// index each member carries and which role each kit plays) and who last hit it (a contact the whole side knows
+// of, and an event in the side's picture). Runs with the side's lock held.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "bots/api/views.h"
+#include "bots/team/picture.h"
+#include "bots/team/team.h"
+#include "sim/bot_view.h"
+
+namespace team {
+
+inline constexpr uint8_t NO_KIT_ROLE = 255;
+
+// The member's latest attacker, as its life keeps the last damage it took.
+struct Attacker {
+  uint64_t player = 0;   // the attacker's player index
+  bots::Vec3 position{}; // where the damage came from
+};
+
+// Registers the member's kit (and the kit's role the first time a member carries it), then, with an attacker,
+// reports the attack to the picture and updates the attacker's contact. `object` is the member's room for the
+// attacker's vehicle's view.
+void note_member(bots::Team& team, const sim::BotView& view, const std::optional<Attacker>& attacker,
+                 bot_api::SoldierView& object);
+
+// The role byte of the player's kit; 255 when the player or his kit is unknown.
+uint8_t kit_role_of(const bots::Team& team, uint64_t player);
+
+}  // namespace team
