@@ -20,6 +20,7 @@
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
 #include "gamemaker/demo_drive.h"
+#include "gamemaker/demo_match.h"
 #include "gamemaker/level_transports.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/scripts_writer.h"
@@ -46,6 +47,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_course(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_modes(base_mod, DEMO_LEVEL);
+  add_demo_match(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_supplies(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_contacts(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_props(base_mod);
