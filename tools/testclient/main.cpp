@@ -23,7 +23,10 @@ int watch(uint16_t port, uint64_t seconds) {
     std::fputs(("socket: " + c.error().text() + "\n").c_str(), stderr);
     return 1;
   }
-  if (!c->join(server::HelloPacket{.name = "Watcher"})) {
+  // The server may still be loading its level: the watcher asks again for up to 30 s.
+  bool admitted = false;
+  for (int i = 0; i < 15 && !admitted; ++i) admitted = c->join(server::HelloPacket{.name = "Watcher"}).has_value();
+  if (!admitted) {
     std::printf("watcher: not admitted\n");
     return 1;
   }
