@@ -6,12 +6,11 @@
 #include "bots/api/kit_role.h"
 
 namespace team {
-namespace {
 
 using bots::ThreatKind;
 using craft::VehicleKind;
 
-ThreatKind kind_of(VehicleKind kind) {
+ThreatKind threat_of(VehicleKind kind) {
   switch (kind) {
     case VehicleKind::Plane:
     case VehicleKind::Helicopter:
@@ -27,8 +26,6 @@ ThreatKind kind_of(VehicleKind kind) {
   return ThreatKind::Vehicle;
 }
 
-}  // namespace
-
 void note_member(bots::Team& team, const sim::BotView& view, const std::optional<Attacker>& attacker,
                  bot_api::SoldierView& object) {
   const uint64_t player = view.player.value;
@@ -43,7 +40,7 @@ void note_member(bots::Team& team, const sim::BotView& view, const std::optional
     if (v.player.value != attacker->player || !v.in_vehicle) continue;
     in_vehicle = 1;
     kind = ThreatKind::Vehicle;
-    if (v.vehicle_known && bot_api::soldier_view(view, v.vehicle, object)) kind = kind_of(object.kind);
+    if (v.vehicle_known && bot_api::soldier_view(view, v.vehicle, object)) kind = threat_of(object.kind);
     break;
   }
   picture::note_event(team.picture, view.time, attacker->player, attacker->position, kind);

@@ -27,6 +27,10 @@ struct Attacker {
 void note_member(bots::Team& team, const sim::BotView& view, const std::optional<Attacker>& attacker,
                  bot_api::SoldierView& object);
 
+// How an attacker seen in a vehicle of this kind weighs: aircraft are Air, tanks and walkers Armour, the rest
+// Vehicle.
+bots::ThreatKind threat_of(craft::VehicleKind kind);
+
 // The role byte of the player's kit; 255 when the player or his kit is unknown.
 uint8_t kit_role_of(const bots::Team& team, uint64_t player);
 
