@@ -47,7 +47,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_course(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_modes(base_mod, DEMO_LEVEL);
-  add_demo_match(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_demo_match(base_mod, DEMO_LEVEL);
   add_demo_supplies(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_contacts(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_props(base_mod);
