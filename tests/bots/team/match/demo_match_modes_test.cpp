@@ -1,5 +1,6 @@
 // The demo level's match data: both sides' bases to spawn at in capture the flag and team deathmatch, no control
-// points in team deathmatch, and base 1's plane with an open point and a point that seats a bot within 300 m.
+// points in team deathmatch, and side 1's airfield plane with an open point and a point that seats a bot within
+// 300 m.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "game/round_start.h"
 #include "game/tick/tick.h"
 #include "gamemaker/demo_match.h"
+#include "gamemaker/level_airfields.h"
 #include "gamemaker/level_modes.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
@@ -43,20 +45,23 @@ TEST(DemoMatchModes, BotsOfBothSidesSpawnAtTheirBasesInCaptureTheFlagAndTeamDeat
   }
 }
 
-TEST(DemoMatchModes, Base1sPlaneHasAnOpenAndAMarkedSpawnGroupWithin300m) {
+TEST(DemoMatchModes, Side1sAirfieldPlaneHasAnOpenAndAMarkedSpawnGroupWithin300m) {
   sim::Sim sim = sim::Sim::create(bot_demo::level(), 1.0 / 30);
   sim.round_running = true;
   sim::start_round(sim);
   for (int i = 0; i < 5; ++i) sim::tick(sim);
   const sim::ControlObject* plane = nullptr;
   for (const sim::ControlObject& o : sim.control_objects) {
-    if (!o.removed && o.template_name == "Stuka" && !o.driver) plane = &o;
+    const sim::Vec3 at = o.mover.body.position;
+    const float off = std::hypot(at.x - static_cast<float>(gamemaker::DEMO_AIRFIELD_1.plane_x_m),
+                                 at.z - static_cast<float>(gamemaker::DEMO_AIRFIELD_1.plane_z_m));
+    if (!o.removed && o.template_name == "Stuka" && !o.driver && off < 20) plane = &o;
   }
-  ASSERT_TRUE(plane) << "base 1's plane stands unmanned";
+  ASSERT_TRUE(plane) << "side 1's airfield plane stands unmanned";
   const auto flat = [&](sim::Vec3 a) {
     return std::hypot(a.x - plane->mover.body.position.x, a.z - plane->mover.body.position.z);
   };
-  const sim::SpawnGroup& airfield = sim.conquest->spawn_groups.at(gamemaker::DEMO_GROUP_AIRFIELD);
+  const sim::SpawnGroup& airfield = sim.conquest->spawn_groups.at(gamemaker::DEMO_AIRFIELD_SPAWN_GROUP_1);
   EXPECT_EQ(airfield.team, Side::One);
   ASSERT_EQ(airfield.spawn_points.size(), 1u);
   EXPECT_TRUE(airfield.spawn_points[0].ai_enter_on_spawn);

@@ -88,7 +88,7 @@ TEST(SpawnInput, AWaitingBotIsHandedItsSidesGroupsTheFlagsThePlayersAndTheObject
     marked = marked || p.marked == 1;
   }
   EXPECT_TRUE(open);
-  EXPECT_TRUE(marked) << "the airfield's group seats a bot in base 1's plane";
+  EXPECT_TRUE(marked) << "the airfield's group seats a bot in side 1's plane";
   ASSERT_EQ(in.flags.size(), r.sim.conquest->control_points.size());
   EXPECT_EQ(in.flags[0], r.sim.conquest->control_points[0].position);
   ASSERT_EQ(in.players.size(), 1u) << "the human in play; the bot itself is left out";
