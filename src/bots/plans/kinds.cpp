@@ -10,6 +10,8 @@
 namespace bots {
 namespace {
 
+// The shortest digits that read back, laid out without an exponent between 1e-4 and 1e16 (as 9500000000000000.0
+// rather than the exact 9499999507316736.0) and with one outside (5e-5, 2e16).
 template <class F>
 void print_real(std::string& out, F v) {
   if (std::isnan(v)) {
@@ -20,15 +22,11 @@ void print_real(std::string& out, F v) {
     out += v > 0 ? "inf" : "-inf";
     return;
   }
-  char buffer[64];
-  const F size = std::fabs(v);
-  if (size == F(0) || (size >= F(1e-4) && size < F(1e16))) {
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
-    const std::string_view s(buffer, ec == std::errc() ? end : buffer);
-    out += s;
-    if (s.find('.') == std::string_view::npos) out += ".0";
+  if (v == F(0)) {
+    out += "0.0";  // either sign
     return;
   }
+  char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
   const std::string_view s(buffer, ec == std::errc() ? end : buffer);
   const size_t e = s.find('e');
@@ -36,13 +34,42 @@ void print_real(std::string& out, F v) {
     out += s;
     return;
   }
-  out += s.substr(0, e);
+  std::string_view mantissa = s.substr(0, e);
+  const bool negative = !mantissa.empty() && mantissa[0] == '-';
+  if (negative) mantissa.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+  // The significant digits alone.
+  char digits[40];
+  size_t n = 0;
+  for (char c : mantissa)
+    if (c != '.' && n < sizeof digits) digits[n++] = c;
+  if (negative) out += '-';
+  const F size = std::fabs(v);
+  if (size >= F(1e-4) && size < F(1e16)) {
+    if (exponent < 0) {
+      out += "0.";
+      for (int i = -1; i > exponent; --i) out += '0';
+      out.append(digits, n);
+      return;
+    }
+    const size_t whole = static_cast<size_t>(exponent) + 1;
+    for (size_t i = 0; i < whole; ++i) out += i < n ? digits[i] : '0';
+    out += '.';
+    if (whole >= n) {
+      out += '0';
+    } else {
+      out.append(digits + whole, n - whole);
+    }
+    return;
+  }
+  out += digits[0];
+  if (n > 1) {
+    out += '.';
+    out.append(digits + 1, n - 1);
+  }
   out += 'e';
-  std::string_view exponent = s.substr(e + 1);
-  if (!exponent.empty() && exponent[0] == '-') out += '-';
-  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.remove_prefix(1);
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.remove_prefix(1);
-  out += exponent;
+  print(out, static_cast<int64_t>(exponent));
 }
 
 template <size_t N>
@@ -125,6 +152,12 @@ std::string_view name(PilotExitTag v) {
 
 void print(std::string& out, float v) { print_real(out, v); }
 void print(std::string& out, double v) { print_real(out, v); }
+
+void print(std::string& out, int64_t v) {
+  char buffer[24];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, ec == std::errc() ? end : buffer);
+}
 
 void print(std::string& out, uint64_t v) {
   char buffer[24];

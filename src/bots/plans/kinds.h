@@ -82,6 +82,7 @@ std::string_view name(PilotExitTag v);
 void print(std::string& out, float v);
 void print(std::string& out, double v);
 void print(std::string& out, uint64_t v);
+void print(std::string& out, int64_t v);
 void print(std::string& out, std::optional<uint64_t> v);
 void print(std::string& out, std::optional<float> v);
 void print(std::string& out, AreaKind v);

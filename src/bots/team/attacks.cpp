@@ -26,7 +26,7 @@ ThreatKind threat_of(VehicleKind kind) {
   return ThreatKind::Vehicle;
 }
 
-void note_member(bots::Team& team, const sim::BotView& view, const std::optional<Attacker>& attacker,
+void note_member(bots::Team& team, const sim::BotView& view, const std::optional<bots::DamageRecord>& attacker,
                  bot_api::SoldierView& object) {
   const uint64_t player = view.player.value;
   team.kits[player] = view.kit;
@@ -37,21 +37,21 @@ void note_member(bots::Team& team, const sim::BotView& view, const std::optional
   ThreatKind kind = ThreatKind::Foot;
   uint8_t in_vehicle = 0;
   for (const sim::PlayerView& v : bot_api::player_views(view)) {
-    if (v.player.value != attacker->player || !v.in_vehicle) continue;
+    if (v.player.value != attacker->attacker || !v.in_vehicle) continue;
     in_vehicle = 1;
     kind = ThreatKind::Vehicle;
     if (v.vehicle_known && bot_api::soldier_view(view, v.vehicle, object)) kind = threat_of(object.kind);
     break;
   }
-  picture::note_event(team.picture, view.time, attacker->player, attacker->position, kind);
+  picture::note_event(team.picture, view.time, attacker->attacker, attacker->position, kind);
   for (bots::Contact& c : team.contacts) {
-    if (c.id != attacker->player) continue;
+    if (c.id != attacker->attacker) continue;
     c.time = view.time;
     c.position = attacker->position;
     c.in_vehicle = in_vehicle;
     return;
   }
-  team.contacts.push_back(bots::Contact{.time = view.time, .id = attacker->player, .position = attacker->position,
+  team.contacts.push_back(bots::Contact{.time = view.time, .id = attacker->attacker, .position = attacker->position,
                                         .in_vehicle = in_vehicle});
 }
 

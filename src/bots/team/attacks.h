@@ -15,16 +15,25 @@ namespace team {
 
 inline constexpr uint8_t NO_KIT_ROLE = 255;
 
-// The member's latest attacker, as its life keeps the last damage it took.
-struct Attacker {
-  uint64_t player = 0;   // the attacker's player index
-  bots::Vec3 position{}; // where the damage came from
+}  // namespace team
+
+namespace bots {
+
+// The life's last damage: who, from where, how far.
+struct DamageRecord {
+  uint64_t attacker = 0;  // the attacker's player index
+  Vec3 position{};        // where the damage came from
+  float range = 0;
 };
+
+}  // namespace bots
+
+namespace team {
 
 // Registers the member's kit (and the kit's role the first time a member carries it), then, with an attacker,
 // reports the attack to the picture and updates the attacker's contact. `object` is the member's room for the
 // attacker's vehicle's view.
-void note_member(bots::Team& team, const sim::BotView& view, const std::optional<Attacker>& attacker,
+void note_member(bots::Team& team, const sim::BotView& view, const std::optional<bots::DamageRecord>& attacker,
                  bot_api::SoldierView& object);
 
 // How an attacker seen in a vehicle of this kind weighs: aircraft are Air, tanks and walkers Armour, the rest

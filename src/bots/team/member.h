@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bots/api/kit_role.h"
 #include "bots/api/views.h"
 #include "bots/body/world.h"
 #include "bots/individual/life.h"
+#include "bots/individual/moves/move_state.h"
 #include "bots/params/params.h"
 #include "bots/team/level_tuning.h"
 #include "bots/team/team.h"
@@ -85,6 +87,9 @@ struct MemberLists {
   bot_api::SoldierView object;
   radio::BotSelf self;
   std::string trace;
+  // The role of the bot's own kit as its item names give it, kept for the kit index it was read for: reading
+  // the names builds texts, and the same kit always gives the same role.
+  std::optional<std::pair<uint64_t, bot_api::KitRole>> own_role;
 };
 
 struct TeamMember final : sim::BotController {
@@ -153,6 +158,8 @@ namespace team {
 
 // The team factory's call.
 std::unique_ptr<bots::TeamMember> new_member(const bots::TeamFactory& factory, uint64_t player);
+// Steps 1 to 19 of the member tick: everything before the individual step, with the context it is handed.
+void member_context(bots::TeamMember& member, const sim::BotView& view, moves::StepContext& ctx);
 // The member's four controller operations.
 void tick(bots::TeamMember& member, sim::BotView& view, std::vector<sim::ControlInput>& out);
 std::optional<sim::RadioCall> radio(bots::TeamMember& member, const sim::BotView& view);

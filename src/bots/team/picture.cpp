@@ -102,9 +102,9 @@ std::array<DeathSpot, DEATH_SPOTS> death_spots(const bots::Team& team, double ti
     const auto z = static_cast<float>(sz / static_cast<double>(near));
     bool close = false;
     for (size_t s = 0; s < found; ++s) {
-      close = close || team::flat_distance(spots[s]->first, spots[s]->second, x, z) < DEATH_SPOT_M;
+      close = close || team::flat_distance((*spots[s])[0], (*spots[s])[1], x, z) < DEATH_SPOT_M;
     }
-    if (!close) spots[found++] = std::pair{x, z};
+    if (!close) spots[found++] = body::GroundPoint{x, z};
   }
   return spots;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "bots/body/path_graph.h"
 #include "bots/team/team.h"
 #include "sim/bot_view.h"
 
@@ -28,7 +29,7 @@ inline constexpr double DEATH_MEMORY_S = 20.0;
 inline constexpr float DEATH_SPOT_M = 10.0f;        // deaths closer than this make one spot
 inline constexpr size_t DEATH_SPOTS = 4;
 
-using DeathSpot = std::optional<std::pair<float, float>>;  // (x, z)
+using DeathSpot = std::optional<body::GroundPoint>;  // (x, z)
 
 // Counts an event (an attacker's player index, or 1048576 + a radio reporter's) at most once per whole second.
 void note_event(bots::Picture& picture, double time, uint64_t id, bots::Vec3 position, bots::ThreatKind kind);

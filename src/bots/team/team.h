@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bots/api/views.h"
 #include "bots/params/params.h"
 #include "bots/plans/order_kinds.h"
 #include "bots/plans/records.h"
@@ -23,7 +24,7 @@
 #include "bots/plans/team_lists.h"
 #include "bots/plans/timed_maps.h"
 #include "bots/plans/trip.h"
-#include "bots/team/step_stand_in.h"
+#include "bots/individual/moves/step_context.h"
 
 namespace bots {
 
@@ -131,6 +132,9 @@ struct Team {
   team::Claims bomb_targets;                    // player -> (target id, time)
   TeamSwitches team_switches{};
   ThinkInput think_input;                       // team think's input, rebuilt in place
+  // The views the think input is made from, kept with it: whichever member thinks finds their room warm.
+  std::vector<bot_api::SoldierView> think_objects;
+  std::vector<bot_api::FlagView> think_flags;
 };
 
 // The Team behind its one mutex, with the count of takes that shows the lock discipline.
@@ -153,12 +157,21 @@ class SharedTeam {
   // How often the lock was taken, and whether it is held now.
   uint64_t takes() const { return takes_; }
   bool held() const { return held_; }
+  // The member tick calls this as its individual step begins: a held lock there is counted.
+  void note_step_entry() {
+    ++step_entries_;
+    if (held_) ++held_at_step_;
+  }
+  uint64_t step_entries() const { return step_entries_; }
+  uint64_t held_at_step() const { return held_at_step_; }
 
  private:
   std::mutex mutex_;
   Team team_;
   uint64_t takes_ = 0;  // written under the lock
   bool held_ = false;   // written under the lock
+  uint64_t step_entries_ = 0;  // simulation thread only
+  uint64_t held_at_step_ = 0;
 };
 
 }  // namespace bots

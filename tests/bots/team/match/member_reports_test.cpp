@@ -110,7 +110,7 @@ TEST(MemberReports, AnAttackerIsAContactAndAnEventByHowHeWasSeen) {
     v.eye = c.seen ? from + Vec3{0, 12, 0} : from + Vec3{0, -300, 0};
     t.picture.flags = {from};
     t.picture.presence = {0};
-    const team::Attacker attacker{.player = enemy.value, .position = from};
+    const bots::DamageRecord attacker{.attacker = enemy.value, .position = from};
     team::note_member(t, v, attacker, scratch);
     ASSERT_EQ(t.contacts.size(), 1u) << c.name;
     EXPECT_EQ(t.contacts[0].id, enemy.value) << c.name;

@@ -87,8 +87,8 @@ TEST(DeathSpots, ClustersOfTwoOrMoreRecentDeathsInTheOrderFound) {
         continue;
       }
       ASSERT_TRUE(got[i]) << c.name << " slot " << i;
-      EXPECT_NEAR(got[i]->first, c.spots[i].first, 1e-4) << c.name;
-      EXPECT_NEAR(got[i]->second, c.spots[i].second, 1e-4) << c.name;
+      EXPECT_NEAR((*got[i])[0], c.spots[i].first, 1e-4) << c.name;
+      EXPECT_NEAR((*got[i])[1], c.spots[i].second, 1e-4) << c.name;
     }
   }
 }
