@@ -8,7 +8,7 @@
 
 namespace gamemaker {
 
-inline constexpr int DEMO_TICKET_LOSS_PER_MIN = 20;      // either side's bleed while the other holds the map
+inline constexpr int DEMO_TICKET_LOSS_PER_MIN = 30;      // either side's bleed while the other holds the map
 
 // Adds the match scripts to the level's archive and runs them from the level's mode scripts (which must exist).
 void add_demo_match(ModLayout& base, std::string_view level);
