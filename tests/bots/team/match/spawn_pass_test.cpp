@@ -7,9 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "bots/attach/attach.h"
+#include "bots/team/member.h"
 #include "game/players/player_rules.h"
 #include "game/round_start.h"
 #include "game/tick/tick.h"
+#include "server/game.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
 #include "weapons/damage.h"
@@ -175,6 +178,54 @@ TEST(BotRows, ABotRowVacatedLessThanAMinuteAgoStaysVacated) {
   r.run(59 * 30);
   EXPECT_NE(players::add_bot(r.sim), bot);
   EXPECT_TRUE(r.sim.players[bot].vacated);
+}
+
+}  // namespace
+
+namespace {
+
+// What both sides keep per player: their squads' places (leaders and members), orders and kits.
+size_t side_records(sim::Sim& s) {
+  size_t n = 0;
+  for (const auto& [side, factory] : s.factories) {
+    const auto* team = dynamic_cast<const bots::TeamFactory*>(factory.get());
+    if (!team) continue;
+    bots::SharedTeam::Lock lock(*team->team());
+    for (const bots::Squad& q : lock.team().squads) n += 1 + q.members.size();
+    n += lock.team().orders.size() + lock.team().kits.size();
+  }
+  return n;
+}
+
+// The same cycles against 16 team bots of the server's game: the players table and the sides' squads stop growing.
+TEST(BotRows, JoinAndLeaveCyclesAgainstTeamBotsKeepTheTableAndTheSquadsAtTheirPeak) {
+  bot_api::set_team_bots(true);
+  server::ServerGame game{.sim = server::new_game(bot_demo::level(), 16)};
+  sim::Sim& s = game.sim;
+  for (int i = 0; i < 300; ++i) server::advance(game);
+  constexpr int CYCLES = 2000;
+  size_t table_at_half = 0, squads_peak_at_half = 0, squads_peak = 0;
+  for (int cycle = 0; cycle < CYCLES; ++cycle) {
+    const PlayerRow human = players::join(s, Side::None);
+    for (int i = 0; i < 2; ++i) server::advance(game);
+    for (uint64_t p = 0; p < s.players.size(); ++p) {
+      const sim::Player& pl = s.players[PlayerRow(p)];
+      if (!pl.is_bot || pl.vacated || !pl.in_play || pl.team == players::auto_team(s)) continue;
+      damage::damage_soldier(s, *pl.soldier, 10000, 0);
+      break;
+    }
+    for (int i = 0; i < 11; ++i) server::advance(game);
+    players::retire(s, human);
+    for (int i = 0; i < 2; ++i) server::advance(game);
+    squads_peak = std::max(squads_peak, side_records(s));
+    if (cycle == CYCLES / 2) {
+      table_at_half = s.players.size();
+      squads_peak_at_half = squads_peak;
+    }
+  }
+  EXPECT_EQ(s.players.size(), table_at_half) << "the players table stopped growing";
+  EXPECT_EQ(squads_peak, squads_peak_at_half) << "the sides' squads, orders and kits stopped growing";
+  EXPECT_LE(squads_peak, 3u * 17u) << "they hold the sides' players present, no more";
 }
 
 }  // namespace
