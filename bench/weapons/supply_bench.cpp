@@ -24,7 +24,7 @@ namespace {
 struct IdleBot : sim::BotController {
   void tick(sim::BotView&, std::vector<sim::ControlInput>&) override {}
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override { return {}; }
 };
 
 struct IdleFactory : sim::ControllerFactory {

@@ -42,7 +42,7 @@ class BotController {
   // Fills `inputs` (handed over empty, its room kept from the bot's last tick) with this tick's control inputs.
   virtual void tick(BotView& view, std::vector<ControlInput>& inputs) = 0;
   virtual std::optional<RadioCall> radio(BotView& view) = 0;
-  virtual SpawnChoice spawn_choice(SpawnView& view) = 0;
+  virtual SpawnChoice spawn_choice(SpawnInput& input) = 0;
   // The flag the bot holds a slot for; 255 for none (the tick never asks).
   virtual uint8_t flag_slot() { return 255; }
 };

@@ -2,7 +2,7 @@
 // soldier holds and sees from, the vehicle and seat it sits in, the time, and a read-only reference to the whole Sim
 // for the bots' own queries. The phase keeps one view per bot and rebuilds it in place every tick, its lists keeping
 // their room and its cache emptied; texts are views into the Sim's records and live as long as the tick. A dead bot
-// choosing where to spawn gets a spawn view: the groups its side may spawn at and its team-mates.
+// choosing where to spawn gets a spawn input: its side's spawn groups, the flags, the players and the objects.
 #pragma once
 
 #include <cstdint>
@@ -112,28 +112,35 @@ struct BotView {
   mutable std::vector<craft::PartPose> poses;  // room for the questions the views ask of vehicles
 };
 
-// A spawn group the bot's side may spawn at, with the centre of its usable positions (of all its positions when
-// none is usable now).
-struct SpawnCandidate {
-  uint64_t group = 0;
-  Vec3 centre{};
+// A spawn group of the bot's side as a bot choosing its spawn sees it.
+struct SpawnPointView {
+  uint64_t id = 0;        // the spawn group id
+  uint64_t spawners = 0;  // its spawn points
+  Vec3 position{};        // their mean position; (0, 0, 0) without any
+  uint8_t open = 0;       // 1 when one of its spawn points is usable for a bot now
+  uint8_t marked = 0;     // 1 when one of its spawn points seats a bot on spawn
 };
 
-// A team-mate in play, as a bot choosing its spawn sees him.
-struct MateView {
+// An object of the world as a bot choosing its spawn sees it.
+struct SpawnObjectView {
+  ObjectRow row;
+  Vec3 position{};
+};
+
+// What a bot waiting to spawn is handed to choose its spawn group and kit. The spawn pass keeps one, refilled in
+// place for each choice, so its lists keep their room.
+struct SpawnInput {
+  std::vector<SpawnPointView> points;    // every spawn group of the bot's side, by ascending id
+  std::vector<Vec3> flags;               // the control points' positions, in their order
+  std::vector<PlayerView> players;       // the other active players with a soldier in play, in row order
+  std::vector<SpawnObjectView> objects;  // every object standing in the world, in row order
   PlayerRow player;
-  std::optional<ObjectRow> vehicle;  // the vehicle he sits in
-  uint64_t kit = 0;
-  float health = 1.0f;
+  double time = 0;         // simulation seconds
+  uint64_t kit_count = 1;  // kits of the bot's side [>= 1]
   Side team = Side::None;
-  Vec3 position{};  // his vehicle's when he sits in one
-  bool seated = false;
 };
 
-struct SpawnView {
-  BotView bot;  // without soldier or vehicle
-  std::vector<SpawnCandidate> candidates;
-  std::vector<MateView> mates;
-};
+// The name the spawn choice's input had before it carried the side's spawn points.
+using SpawnView = SpawnInput;
 
 }  // namespace sim

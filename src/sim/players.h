@@ -1,6 +1,6 @@
 // One row of the Sim's player table: a human client or a bot. Rows are appended and never removed while the
 // server runs, so a player row number stays valid for the whole run; a departed human's row is marked vacated and
-// may be taken over by the next joining human, a bot's row never is.
+// may be taken over by the next joining human, a retired bot's row by a bot added a minute later.
 //
 // One record for every reader: the network side's `active` is `!vacated`, its `state` is whether `soldier` is
 // present and its alive byte is `in_play` (each given by the function of that name below, never stored twice);
@@ -35,6 +35,7 @@ struct Player {
   bool is_bot = false;
   bool in_play = false;  // the player's soldier is alive in the world
   bool vacated = false;  // the human who held this row has left; the row is free for the next joining human
+  double vacated_at = 0;  // simulation seconds when the row was vacated
   bool hold = false;     // set by the network server; a player on hold is not brought back by the spawn pass
 };
 

@@ -189,6 +189,7 @@ struct Sim {
   std::map<Side, std::unique_ptr<ControllerFactory>> factories;        // by side
   std::map<PlayerRow, std::unique_ptr<BotController>> controllers;     // by player row
   std::map<PlayerRow, BotSlot> bot_slots;  // by player row, beside each controller
+  SpawnInput spawn_input;                  // the spawn pass's, refilled for each bot's spawn choice
   std::vector<CarrierEscape> carrier_escapes;  // filled by the destruction of vehicles, emptied by the seat rules
   bool depots_built = false;  // the level's fixed supply depots have been made
 

@@ -38,7 +38,7 @@ struct Recorder : BotController {
     inputs.assign(orders->press.begin(), orders->press.end());
   }
   std::optional<RadioCall> radio(BotView&) override { return std::nullopt; }
-  SpawnChoice spawn_choice(SpawnView&) override {
+  SpawnChoice spawn_choice(SpawnInput&) override {
     if (!orders->kit) return {};
     return {.tag = SpawnChoiceTag::NoPoint, .kit = *orders->kit};
   }

@@ -23,7 +23,7 @@ struct CrouchingBot : BotController {
     out = {{29, 1.0f}};
   }
   std::optional<RadioCall> radio(BotView&) override { return std::nullopt; }
-  SpawnChoice spawn_choice(SpawnView&) override { return {}; }
+  SpawnChoice spawn_choice(SpawnInput&) override { return {}; }
 };
 
 struct Factory : ControllerFactory {

@@ -11,6 +11,7 @@
 #include "game/modes/objective_setup.h"
 #include "game/round_end.h"
 #include "game/round_start.h"
+#include "gamemaker/demo_match.h"
 #include "gamemaker/level_modes.h"
 #include "gamemaker/scripts_writer.h"
 #include "sim/level.h"
@@ -70,12 +71,13 @@ TEST_F(DemoModes, ConquestSetsUpTakesTheVillageAndBleeds) {
   }
   EXPECT_EQ(c.control_points[2].owner, Side::One);
   EXPECT_EQ(c.spawn_groups.at(gamemaker::DEMO_GROUP_VILLAGE).team, Side::One);
-  // Side 1 now holds its base's 60 and the village's 50: side 2 loses a ticket every 60 / (2 × 10) = 3 s, while
-  // side 2's 60 takes nothing from side 1.
+  // Side 1 now holds its base's 60 and the village's 50: side 2 loses a ticket every 60 / (2 × 30) = 1 s (the
+  // match's bleed), while side 2's 60 takes nothing from side 1.
+  static_assert(gamemaker::DEMO_TICKET_LOSS_PER_MIN == 30);
   const std::array<int32_t, 2> before = c.tickets_left;
   for (int i = 0; i < 30 * 20; ++i) conquest::tick(c, ++tick, 1.0f / 30, units);
   EXPECT_EQ(c.tickets_left[0], before[0]);
-  EXPECT_NEAR(c.tickets_left[1], before[1] - 6, 1);
+  EXPECT_NEAR(c.tickets_left[1], before[1] - 20, 1);
 }
 
 TEST_F(DemoModes, CaptureTheFlagHasAFlagPerSide) {

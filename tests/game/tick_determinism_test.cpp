@@ -39,11 +39,11 @@ struct StreamBot : BotController {
     if (splitmix(state) % 50 != 0) return std::nullopt;
     return RadioCall{.message = RadioMessage{.name = "PICKUP", .number = 6}};
   }
-  SpawnChoice spawn_choice(SpawnView& view) override {
+  SpawnChoice spawn_choice(SpawnInput& view) override {
     const uint64_t r = splitmix(state);
-    if (r % 3 == 0 || view.candidates.empty()) return SpawnChoice{};
+    if (r % 3 == 0 || view.points.empty()) return SpawnChoice{};
     return SpawnChoice{.tag = SpawnChoiceTag::AtPoint,
-                       .spawn_group = view.candidates[r % view.candidates.size()].group,
+                       .spawn_group = view.points[r % view.points.size()].id,
                        .kit = r % 4};
   }
 };

@@ -36,7 +36,7 @@ struct MashingBot : BotController {
     }
   }
   std::optional<RadioCall> radio(BotView&) override { return std::nullopt; }
-  SpawnChoice spawn_choice(SpawnView&) override { return SpawnChoice{}; }
+  SpawnChoice spawn_choice(SpawnInput&) override { return SpawnChoice{}; }
 };
 
 struct MashingFactory : ControllerFactory {

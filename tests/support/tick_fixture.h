@@ -39,7 +39,7 @@ struct ScriptedController : BotController {
     out = inputs;
   }
   std::optional<RadioCall> radio(BotView&) override { return call; }
-  SpawnChoice spawn_choice(SpawnView&) override { return choice; }
+  SpawnChoice spawn_choice(SpawnInput&) override { return choice; }
 };
 
 struct ScriptedFactory : ControllerFactory {

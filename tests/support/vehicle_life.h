@@ -116,7 +116,7 @@ class VehicleLife final : public sim::BotController {
     if (plan_->walk && sapper::walk_to(sapper_, view, parts, objective_, 10.0f, out_)) inputs.swap(out_);
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override {
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override {
     return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
   }
 

@@ -71,7 +71,7 @@ class WalkingController final : public sim::BotController {
     if (plan_->watch) plan_->seen[player_.value] = walker_;
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override {
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override {
     return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
   }
 

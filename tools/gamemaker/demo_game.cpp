@@ -1,27 +1,26 @@
 // The demo game: each subsystem's writer adds its part of the game folder here, in the order a real install
 // would have them.
-#include "gamemaker/demo_game.h"
-
-#include <system_error>
-
 #include "gamemaker/animation_states.h"
 #include "gamemaker/demo_air_gunner.h"
-#include "gamemaker/level_airfields.h"
 #include "gamemaker/demo_armour.h"
-#include "gamemaker/demo_supplies.h"
 #include "gamemaker/demo_contacts.h"
+#include "gamemaker/demo_drive.h"
+#include "gamemaker/demo_game.h"
 #include "gamemaker/demo_ladder.h"
+#include "gamemaker/demo_match.h"
+#include "gamemaker/demo_projectiles.h"
 #include "gamemaker/demo_props.h"
 #include "gamemaker/demo_range.h"
+#include "gamemaker/demo_supplies.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
+#include "gamemaker/level_airfields.h"
 #include "gamemaker/level_copy.h"
 #include "gamemaker/level_course.h"
 #include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
-#include "gamemaker/demo_drive.h"
 #include "gamemaker/level_squad_rides.h"
 #include "gamemaker/level_transports.h"
 #include "gamemaker/level_world.h"
@@ -29,7 +28,6 @@
 #include "gamemaker/server_settings.h"
 #include "gamemaker/soldier_anims.h"
 #include "gamemaker/vfs_demo.h"
-#include "gamemaker/demo_projectiles.h"
 
 namespace gamemaker {
 
@@ -50,6 +48,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_level_house(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_course(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_level_modes(base_mod, DEMO_LEVEL);
+  add_demo_match(base_mod, DEMO_LEVEL);
   add_demo_supplies(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_contacts(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_props(base_mod);

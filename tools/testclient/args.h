@@ -1,7 +1,9 @@
-// The command line that corvalisk-testclient and corvalisk-soak share: "<port> [--clients N] [--seconds S]".
+// The command line that corvalisk-testclient and corvalisk-soak share: "<port> [--clients N] [--seconds S]
+// [--watch S]".
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@ struct Args {
   uint16_t port = 0;      // the server's port on 127.0.0.1
   uint64_t clients = 0;   // [0, MAX_CLIENTS]
   uint64_t seconds = 0;   // the run after the clients joined
+  std::optional<uint64_t> watch_s;  // watch the snapshots for this long instead, sending no inputs
 };
 
 // The arguments after the program's name; the error is the whole message (the usage line, or the option whose

@@ -81,6 +81,13 @@ void Client::say(std::string_view text, bool to_all) {
   send(udp::client_datagram(ticket, packet));
 }
 
+void Client::acknowledge(bool hold) {
+  server::ClientPacket packet;
+  if (latest) packet.ack = latest->tick;
+  packet.hold = hold;
+  send(udp::client_datagram(ticket, packet));
+}
+
 void Client::leave() { send(udp::leave_datagram(ticket)); }
 
 void Client::on_snapshot(std::span<const uint8_t> payload) {

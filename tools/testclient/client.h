@@ -45,6 +45,9 @@ class Client {
   // One Client datagram acknowledging the newest snapshot applied, with the next chat line: for everybody when
   // `to_all`, else for the own side.
   void say(std::string_view text, bool to_all);
+  // One Client datagram acknowledging the newest snapshot applied, with no inputs; `hold` keeps the player from
+  // being brought back into play.
+  void acknowledge(bool hold);
   void leave();
   // Reads everything waiting: snapshots applied, others counted.
   void poll();

@@ -2,7 +2,10 @@
 // S seconds walk their soldiers forward, turning, crouching, jumping and firing on the way, while they acknowledge
 // snapshots; then they leave and print what each saw, how far its soldier moved ("moved N m") and how many shots
 // it fired. Exit code 1 when one was not admitted or saw no snapshot.
+// With "--watch S" one client joins, holds its player out of play, sends no inputs and watches the snapshots for
+// S seconds, then prints last "watch: N soldiers seen, M moved over 20 m, K deaths, P point captures, tickets A/B".
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,43 @@
 #include "testclient/args.h"
 #include "testclient/client.h"
 #include "testclient/walker.h"
+#include "testclient/watch.h"
+
+namespace {
+
+int watch(uint16_t port, uint64_t seconds) {
+  auto c = testclient::Client::open(port);
+  if (!c) {
+    std::fputs(("socket: " + c.error().text() + "\n").c_str(), stderr);
+    return 1;
+  }
+  // The server may still be loading its level: the watcher asks again for up to 30 s.
+  bool admitted = false;
+  for (int i = 0; i < 15 && !admitted; ++i) admitted = c->join(server::HelloPacket{.name = "Watcher"}).has_value();
+  if (!admitted) {
+    std::printf("watcher: not admitted\n");
+    return 1;
+  }
+  c->acknowledge(true);
+  testclient::Watch w;
+  std::optional<uint64_t> tallied;
+  const double until = base::monotonic_seconds() + static_cast<double>(seconds);
+  while (base::monotonic_seconds() < until) {
+    c->poll();
+    if (c->latest && c->latest->tick != tallied) {
+      testclient::watch_snapshot(w, *c->latest);
+      tallied = c->latest->tick;
+    }
+    c->acknowledge(true);
+    base::sleep_seconds(1.0 / 30.0);
+  }
+  c->leave();
+  std::printf("%s\n", testclient::watch_line(w).c_str());
+  return c->seen.snapshots == 0 ? 1 : 0;
+}
+
+}  // namespace
+
 
 int main(int argc, char** argv) {
   const auto args =
@@ -18,6 +58,7 @@ int main(int argc, char** argv) {
     std::fputs((args.error() + "\n").c_str(), stderr);
     return 2;
   }
+  if (args->watch_s) return watch(args->port, *args->watch_s);
   const uint16_t port = args->port;
   const uint64_t count = args->clients;
   const uint64_t seconds = args->seconds;

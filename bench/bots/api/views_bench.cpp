@@ -23,7 +23,7 @@ constexpr size_t BOTS = 64;
 struct Reader final : sim::BotController {
   void tick(sim::BotView& view, std::vector<sim::ControlInput>&) override { benchmark::DoNotOptimize(view.eye); }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override { return {}; }
 };
 struct ReaderFactory final : sim::ControllerFactory {
   std::unique_ptr<sim::BotController> make_controller(sim::PlayerRow) override { return std::make_unique<Reader>(); }

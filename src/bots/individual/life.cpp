@@ -74,7 +74,7 @@ uint8_t flag_slot(const Life&) { return 255; }
 
 void Life::tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) { life::tick(*this, view, inputs); }
 std::optional<sim::RadioCall> Life::radio(sim::BotView&) { return life::radio(*this); }
-sim::SpawnChoice Life::spawn_choice(sim::SpawnView&) { return life::spawn_choice(*this); }
+sim::SpawnChoice Life::spawn_choice(sim::SpawnInput&) { return life::spawn_choice(*this); }
 uint8_t Life::flag_slot() { return life::flag_slot(*this); }
 
 }  // namespace life

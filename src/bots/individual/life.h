@@ -200,7 +200,7 @@ struct Life final : sim::BotController {
   // The lone bot's controller operations.
   void tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) override;
   std::optional<sim::RadioCall> radio(sim::BotView& view) override;
-  sim::SpawnChoice spawn_choice(sim::SpawnView& view) override;
+  sim::SpawnChoice spawn_choice(sim::SpawnInput& view) override;
   uint8_t flag_slot() override;
 };
 

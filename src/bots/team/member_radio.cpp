@@ -47,7 +47,10 @@ const sim::PlayerView* view_of(const sim::BotView& view, uint64_t player) {
 
 bool member_of(const bots::Team& team, uint64_t player) { return team.kits.contains(player); }
 
-std::optional<uint8_t> role_of(const bots::Team& team, uint64_t player) { return kit_role_of(team, player); }
+std::optional<uint8_t> role_of(const bots::Team& team, uint64_t player) {
+  const uint8_t role = kit_role_of(team, player);
+  return role == NO_KIT_ROLE ? std::nullopt : std::optional<uint8_t>(role);
+}
 
 void print_list(std::string& out, std::span<const uint64_t> list) {
   out += '[';

@@ -18,6 +18,7 @@
 #include "bots/team/world_view.h"
 #include "game/radio/radio_log.h"
 #include "sim/env_switches.h"
+#include "sim/level.h"
 #include "sim/sim.h"
 
 namespace team {
@@ -166,15 +167,15 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   const bool seated = view.seat.has_value();
   const uint64_t seat = seated ? view.seat->seat : 0;
 
-  note_member(team, view, last_damage(*member.life));  // 4
+  note_member(team, view, last_damage(*member.life), member.lists.object);  // 4
 
   if (seated && team.team_switches[7] && carries_bombs(view)) {  // 5
     bot_api::flag_views(view, member.lists.flags);
     member.lists.points.clear();
     for (const bot_api::FlagView& f : member.lists.flags)
       if (f.owner == view.team && f.changing) member.lists.points.push_back(f.position);
-    if (auto target = bomb_target(team, t, p, view.seat->position, member.lists.points, view))
-      ctx.bomb_target = target->second;
+    if (auto target = bomb_target(team, t, p, view.seat->position, member.lists.points, view.sim->level.world))
+      ctx.bomb_target = target->position;
   }
 
   if (!seated) {  // 6
@@ -195,6 +196,7 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   const std::optional<double> previous = team.last_tick_time;  // 10
   team.last_tick_time = t;
   if (previous != t && team.team_switches[0] && t >= team.next_think) {
+    forget_vacated(team, view);
     think_input(view, team.think_input, team.think_objects, team.think_flags);
     const MemberWorldView world(view, *member.body_world);
     think::team_think(team, t, team.think_input, world);
@@ -237,7 +239,7 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
     ctx.follower = nearest_follower(team, p, view.seat->position, bot_api::player_views(view));  // 17
 
   if (seated && seat == 0 && aircraft(view.seat->kind))
-    ctx.ground_target = ground_target(team, t, view.seat->position, view);  // 18
+    ctx.ground_target = ground_target(team, t, view.seat->position, view.sim->level.world);  // 18
 }
 
 }  // namespace

@@ -72,11 +72,27 @@ PlayerRow join(sim::Sim& sim, Side team) {
   return add_player(sim, team, false);
 }
 
+PlayerRow add_bot(sim::Sim& sim) {
+  for (uint64_t r = 0; r < sim.players.size(); ++r) {
+    const sim::Player& p = sim.players[PlayerRow(r)];
+    if (!p.vacated || !p.is_bot || !(sim.time - p.vacated_at >= BOT_ROW_REST_S)) continue;
+    const Side team = auto_team(sim);
+    std::string name = bot_name(sim, team);
+    sim.players[PlayerRow(r)] = sim::Player{.name = std::move(name),
+                                            .soldier_template = std::string(soldier_template(team)),
+                                            .team = team,
+                                            .is_bot = true};
+    return PlayerRow(r);
+  }
+  return add_player(sim, Side::None, true);
+}
+
 void retire(sim::Sim& sim, PlayerRow row) {
   if (!sim.players.contains(row)) return;
   sim::Player& p = sim.players[row];
   p.in_play = false;
   p.vacated = true;
+  p.vacated_at = sim.time;
   const std::optional<sim::ObjectRow> soldier = p.soldier;
   p.soldier.reset();
   if (!soldier) return;

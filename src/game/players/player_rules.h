@@ -1,7 +1,7 @@
 // Players joining and leaving, the automatic team choice against the team weights, the bots' drawn names, score
 // events, and the two per-player tests of the tick (can a spawn point take a soldier now, is a soldier outside
 // the playable area). A player row is never removed: a departed human's row is vacated and the next joining
-// human takes it over; a bot's row is never taken over.
+// human takes it over; a retired bot's row is taken over by a bot added at least a minute later.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,13 @@ PlayerRow add_player(sim::Sim& sim, Side team, bool is_bot);
 
 // A joining human: takes over the first vacated human row, whatever its side, or appends a new one.
 PlayerRow join(sim::Sim& sim, Side team);
+
+inline constexpr double BOT_ROW_REST_S = 60.0;  // a retired bot's row is taken over no sooner than this
+
+// A bot added to keep the count: takes over the first bot row vacated at least 60 s ago (the side chosen by
+// auto_team, a new name drawn), or appends a new one, so that bots giving way to passing clients do not grow the
+// table without bound.
+PlayerRow add_bot(sim::Sim& sim);
 
 // Side 1 or 2 for a newcomer: the side below its target share, else the side whose choice leaves the shares
 // nearer the targets, else a random draw (odd: side 2).

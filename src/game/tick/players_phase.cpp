@@ -50,7 +50,7 @@ void retire_bots(Sim& sim) {
 // One bot per tick while fewer players than the bot target are present; bots are dealt kits 0, 0, 1, 1, ... 4, 4.
 void keep_bot_count(Sim& sim) {
   if (players_present(sim) >= sim.bot_target) return;
-  const PlayerRow row = players::add_player(sim, Side::None, true);
+  const PlayerRow row = players::add_bot(sim);
   const auto bots = static_cast<uint64_t>(std::count_if(sim.players.begin(), sim.players.end(), [](const Player& p) {
     return p.is_bot && !p.vacated;
   }));

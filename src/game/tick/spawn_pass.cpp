@@ -54,70 +54,100 @@ std::optional<int64_t> find_group(const Sim& sim, const Player& p) {
   return std::nullopt;
 }
 
-Vec3 centre(const std::vector<Vec3>& points) {
-  Vec3 sum{};
-  for (const Vec3& v : points) sum = sum + v;
-  return points.empty() ? sum : sum * (1.0f / static_cast<float>(points.size()));
-}
-
 float health_share(const ControlObject& o) {
   if (!o.armour || !(o.armour->max_hit_points > 0)) return 1.0f;
   return std::clamp(o.armour->hit_points / o.armour->max_hit_points, 0.0f, 1.0f);
 }
 
-SpawnView spawn_view(const Sim& sim, PlayerRow row) {
-  const Player& p = sim.players[row];
-  SpawnView view;
-  view.bot = BotView{.player = row, .kit = p.kit, .team = p.team, .sim = &sim, .time = sim.time,
-                     .dt = static_cast<float>(sim.dt)};
-  for (const auto& [id, g] : sim.conquest->spawn_groups) {
-    if (g.team != p.team || g.spawn_points.empty() || g.only_for_human) continue;
-    std::vector<Vec3> usable;
-    std::vector<Vec3> all;
-    for (const SpawnPoint& s : g.spawn_points) {
-      all.push_back(s.position);
-      if (players::spawn_point_usable(sim, s, p.team, true)) usable.push_back(s.position);
-    }
-    view.candidates.push_back(SpawnCandidate{.group = static_cast<uint64_t>(id),
-                                             .centre = centre(usable.empty() ? all : usable)});
+bool standing(const Sim& sim, std::optional<ObjectRow> row) {
+  return row && sim.control_objects.contains(*row) && !sim.control_objects[*row].removed;
+}
+
+SpawnPointView point_view(const Sim& sim, int64_t id, const SpawnGroup& g, Side team) {
+  SpawnPointView v{.id = static_cast<uint64_t>(id), .spawners = g.spawn_points.size()};
+  Vec3 sum{};
+  for (const SpawnPoint& s : g.spawn_points) {
+    sum = sum + s.position;
+    if (s.enter_on_spawn || s.ai_enter_on_spawn) v.marked = 1;
+    // A group kept for human players is never usable for a bot.
+    if (!g.only_for_human && players::spawn_point_usable(sim, s, team, true)) v.open = 1;
   }
+  if (!g.spawn_points.empty()) v.position = sum * (1.0f / static_cast<float>(g.spawn_points.size()));
+  return v;
+}
+
+// The other players in play as a bot choosing its spawn sees them: a seated one where his vehicle is.
+void fill_players(const Sim& sim, PlayerRow row, Side team, std::vector<PlayerView>& out) {
+  out.clear();
   for (uint64_t r = 0; r < sim.players.size(); ++r) {
     const Player& m = sim.players[PlayerRow(r)];
-    if (r == row.value || !m.in_play || m.team != p.team || !m.soldier) continue;
-    if (!sim.control_objects.contains(*m.soldier) || sim.control_objects[*m.soldier].removed) continue;
+    if (r == row.value || m.vacated || !m.in_play || !standing(sim, m.soldier)) continue;
     const ControlObject& s = sim.control_objects[*m.soldier];
-    MateView mate{.player = PlayerRow(r), .vehicle = s.in_vehicle, .kit = m.kit, .health = health_share(s),
-                  .team = m.team, .position = s.mover.body.position, .seated = s.in_vehicle.has_value()};
-    if (s.in_vehicle && sim.control_objects.contains(*s.in_vehicle)) {
-      mate.position = sim.control_objects[*s.in_vehicle].mover.body.position;
-    }
-    view.mates.push_back(mate);
+    const bool seated = standing(sim, s.in_vehicle);
+    const bool friendly = m.team == team;
+    out.push_back(PlayerView{.vehicle_known = seated && friendly,
+                             .vehicle = seated ? *s.in_vehicle : ObjectRow{},
+                             .friendly = friendly,
+                             .kit = m.kit,
+                             .health = friendly ? std::optional<float>(health_share(s)) : std::nullopt,
+                             .player = PlayerRow(r),
+                             .team = m.team,
+                             .position = seated ? sim.control_objects[*s.in_vehicle].mover.body.position
+                                                : s.mover.body.position,
+                             .in_vehicle = seated});
   }
-  return view;
+}
+
+// Refills the Sim's spawn input for the waiting bot of row `row`.
+void fill_spawn_input(Sim& sim, PlayerRow row) {
+  const Player& p = sim.players[row];
+  SpawnInput& in = sim.spawn_input;
+  in.player = row;
+  in.team = p.team;
+  in.time = sim.time;
+  const std::optional<size_t> side = side_index(p.team);
+  in.kit_count = std::max<uint64_t>(1, side ? sim.conquest->kits[*side].size() : 0);
+  in.points.clear();
+  for (const auto& [id, g] : sim.conquest->spawn_groups) {
+    if (g.team == p.team) in.points.push_back(point_view(sim, id, g, p.team));
+  }
+  in.flags.clear();
+  for (const ControlPointState& c : sim.conquest->control_points) in.flags.push_back(c.position);
+  fill_players(sim, row, p.team, in.players);
+  in.objects.clear();
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    const ControlObject& o = sim.control_objects[ObjectRow(r)];
+    if (o.removed || o.in_vehicle) continue;
+    in.objects.push_back(SpawnObjectView{.row = ObjectRow(r), .position = o.mover.body.position});
+  }
 }
 
 // A waiting bot's spawn choice, asked of its own controller or of a new one its side's factory makes.
 void spawn_choice(Sim& sim, PlayerRow row) {
-  SpawnView view = spawn_view(sim, row);
+  fill_spawn_input(sim, row);
   auto factories = std::exchange(sim.factories, {});
   auto controllers = std::exchange(sim.controllers, {});
-  std::unique_ptr<BotController> controller;
-  if (auto node = controllers.extract(row)) {
-    controller = std::move(node.mapped());
-  } else {
-    controller = factories.at(sim.players[row].team)->make_controller(row);
+  // The controller's own map node goes back in, so a bot that keeps its controller costs no allocation.
+  auto node = controllers.extract(row);
+  if (!node) {
+    std::unique_ptr<BotController> made = factories.at(sim.players[row].team)->make_controller(row);
+    if (made) {
+      controllers.emplace(row, std::move(made));
+      node = controllers.extract(row);
+    }
   }
-  const SpawnChoice choice = controller ? controller->spawn_choice(view) : SpawnChoice{};
+  const SpawnChoice choice = node && node.mapped() ? node.mapped()->spawn_choice(sim.spawn_input) : SpawnChoice{};
+  if (node && choice.tag != SpawnChoiceTag::NoChoice) controllers.insert(std::move(node));
   sim.factories = std::move(factories);
   sim.controllers = std::move(controllers);
   if (choice.tag == SpawnChoiceTag::NoChoice) return;
   Player& p = sim.players[row];
-  const bool listed = std::any_of(view.candidates.begin(), view.candidates.end(),
-                                  [&](const SpawnCandidate& c) { return c.group == choice.spawn_group; });
+  const auto& points = sim.spawn_input.points;
+  const bool listed = std::any_of(points.begin(), points.end(),
+                                  [&](const SpawnPointView& c) { return c.id == choice.spawn_group; });
   p.spawn_point_allowed = choice.tag == SpawnChoiceTag::AtPoint && listed;
   if (choice.tag == SpawnChoiceTag::AtPoint) p.spawn_point = choice.spawn_group;
   p.kit = players::clamp_kit(sim, p.team, choice.kit);
-  sim.controllers[row] = std::move(controller);
 }
 
 float bot_aim_skill(Sim& sim) {

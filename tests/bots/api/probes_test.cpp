@@ -218,7 +218,7 @@ struct ProbingBot : sim::BotController {
     }
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override { return {}; }
   Answers& answers;
 };
 

@@ -29,7 +29,7 @@ struct Keeper final : sim::BotController {
   sim::PlayerRow player;
   void tick(sim::BotView& view, std::vector<sim::ControlInput>&) override { (*views)[player.value] = view; }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override { return {}; }
 };
 struct KeeperFactory final : sim::ControllerFactory {
   std::map<uint64_t, sim::BotView>* views = nullptr;

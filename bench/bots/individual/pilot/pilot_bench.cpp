@@ -32,7 +32,7 @@ struct Capture final : sim::BotController {
     if (v.seat) view = v;
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return {}; }
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override { return {}; }
 };
 
 struct CaptureFactory final : sim::ControllerFactory {

@@ -46,7 +46,7 @@ struct Capture final : sim::BotController {
     seen->views[player.value].view_cache = {};
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override {
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override {
     return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
   }
 };

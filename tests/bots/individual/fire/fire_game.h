@@ -37,7 +37,7 @@ struct Capture final : sim::BotController {
     inputs = seen->press[player.value];
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override {
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override {
     return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
   }
 };

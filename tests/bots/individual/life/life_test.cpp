@@ -118,7 +118,7 @@ TEST(LoneBot, ItAnswersNoChoiceNoRadioAndNoFlagSlot) {
   EXPECT_EQ(l->started, 0u);
   EXPECT_FALSE(l->spot_recorder) << "no recorder without its switch";
   EXPECT_FALSE(l->fire_recorder) << "no recorder without its switch";
-  sim::SpawnView spawn;
+  sim::SpawnInput spawn;
   EXPECT_EQ(c->spawn_choice(spawn).tag, sim::SpawnChoiceTag::NoChoice);
   sim::BotView view;
   EXPECT_FALSE(c->radio(view).has_value());

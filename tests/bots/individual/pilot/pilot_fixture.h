@@ -83,7 +83,7 @@ class PilotController : public sim::BotController {
     flown_.ticks += 1;
   }
   std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnView&) override { return sim::SpawnChoice{}; }
+  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override { return sim::SpawnChoice{}; }
 
  private:
   Flown& flown_;
