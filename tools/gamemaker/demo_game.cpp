@@ -19,6 +19,7 @@
 #include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
+#include "gamemaker/demo_aa_guns.h"
 #include "gamemaker/demo_drive.h"
 #include "gamemaker/level_transports.h"
 #include "gamemaker/level_world.h"
@@ -54,6 +55,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_demo_weapons(base_mod, DEMO_LEVEL);
   add_demo_range(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_drive(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_demo_aa_guns(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   return base_mod;
 }
 
