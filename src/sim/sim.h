@@ -190,6 +190,10 @@ struct Sim {
   std::map<PlayerRow, BotSlot> bot_slots;  // by player row, beside each controller
   std::vector<CarrierEscape> carrier_escapes;  // filled by the destruction of vehicles, emptied by the seat rules
   bool depots_built = false;  // the level's fixed supply depots have been made
+  // The bot phase's running time in seconds, summed over the ticks while `time_bot_phase` is set (the benches set
+  // it to give the bots' share of a step); no rule of the game reads either.
+  bool time_bot_phase = false;
+  double bot_phase_seconds = 0;
 
  private:
   Sim(const Level& level, double dt);
