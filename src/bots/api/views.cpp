@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/list_room.h"
 #include "base/rows.h"
 #include "physics/craft_drive.h"
 #include "sim/segment_queries.h"
@@ -97,13 +98,19 @@ const std::vector<PlayerView>& player_views(const sim::BotView& view) {
   return cache.list;
 }
 
-bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
+namespace {
+
+// `room`: the seat list is given room for every seat at once (with some to spare), so that an entry of a kept list,
+// written over by vehicles of more free seats than the one before, does not grow step by step; a view made once
+// allocates only for the seats it holds.
+bool fill_soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out, bool room) {
   const Sim& sim = sim_of(view);
   if (!sim.control_objects.contains(row)) return false;
   const ControlObject& o = sim.control_objects[row];
   if (o.removed || o.in_vehicle || anchored(o) || o.seats.empty()) return false;
   std::vector<uint64_t> seats = std::move(out.free_seats);
   seats.clear();
+  if (room) base::ensure_room(seats, o.seats.size());
   for (uint64_t i = 0; i < o.seats.size(); ++i) {
     const bool taken = i < o.occupants.size() && o.occupants[i].has_value();
     if (!o.seats[i].entry_points.empty() && !taken) seats.push_back(i);
@@ -129,9 +136,15 @@ bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
   return true;
 }
 
+}  // namespace
+
+bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
+  return fill_soldier_view(view, row, out, true);
+}
+
 std::optional<SoldierView> soldier_view(const sim::BotView& view, ObjectRow row) {
   SoldierView out;
-  if (!soldier_view(view, row, out)) return std::nullopt;
+  if (!fill_soldier_view(view, row, out, false)) return std::nullopt;
   return out;
 }
 
