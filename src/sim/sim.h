@@ -192,6 +192,14 @@ struct Sim {
   SpawnInput spawn_input;                  // the spawn pass's, refilled for each bot's spawn choice
   std::vector<CarrierEscape> carrier_escapes;  // filled by the destruction of vehicles, emptied by the seat rules
   bool depots_built = false;  // the level's fixed supply depots have been made
+  // The players as the bots see them before their own side and sight (sim/player_probe.h): filled by the bot phase
+  // while the Sim stands still for the bots, and current only while `player_table_tick` is the tick.
+  std::vector<PlayerView> player_table;
+  std::optional<uint64_t> player_table_tick;
+  // The bot phase's running time in seconds, summed over the ticks while `time_bot_phase` is set (the benches set
+  // it to give the bots' share of a step); no rule of the game reads either.
+  bool time_bot_phase = false;
+  double bot_phase_seconds = 0;
 
  private:
   Sim(const Level& level, double dt);

@@ -1,6 +1,7 @@
 // The demo game: each subsystem's writer adds its part of the game folder here, in the order a real install
 // would have them.
 #include "gamemaker/animation_states.h"
+#include "gamemaker/demo_aa_guns.h"
 #include "gamemaker/demo_air_gunner.h"
 #include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_contacts.h"
@@ -57,6 +58,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_demo_weapons(base_mod, DEMO_LEVEL);
   add_demo_range(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_drive(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_demo_aa_guns(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   // Last, so that the objects and spawners of the writers before keep their rows.
   add_demo_airfield_objects(base_mod);
   add_level_airfields(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);

@@ -7,8 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "base/list_room.h"
 #include "base/rows.h"
 #include "physics/craft_drive.h"
+#include "sim/player_probe.h"
 #include "sim/segment_queries.h"
 #include "sim/sim.h"
 
@@ -48,27 +50,18 @@ bool has_engine_bit(const sim::Craft& c, uint32_t bit) {
   });
 }
 
-std::optional<PlayerView> probe_item(const Sim& sim, const sim::BotView& view, PlayerRow row) {
-  const sim::Player& p = sim.players[row];
-  if (!p.soldier || !sim.control_objects.contains(*p.soldier)) return std::nullopt;
-  const ControlObject& s = sim.control_objects[*p.soldier];
-  if (s.removed) return std::nullopt;
-  PlayerView v{.kit = p.kit, .player = row, .team = p.team, .position = s.mover.body.position};
-  v.in_vehicle = s.in_vehicle && sim.control_objects.contains(*s.in_vehicle);
-  v.friendly = p.team == view.team;
-  if (v.in_vehicle) {
-    const ControlObject& car = sim.control_objects[*s.in_vehicle];
-    v.vehicle = *s.in_vehicle;
-    v.position = car.mover.body.position;
-    if (s.seat < car.seats.size() && car.seats[s.seat].animation) v.gun_position = s.mover.body.position;
-  }
+// A player as this bot sees him: its side decides whether it keeps his health and knows his vehicle; an enemy's
+// vehicle is known when the bot's eye sees it.
+void see_player(const sim::BotView& view, PlayerView& v) {
+  v.friendly = v.team == view.team;
   if (v.friendly) {
-    v.health = health_share(s);
     v.vehicle_known = v.in_vehicle;
-  } else if (v.in_vehicle) {
-    v.vehicle_known = !sim::sight_blocked(sim.level, view.eye, v.position + Vec3{0, GUN_SIGHT_RAISE_M, 0});
+    return;
   }
-  return v;
+  v.health.reset();
+  if (v.in_vehicle) {
+    v.vehicle_known = !sim::sight_blocked(view.sim->level, view.eye, v.position + Vec3{0, GUN_SIGHT_RAISE_M, 0});
+  }
 }
 
 }  // namespace
@@ -85,10 +78,21 @@ const std::vector<PlayerView>& player_views(const sim::BotView& view) {
   }
   const Sim& sim = sim_of(view);
   cache.list.clear();
-  for (uint64_t r = 0; r < sim.players.size(); ++r) {
-    const PlayerRow row(r);
-    if (row == view.player || !sim::active(sim.players[row])) continue;
-    if (auto v = probe_item(sim, view, row)) cache.list.push_back(*v);
+  if (sim.player_table_tick == sim.tick) {
+    for (const PlayerView& p : sim.player_table) {
+      if (p.player == view.player) continue;
+      cache.list.push_back(p);
+      see_player(view, cache.list.back());
+    }
+  } else {
+    for (uint64_t r = 0; r < sim.players.size(); ++r) {
+      const PlayerRow row(r);
+      if (row == view.player || !sim::active(sim.players[row])) continue;
+      if (auto v = sim::probe_player(sim, row)) {
+        cache.list.push_back(*v);
+        see_player(view, cache.list.back());
+      }
+    }
   }
   cache.filled = true;
   cache.player = view.player;
@@ -97,13 +101,19 @@ const std::vector<PlayerView>& player_views(const sim::BotView& view) {
   return cache.list;
 }
 
-bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
+namespace {
+
+// `room`: the seat list is given room for every seat at once (with some to spare), so that an entry of a kept list,
+// written over by vehicles of more free seats than the one before, does not grow step by step; a view made once
+// allocates only for the seats it holds.
+bool fill_soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out, bool room) {
   const Sim& sim = sim_of(view);
   if (!sim.control_objects.contains(row)) return false;
   const ControlObject& o = sim.control_objects[row];
   if (o.removed || o.in_vehicle || anchored(o) || o.seats.empty()) return false;
   std::vector<uint64_t> seats = std::move(out.free_seats);
   seats.clear();
+  if (room) base::ensure_room(seats, o.seats.size());
   for (uint64_t i = 0; i < o.seats.size(); ++i) {
     const bool taken = i < o.occupants.size() && o.occupants[i].has_value();
     if (!o.seats[i].entry_points.empty() && !taken) seats.push_back(i);
@@ -129,9 +139,15 @@ bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
   return true;
 }
 
+}  // namespace
+
+bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
+  return fill_soldier_view(view, row, out, true);
+}
+
 std::optional<SoldierView> soldier_view(const sim::BotView& view, ObjectRow row) {
   SoldierView out;
-  if (!soldier_view(view, row, out)) return std::nullopt;
+  if (!fill_soldier_view(view, row, out, false)) return std::nullopt;
   return out;
 }
 

@@ -20,6 +20,7 @@
 #include "physics/soldier/view.h"
 #include "sim/aim_queue.h"
 #include "sim/bot_view.h"
+#include "sim/player_probe.h"
 
 namespace sim {
 namespace {
@@ -213,6 +214,9 @@ void bot_phase(Sim& sim) {
   auto factories = std::exchange(sim.factories, {});
   auto controllers = std::exchange(sim.controllers, {});
   auto slots = std::exchange(sim.bot_slots, {});
+  // The players as every bot sees them, probed once: nothing of the Sim changes until all bots have answered.
+  fill_player_table(sim, sim.player_table);
+  sim.player_table_tick = sim.tick;
   // First every bot is asked, in row order; the slots keep each answer (and the soldier it was meant for) until
   // all have answered.
   for (uint64_t r = 0; r < sim.players.size(); ++r) {
@@ -241,6 +245,7 @@ void bot_phase(Sim& sim) {
     slot.asked_tick = sim.tick;
     slot.asked = true;
   }
+  sim.player_table_tick.reset();
   for (auto& [row, slot] : slots) {
     if (!slot.asked || slot.asked_tick != sim.tick) continue;
     slot.asked = false;

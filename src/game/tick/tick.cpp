@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/system.h"
 #include "game/entry/entry.h"
 #include "game/modes/conquest_tick.h"
 #include "game/modes/ctf_setup.h"
@@ -202,7 +203,11 @@ void tick(Sim& sim, bool step_objects_late) {
   const float dt = static_cast<float>(sim.dt);
   stamp_removals(sim);
   projectile::release_ended(sim);
-  if (!sim.factories.empty()) bot_phase(sim);
+  if (!sim.factories.empty()) {
+    const double started = sim.time_bot_phase ? base::monotonic_seconds() : 0.0;
+    bot_phase(sim);
+    if (sim.time_bot_phase) sim.bot_phase_seconds += base::monotonic_seconds() - started;
+  }
   for (ControlObject& o : sim.control_objects) {
     if (o.soldier_anim) o.soldier_anim->clock = sim.round_running ? sim.time : 0.0;
   }
