@@ -13,6 +13,7 @@
 #include "con-game/game_loader.h"
 #include "con-game/mod_init.h"
 #include "gamemaker/demo_game.h"
+#include "gamemaker/level_airfields.h"
 #include "gamemaker/level_ground.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/vfs_demo.h"
@@ -138,9 +139,9 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
   // The three below, the supply tent's, the two compounds', the bases' two supply trucks', the carrier's, the
-  // island's boat, helicopter and plane, the range's armoured car, and the bases' two worn lorries' and the basin's
-  // amphibious car's.
-  ASSERT_EQ(world_.spawners.size(), 16u);
+  // island's boat, helicopter and plane, the range's armoured car, the bases' two worn lorries' and the basin's
+  // amphibious car's, and the airfields' two planes' and side 2's helicopter's.
+  ASSERT_EQ(world_.spawners.size(), 19u);
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];
@@ -172,6 +173,35 @@ TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
   EXPECT_EQ(base2->spawn_offset, (world::Vec3d{0, 0.5, 0}));
   EXPECT_TRUE(village->hold_object);
   EXPECT_TRUE(village->team_on_vehicle);
+}
+
+// Each airfield's plane spawner stands a metre over the runway's end with the plane's nose down the strip, serving
+// its own side; side 2's helicopter stands on its pad.
+TEST_F(DemoLevelWorld, TheAirfieldsSpawnersStandAtTheRunwaysEndsAndOnThePad) {
+  struct Case {
+    const char* name;
+    double x, z, yaw;
+    uint32_t team;
+  };
+  const gamemaker::DemoAirfield& a1 = gamemaker::DEMO_AIRFIELD_1;
+  const gamemaker::DemoAirfield& a2 = gamemaker::DEMO_AIRFIELD_2;
+  const Case cases[] = {
+      {"Demo_Planes_Airfield1", a1.plane_x_m, a1.plane_z_m, a1.yaw_deg, 1},
+      {"Demo_Planes_Airfield2", a2.plane_x_m, a2.plane_z_m, a2.yaw_deg, 2},
+      {"Demo_Helicopters_Airfield2", a2.helipad_x_m, a2.helipad_z_m, 0, 2},
+  };
+  for (const Case& c : cases) {
+    const Spawner* s = spawner(c.name);
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_EQ(s->team, c.team) << c.name;
+    EXPECT_EQ(s->position.x, c.x) << c.name;
+    EXPECT_EQ(s->position.z, c.z) << c.name;
+    EXPECT_NEAR(s->position.y, ground(c.x, c.z) + gamemaker::DEMO_AIRFIELD_SPAWN_LIFT_M, 0.006) << c.name;
+    EXPECT_EQ(s->rotation, (world::Vec3d{c.yaw, 0, 0})) << c.name;
+    EXPECT_FALSE(s->spawn_delay_at_start) << c.name;
+  }
+  EXPECT_EQ(spawner("Demo_Planes_Airfield1")->object_templates,
+            (std::vector<TeamTemplate>{{1, "Stuka"}, {2, "Spitfire"}}));
 }
 
 TEST_F(DemoLevelWorld, CompoundsCarryTheirSidesTrucks) {

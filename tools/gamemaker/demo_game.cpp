@@ -6,6 +6,7 @@
 
 #include "gamemaker/animation_states.h"
 #include "gamemaker/demo_air_gunner.h"
+#include "gamemaker/level_airfields.h"
 #include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_supplies.h"
 #include "gamemaker/demo_contacts.h"
@@ -54,6 +55,9 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_demo_weapons(base_mod, DEMO_LEVEL);
   add_demo_range(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_drive(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  // Last, so that the objects and spawners of the writers before keep their rows.
+  add_demo_airfield_objects(base_mod);
+  add_level_airfields(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   return base_mod;
 }
 

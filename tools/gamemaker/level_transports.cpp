@@ -34,7 +34,7 @@ constexpr std::string_view HELICOPTER_OBJECTS =
     "ObjectTemplate.addTemplate Flettner_282_Cyclic\r\n"
     "ObjectTemplate.setPosition 0/2.8/0\r\n"
     "ObjectTemplate.addTemplate Sikorsky_H5_TailRotor\r\n"
-    "ObjectTemplate.setPosition 0/1.8/-4\r\n"
+    "ObjectTemplate.setPosition 0/0/-4\r\n"
     "ObjectTemplate.setRotation -90/0/0\r\n"
     "ObjectTemplate.setSoldierExitLocation -1.7/0.2/1.2\r\n"
     "ObjectTemplate.hasArmor 1\r\n"

@@ -1,7 +1,8 @@
 // The demo's aircraft answer their controls the way the pilot bodies fly them, measured through the game's ticks on
 // aircraft made from their templates: a positive c_PIRoll banks right (the right wing goes down), a positive
 // c_PIYaw swings the nose right, a positive c_PIPitch puts the nose down; and the helicopter, flown by its body
-// from the ground, holds its height over the ground. The Spitfire stands on its wheels, and its body takes it off.
+// from the ground, holds its height over the ground. The Spitfire, the Stuka and the dive bomber stand on their
+// wheels, and the body takes them off. The helicopter's pedals swing it without banking it, so it holds a heading.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -162,6 +163,70 @@ TEST(AircraftControls, TheSpitfireTakesOffFromThePlainAndClimbsToItsCruise) {
   }
   EXPECT_GT(low, 90.0f);
   EXPECT_LT(high, 200.0f);
+}
+
+// The Stuka and the dive bomber roll on the Spitfire's wheels: set on the plain, they stand off the ground on them,
+// and their body takes them off within 10 s and up to the cruise of 120 m over the ground.
+TEST(AircraftControls, TheStukasStandOnTheirWheelsAndTakeOff) {
+  for (std::string_view name : {gamemaker::DEMO_TRANSPORT_PLANE, gamemaker::DEMO_BOMBER}) {
+    PilotSim ps;
+    const float x = 200, z = 1000;  // the plain
+    const float g = ps.ground(x, z);
+    ASSERT_TRUE(ps.board(name, {x, g + 1.0f, z})) << name;
+    ps.run(30);
+    const Vec3 standing = ps.mover(ps.vehicle).body.position;
+    EXPECT_GT(standing.y - ps.ground(standing.x, standing.z), 0.3f) << name << " stands on its wheels";
+    ps.run(30 * 9);
+    EXPECT_TRUE(ps.flown.state.flying) << name << " in the air within 10 s";
+    ps.run(30 * 15);
+    const Vec3 p = ps.mover(ps.vehicle).body.position;
+    EXPECT_GT(p.y - ps.ground(p.x, p.z), 90.0f) << name;
+  }
+}
+
+// Full pedal on the hovering helicopter swings its nose round the way the pedal asks, and only that: the tail
+// rotor pushes in line with the body's pivot, so it neither banks nor pitches the helicopter.
+TEST(AircraftControls, TheHelicoptersPedalsTurnItWithoutBankingIt) {
+  const std::string_view heli = gamemaker::DEMO_TRANSPORT_HELICOPTER;
+  for (const float v : {1.0f, -1.0f}) {
+    PilotSim ps;
+    ps.flown.body = Body::Held;
+    ASSERT_TRUE(ps.board(heli, {X, 400, Z}));
+    ps.flown.held = {{IN_THROTTLE, 0.75f}, {IN_YAW, v}};
+    ps.place({X, ps.ground(X, Z) + 300, Z}, {0, 0, 0}, attitude(0));
+    float worst_tilt = 0;
+    for (int i = 0; i < 45; ++i) {
+      ps.tick();
+      const Attitude a = attitude_of(ps.mover(ps.vehicle).body.orientation);
+      worst_tilt = std::max({worst_tilt, std::abs(a.roll), std::abs(a.pitch)});
+    }
+    const Attitude a = attitude_of(ps.mover(ps.vehicle).body.orientation);
+    EXPECT_GT(a.heading * v, 30.0f) << v;
+    EXPECT_LT(worst_tilt, 3.0f) << v;
+  }
+}
+
+// Flown by its body from the ground toward a goal a quarter turn off its nose, the helicopter turns to it and then
+// holds its nose within 10 degrees of the goal's bearing all the way.
+TEST(AircraftControls, TheHelicopterTurnsToItsGoalAndHoldsTheHeading) {
+  PilotSim ps;
+  ps.flown.body = Body::Helicopter;
+  const float g = ps.ground(X, Z);
+  ASSERT_TRUE(ps.board(gamemaker::DEMO_TRANSPORT_HELICOPTER, {X, g + 2, Z}));
+  const std::array<float, 2> goal{X + 800, Z};
+  ps.flown.before = [goal](Flown& f, const sim::BotView&) { f.state.override_goal = goal; };
+  float worst = 0;
+  for (int i = 0; i < 30 * 25; ++i) {
+    ps.tick();
+    if (i < 30 * 8) continue;
+    const sim::BodyState& b = ps.mover(ps.vehicle).body;
+    const float bearing = std::atan2(goal[0] - b.position.x, goal[1] - b.position.z) * DEG;
+    float off = attitude_of(b.orientation).heading - bearing;
+    off = std::remainder(off, 360.0f);
+    worst = std::max(worst, std::abs(off));
+  }
+  EXPECT_LT(worst, 10.0f);
+  EXPECT_GT(ps.mover(ps.vehicle).body.position.x, X + 400) << "on its way";
 }
 
 }  // namespace
