@@ -88,9 +88,10 @@ float to_village(const sim::Sim& s, sim::Vec3 p) {
 }
 
 // Side 2's bots have no seat to take near their base once its vehicles are taken, so they walk the level's ways
-// toward the village, where the sides meet: with sixteen bots, more than base 2's seats.
+// toward the village, where the sides meet: with twenty-four bots, more than base 2's seats (its airfield's plane
+// and helicopter among them).
 TEST(FightGame, BotsWithoutASeatToTakeWalkTowardTheVillage) {
-  auto game = bot_game(2 * BOTS);
+  auto game = bot_game(3 * BOTS);
   sim::Sim& s = game->sim;
   ASSERT_TRUE(s.conquest && s.conquest->control_points.size() > 2);
   const float from_base = to_village(s, s.conquest->control_points[1].position);

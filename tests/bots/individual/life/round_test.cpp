@@ -1,10 +1,12 @@
 // Sixteen lone bots play ten simulated minutes of conquest on the demo level through the server's game: they walk
 // toward their flag goals, the village changes hands, both sides fire at each other and hit, the dead come back
-// with a fresh life, and no bot without a target stands a minute outside its goal. Two runs give the same game.
+// with a fresh life, both sides kill (the first kills' times are printed), and no bot without a target stands a
+// minute outside its goal. Two runs give the same game.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -36,6 +38,7 @@ TEST(LoneRound, SixteenBotsPlayTenMinutesOfConquest) {
   std::set<sim::Side> village_owners;
   std::vector<std::string> standing;
   std::map<sim::Side, uint32_t> shots, hits;
+  std::map<sim::Side, double> first_kill;  // the simulated time of each side's first kill of an enemy
   size_t shots_seen = 0, hits_seen = 0;
   auto side_of = [&](sim::ObjectRow row) {
     for (const sim::Player& p : s.players) {
@@ -59,6 +62,9 @@ TEST(LoneRound, SixteenBotsPlayTenMinutesOfConquest) {
       shots_seen = hits_seen = 0;
     }
     const double t = static_cast<double>(s.tick) * s.dt;
+    for (const sim::Player& p : s.players) {
+      if (p.kills > 0 && !first_kill.contains(p.team)) first_kill[p.team] = t;
+    }
     for (const sim::ControlPointState& cp : s.conquest->control_points) {
       if (cp.name.find("illage") != std::string::npos && cp.owner != sim::Side::None) village_owners.insert(cp.owner);
     }
@@ -92,6 +98,9 @@ TEST(LoneRound, SixteenBotsPlayTenMinutesOfConquest) {
   for (const sim::Side side : {sim::Side::One, sim::Side::Two}) {
     EXPECT_GT(shots[side], 0u) << "side " << static_cast<int>(side) << " fires";
     EXPECT_GT(hits[side], 0u) << "side " << static_cast<int>(side) << " hits an enemy";
+    EXPECT_TRUE(first_kill.contains(side)) << "side " << static_cast<int>(side) << " kills an enemy";
+    std::printf("side %d: %u shots, %u hits, first kill at %s s\n", static_cast<int>(side), shots[side], hits[side],
+                first_kill.contains(side) ? std::to_string(first_kill[side]).c_str() : "none");
   }
   EXPECT_GE(village_owners.size(), 2u) << "the village point changes hands";
   EXPECT_EQ(goals.size(), 16u) << "every bot has a flag goal";
