@@ -109,6 +109,7 @@ void resolve_obstacles(sim::MoverPart& part, sim::BodyState& body, const sim::Ob
   const sim::CollisionMesh& mesh = *obstacle.meshes[small && obstacle.meshes.size() > 1 ? 1 : 0];
   const Carried carried = part.immersing ? Carried{} : handed;
   const size_t n = tested_points(part);
+  internal::log_room(part, n);
   for (size_t i = 0; i < n; ++i) {
     const Vec3 end = rotate(t.rotation, scaled(part.contact_points[i], part.shape_scale)) + r;
     const obstacle::SegmentHit hit = obstacle::segment_hit(mesh, obstacle.rotation, obstacle.position, obstacle.scale,
@@ -179,6 +180,7 @@ float resolve_ground(sim::MoverPart& part, sim::BodyState& body, const world::Gr
   const sim::Frame t = part_world_transform(part, body);
   const Vec3 r = t.position;
   const size_t tested = part.soldier_body ? std::min<size_t>(5, n) : (n < 4 ? 1 : n);
+  internal::log_room(part, tested + 1);  // and the water's entry
   const Carried carried = part.immersing ? Carried{} : handed;
   float lowest = 9999.0f;
   bool any = false;

@@ -72,6 +72,9 @@ void collide_pair(Side a_side, Side b_side, const sim::MaterialTable* materials,
   const Vec3 ob = tb.position;
   const Vec3 start = a.body.position - (a.body.velocity - b.body.velocity) * dt;
   const size_t n = pa.contact_points.size() < 4 ? 1 : pa.contact_points.size();
+  base::ensure_room(hits, n);
+  internal::log_room(pa, n);
+  internal::log_room(pb, n);
   for (size_t i = 0; i < n; ++i) {
     const Vec3 e = oa + sim::multiply(ta.rotation, scaled(pa.contact_points[i], pa.shape_scale));
     const obstacle::SegmentHit h =
@@ -225,6 +228,7 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
     for (sim::MoverPart& p : objects[sim::ObjectRow(r)].mover.parts) {
       p.impulse_log.clear();
       p.contact_log.clear();
+      if (!p.contact_points.empty() || !p.collision_meshes.empty()) internal::log_room(p, internal::PART_LOG_ROOM);
     }
   }
   const auto takes_part = [](const sim::ControlObject& o) { return !o.removed && !o.in_vehicle && !o.mover.inert; };

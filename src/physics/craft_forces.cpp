@@ -165,22 +165,15 @@ void forces(sim::Craft& craft, sim::BodyState& body, const GroundProbe& probe) {
     return e && std::fabs(e->state.output) >= WAKE_OUTPUT;
   });
   if (engine_awake && body.rest_counter >= 0) body.rest_counter = sim::REST_COUNTER_AWAKE;
-  // The list of the last awake step: entries are overwritten in place, so their names keep their storage.
-  if (body.rest_counter <= 0) {
-    craft.forces.clear();
-    return;
-  }
-  size_t n = 0;
+  // The list of the last awake step, refilled in place: its entries name their parts by index, so refilling it
+  // takes no storage once it has held as many.
+  craft.forces.clear();
+  if (body.rest_counter <= 0) return;
   for (const PartPush& push : pushes) {
     body.accel = body.accel + push.force;
     body.spin_accel = body.spin_accel + cross(push.point - body.position - body.centre_offset, push.force);
-    if (n == craft.forces.size()) craft.forces.emplace_back();
-    sim::AppliedForce& f = craft.forces[n++];
-    f.part.assign(craft.parts[push.part].name);
-    f.point = push.point;
-    f.force = push.force;
+    craft.forces.push_back(sim::AppliedForce{.part = push.part, .point = push.point, .force = push.force});
   }
-  craft.forces.resize(n);
 }
 
 }  // namespace craft

@@ -174,9 +174,9 @@ struct CraftPart {
 
 // A force the craft put on its body in the last awake step.
 struct AppliedForce {
-  std::string part;  // the part's name
-  Vec3 point{};      // world
-  Vec3 force{};      // world, added as an acceleration
+  uint64_t part = 0;  // the part's index in `parts`
+  Vec3 point{};       // world
+  Vec3 force{};       // world, added as an acceleration
 };
 
 struct Craft {

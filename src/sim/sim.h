@@ -107,6 +107,7 @@ struct Sim {
   std::vector<SupplyDepot> supply_depots;
   std::vector<PlacedCharge> explosives;      // one record per soldier and firearm name
   std::vector<QueuedDamage> queued_damage;   // taken whole by the tick
+  std::vector<QueuedDamage> queued_damage_taken;  // the tick's taken list, kept for its storage
   // The shapes of live projectiles placed in the world, each tagged with its projectile, rebuilt from
   // projectile_pairs whenever projectiles spawn or step; lent read-only to the contact pass. The list is refilled
   // in place, so a steady number of shapes costs no allocation.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/list_room.h"
 #include "physics/anim/soldier_reactions.h"
 #include "sim/seat_records.h"
 #include "weapons/explosion.h"
@@ -209,6 +210,7 @@ bool note_source(std::vector<sim::SourceEntry>& sources, const sim::DamageSource
   float weight = 1.0f - taken;
   if (!(weight > 0)) weight = 1.0f;
   if (sources.size() >= sim::RECENT_SOURCES) sources.erase(sources.begin());
+  base::ensure_room(sources, sim::RECENT_SOURCES);  // bounded: its whole room at once
   sources.push_back(sim::SourceEntry{.source = source, .weight = weight});
   return true;
 }

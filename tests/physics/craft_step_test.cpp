@@ -125,7 +125,7 @@ TEST(CraftForces, OneGearOfOneGivesThePartsThrust) {
   EXPECT_EQ(v->body.accel.x, 0.0f);
   EXPECT_EQ(v->body.accel.y, 0.0f);
   ASSERT_EQ(v->craft.forces.size(), 1u);
-  EXPECT_EQ(v->craft.forces[0].part, "Prop");
+  EXPECT_EQ(v->craft.parts[v->craft.forces[0].part].name, "Prop");
 }
 
 TEST(CraftForces, EnginesInTheWrongMediumGiveNoThrust) {

@@ -91,8 +91,9 @@ TEST_F(DemoBodyRules, AWingUnderWaterLiftsTenTimesAsMuchAsInAir) {
   const ObjectRow wet = make(gamemaker::DEMO_PLANE, {basin_x, ground_at(basin_x, basin_z) + 2, basin_z});
   const ObjectRow dry = make(gamemaker::DEMO_PLANE, {basin_x + 50, 300, basin_z});
   const auto wing_force = [&](ObjectRow plane) -> std::optional<AppliedForce> {
-    for (const AppliedForce& f : sim().control_objects[plane].mover.craft.forces) {
-      if (f.part == "Spitfire_LeftWing" && f.force != Vec3{}) return f;
+    const sim::Craft& craft = sim().control_objects[plane].mover.craft;
+    for (const AppliedForce& f : craft.forces) {
+      if (craft.parts[f.part].name == "Spitfire_LeftWing" && f.force != Vec3{}) return f;
     }
     return std::nullopt;
   };

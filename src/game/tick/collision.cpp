@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/list_room.h"
 #include "game/entry/entry.h"
 #include "game/tick/tick.h"
 #include "weapons/damage.h"
@@ -73,10 +74,19 @@ void collision_walk(Sim& sim) {
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const ObjectRow row(r);
     if (sim.control_objects[row].removed || !sim.control_objects[row].armour) continue;
+    // The recent sources are few and bounded: their whole room from the row's first tick on.
+    base::ensure_room(sim.control_objects[row].armour->recent_contacts, RECENT_SOURCES);
     contacts.clear();
+    size_t logged = 0;
+    for (const MoverPart& p : sim.control_objects[row].mover.parts) logged += p.contact_log.size();
+    base::ensure_room(contacts, logged);
     for (const MoverPart& p : sim.control_objects[row].mover.parts) {
       contacts.insert(contacts.end(), p.contact_log.begin(), p.contact_log.end());
     }
+    // A contact queues at most one damage and asks at most one question: the room for all of them is taken
+    // before the first, so both lists follow their most in a tick.
+    base::ensure_room(pending, pending.size() + contacts.size());
+    base::ensure_room(sim.collision_asks, sim.collision_asks.size() + contacts.size());
     const bool soldier = has_soldier_body(sim.control_objects[row].mover);
     for (const Contact& c : contacts) {
       ControlObject& o = sim.control_objects[row];

@@ -176,7 +176,11 @@ void round_rules(Sim& sim, float dt) {
 }  // namespace
 
 void apply_queued_damage(Sim& sim) {
-  const std::vector<QueuedDamage> queued = std::exchange(sim.queued_damage, {});
+  // The list is taken whole (damages queued while it is applied wait for the next tick) by swapping it with the
+  // emptied list of the last tick, so both keep their storage.
+  std::vector<QueuedDamage>& queued = sim.queued_damage_taken;
+  queued.clear();
+  std::swap(queued, sim.queued_damage);
   for (const QueuedDamage& d : queued) {
     sim.damage_source = d.source;
     damage::damage_soldier(sim, d.target, d.amount, d.cause);

@@ -56,10 +56,16 @@ class TransportDemo : public sim::testing::DemoGameSuite {
     island_ = FlagInfo{.position = island.position, .owner = 0, .radius = island.radius,
                        .in_play = static_cast<uint8_t>(!island.unable_to_change_team), .reachable = 1};
   }
+  // The vehicle of that template nearest to base 1 (the airfields add a second helicopter and more planes).
   const VehicleRecord* named(std::string_view name) const {
-    for (size_t i = 0; i < vehicles_.size(); ++i)
-      if (names_[i] == name) return &vehicles_[i];
-    return nullptr;
+    const VehicleRecord* best = nullptr;
+    float best_d = 0;
+    for (size_t i = 0; i < vehicles_.size(); ++i) {
+      if (names_[i] != name) continue;
+      const float d = std::hypot(vehicles_[i].position.x - 280.0f, vehicles_[i].position.z - 240.0f);
+      if (!best || d < best_d) best = &vehicles_[i], best_d = d;
+    }
+    return best;
   }
   trip::TripQuery query(Vec3 start, std::span<const Failure> failures) const {
     return trip::TripQuery{.goal = island_, .vehicles = vehicles_, .failures = failures, .now = 10, .flag = 3,
@@ -88,9 +94,12 @@ TEST_F(TransportDemo, TheGameClassesTheTransportsAsTheFiltersWantThem) {
   EXPECT_TRUE(trip::rotor_filter(*heli));
   EXPECT_EQ(plane->kind, VehicleKind::Plane);
   EXPECT_TRUE(trip::plane_filter(*plane));
-  for (const VehicleRecord& v : vehicles_) {  // the demo's other vehicles serve no trip by air
-    if (&v != boat && &v != heli && &v != plane) {
-      EXPECT_FALSE(trip::rotor_filter(v) || trip::plane_filter(v)) << v.row;
+  for (const VehicleRecord& v : vehicles_) {  // only helicopters and planes serve a trip by air
+    if (trip::rotor_filter(v)) {
+      EXPECT_EQ(v.kind, VehicleKind::Helicopter) << v.row;
+    }
+    if (trip::plane_filter(v)) {
+      EXPECT_EQ(v.kind, VehicleKind::Plane) << v.row;
     }
   }
 }

@@ -1,8 +1,9 @@
 // The air wing's aircraft test on the demo game's own vehicles at the start of a conquest round: the dive bomber
-// standing at base 1 is offered, the three-seat transport helicopter is left for the squads' trips, and no ground
+// standing at base 1 is offered (with the airfields' planes), the three-seat transport helicopter is left for the squads' trips, and no ground
 // vehicle or boat is ever offered. The level's view answers the ground from its terrain and water.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -69,14 +70,22 @@ TEST_F(WingDemo, TheDiveBomberIsOfferedAndTheTransportHelicopterIsNot) {
   const auto plane = row_of(gamemaker::DEMO_TRANSPORT_PLANE);
   const auto heli = row_of(gamemaker::DEMO_TRANSPORT_HELICOPTER);
   ASSERT_TRUE(plane && heli);
-  EXPECT_EQ(offered({}, {}, {}), std::vector<uint64_t>{*plane});
+  const std::vector<uint64_t> rows = offered({}, {}, {});
+  EXPECT_NE(std::ranges::find(rows, *plane), rows.end());
+  for (const uint64_t row : rows) {  // the airfields' planes beside it, never a helicopter or a ground vehicle
+    const auto v = std::ranges::find(vehicles_, row, &VehicleRecord::row);
+    ASSERT_NE(v, vehicles_.end());
+    EXPECT_EQ(v->kind, bots::VehicleKind::Plane) << row;
+  }
 }
+
+bool holds(const std::vector<uint64_t>& rows, uint64_t row) { return std::ranges::find(rows, row) != rows.end(); }
 
 TEST_F(WingDemo, ThePlaneIsNotOfferedWhileATripARideOrAPilotHoldsIt) {
   const uint64_t plane = row_of(gamemaker::DEMO_TRANSPORT_PLANE).value_or(0);
-  EXPECT_TRUE(offered({plane}, {}, {}).empty());
-  EXPECT_TRUE(offered({}, {plane}, {}).empty());
-  EXPECT_TRUE(offered({}, {}, {{plane, {.id = 3, .time = 40}}}).empty());
+  EXPECT_FALSE(holds(offered({plane}, {}, {}), plane));
+  EXPECT_FALSE(holds(offered({}, {plane}, {}), plane));
+  EXPECT_FALSE(holds(offered({}, {}, {{plane, {.id = 3, .time = 40}}}), plane));
 }
 
 }  // namespace

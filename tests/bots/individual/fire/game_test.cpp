@@ -88,8 +88,7 @@ float to_village(const sim::Sim& s, sim::Vec3 p) {
 }
 
 // Side 2's bots have no seat to take near their base once its vehicles are taken, so they walk the level's ways
-// toward the village, where the sides meet: with twenty-four bots, more than base 2's seats (its airfield's plane
-// and helicopter among them).
+// toward the village, where the sides meet: with twenty-four bots, more than the seats of base 2 and its airfield.
 TEST(FightGame, BotsWithoutASeatToTakeWalkTowardTheVillage) {
   auto game = bot_game(3 * BOTS);
   sim::Sim& s = game->sim;

@@ -46,6 +46,8 @@ TEST(WalkAllocations, SixteenWalkingBotsAllocateNothingOnceWarm) {
   for (int t = 0; t < 200 * 30; ++t) sim::tick(s, false);
   uint64_t total = 0;
   const uint64_t graph_before = watched->allocations, searches_before = watched->searches;
+  const uint64_t links_before = watched->links, link_allocations_before = watched->link_allocations;
+  watched->goals.reserve(watched->goals.size() + 16 * 60 * 30);  // the watcher's own list: at most a search a tick
   for (int t = 0; t < 60 * 30; ++t) total += counting_new::allocations_of([&] { sim::tick(s, false); });
   const uint64_t graph = watched->allocations - graph_before;
   std::printf("allocations in 1800 ticks of 16 walking bots: %llu, of them %llu inside the mesh graph's operations "
@@ -54,6 +56,8 @@ TEST(WalkAllocations, SixteenWalkingBotsAllocateNothingOnceWarm) {
               static_cast<unsigned long long>(watched->searches - searches_before));
   EXPECT_EQ(total - graph, 0u) << "the walkers, their inputs and the rest of the tick";
   EXPECT_GT(watched->searches, searches_before) << "the counted ticks searched new ways";
+  EXPECT_GT(watched->links, links_before) << "the walking inputs asked for jump links";
+  EXPECT_EQ(watched->link_allocations - link_allocations_before, 0u) << "a warm link question allocates nothing";
 }
 
 }  // namespace

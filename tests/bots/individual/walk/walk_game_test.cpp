@@ -256,6 +256,71 @@ TEST(WalkGame, ABotStoppedByTheWallOfThePitJumpsAndGivesThePointUp) {
 }
 
 
+// Base 1's parked tank: the vehicle standing at the level's base-1 tank spawner once the round has made it.
+const sim::ControlObject* parked_tank(WalkGame& g) {
+  const gamemaker::DemoPlacement& at = gamemaker::DEMO_SPAWNERS[0].at;
+  for (uint64_t t = 0; t < 5 * TICKS_PER_S; ++t) {
+    for (const sim::ControlObject& o : g.sim.control_objects) {
+      if (o.removed || o.soldier_anim || o.mover.parts.empty() || o.mover.craft.parts.empty()) continue;
+      if (std::hypot(o.mover.body.position.x - static_cast<float>(at.x_m),
+                     o.mover.body.position.z - static_cast<float>(at.z_m)) < 3) {
+        return &o;
+      }
+    }
+    sim::tick(g.sim, false);
+  }
+  return nullptr;
+}
+
+// The parked tanks stand on the ground, unknown to the static mesh: a way straight through one is blocked by its
+// hull. The bot jumps, gives the point up, notes the stretch and still reaches the point beyond, alone (the anchor
+// unstick) and in team walk (the side-step).
+TEST(WalkGame, ABotWhoseWayRunsThroughAParkedTankGetsRoundIt) {
+  for (const uint8_t team_walk : {uint8_t{0}, uint8_t{1}}) {
+    WalkGame g = walk_game(2, team_walk);
+    g.plan->watch = true;
+    const sim::ControlObject* tank = parked_tank(g);
+    ASSERT_NE(tank, nullptr) << "base 1's tank spawner made its tank";
+    const sim::Vec3 c = tank->mover.body.position;
+    // Square across the tank's long side (it stands at the spawner's 45 degrees): a way along its side or corner
+    // slides round the hull without a stall.
+    const float u = std::sqrt(0.5f);
+    const sim::Vec3 before{c.x - 9 * u, c.y, c.z + 9 * u}, beyond{c.x + 9 * u, c.y, c.z - 9 * u};
+    g.plan->by_side[sim::Side::One] = {WalkGoal{.point = before, .radius = 2}, WalkGoal{.point = beyond, .radius = 2}};
+    bool near = false, jumped = false, held = false, reached = false;
+    size_t dead_ends = 0;
+    follow(g, 240, [&](const sim::ControlObject& o, double now) {
+      const std::vector<float>& in = o.soldier_anim->inputs;
+      const bool action = in.size() > life::INPUT_ACTION && in[life::INPUT_ACTION] > 0;
+      near = near || flat_to(o, before) < 2;
+      if (!near) return false;
+      for (const auto& [player, w] : g.plan->seen) {
+        if (action && flat_to(o, c) < 8) jumped = true;
+        held = held || (w.hold_until > now && flat_to(o, c) < 10);
+        dead_ends = std::max(dead_ends, w.dead_ends.size());
+      }
+      reached = flat_to(o, beyond) < 2;
+      return reached;
+    });
+    const auto* graph = static_cast<const nav::MeshGraph*>(query::world_query(g.plan->world->graph, g.sim.level));
+    size_t notes = 0;
+    {
+      std::lock_guard lock(graph->query().notes->mutex);
+      notes = graph->query().notes->notes.size();
+    }
+    EXPECT_TRUE(near) << "team walk " << int(team_walk) << ": the bot comes to the tank";
+    EXPECT_TRUE(reached) << "team walk " << int(team_walk) << ": and gets round it";
+    EXPECT_TRUE(jumped) << "team walk " << int(team_walk);
+    if (team_walk == 0) {
+      EXPECT_GE(dead_ends, 1u) << "alone the bot gives the point up";
+      EXPECT_GE(notes, 1u) << "and notes the failed stretch";
+    } else {
+      EXPECT_TRUE(held) << "in team walk the blocked knee line sends the bot off on a free heading first";
+    }
+  }
+}
+
+
 // What two runs must agree on: the tick, the random state and every object's place and inputs.
 std::string digest(const sim::Sim& s) {
   std::ostringstream o;

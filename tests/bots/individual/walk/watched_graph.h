@@ -20,6 +20,8 @@ class WatchedGraph final : public body::PathGraph {
   mutable uint64_t point_questions = 0;   // island_at_point
   mutable uint64_t searches = 0;          // find_path and find_path_from_point
   mutable uint64_t allocations = 0;       // made inside the operations
+  mutable uint64_t links = 0;             // link_between
+  mutable uint64_t link_allocations = 0;  // made inside link_between
   mutable std::vector<body::GroundPoint> goals;  // of the searches from a point, in order
 
   template <class Op>
@@ -100,15 +102,17 @@ class WatchedGraph final : public body::PathGraph {
     });
   }
   bool link_between(body::WorldPoint a, body::WorldPoint b) const override {
-    return count([&] { return g_.link_between(a, b); });
+    ++links;
+    const uint64_t before = allocations;
+    const bool linked = count([&] { return g_.link_between(a, b); });
+    link_allocations += allocations - before;
+    return linked;
   }
   body::WayResult find_path_from_point(body::WayWorkspace& w, const body::WayRequest& r, body::WorldPoint s,
                                        std::vector<body::WorldPoint>& way) const override {
     ++searches;
-    return count([&] {
-      goals.push_back(r.goal);
-      return g_.find_path_from_point(w, r, s, way);
-    });
+    goals.push_back(r.goal);  // the watcher's own list: outside the count
+    return count([&] { return g_.find_path_from_point(w, r, s, way); });
   }
 
  private:
