@@ -223,7 +223,7 @@ TEST_F(DemoVehicles, TheBoatHasARadarAndSinksWhenDestroyed) {
 TEST_F(DemoVehicles, ThePlaneHasOnePilot) {
   auto got = seats(gamemaker::DEMO_PLANE);
   ASSERT_EQ(got.size(), 1u);
-  expect_seat(got[0], SeatTemplate{.entry_points = {SeatEntryPoint{{-1, 1, -0.4f}, 4}},
+  expect_seat(got[0], SeatTemplate{.entry_points = {SeatEntryPoint{{-1.2f, 0.5f, -1}, 4}},
                                    .name = "Spitfire",
                                    .animation = SeatAnimation{"Lb_SitInVehicle", "Ub_SitInVehicle", false},
                                    .exit_location = {0, 3.5f, -0.4f},

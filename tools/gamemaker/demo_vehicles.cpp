@@ -236,9 +236,9 @@ constexpr std::string_view BOAT_OBJECTS =
     "GeometryTemplate.create StandardMesh PTBoat_Hull_m\r\n"
     "GeometryTemplate.file vehicles/ptboat_hull\r\n";
 
-// One pilot in a closed cockpit, the wings rolled up a little; the body's box is the plane's collision body, and
-// its shape gives the plane its weight about each axis, so the control surfaces turn it at a flyable rate; its
-// drag holds it near 85 m/s on full throttle.
+// One pilot in a closed cockpit, the wings rolled up a little, entered from the ground beside the cockpit behind
+// the wing; the body's box gives the plane its weight about each axis, so the control surfaces turn it at a
+// flyable rate, and its drag holds it near 85 m/s on full throttle; its fuselage, wings and tail are solid.
 constexpr std::string_view PLANE_OBJECTS =
     "rem *** Spitfire ***\r\n"
     "ObjectTemplate.create PlayerControlObject Spitfire\r\n"
@@ -252,7 +252,7 @@ constexpr std::string_view PLANE_OBJECTS =
     "ObjectTemplate.addTemplate Spitfire_Cockpit\r\n"
     "ObjectTemplate.setPosition 0/1.2/-0.4\r\n"
     "ObjectTemplate.addTemplate Spitfire_Entry\r\n"
-    "ObjectTemplate.setPosition -1/1/-0.4\r\n"
+    "ObjectTemplate.setPosition -1.2/0.5/-1\r\n"
     "ObjectTemplate.addTemplate Spitfire_LeftWing\r\n"
     "ObjectTemplate.setPosition -2.5/0.5/0\r\n"
     "ObjectTemplate.setRotation 0/0/5\r\n"
@@ -294,6 +294,15 @@ constexpr FamilyHull FAMILY_HULLS[] = {
     {"Kubelwagen", KUBELWAGEN_HULL_BOX, 700},
 };
 
+// The plane body: its bounds are the body's box, which gives the plane its drag and its weight about each axis;
+// its collision mesh is the fuselage, wings and tail.
+std::vector<uint8_t> plane_body_file() {
+  sm::StandardMesh mesh{.version = 10, .bounds_min = SPITFIRE_BODY_BOX.min, .bounds_max = SPITFIRE_BODY_BOX.max};
+  mesh.collision.push_back(boxes_mesh({SPITFIRE_BODY_PARTS.begin(), SPITFIRE_BODY_PARTS.end()}));
+  mesh.lods.push_back(box_lod(SPITFIRE_BODY_BOX.min, SPITFIRE_BODY_BOX.max, "Vehicles\\Camo"));
+  return sm_bytes(mesh);
+}
+
 std::vector<uint8_t> box_mesh_file(const Box& box) {
   sm::StandardMesh mesh{.version = 10, .bounds_min = box.min, .bounds_max = box.max};
   mesh.collision.push_back(box_mesh(box.min, box.max));
@@ -313,11 +322,11 @@ void add_demo_vehicles(ModLayout& mod) {
       {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX},
       {"standardmesh/vehicles/PanzerIV_Track.sm", PANZER_TRACK_BOX},
       {"standardmesh/vehicles/PTBoat_Hull.sm", PTBOAT_HULL_BOX},
-      {"standardmesh/vehicles/Spitfire_Body.sm", SPITFIRE_BODY_BOX},
       // The base game's jeep, whose geometry the game's init names, has the Willys' shape.
       {"standardmesh/jeep_lod0.sm", WILLYS_COMPLEX_BOX},
   };
   for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
+  meshes.push_back(RfaFile{.name = "standardmesh/vehicles/Spitfire_Body.sm", .data = plane_body_file()});
   // The family's tanks and car: their hulls, and wrecks that keep the hull's shape.
   for (const FamilyHull& f : FAMILY_HULLS) {
     const std::string file = base::ascii_lower(f.name);

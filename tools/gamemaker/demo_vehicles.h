@@ -34,6 +34,15 @@ inline constexpr Box PANZER_BARREL_BOX{{-0.1f, -0.1f, 0}, {0.1f, 0.1f, 3}};
 inline constexpr Box PANZER_TRACK_BOX{{-0.3f, -0.4f, -1.3f}, {0.3f, 0.4f, 1.3f}};  // each of its four sprung track runs
 inline constexpr Box PTBOAT_HULL_BOX{{-2.5f, 0, -11}, {2.5f, 3, 12}};
 inline constexpr Box SPITFIRE_BODY_BOX{{-5.6f, 0, -4.5f}, {5.6f, 2.5f, 4.6f}};
+// The plane body's collision mesh, whose bounds are the body's box: a fuselage, the wings low on it ahead of the
+// cockpit, the tailplane and the fin. A soldier on the ground stands beside the cockpit behind the wing's
+// trailing edge, where the planes' entry points reach him.
+inline constexpr std::array<Box, 4> SPITFIRE_BODY_PARTS = {{
+    {{-0.6f, 0, -4.5f}, {0.6f, 1.6f, 4.6f}},     // the fuselage
+    {{-5.6f, 0, -0.3f}, {5.6f, 0.4f, 1.7f}},     // the wings
+    {{-1.8f, 0.6f, -4.5f}, {1.8f, 0.9f, -3.5f}},  // the tailplane
+    {{-0.1f, 0.9f, -4.5f}, {0.1f, 2.5f, -3.6f}},  // the fin
+}};
 
 // The hulls of the base game's family of land vehicles (their scripts are the scripts writer's, their geometries
 // name the files "<vehicle>" and "<vehicle>_wreck" below "standardmesh"): each one box standing on the vehicle's

@@ -7,6 +7,7 @@
 #include "bots/api/approach.h"
 #include "bots/api/probes.h"
 #include "base/unicode.h"
+#include "game/entry/entry.h"
 #include "bots/body/ground_tests.h"
 #include "sim/segment_queries.h"
 #include "sim/level.h"
@@ -18,6 +19,16 @@ namespace {
 
 float dist(sim::Vec3 a, sim::Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 float flat(sim::Vec3 a, sim::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Whether the use key, pressed now, would seat the bot's soldier in the vehicle of `row`: the game's own seat
+// search, which takes the nearest free seat whose entry point lies within its radius of the soldier.
+bool use_would_seat(const sim::BotView& view, uint64_t row) {
+  if (!view.sim->players.contains(view.player)) return false;
+  const std::optional<sim::ObjectRow> soldier = view.sim->players[view.player].soldier;
+  if (!soldier || !view.sim->control_objects.contains(*soldier)) return false;
+  const std::optional<entry::SeatRef> seat = entry::seat_in_reach(*view.sim, *soldier);
+  return seat && seat->vehicle.value == row;
+}
 
 }  // namespace
 
@@ -221,6 +232,15 @@ bool board_vehicle(std::vector<sim::ControlInput>& out, VehicleState& state, con
     bot_api::approach_around(view, sim::ObjectRow(state.chosen_row), 0, toggle, out);
   } else {
     bot_api::approach_first(view, sim::ObjectRow(state.chosen_row), toggle, out);
+  }
+  if (use_would_seat(view, state.chosen_row)) {
+    // The approach arrives within a share of the entry radius on the ground, which an entry point inside a hull
+    // or high on it never gives; the use key takes the seat as soon as the soldier stands within its radius, so
+    // he stops there and presses it, as a player does who sees he may enter.
+    for (sim::ControlInput& c : out) {
+      if (c.input == bot_api::INPUT_THROTTLE) c.value = 0;
+      if (c.input == bot_api::INPUT_USE) c.value = static_cast<float>(toggle);
+    }
   }
   return true;
 }

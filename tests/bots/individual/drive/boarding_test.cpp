@@ -126,6 +126,44 @@ TEST_F(Boarding, ACarStillWalkedToAfterThirtySecondsIsDroppedAnAircraftKeptToSev
   }
 }
 
+// A plane's entry point lies beside its cockpit behind the wing. A bot stopped short of it, as the wing's leading
+// edge stops one who comes up from the nose, stands still and presses use once the entry radius would seat him,
+// though the approach would only count him arrived nearer; far off, he walks on.
+TEST_F(Boarding, ABotWhomTheEntryRadiusWouldSeatStopsAndPressesUse) {
+  const sim::ObjectRow plane = g.vehicle("Stuka", OPEN_X + 20, OPEN_Z);
+  for (int i = 0; i < 60; ++i) next();  // it settles on its wheels, nose along +z, its left toward -x
+  const sim::Vec3 at = g.sim.control_objects[plane].mover.body.position;
+  struct Case {
+    const char* where;
+    float dx, dz;  // from the plane's centre
+    bool use;
+  } cases[] = {{"before the wing's leading edge", -1.2f, 2.2f, true},
+               {"behind the trailing edge", -1.2f, -3.4f, true},
+               {"9 m ahead", -1.2f, 9.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    state = {};
+    state.retry_set = true;
+    state.aircraft_ok = 1;
+    toggle = 0;
+    g.place(0, at.x + c.dx, at.z + c.dz);
+    next();
+    ASSERT_TRUE(board());
+    ASSERT_EQ(state.chosen_row, plane.value);
+    float throttle = -1, use = -1;  // far off he walks, or turns on the spot first
+    for (const sim::ControlInput& i : out) {
+      if (i.input == bot_api::INPUT_THROTTLE) throttle = i.value;
+      if (i.input == bot_api::INPUT_USE) use = i.value;
+    }
+    EXPECT_EQ(use, c.use ? 1.0f : 0.0f);
+    if (c.use) {
+      EXPECT_EQ(throttle, 0.0f) << "he stands still";
+    }
+    const std::optional<entry::SeatRef> seat = entry::seat_in_reach(g.sim, g.soldier_row(0));
+    EXPECT_EQ(seat && seat->vehicle == plane, c.use) << "the use key's own search agrees";
+  }
+}
+
 TEST_F(Boarding, AVehicleNearlyDestroyedOrOfTheOtherSideOutsideCaptureIsNotUsable) {
   const sim::ObjectRow jeep = g.vehicle("Willys", OPEN_X + 20, OPEN_Z);
   next();
