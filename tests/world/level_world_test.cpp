@@ -12,9 +12,11 @@
 
 #include "con-game/game_loader.h"
 #include "con-game/mod_init.h"
+#include "gamemaker/demo_aa_guns.h"
 #include "gamemaker/demo_game.h"
 #include "gamemaker/level_airfields.h"
 #include "gamemaker/level_ground.h"
+#include "gamemaker/level_squad_rides.h"
 #include "gamemaker/level_world.h"
 #include "gamemaker/vfs_demo.h"
 #include "gamemaker/temp_folder.h"
@@ -140,8 +142,9 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
   // The three below, the supply tent's, the two compounds', the bases' two supply trucks', the carrier's, the
   // island's boat, helicopter and plane, the range's armoured car, the bases' two worn lorries' and the basin's
-  // amphibious car's, the airfields' two planes' and side 2's helicopter's, and the bases' two cars'.
-  ASSERT_EQ(world_.spawners.size(), 21u);
+  // amphibious car's, the airfields' two planes' and side 2's helicopter's, the bases' two cars' and their two AA
+  // guns'.
+  ASSERT_EQ(world_.spawners.size(), 23u);
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];
@@ -202,6 +205,38 @@ TEST_F(DemoLevelWorld, TheAirfieldsSpawnersStandAtTheRunwaysEndsAndOnThePad) {
   }
   EXPECT_EQ(spawner("Demo_Planes_Airfield1")->object_templates,
             (std::vector<TeamTemplate>{{1, "Stuka"}, {2, "Spitfire"}}));
+}
+
+// Each base has its squads' car spawner and its AA gun spawner near its spawn point, each placed with its side,
+// which starts it at once, and making the same template for either side.
+TEST_F(DemoLevelWorld, TheBasesCarAndAAGunSpawnersStandByTheirBasesForTheirSides) {
+  struct Case {
+    const char* name;
+    double x, z, yaw;
+    uint32_t team;
+    int64_t osid;  // the guns' spawners both serve the first control point's id
+    const char* makes;
+  };
+  const Case cases[] = {
+      {"Base1_Cars", gamemaker::DEMO_BASE1_CAR_X_M, gamemaker::DEMO_BASE1_CAR_Z_M, 45, 1, 1, "Puma"},
+      {"Base2_Cars", gamemaker::DEMO_BASE2_CAR_X_M, gamemaker::DEMO_BASE2_CAR_Z_M, -135, 2, 2, "Puma"},
+      {"Base1_AA_Gun", gamemaker::DEMO_AA_GUN_1_X_M, gamemaker::DEMO_AA_GUN_1_Z_M, 45, 1, 1, "Flak38"},
+      {"Base2_AA_Gun", gamemaker::DEMO_AA_GUN_2_X_M, gamemaker::DEMO_AA_GUN_2_Z_M, -135, 2, 1, "Flak38"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto it = std::find_if(world_.spawners.begin(), world_.spawners.end(),
+                                 [&](const Spawner& s) { return s.name == c.name; });
+    ASSERT_NE(it, world_.spawners.end());
+    EXPECT_EQ(it->team, c.team);
+    EXPECT_EQ(it->osid, c.osid);
+    EXPECT_EQ(it->position.x, c.x);
+    EXPECT_EQ(it->position.z, c.z);
+    EXPECT_NEAR(it->position.y, ground(c.x, c.z), 0.006);
+    EXPECT_EQ(it->rotation, (world::Vec3d{c.yaw, 0, 0}));
+    EXPECT_FALSE(it->spawn_delay_at_start);
+    EXPECT_EQ(it->object_templates, (std::vector<TeamTemplate>{{1, c.makes}, {2, c.makes}}));
+  }
 }
 
 TEST_F(DemoLevelWorld, CompoundsCarryTheirSidesTrucks) {
