@@ -195,8 +195,10 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
 
   const std::optional<double> previous = team.last_tick_time;  // 10
   team.last_tick_time = t;
+  // The side's first member to tick at a new time forgets the players who left or changed sides, so the side keeps
+  // records of its players present only, not of every player who came and went since the last think.
+  if (previous != t) forget_vacated(team, view);
   if (previous != t && team.team_switches[0] && t >= team.next_think) {
-    forget_vacated(team, view);
     think_input(view, team.think_input, team.think_objects, team.think_flags);
     const MemberWorldView world(view, *member.body_world);
     think::team_think(team, t, team.think_input, world);
