@@ -157,6 +157,7 @@ struct MoveLists {
   std::vector<sim::ControlInput> inputs;       // the life step's inputs before they are edited
   std::vector<bot_api::FlagView> flags;
   std::vector<bot_api::SoldierView> objects;
+  bot_api::SoldierView vehicle;               // one object's view, its seat list keeping its room
   std::vector<sim::Vec3> points;
   std::vector<uint64_t> rows;
 };
