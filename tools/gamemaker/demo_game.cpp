@@ -15,6 +15,7 @@
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
+#include "gamemaker/level_copy.h"
 #include "gamemaker/level_course.h"
 #include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
@@ -64,7 +65,8 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
 
-  const ModLayout base_mod = demo_base_mod(ObjectScriptCounts{});
+  ModLayout base_mod = demo_base_mod(ObjectScriptCounts{});
+  add_level_copy(base_mod, DEMO_LEVEL, DEMO_COPY_LEVEL);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 
