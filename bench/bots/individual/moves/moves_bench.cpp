@@ -1,5 +1,5 @@
 // The move step's cost per member: 16 and 64 team bots of a server game on the demo level, 40 s into the round,
-// each member stepped again on the view the bot phase built for it, the clock moving a tick a round. The life step
+// each stepped again as a leader sent to the village on the view the bot phase built for it, the clock moving a tick a round. The life step
 // alone on the same views gives the part of the move step that is its own.
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,6 @@
 #include "bots/individual/life.h"
 #include "bots/individual/moves/moves.h"
 #include "bots/params/params.h"
-#include "bots/team/stand_in_team.h"
 #include "game/tick/tick.h"
 #include "gamemaker/demo_level.h"
 #include "server/game.h"
@@ -24,8 +23,7 @@ struct Member {
   moves::MoveState state;
   moves::StepMarks marks;
   moves::SlotState slot;
-  bots::ContextLists lists;
-  moves::StepContext context;
+  moves::StepContext context;  // leads, goes for the village
 };
 
 struct Members {
@@ -50,6 +48,7 @@ Members& members(size_t bots) {
     if (!slot.view.soldier) continue;
     m->views.push_back(slot.view);
     m->members.push_back(Member{.life = life::new_life(life::LevelTuning{}, world, row.value, 0)});
+    m->members.back().context.orders = bots::Orders{.role = {.tag = bots::RoleTag::Leader}, .goal = bots::flag_goal(2)};
     m->lone.push_back(life::new_life(life::LevelTuning{}, world, row.value, 0));
   }
   return *m;
@@ -62,7 +61,6 @@ void round(Members& m, bool with_step) {
     v.view_cache.filled = false;
     if (with_step) {
       Member& b = m.members[i];
-      bots::derive_context(v, b.context, b.lists);
       moves::step(m.out,
                   moves::Member{.life = *b.life, .step_state = b.state, .step_marks = b.marks, .params = m.params,
                                 .switches = moves::MEMBER_SWITCHES, .skill = 1, .slot_state = b.slot},

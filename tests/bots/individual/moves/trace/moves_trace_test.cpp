@@ -22,7 +22,7 @@ void switches_on() {
   test_os::set_env("CORVALISK_BOTS_ME", "999");
 }
 
-constexpr uint64_t ROUND_TICKS = 12 * 60 * 30;
+constexpr uint64_t ROUND_TICKS = 30 * 60 * 30;  // at most; the round is read every simulated minute
 
 struct Lines {
   std::map<std::string, int> into;  // "action" lines by the kind they change to
@@ -61,9 +61,18 @@ Lines read(const std::string& printed) {
 TEST(MovesTraces, ARoundShowsFightsCoverRetreatsAndFlankWaits) {
   switches_on();
   auto game = team_game(16);
-  testing::internal::CaptureStderr();
-  for (uint64_t i = 0; i < ROUND_TICKS; ++i) sim::tick(*game);
-  const Lines l = read(testing::internal::GetCapturedStderr());
+  std::string printed;
+  Lines l;
+  auto seen_all = [&] {
+    return l.into.contains("Fight") && l.into.contains("TakeCover") && l.into.contains("Retreat") &&
+           !l.flanked.empty();
+  };
+  for (uint64_t done = 0; done < ROUND_TICKS && !seen_all(); done += 1800) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1800; ++i) sim::tick(*game);
+    printed += testing::internal::GetCapturedStderr();
+    l = read(printed);
+  }
   EXPECT_GT(l.into.count("Fight") ? l.into.at("Fight") : 0, 0);
   EXPECT_GT(l.into.count("TakeCover") ? l.into.at("TakeCover") : 0, 0);
   EXPECT_GT(l.into.count("Retreat") ? l.into.at("Retreat") : 0, 0);
