@@ -68,7 +68,7 @@ void stop_and_go(RideState& ride, life::Life& life, const sim::BotView& view, co
 bool engineer_near(const sim::BotView& view, const PlayerSet& engineers, sim::Vec3 at) {
   for (const sim::PlayerView& p : bot_api::player_views(view)) {
     if (p.team != view.team || p.in_vehicle) continue;
-    if (p.player.value >= engineers.size() || !engineers.test(p.player.value)) continue;
+    if (!has_player(engineers, p.player.value)) continue;
     if (ground_distance(p.position, at) < ENGINEER_NEAR_M) return true;
   }
   return false;
