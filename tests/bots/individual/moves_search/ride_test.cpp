@@ -1,0 +1,231 @@
+// The vehicle rules of the move step on views of the demo game: a crew order boards its vehicle for 20 s and then
+// becomes a refusal, a passenger without a rider's seat asks to leave, the refused list keeps only the rows this
+// step added, a fixed gun is left after 10 s without an enemy, a plane drops its riders within half its speed +
+// 15 m of its route point, and tank cover lasts at most 20 s and pauses 10 s.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <variant>
+
+#include "bots/individual/moves/ride.h"
+#include "bots/team/lone_factory.h"
+#include "game/entry/entry.h"
+#include "search_game.h"
+#include "sim/create/object_factory.h"
+
+namespace {
+
+using moves::CrewRole;
+using sim::ObjectRow;
+using sim::Vec3;
+
+struct RideGame : moves_test::Game {
+  std::unique_ptr<life::Life> life;
+  moves::RideState ride;
+  moves::CareState care;
+  moves::LastMoved moved;
+  moves::SearchLists lists;
+
+  RideGame() : Game(2) {
+    life = life::new_life({}, bots::lone_world(*sim->factories.at(sim::Side::One)), 0, 0);
+  }
+  // Makes an object of that template by the object factory `dx` metres beside bot 0, on the ground.
+  ObjectRow make_beside(std::string_view name, float dx) {
+    const Vec3 p = sim->control_objects[*sim->players[sim::PlayerRow{0}].soldier].mover.body.position;
+    const auto made = create::create_object(*sim, name, {p.x + dx, terrain(p.x + dx, p.z) + 0.5f, p.z},
+                                            sim::IDENTITY3);
+    EXPECT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+    return std::get<ObjectRow>(*made);
+  }
+  // Seats bot 0 by the seat code and ticks until its view shows the seat.
+  bool seat_in(ObjectRow row, uint64_t seat) {
+    entry::enter_seat(*sim, *sim->players[sim::PlayerRow{0}].soldier, row, seat);
+    for (int i = 0; i < 10 && !sim->bot_slots.at(sim::PlayerRow{0}).view.seat; ++i) sim::tick(*sim);
+    return sim->bot_slots.at(sim::PlayerRow{0}).view.seat.has_value();
+  }
+  std::optional<life::MoveTarget> board(const sim::BotView& v, const moves::RideOrders& orders) {
+    return moves::board_moves(ride, care, *life, v, orders, moves::RideMember{}, true, moved, lists);
+  }
+  bool refused(ObjectRow row) const { return life::contains_row(life->vehicle.leave_alone, row.value); }
+};
+
+moves::RideOrders crew(CrewRole role, ObjectRow row, uint64_t point) {
+  return moves::RideOrders{.role = role, .crew_row = row, .crew_point = point};
+}
+
+TEST(CrewBoard, BoardsTheOrderedVehicleForTwentySecondsThenRefusesIt) {
+  RideGame g;
+  sim::BotView v = g.view(0);
+  const ObjectRow jeep{3};  // one seat: the driver's
+  ASSERT_EQ(g.sim->control_objects[jeep].template_name, "Jeep");
+  struct Step {
+    double after_s;
+    CrewRole role;
+    uint64_t point;
+    bool boards;
+  } steps[] = {
+      {0, CrewRole::Drive, 0, true},
+      {19.9, CrewRole::Drive, 0, true},
+      {20.0, CrewRole::Drive, 0, false},  // the attempt is 20 s old: a leave request and a refusal
+      {21, CrewRole::Drive, 0, false},
+  };
+  const double t0 = v.time;
+  for (const Step& s : steps) {
+    v.time = t0 + s.after_s;
+    g.board(v, crew(s.role, jeep, s.point));
+    EXPECT_EQ(g.ride.leave_request == jeep, !s.boards) << s.after_s;
+    EXPECT_EQ(g.refused(jeep), !s.boards) << s.after_s;
+  }
+  // Another vehicle ordered: the old request goes and its refusal is taken back.
+  g.board(v, crew(CrewRole::Drive, ObjectRow{0}, 0));
+  EXPECT_FALSE(g.refused(jeep));
+  EXPECT_EQ(g.ride.board_try->row, ObjectRow{0});
+}
+
+TEST(CrewBoard, PassengerWithoutARidersSeatAsksToLeave) {
+  struct Case {
+    const char* what;
+    ObjectRow row;
+    CrewRole role;
+    uint64_t point;
+    bool boards;
+  } cases[] = {
+      {"jeep, rider's seat", ObjectRow{3}, CrewRole::Passenger, 1, false},
+      {"jeep, driver's seat", ObjectRow{3}, CrewRole::Drive, 0, true},
+      {"Puma, rider's seat", ObjectRow{0}, CrewRole::Passenger, 2, true},
+      {"the other side's car", ObjectRow{10}, CrewRole::Drive, 0, false},
+  };
+  for (const Case& c : cases) {
+    RideGame g;
+    const sim::BotView v = g.view(1);
+    ASSERT_NE(g.sim->control_objects[ObjectRow{10}].team, v.team);
+    g.board(v, crew(c.role, c.row, c.point));
+    EXPECT_EQ(g.ride.leave_request != c.row, c.boards) << c.what;
+    EXPECT_FALSE(g.ride.leave_request.has_value() && g.life->board.has_value()) << c.what;
+  }
+}
+
+TEST(SyncRefusal, TakesOutOnlyTheRowItAdded) {
+  for (const bool listed_before : {false, true}) {
+    RideGame g;
+    if (listed_before) life::add_row(g.life->vehicle.leave_alone, 7);  // the life's own refusal
+    g.ride.leave_request = ObjectRow{7};
+    moves::sync_refusal(g.ride, *g.life);
+    moves::sync_refusal(g.ride, *g.life);
+    EXPECT_EQ(std::count(g.life->vehicle.leave_alone.begin(), g.life->vehicle.leave_alone.end(), 7u), 1);
+    EXPECT_EQ(g.ride.refusal.has_value(), !listed_before);
+    g.ride.leave_request.reset();
+    moves::sync_refusal(g.ride, *g.life);
+    EXPECT_EQ(g.refused(ObjectRow{7}), listed_before) << listed_before;
+  }
+}
+
+TEST(RideMoves, FixedGunIsLeftAfterTenSecondsWithoutAnEnemy) {
+  struct Case {
+    double after_s;
+    double enemy_seen_ago_s;  // before the tick; -1: never
+    bool leaves;
+  } cases[] = {
+      {9.9, -1, false},
+      {10.0, -1, false},
+      {10.1, -1, true},
+      {30, 9.9, false},
+      {30, 10.0, true},
+  };
+  for (const Case& c : cases) {
+    RideGame g;
+    const ObjectRow gun = g.make_beside("Flak38", 4);
+    ASSERT_TRUE(g.seat_in(gun, 0));
+    sim::BotView v = g.view(0);
+    ASSERT_EQ(v.seat->kind, craft::VehicleKind::Fixed);
+    double seen = -100;
+    const double t0 = v.time;
+    moves::ride_moves(g.ride, g.care, *g.life, v, {}, {}, seen);
+    v.time = t0 + c.after_s;
+    if (c.enemy_seen_ago_s >= 0) seen = v.time - c.enemy_seen_ago_s;
+    g.life->leave_vehicle = false;
+    moves::ride_moves(g.ride, g.care, *g.life, v, {}, {}, seen);
+    EXPECT_EQ(g.life->leave_vehicle, c.leaves) << c.after_s << " " << c.enemy_seen_ago_s;
+    EXPECT_FALSE(g.ride.leave_request) << "the gun is left without a leave request";
+  }
+}
+
+TEST(RideMoves, PlaneDropsItsRidersNearItsRoutePoint) {
+  struct Case {
+    float from_point_m, above_m;
+    bool leaves;
+  } cases[] = {
+      {44, 20, true},   // 60 m/s: within 0.5 × 60 + 15 = 45 m
+      {46, 20, false},
+      {30, 12, false},  // not more than 12 m above it
+      {30, 13, true},
+  };
+  for (const Case& c : cases) {
+    RideGame g;
+    const ObjectRow stuka{7};
+    ASSERT_EQ(g.sim->control_objects[stuka].template_name, "Stuka");
+    ASSERT_TRUE(g.seat_in(stuka, 1));
+    sim::BotView v = g.view(0);
+    const Vec3 point{1000, 30, 1000};
+    v.seat->position = Vec3{point.x - c.from_point_m, point.y + c.above_m, point.z};  // where it flies, and how
+    v.seat->velocity = Vec3{60, 0, 0};
+    moves::RideOrders orders{.plane_route = point};
+    orders.drive_slots[0] = stuka;
+    double seen = -100;
+    moves::ride_moves(g.ride, g.care, *g.life, v, orders, {}, seen);
+    EXPECT_EQ(g.life->leave_vehicle, c.leaves) << c.from_point_m << " " << c.above_m;
+    EXPECT_EQ(g.ride.leave_request == stuka, c.leaves);
+  }
+}
+
+TEST(RideMoves, PlanePilotFliesOverTheRoutePointThirtyMetresUp) {
+  RideGame g;
+  const ObjectRow stuka{7};
+  ASSERT_TRUE(g.seat_in(stuka, 0));
+  const sim::BotView v = g.view(0);
+  moves::RideOrders orders{.plane_route = Vec3{1000, 30, 1000}};
+  orders.drive_slots[0] = stuka;
+  double seen = -100;
+  moves::ride_moves(g.ride, g.care, *g.life, v, orders, {}, seen);
+  ASSERT_TRUE(g.life->pilot.order);
+  EXPECT_TRUE(std::holds_alternative<pilot::PlanOver>(g.life->pilot.order->plan));
+  EXPECT_EQ(g.life->pilot.order->goal, (Vec3{1000, 60, 1000}));
+  EXPECT_FALSE(g.life->pilot.order_given);
+  EXPECT_FALSE(g.life->pilot.dogfight_allowed);
+}
+
+TEST(TankCover, LastsAtMostTwentySecondsThenPausesTen) {
+  RideGame g;
+  sim::BotView v = g.view(0);
+  v.position = Vec3{700, g.terrain(700, 700) + 1, 700};
+  g.life->marks.tank_cover = true;
+  // A tank the firing has seen this tick, 40 m west and low enough that the first hide candidate is hidden.
+  const life::ArmourThreat tank{.row = sim::PlayerRow{1}, .position = Vec3{660, g.terrain(660, 700) - 30, 700}};
+  moves::TankCoverState state;
+  struct Step {
+    double at_s;
+    bool seen;
+    bool covered;
+  } steps[] = {
+      {0, true, true},   {10, true, true},  {19.9, true, true}, {20.1, true, false},
+      {25, true, false}, {30.0, true, false}, {30.2, true, true},  // the pause is over: a new cover
+      {33.1, false, true}, {33.3, false, false},                   // unseen for more than 3 s
+  };
+  const double t0 = v.time;
+  for (const Step& s : steps) {
+    v.time = t0 + s.at_s;
+    g.life->combat.armour_threat = s.seen ? std::optional(tank) : std::nullopt;
+    g.life->break_contact = false;
+    const std::optional<life::MoveTarget> t = moves::tank_cover(state, *g.life, v, true);
+    EXPECT_EQ(t.has_value(), s.covered) << s.at_s;
+    if (t) {
+      EXPECT_NEAR(t->point.x, 710, 1e-3f) << s.at_s;
+      EXPECT_EQ(t->radius, moves::TANK_COVER_RADIUS_M);
+      EXPECT_TRUE(g.life->break_contact);
+    }
+  }
+  EXPECT_DOUBLE_EQ(state.tank_cover_pause_until, t0 + 30.1);
+}
+
+}  // namespace
