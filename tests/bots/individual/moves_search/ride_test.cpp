@@ -229,3 +229,67 @@ TEST(TankCover, LastsAtMostTwentySecondsThenPausesTen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OwnPick, MansAFixedGunWhileAnEnemyAircraftIsWithinFourHundredMetresOfIt) {
+  struct Case {
+    float plane_m;  // the enemy's plane, this far from the gun along +x and 60 m up
+    bool mans;
+  } cases[] = {{300, true}, {420, false}};
+  for (const Case& c : cases) {
+    RideGame g;
+    // Bot 1 (side 1) stands by a new gun; bot 0 (side 2) flies the Stuka.
+    const ObjectRow stuka{7};
+    ASSERT_TRUE(g.seat_in(stuka, 0));
+    const ObjectRow gun = g.make_beside("Flak38", 4);
+    const Vec3 at = g.sim->control_objects[gun].mover.body.position;
+    sim::BotView v = g.view(1);
+    ASSERT_NE(v.team, g.team(0));
+    v.position = Vec3{at.x - 3, g.terrain(at.x - 3, at.z) + 1, at.z};
+    v.eye = v.position + Vec3{0, 0.6f, 0};
+    g.sim->control_objects[stuka].mover.body.position = Vec3{at.x + c.plane_m, at.y + 60, at.z};
+    g.board(v, moves::RideOrders{});
+    EXPECT_EQ(g.life->board && g.life->board->row == gun.value, c.mans) << c.plane_m;
+    EXPECT_EQ(g.ride.own_pick.has_value(), c.mans) << c.plane_m;
+    if (!c.mans) continue;
+    // The pick holds 10 s; then the gun counts as tried.
+    v.time += 9.9;
+    g.board(v, moves::RideOrders{});
+    EXPECT_TRUE(g.ride.own_pick) << "held";
+    v.time += 0.2;
+    g.board(v, moves::RideOrders{});
+    EXPECT_FALSE(g.ride.own_pick);
+    EXPECT_TRUE(life::contains_row(g.ride.tried, gun.value));
+  }
+}
+
+TEST(RideMoves, EngineerNotesItsDamagedVehicleAndGetsOut) {
+  struct Case {
+    float health;
+    uint8_t kit_role;
+    double enemy_seen_ago_s;
+    bool notes;
+  } cases[] = {
+      {0.4f, moves::KIT_ENGINEER, 10, true},
+      {0.5f, moves::KIT_ENGINEER, 10, false},  // not below 0.5
+      {0.2f, moves::KIT_ENGINEER, 10, false},
+      {0.4f, moves::KIT_ENGINEER, 4, false},   // an enemy seen 4 s ago
+      {0.4f, moves::KIT_MEDIC, 10, false},
+  };
+  for (const Case& c : cases) {
+    RideGame g;
+    const ObjectRow truck{5};
+    ASSERT_TRUE(g.seat_in(truck, 0));
+    sim::Armour& a = *g.sim->control_objects[truck].armour;
+    a.hit_points = c.health * a.max_hit_points;
+    const sim::BotView v = g.view(0);
+    double seen = v.time - c.enemy_seen_ago_s;
+    moves::ride_moves(g.ride, g.care, *g.life, v, {}, moves::RideMember{.kit_role = c.kit_role}, seen);
+    EXPECT_EQ(g.care.noted_vehicle.has_value(), c.notes) << c.health;
+    EXPECT_EQ(g.life->leave_vehicle, c.notes) << c.health;
+    EXPECT_FALSE(g.ride.leave_request) << "an engineer may board its noted vehicle again";
+  }
+}
+
+}  // namespace
