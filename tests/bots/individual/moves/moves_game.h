@@ -1,0 +1,43 @@
+// Team bots in a server game on the shared demo game: the game made by server::new_game with the team factories
+// attached (TEAM_BOTS), its round running at once, and a digest of the Sim to compare two runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bots/attach/attach.h"
+#include "game/tick/tick.h"
+#include "server/game.h"
+#include "sim/sim.h"
+#include "support/bot_demo.h"
+
+namespace moves_test {
+
+inline std::unique_ptr<sim::Sim> team_game(size_t bots) {
+  bot_api::set_team_bots(true);
+  auto s = std::make_unique<sim::Sim>(server::new_game(bot_demo::level(), bots));
+  s->start_countdown = 0;
+  s->round_running = true;
+  return s;
+}
+
+// The Sim's objects, players and random state in one text.
+inline std::string digest(const sim::Sim& s) {
+  std::ostringstream o;
+  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
+  for (const sim::ControlObject& c : s.control_objects) {
+    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
+      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ' << c.seat;
+    if (c.soldier_anim) {
+      for (float v : c.soldier_anim->inputs) o << ',' << v;
+    }
+    o << '\n';
+  }
+  for (const sim::Player& p : s.players) o << p.kills << ' ' << p.deaths << ' ' << p.score << '\n';
+  return o.str();
+}
+
+}  // namespace moves_test
