@@ -27,7 +27,7 @@ struct RideGame : moves_test::Game {
   moves::LastMoved moved;
   moves::SearchLists lists;
 
-  RideGame() : Game(2) {
+  explicit RideGame(size_t bots = 2) : Game(bots) {
     life = life::new_life({}, bots::lone_world(*sim->factories.at(sim::Side::One)), 0, 0);
   }
   // Makes an object of that template by the object factory `dx` metres beside bot 0, on the ground.
@@ -290,6 +290,115 @@ TEST(RideMoves, EngineerNotesItsDamagedVehicleAndGetsOut) {
     EXPECT_EQ(g.life->leave_vehicle, c.notes) << c.health;
     EXPECT_FALSE(g.ride.leave_request) << "an engineer may board its noted vehicle again";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Bot 0 at the wheel of a new vehicle of that template, its view as seated.
+struct Driving {
+  RideGame g;
+  ObjectRow row;
+  sim::BotView v;
+  double seen = -100;
+
+  explicit Driving(std::string_view name, uint64_t seat = 0, size_t bots = 2) : g(bots) {
+    row = g.make_beside(name, 8);
+    EXPECT_TRUE(g.seat_in(row, seat));
+    v = g.view(0);
+    v.seat->velocity = Vec3{};  // standing
+    // The lone life may have asked for another seat since its view was built: back to the seat of the view.
+    const ObjectRow soldier = *g.sim->players[sim::PlayerRow{0}].soldier;
+    if (g.sim->control_objects[soldier].in_vehicle == row && g.sim->control_objects[soldier].seat != seat) {
+      entry::exit_vehicle(*g.sim, soldier, row);
+      entry::enter_seat(*g.sim, soldier, row, seat);
+    }
+  }
+  void at(double t, const moves::RideOrders& orders = {}) {
+    v.time = t;
+    g.life->stay_until = 0;
+    g.life->leave_vehicle = false;
+    moves::ride_moves(g.ride, g.care, *g.life, v, orders, {}, seen);
+  }
+};
+
+TEST(RideMoves, TankHoldsFifteenSecondsAndMovesThirtyWithAStandOff) {
+  Driving d("PanzerIV");
+  ASSERT_EQ(d.v.seat->kind, craft::VehicleKind::Tank);
+  const moves::RideOrders stand_off{.stand_off = 50.0f};
+  struct Step {
+    double t;
+    bool with_stand_off;
+    moves::StopGo state;
+    bool holds;
+  } steps[] = {
+      {100, true, moves::StopGo::Hold, true},   {114.9, true, moves::StopGo::Hold, true},
+      {115, true, moves::StopGo::Move, false},  {144.9, true, moves::StopGo::Move, false},
+      {145, true, moves::StopGo::Idle, false},  {146, true, moves::StopGo::Hold, true},
+      {147, false, moves::StopGo::Idle, false},  // without a stand-off a hold ends at once
+  };
+  for (const Step& s : steps) {
+    d.at(s.t, s.with_stand_off ? stand_off : moves::RideOrders{});
+    EXPECT_EQ(d.g.ride.stop_and_go.state, s.state) << s.t;
+    EXPECT_EQ(d.g.life->stay_until >= s.t + 0.5, s.holds) << s.t;
+  }
+}
+
+TEST(RideMoves, DriverThatWantsToMoveLeavesAfterTwentySecondsWithinEightMetres) {
+  Driving d("PanzerIV");
+  d.g.life->walker.way = {{d.v.position.x + 50, d.v.position.y, d.v.position.z}};  // a way ahead
+  const double t0 = 200;
+  for (int s = 0; s <= 20; ++s) {
+    d.at(t0 + s);
+    EXPECT_FALSE(d.g.life->leave_vehicle) << s;
+  }
+  d.v.seat->position.x += 7;  // crept 7 m: still inside the circle
+  d.v.position.x += 7;
+  d.at(t0 + 21);
+  EXPECT_TRUE(d.g.life->leave_vehicle);
+  EXPECT_EQ(d.g.ride.leave_request, d.row);
+  EXPECT_FALSE(d.g.ride.stuck);
+  // Without a way the record is dropped.
+  d.g.life->walker.way.clear();
+  d.at(t0 + 22);
+  EXPECT_FALSE(d.g.ride.stuck);
+}
+
+TEST(RideMoves, RiderLeavesAfterEightSecondsWithoutADriver) {
+  Driving d("Puma", 1);
+  ASSERT_TRUE(d.v.seat);
+  d.g.life->board = life::BoardOrder{.row = d.row.value, .point = 1};  // the crew's order
+  ASSERT_EQ(d.v.seat->seat, 1u);
+  ASSERT_TRUE(bot_api::soldier_view(d.v, d.row)->free);
+  const double t0 = 300;
+  const double steps[] = {0, 8.0};
+  for (const double s : steps) {
+    d.at(t0 + s);
+    EXPECT_FALSE(d.g.life->leave_vehicle) << s;
+  }
+  d.at(t0 + 8.1);
+  EXPECT_TRUE(d.g.life->leave_vehicle);
+  // Near its goal (within 50 m on the ground) a rider leaves at once.
+  Driving near("Puma", 1);
+  near.g.life->board = life::BoardOrder{.row = near.row.value, .point = 1};
+  const Vec3 p = near.v.seat->position;
+  near.at(10, moves::RideOrders{.goal = Vec3{p.x + 49, p.y, p.z}});
+  EXPECT_TRUE(near.g.life->leave_vehicle);
+}
+
+TEST(RideMoves, HelicopterPilotHoversWhileItMustStay) {
+  Driving d("Sikorsky_H5");
+  ASSERT_EQ(d.v.seat->kind, craft::VehicleKind::Helicopter);
+  d.v.time = 50;
+  d.g.life->stay_until = 60;
+  moves::ride_moves(d.g.ride, d.g.care, *d.g.life, d.v, moves::RideOrders{.role = CrewRole::Leader}, {}, d.seen);
+  ASSERT_TRUE(d.g.life->pilot.order);
+  EXPECT_TRUE(std::holds_alternative<pilot::PlanLand>(d.g.life->pilot.order->plan));
+  EXPECT_TRUE(d.g.life->pilot.order->hold);
+  EXPECT_EQ(d.g.life->pilot.order->goal, d.v.seat->position);
+  EXPECT_TRUE(d.g.life->pilot.order_given);
+  EXPECT_TRUE(d.g.life->pilot.airship_mode);
 }
 
 }  // namespace
