@@ -50,6 +50,7 @@ struct RideOrders {
   std::optional<sim::Vec3> landing;                          // where the first drive slot's aircraft sets down
   std::optional<sim::Vec3> plane_route;                      // the point the first drive slot's plane flies over
   std::optional<sim::Vec3> air_target;
+  std::optional<AirContact> air_engage;                      // an enemy aircraft to engage, and where to fly
   std::optional<sim::Vec3> override_goal;
   std::optional<float> stand_off;                            // [m]
   uint64_t drive_word = 0;                                   // riders the driver waits for

@@ -116,7 +116,11 @@ void air_orders(RideState& ride, life::Life& life, const sim::BotView& view, con
   p.vtol_allowed = member.switches.vtol;
   p.airship_mode = true;
   p.dogfight_block.fill(~0ull);
-  if (pilot_seat && flying && orders.air_target) {
+  if (orders.air_engage) {
+    p.order = pilot::FlightOrder{.plan = pilot::PlanEngage{.player = sim::PlayerRow{orders.air_engage->player}},
+                                 .goal = orders.air_engage->goal};
+    p.override_goal.reset();
+  } else if (pilot_seat && flying && orders.air_target) {
     p.override_goal = std::array<float, 2>{orders.air_target->x, orders.air_target->z};
     if (seat.kind == craft::VehicleKind::Plane) {
       p.order = pilot::FlightOrder{.plan = pilot::PlanPass{.target = *orders.air_target, .weapon = std::nullopt},

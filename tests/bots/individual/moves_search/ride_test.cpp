@@ -402,3 +402,44 @@ TEST(RideMoves, HelicopterPilotHoversWhileItMustStay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Approach, WalksTheBotToItsVehicleUntilItStandsThereTwoSeconds) {
+  RideGame g;
+  sim::BotView v = g.view(0);
+  const ObjectRow puma{0};
+  const Vec3 at = g.sim->control_objects[puma].mover.body.position;
+  const float size = bot_api::soldier_view(v, puma)->size;
+  v.position = Vec3{at.x + size + 20, g.terrain(at.x + size + 20, at.z) + 1, at.z};  // 20 m beyond its reach
+  const double t0 = v.time;
+  const moves::RideOrders drive = crew(CrewRole::Drive, puma, 0);
+  std::optional<life::MoveTarget> t = g.board(v, drive);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->point, at);
+  EXPECT_FLOAT_EQ(t->radius, size + 2);
+  EXPECT_FALSE(g.life->board) << "the step walks the bot itself";
+  EXPECT_TRUE(g.life->no_boarding);
+  EXPECT_TRUE(g.life->break_contact);
+  v.time = t0 + 2.0;
+  EXPECT_TRUE(g.board(v, drive));
+  v.time = t0 + 2.1;  // not moved for more than 2 s: arrived, the life step boards on its own
+  EXPECT_FALSE(g.board(v, drive));
+  EXPECT_TRUE(g.life->board);
+  EXPECT_EQ(g.ride.approach.arrived, puma);
+}
+
+TEST(RideMoves, AirEngageOrderGivesEngage) {
+  Driving d("Stuka");
+  moves::RideOrders orders{.air_engage = moves::AirContact{.player = 1, .goal = Vec3{5, 300, 6}}};
+  d.g.life->pilot.override_goal = std::array<float, 2>{1, 2};
+  d.at(10, orders);
+  ASSERT_TRUE(d.g.life->pilot.order);
+  const auto* engage = std::get_if<pilot::PlanEngage>(&d.g.life->pilot.order->plan);
+  ASSERT_TRUE(engage);
+  EXPECT_EQ(engage->player, sim::PlayerRow{1});
+  EXPECT_EQ(d.g.life->pilot.order->goal, (Vec3{5, 300, 6}));
+  EXPECT_FALSE(d.g.life->pilot.override_goal);
+}
+
+}  // namespace

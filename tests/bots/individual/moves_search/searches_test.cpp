@@ -224,3 +224,21 @@ TEST(RetreatPoint, TakesOwnFlagsFifteenToFourHundredMetresAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Searches, NotANumberPositionFindsNothing) {
+  moves_test::Game g(2);
+  sim::BotView v = g.view(0);
+  v.position = Vec3{NAN, NAN, NAN};
+  v.eye = v.position;
+  moves::SearchLists lists;
+  EXPECT_FALSE(moves::hide_spot(v, Vec3{700, 20, 700}));
+  EXPECT_FALSE(moves::hide_spot(g.view(0), Vec3{NAN, 0, NAN}));
+  EXPECT_FALSE(moves::shot_source(v, 150, 0, lists));
+  EXPECT_FALSE(moves::visible_enemy(v, 150, lists));
+  EXPECT_FALSE(moves::retreat_point(v, Vec3{700, 20, 700}, 30, lists));
+  EXPECT_FALSE(moves::retreat_point(v, std::nullopt, 30, lists));
+}
+
+}  // namespace
