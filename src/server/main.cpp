@@ -48,8 +48,7 @@ int run(const std::vector<std::string>& args) {
   auto level = sim::load_level(args[0], args[1], args[2], mode);
   if (!level) return stop(fmt::format("level: \"{}\"", level.error().text()));
   // "--bot-ai" decides the kind of bots once for the process, before the game attaches them.
-  const auto bot_ai = option_value(args, "--bot-ai");
-  bot_api::set_team_bots(bot_ai ? server::is_bots(*bot_ai) : true);
+  bot_api::set_team_bots(server::team_play(args));
 
   const size_t bot_count = bots->value_or(0);
   server::ServerGame game{.sim = server::new_game(**level, bot_count)};

@@ -59,6 +59,11 @@ std::optional<std::string> option_value(const std::vector<std::string>& args, st
   return std::nullopt;
 }
 
+bool team_play(const std::vector<std::string>& args) {
+  const auto value = option_value(args, "--bot-ai");
+  return !value || is_bots(*value);
+}
+
 bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
   for (const auto& a : args) if (a == flag) return true;
   return false;

@@ -38,6 +38,8 @@ std::vector<std::string> welcome_lines(const std::vector<std::string>& args);
 float start_delay(const std::vector<sim::SettingEntry>& entries);
 // True for "bots", "bots3" and either followed by a colon and anything.
 bool is_bots(std::string_view value);
+// Whether the bots play as teams: no "--bot-ai", "--bot-ai" last, or followed by a value that is_bots holds for.
+bool team_play(const std::vector<std::string>& args);
 // seconds x 30, saturating at the largest count instead of wrapping to a short run.
 uint64_t steps_of_seconds(uint64_t seconds);
 

@@ -15,10 +15,12 @@
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/demo_weapons.h"
 #include "gamemaker/game_folder.h"
+#include "gamemaker/level_copy.h"
 #include "gamemaker/level_course.h"
 #include "gamemaker/level_house.h"
 #include "gamemaker/level_meshes.h"
 #include "gamemaker/level_modes.h"
+#include "gamemaker/demo_aa_guns.h"
 #include "gamemaker/demo_drive.h"
 #include "gamemaker/level_transports.h"
 #include "gamemaker/level_world.h"
@@ -54,6 +56,7 @@ ModLayout demo_base_mod(const ObjectScriptCounts& counts) {
   add_demo_weapons(base_mod, DEMO_LEVEL);
   add_demo_range(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   add_demo_drive(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
+  add_demo_aa_guns(base_mod, DEMO_LEVEL, DEMO_LEVEL_TERRAIN);
   return base_mod;
 }
 
@@ -62,7 +65,8 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
   std::filesystem::create_directories(root, ec);
   if (ec) return tl::unexpected(base::os_error(ec.value()));
 
-  const ModLayout base_mod = demo_base_mod(ObjectScriptCounts{});
+  ModLayout base_mod = demo_base_mod(ObjectScriptCounts{});
+  add_level_copy(base_mod, DEMO_LEVEL, DEMO_COPY_LEVEL);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 

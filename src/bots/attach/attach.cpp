@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "bots/team/stand_in_team.h"
+#include "bots/team/member.h"
 #include "bots/team/lone_factory.h"
 #include "bots/body/world.h"
 #include "sim/level.h"

@@ -1,15 +1,12 @@
-// The shared world of the bodies as an attached factory holds it, for the callers that look at what attaching
-// built: the team factory's and the lone factory's world.
+// What remains of the stand-in controller that played for the team bots until they landed: the reach its game
+// tests measure. The team factory and `bots::shared_world` are the team bots' own (bots/team/member.h).
 #pragma once
 
-#include <memory>
-
-#include "bots/body/world.h"
-#include "sim/bot_controller.h"
+#include "bots/team/member.h"
 
 namespace bots {
 
-// The shared world a team or lone factory holds; none for another kind of factory.
-std::shared_ptr<body::BodyWorld> shared_world(const sim::ControllerFactory& factory);
+inline constexpr float STAND_IN_REACH_M = 150.0f;  // objects farther away are not approached
+inline constexpr float STAND_IN_HEARING_M = 60.0f;  // the shots it listens to
 
 }  // namespace bots

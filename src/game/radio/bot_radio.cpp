@@ -117,6 +117,17 @@ std::vector<RadioRequest> recent_nearby(const sim::Sim& sim, const Listener& lis
   return collect_spots(heard_since(sim, since, NEARBY_RADIUS2, listener), listener.team);
 }
 
+void recent_nearby(const sim::Sim& sim, const Listener& listener, std::vector<HeardMessage>& room,
+                   std::vector<RadioRequest>& inbox) {
+  const uint64_t window = static_cast<uint64_t>(RECENT_S / sim.dt);
+  const uint64_t since = sim.tick > window ? sim.tick - window : 0;
+  const size_t count = heard_since(sim, since, NEARBY_RADIUS2, listener, room);
+  inbox.clear();
+  for (size_t i = 0; i < count; ++i) {
+    if (auto r = understand(room[i], listener.team)) inbox.push_back(*r);
+  }
+}
+
 std::optional<Helper> choose_call(const std::vector<RadioRequest>& inbox, const Helper& me, bool medic,
                                   const std::vector<Helper>& others) {
   const RequestKind wanted = medic ? RequestKind::Medic : RequestKind::Repairs;

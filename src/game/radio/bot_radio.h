@@ -33,6 +33,9 @@ std::optional<RadioRequest> understand(const HeardMessage& heard, sim::Side list
 std::vector<RadioRequest> collect_spots(const std::vector<HeardMessage>& heard, sim::Side listener_team);
 // The bot's inbox now: what it hears of the last 20 s (local voice within 50 m), understood.
 std::vector<RadioRequest> recent_nearby(const sim::Sim& sim, const Listener& listener);
+// The same in place: `room` holds the heard messages (see heard_since), `inbox` is replaced by what is understood.
+void recent_nearby(const sim::Sim& sim, const Listener& listener, std::vector<HeardMessage>& room,
+                   std::vector<RadioRequest>& inbox);
 
 struct Helper {
   sim::PlayerRow player;

@@ -106,4 +106,29 @@ std::vector<HeardMessage> heard_since(const sim::Sim& sim, uint64_t since, float
   return heard;
 }
 
+size_t heard_since(const sim::Sim& sim, uint64_t since, float radius2, const Listener& listener,
+                   std::vector<HeardMessage>& room) {
+  size_t count = 0;
+  const auto& log = sim.radio_log.entries;
+  for (auto it = log.rbegin(); it != log.rend(); ++it) {
+    const sim::RadioEntry& e = *it;
+    if (e.tick < since) break;
+    if (e.player == listener.player) continue;
+    const bool hears = e.message.scope == RadioScope::Local ? distance2(e.position, listener.position) <= radius2
+                                                             : e.team == listener.team;
+    if (!hears) continue;
+    if (count == room.size()) room.emplace_back();
+    HeardMessage& h = room[count++];
+    h.target = e.target;
+    h.message.name.assign(e.message.name);
+    h.message.number = e.message.number;
+    h.message.scope = e.message.scope;
+    h.player = e.player;
+    h.team = e.team;
+    h.position = e.position;
+    h.age_s = static_cast<double>(sim.tick - e.tick) * sim.dt;
+  }
+  return count;
+}
+
 }  // namespace radio

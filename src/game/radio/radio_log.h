@@ -40,6 +40,10 @@ struct HeardMessage {
 
 // The entries from tick `since` on, newest first, that the listener hears.
 std::vector<HeardMessage> heard_since(const sim::Sim& sim, uint64_t since, float radius2, const Listener& listener);
+// The same written into `room` from its start: the count heard. The room grows when needed and never shrinks, so
+// its messages keep the texts' storage and a warm room takes no allocation.
+size_t heard_since(const sim::Sim& sim, uint64_t since, float radius2, const Listener& listener,
+                   std::vector<HeardMessage>& room);
 
 // The bots' window: 20 s back, local messages within 50 m.
 inline constexpr double RECENT_S = 20.0;

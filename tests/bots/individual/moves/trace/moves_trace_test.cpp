@@ -1,16 +1,89 @@
-// The move step's trace lines with their switches on. In a program of its own: the switches are read once a
-// process, so every case sets them all before the first read.
+// Sixteen team bots of the server's game with the move step's action and cover traces on: over a round their
+// action lines show fighting, taking cover and retreating, and following bots wait to flank a flag and then go;
+// a bot keeping its kind prints nothing, and CORVALISK_BOTS_ME naming no bot prints no me line. In a program of
+// its own: the switches are read once a process, so every case sets them all before the first read.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../moves_game.h"
 #include "support/test_os.h"
 
 namespace {
 
+using moves_test::team_game;
+
 void switches_on() {
   test_os::set_env("CORVALISK_BOTS_ACTIONS", "1");
   test_os::set_env("CORVALISK_COVER_TRACE", "1");
+  test_os::set_env("CORVALISK_BOTS_ME", "999");
 }
 
-TEST(MovesTraces, SwitchesAreSet) { switches_on(); }
+constexpr uint64_t ROUND_TICKS = 30 * 60 * 30;  // at most; the round is read every simulated minute
+
+struct Lines {
+  std::map<std::string, int> into;  // "action" lines by the kind they change to
+  std::set<uint64_t> waited;        // players that printed a wait to flank
+  std::set<uint64_t> flanked;       // players that printed a flank after it
+  int me = 0;
+  int keeps = 0;                    // lines whose kinds are the same
+};
+
+Lines read(const std::string& printed) {
+  Lines l;
+  std::istringstream in(printed);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first == "me") ++l.me;
+    if (first == "action") {
+      std::string t, p, from, arrow, to;
+      words >> t >> p >> from >> arrow >> to;
+      ++l.into[to];
+      if (from == to) ++l.keeps;
+    }
+    if (first == "cover:") {
+      std::string t, word;
+      uint64_t player = 0;
+      words >> t >> word >> player >> word;
+      if (word == "waits") l.waited.insert(player);
+      if (word == "flanks") l.flanked.insert(player);
+    }
+  }
+  return l;
+}
+
+TEST(MovesTraces, ARoundShowsFightsCoverRetreatsAndFlankWaits) {
+  switches_on();
+  auto game = team_game(16);
+  std::string printed;
+  Lines l;
+  auto seen_all = [&] {
+    return l.into.contains("Fight") && l.into.contains("TakeCover") && l.into.contains("Retreat") &&
+           !l.flanked.empty();
+  };
+  for (uint64_t done = 0; done < ROUND_TICKS && !seen_all(); done += 1800) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1800; ++i) sim::tick(*game);
+    printed += testing::internal::GetCapturedStderr();
+    l = read(printed);
+  }
+  EXPECT_GT(l.into.count("Fight") ? l.into.at("Fight") : 0, 0);
+  EXPECT_GT(l.into.count("TakeCover") ? l.into.at("TakeCover") : 0, 0);
+  EXPECT_GT(l.into.count("Retreat") ? l.into.at("Retreat") : 0, 0);
+  EXPECT_FALSE(l.waited.empty()) << "a following bot waits (posture 2)";
+  bool went = false;
+  for (uint64_t p : l.waited) went |= l.flanked.contains(p);
+  EXPECT_TRUE(went) << "and then flanks";
+  for (uint64_t p : l.waited) EXPECT_EQ(p % 2, 1u) << "only odd players flank without a watch record";
+  EXPECT_EQ(l.keeps, 0) << "a bot that keeps its kind prints nothing";
+  EXPECT_EQ(l.me, 0) << "player 999 is no bot";
+  for (const auto& [kind, n] : l.into) std::printf("%s %d\n", kind.c_str(), n);
+}
 
 }  // namespace

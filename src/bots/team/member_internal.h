@@ -1,0 +1,36 @@
+// The member tick's radio steps and small helpers shared by the tick and the radio, run under the Team's lock.
+#pragma once
+
+#include <optional>
+
+#include "bots/plans/kinds.h"
+#include "bots/team/member.h"
+
+namespace team {
+
+// The spot message of a vehicle kind; none for Fixed, Car and Other (and for 255).
+std::optional<bots::SpotMessage> spot_message(uint8_t kind);
+
+// Reception: the heard list's spotted vehicles, ride requests and medic calls.
+void receive(bots::Team& team, bots::TeamMember& member, const sim::BotView& view);
+// The answer step: the medic and repair records, traced when they change and kept in `radio_memo`.
+bots::RadioMemo answer_step(bots::Team& team, bots::TeamMember& member, const sim::BotView& view);
+
+// The level summed up for the automatic tuning.
+bots::Summary summarize_map(const sim::BotView& view);
+// The kind of level a summary shows.
+bots::AreaKind area_kind(const bots::Summary& s);
+// The automatic tuning row of a kind of level.
+bots::LevelTuning area_tuning(bots::AreaKind kind);
+
+// The kit role of the bot's own kit (bot_api::kit_role of its weapons), read once per kit index.
+bot_api::KitRole own_kit_role(bots::TeamMember& member, const sim::BotView& view);
+
+// Candidates nearest first, equal distances in their order: an insertion sort, which needs no buffer (the lists
+// are the side's few members).
+void sort_nearest(std::vector<bots::Candidate>& candidates);
+
+// Writes the line to standard error in one write.
+void say(const std::string& line);
+
+}  // namespace team

@@ -1,0 +1,82 @@
+// Team bots of the server's game man the fixed anti-aircraft gun by their base flag while an enemy plane is near:
+// an enemy bot sits in a plane 300 m from side 1's gun just as side 1 spawns beside it (farther than the 120 m in
+// which an enemy on foot would make the gun worth manning); the same enemy standing beside the plane does not.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "game/entry/entry.h"
+#include "gamemaker/demo_aa_guns.h"
+#include "moves_game.h"
+#include "sim/create/object_factory.h"
+#include "bots/body/ground_tests.h"
+#include "sim/level.h"
+
+namespace {
+
+using moves_test::team_game;
+
+std::optional<sim::ObjectRow> object_near(const sim::Sim& s, std::string_view name, float x, float z, float within) {
+  for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
+    const sim::ObjectRow row(r);
+    if (!s.control_objects.contains(row)) continue;
+    const sim::ControlObject& o = s.control_objects[row];
+    if (o.removed || o.template_name != name) continue;
+    if (std::hypot(o.mover.body.position.x - x, o.mover.body.position.z - z) < within) return row;
+  }
+  return std::nullopt;
+}
+
+bool all_spawned(const sim::Sim& s) {
+  for (const sim::Player& p : s.players) {
+    if (p.is_bot && !p.in_play) return false;
+  }
+  return !s.players.empty();
+}
+
+// Whether a side-1 bot sits in side 1's gun within 20 s, while the plane stands within 400 m of it.
+bool manned_with(bool pilot_seated) {
+  auto game = team_game(16);
+  sim::Sim& s = *game;
+  for (int i = 0; i < 600 && !all_spawned(s); ++i) sim::tick(s);
+  EXPECT_TRUE(all_spawned(s));
+  const float gx = static_cast<float>(gamemaker::DEMO_AA_GUN_1_X_M), gz = static_cast<float>(gamemaker::DEMO_AA_GUN_1_Z_M);
+  const std::optional<sim::ObjectRow> gun = object_near(s, gamemaker::DEMO_AA_GUN, gx, gz, 5.0f);
+  EXPECT_TRUE(gun) << "the gun's spawner made it at the start";
+  if (!gun) return false;
+  // An enemy pilot in a plane on the ground 100 m east of the gun.
+  std::optional<sim::ObjectRow> pilot;
+  for (const sim::Player& p : s.players) {
+    if (p.team == sim::Side::Two && p.soldier) pilot = p.soldier;
+  }
+  EXPECT_TRUE(pilot);
+  if (!pilot) return false;
+  const float px = gx + 300.0f, pz = gz;
+  const float ground = body::terrain_height(s.level, px, pz).value_or(40.0f);
+  auto plane = create::create_object(s, "Spitfire", {px, ground + 1.5f, pz}, sim::Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
+  EXPECT_TRUE(plane);
+  if (!plane) return false;
+  const sim::ObjectRow plane_row = std::get<sim::ObjectRow>(*plane);
+  s.control_objects[*pilot].mover.body.position = {px, ground + 1.0f, pz};
+  if (pilot_seated) entry::enter_seat(s, *pilot, plane_row, 0);
+  bool manned_near = false;
+  for (int i = 0; i < 20 * 30 && !manned_near; ++i) {
+    sim::tick(s);
+    const sim::ControlObject& g = s.control_objects[*gun];
+    const bool manned = !g.occupants.empty() && g.occupants[0].has_value();
+    if (!manned) continue;
+    const sim::Vec3 at = s.control_objects[plane_row].mover.body.position;
+    bool gunner_side_one = false;
+    for (const sim::Player& p : s.players) gunner_side_one |= p.soldier == g.occupants[0] && p.team == sim::Side::One;
+    manned_near = gunner_side_one && std::hypot(at.x - gx, at.z - gz) < 400.0f;
+  }
+  return manned_near;
+}
+
+TEST(AAGunGame, ASideOneBotMansItsGunWhileAnEnemyPlaneIsWithinFourHundredMetres) {
+  EXPECT_TRUE(manned_with(true));
+  EXPECT_FALSE(manned_with(false)) << "an enemy on foot 300 m away is no reason";
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Team members through the server's game on the shared demo game: the notice once, members on both sides sharing
+// their side's Team, lone and silent bots with "--bot-ai bots2", the lock taken once per member tick and never held
+// while the individual step runs, twice on a "gc_" level's first tick, repeatable runs, and views that make no sense.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "bots/individual/life.h"
+#include "bots/plans/kinds.h"
+#include "team_game.h"
+
+namespace {
+
+using base::Side;
+using team_test::members;
+
+constexpr size_t BOTS = 16;
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(TeamGame, SixteenBotsAreMembersOfTheirSidesWithTheNoticeOnce) {
+  testing::internal::CaptureStderr();
+  auto first = team_test::team_game(BOTS);
+  auto second = team_test::team_game(2);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(count(printed, "bots 1.24.0: team bots on both sides\n"), 1u) << printed;
+  for (int i = 0; i < 30 * 60 && first->controllers.size() < BOTS; ++i) sim::tick(*first);
+  size_t sides[3] = {0, 0, 0};
+  for (auto& [row, controller] : first->controllers) {
+    auto* m = dynamic_cast<bots::TeamMember*>(controller.get());
+    ASSERT_NE(m, nullptr) << "player " << row.value;
+    const Side side = first->players[row].team;
+    sides[static_cast<size_t>(side)] += 1;
+    EXPECT_EQ(m->team.get(), &team_test::shared_team(*first, side));
+  }
+  EXPECT_EQ(sides[1] + sides[2], BOTS);
+  EXPECT_GT(sides[1], 0u);
+  EXPECT_GT(sides[2], 0u);
+}
+
+TEST(TeamGame, BotAiBots2GivesLoneSilentBots) {
+  auto s = team_test::game_on(bot_demo::level(), BOTS, false);
+  for (int i = 0; i < 300; ++i) sim::tick(*s);
+  EXPECT_FALSE(s->controllers.empty());
+  for (auto& [row, controller] : s->controllers) {
+    EXPECT_NE(dynamic_cast<life::Life*>(controller.get()), nullptr) << "player " << row.value;
+    EXPECT_EQ(dynamic_cast<bots::TeamMember*>(controller.get()), nullptr);
+  }
+  for (const sim::RadioEntry& e : s->radio_log.entries)
+    EXPECT_FALSE(s->players[e.player].is_bot) << "a lone bot said " << e.message.name;
+}
+
+// Over 300 ticks every member tick enters its individual step with the lock free; a member tick driven by hand
+// takes the lock once, its radio once, and a fresh member's first tick on a "gc_" level twice.
+void lock_once_per_tick(const sim::Level& level, uint64_t first_tick_takes) {
+  auto s = team_test::game_on(level, BOTS);
+  uint64_t ticked = 0;
+  for (int i = 0; i < 300; ++i) {
+    sim::tick(*s);
+    ticked += members(*s).size();
+  }
+  for (const Side side : {Side::One, Side::Two}) {
+    const bots::SharedTeam& shared = team_test::shared_team(*s, side);
+    EXPECT_FALSE(shared.held());
+    EXPECT_EQ(shared.held_at_step(), 0u) << "the individual step runs without the lock";
+    EXPECT_GE(shared.takes(), 2 * shared.step_entries()) << "a tick and a radio call each";
+  }
+  EXPECT_EQ(team_test::shared_team(*s, Side::One).step_entries() + team_test::shared_team(*s, Side::Two).step_entries(),
+            ticked);
+
+  auto [row, slot] = *s->bot_slots.begin();
+  bots::TeamMember* m = team_test::member_of(*s, row);
+  ASSERT_NE(m, nullptr);
+  bots::SharedTeam& shared = *m->team;
+  std::vector<sim::ControlInput> out;
+  uint64_t before = shared.takes();
+  m->tick(slot.view, out);
+  EXPECT_EQ(shared.takes() - before, 1u) << "one take per member tick";
+  before = shared.takes();
+  (void)m->radio(slot.view);
+  EXPECT_EQ(shared.takes() - before, 1u) << "one take per radio call";
+
+  auto& factory = dynamic_cast<bots::TeamFactory&>(*s->factories.at(s->players[row].team));
+  const auto fresh = team::new_member(factory, row.value);
+  before = shared.takes();
+  fresh->tick(slot.view, out);
+  EXPECT_EQ(shared.takes() - before, first_tick_takes) << "the first tick";
+  before = shared.takes();
+  fresh->tick(slot.view, out);
+  EXPECT_EQ(shared.takes() - before, 1u) << "every later tick";
+  EXPECT_EQ(fresh->flag_slot(), 255) << "until the individual step writes a slot";
+}
+
+TEST(TeamGame, TheLockIsTakenOncePerMemberTick) { lock_once_per_tick(bot_demo::level(), 1); }
+
+TEST(TeamGame, AGcLevelsFirstTickTakesTheLockTwice) { lock_once_per_tick(team_test::gc_level(), 2); }
+
+TEST(TeamGame, TheGcIslandTunesItselfAndTheDemoIslandDoesNot) {
+  auto gc = team_test::game_on(team_test::gc_level(), 4);
+  auto demo = team_test::team_game(4);
+  for (int i = 0; i < 3; ++i) {
+    sim::tick(*gc);
+    sim::tick(*demo);
+  }
+  ASSERT_FALSE(members(*gc).empty());
+  for (bots::TeamMember* m : members(*gc)) EXPECT_FALSE(m->auto_tune) << "cleared on the first tick";
+  for (bots::TeamMember* m : members(*demo)) {
+    EXPECT_FALSE(m->auto_tune);
+    EXPECT_EQ(m->life->tuning, bots::level_tuning(gamemaker::DEMO_LEVEL)) << "never tuned automatically";
+  }
+}
+
+TEST(TeamGame, TwoRunsAreTheSame) {
+  std::string digests[2];
+  for (std::string& d : digests) {
+    auto s = team_test::team_game(BOTS);
+    for (int i = 0; i < 3000; ++i) sim::tick(*s);
+    d = team_test::digest(*s);
+    bots::SharedTeam::Lock lock(team_test::shared_team(*s, Side::One));
+    for (const auto& [player, orders] : lock.team().orders)
+      d += std::to_string(player) + " " + bots::printed(orders.role) + " " + bots::printed(orders.goal) + "\n";
+  }
+  EXPECT_EQ(digests[0], digests[1]);
+}
+
+TEST(TeamGame, TeamThinkGivesEveryMemberOrders) {
+  auto s = team_test::team_game(BOTS);
+  for (int i = 0; i < 30 * 5; ++i) sim::tick(*s);
+  for (const Side side : {Side::One, Side::Two}) {
+    bots::SharedTeam::Lock lock(team_test::shared_team(*s, side));
+    const bots::Team& team = lock.team();
+    EXPECT_GT(team.next_think, 4.0) << "thought, and set its next think";
+    EXPECT_TRUE(team.last_tick_time.has_value());
+    EXPECT_FALSE(team.orders.empty());
+    for (const auto& [player, orders] : team.orders) EXPECT_EQ(s->players[sim::PlayerRow(player)].team, side);
+  }
+}
+
+TEST(TeamGame, ViewsThatMakeNoSenseAreBounded) {
+  auto s = team_test::team_game(4);
+  for (int i = 0; i < 10; ++i) sim::tick(*s);
+  auto [row, slot] = *s->bot_slots.begin();
+  bots::TeamMember* m = team_test::member_of(*s, row);
+  ASSERT_NE(m, nullptr);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<sim::ControlInput> out;
+  for (const sim::Vec3 p : {sim::Vec3{nan, nan, nan}, sim::Vec3{inf, -inf, inf}, sim::Vec3{1e30f, 0, -1e30f}}) {
+    sim::BotView v = slot.view;
+    v.position = p;
+    v.eye = p;
+    v.health = nan;
+    v.time += 100;
+    m->tick(v, out);
+    (void)m->radio(v);
+  }
+  // A soldier gone between ticks: the view still names it.
+  sim::BotView gone = slot.view;
+  gone.soldier = sim::ObjectRow(s->control_objects.size() + 5);
+  m->tick(gone, out);
+  EXPECT_FALSE(m->team->held());
+}
+
+}  // namespace
