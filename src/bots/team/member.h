@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bots/api/kit_role.h"
@@ -83,7 +84,6 @@ struct MemberLists {
   std::vector<Candidate> candidates;
   std::vector<uint64_t> players;
   std::vector<radio::Helper> helpers;
-  std::vector<bot_api::SoldierView> objects;
   bot_api::SoldierView object;
   radio::BotSelf self;
   std::string trace;

@@ -2,6 +2,7 @@
 // route fields are the bodies' world's, built on first use.
 #include "bots/team/world_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
