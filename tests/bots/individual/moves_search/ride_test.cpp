@@ -446,3 +446,26 @@ TEST(RideMoves, AirEngageOrderGivesEngage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows that name no object (gone between ticks, or never there) leave the rules with nothing to do.
+TEST(BoardMoves, RowsWithoutAnObjectAreNoVehicle) {
+  RideGame g;
+  const sim::BotView v = g.view(0);
+  const ObjectRow gone{1u << 20};
+  g.board(v, crew(CrewRole::Drive, gone, 0));
+  EXPECT_EQ(g.ride.leave_request, gone);
+  EXPECT_FALSE(g.life->board);
+  RideGame h;
+  h.ride.own_pick = moves::OwnPick{.row = gone, .time = v.time};
+  h.care.noted_vehicle = moves::NotedVehicle{.row = gone, .time = v.time};
+  h.board(v, moves::RideOrders{});
+  EXPECT_FALSE(h.ride.own_pick);
+  EXPECT_TRUE(life::contains_row(h.ride.tried, gone.value));
+  h.life->board = life::BoardOrder{.row = gone.value, .point = 0};
+  EXPECT_FALSE(moves::board_moves(h.ride, h.care, *h.life, v, moves::RideOrders{.urgent = true}, {}, true, h.moved,
+                                  h.lists));
+}
+
+}  // namespace
