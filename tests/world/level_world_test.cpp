@@ -138,9 +138,9 @@ TEST_F(DemoLevelWorld, BuildingsStandOnTheGround) {
 
 TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
   // The three below, the supply tent's, the two compounds', the bases' two supply trucks', the carrier's, the
-  // island's boat, helicopter and plane, the range's armoured car, and the bases' two worn lorries' and the basin's
-  // amphibious car's.
-  ASSERT_EQ(world_.spawners.size(), 16u);
+  // island's boat, helicopter and plane, the range's armoured car, the bases' two worn lorries' and the basin's
+  // amphibious car's, and the bases' two anti-aircraft guns'.
+  ASSERT_EQ(world_.spawners.size(), 18u);
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];

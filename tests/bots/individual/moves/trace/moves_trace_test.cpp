@@ -86,4 +86,19 @@ TEST(MovesTraces, ARoundShowsFightsCoverRetreatsAndFlankWaits) {
   for (const auto& [kind, n] : l.into) std::printf("%s %d\n", kind.c_str(), n);
 }
 
+TEST(MovesTraces, TwoRunsOfThreeThousandTicksPrintTheSameLines) {
+  switches_on();
+  std::string lines[2], games[2];
+  for (int run = 0; run < 2; ++run) {
+    auto game = team_game(16);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3000; ++i) sim::tick(*game);
+    lines[run] = testing::internal::GetCapturedStderr();
+    games[run] = moves_test::digest(*game);
+  }
+  EXPECT_NE(lines[0].find("action t="), std::string::npos);
+  EXPECT_EQ(lines[0], lines[1]);
+  EXPECT_EQ(games[0], games[1]);
+}
+
 }  // namespace
