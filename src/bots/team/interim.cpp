@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bots/api/kit_role.h"
 #include "bots/api/views.h"
 #include "bots/plans/team_lists.h"
 #include "bots/plans/view_lists.h"
@@ -14,7 +15,39 @@ namespace team {
 
 std::optional<bots::DamageRecord> last_damage(const life::Life& /*life*/) { return std::nullopt; }
 
-void note_member(bots::Team& /*team*/, const sim::BotView& /*view*/, std::optional<bots::DamageRecord> /*attacker*/) {}
+void note_member(bots::Team& team, const sim::BotView& view, std::optional<bots::DamageRecord> attacker) {
+  team.kits[view.player.value] = view.kit;
+  // A kit's role is read once: the item names are texts made for the call.
+  if (!view.weapons.empty() && !team.kit_roles.contains(view.kit))
+    team.kit_roles[view.kit] = static_cast<uint8_t>(bot_api::kit_role(view.weapons));
+  if (!attacker) return;
+  bots::ThreatKind kind = bots::ThreatKind::Foot;
+  uint8_t in_vehicle = 0;
+  for (const sim::PlayerView& p : bot_api::player_views(view)) {
+    if (p.player.value != attacker->attacker || !p.in_vehicle) continue;
+    in_vehicle = 1;
+    kind = bots::ThreatKind::Vehicle;
+    if (!p.vehicle_known) break;
+    if (const auto vehicle = bot_api::soldier_view(view, p.vehicle)) {
+      const craft::VehicleKind k = vehicle->kind;
+      if (k == craft::VehicleKind::Plane || k == craft::VehicleKind::Helicopter || k == craft::VehicleKind::Airship)
+        kind = bots::ThreatKind::Air;
+      else if (k == craft::VehicleKind::Tank || k == craft::VehicleKind::Walker)
+        kind = bots::ThreatKind::Armour;
+    }
+    break;
+  }
+  picture::note_event(team.picture, view.time, attacker->attacker, attacker->position, kind);
+  for (bots::Contact& c : team.contacts) {
+    if (c.id != attacker->attacker) continue;
+    c.time = view.time;
+    c.position = attacker->position;
+    c.in_vehicle = in_vehicle;
+    return;
+  }
+  team.contacts.push_back(bots::Contact{.time = view.time, .id = attacker->attacker, .position = attacker->position,
+                                        .in_vehicle = in_vehicle});
+}
 
 std::optional<std::pair<uint64_t, bots::Vec3>> bomb_target(bots::Team& /*team*/, double /*now*/, uint64_t /*player*/,
                                                            bots::Vec3 /*vehicle*/,

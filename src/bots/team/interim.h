@@ -1,7 +1,8 @@
 // The side's operations that team think and the match code own, in the forms the member tick calls until they
 // land: the side's plan (team think and its input), the records of attacks, deaths, calls, claims and air targets,
-// and the spawn choice. Each answers its empty form (nothing found, nothing changed) except the think input and the
-// interim think, which give every member a squad role toward the nearest flag the side does not hold.
+// and the spawn choice. Each answers its empty form (nothing found, nothing changed) except the members' kits and
+// attackers (note_member), the think input and the interim think, which gives every member a squad role toward the
+// nearest flag the side does not hold.
 #pragma once
 
 #include <array>

@@ -23,6 +23,10 @@ bots::AreaKind area_kind(const bots::Summary& s);
 // The automatic tuning row of a kind of level.
 bots::LevelTuning area_tuning(bots::AreaKind kind);
 
+// What the radio's copy of the facts says of the bot's need of a medic: none unless it is hurt (health between 0
+// and 0.5), on foot and no medic itself; then 0 with a medic member on foot of its side nearer than 150 m, else 1.
+std::optional<uint8_t> need_medic(const bots::Team& team, const sim::BotView& view);
+
 // The kit role of the bot's own kit (bot_api::kit_role of its weapons), read once per kit index.
 bot_api::KitRole own_kit_role(bots::TeamMember& member, const sim::BotView& view);
 

@@ -167,6 +167,17 @@ void sort_nearest(std::vector<bots::Candidate>& candidates) {
   }
 }
 
+std::optional<uint8_t> need_medic(const bots::Team& team, const sim::BotView& view) {
+  const float h = view.health;
+  if (!(h > 0 && h < NEED_MEDIC_HEALTH) || view.seat || role_of(team, view.player.value) == MEDIC) return std::nullopt;
+  for (const sim::PlayerView& p : bot_api::player_views(view)) {
+    if (p.team == view.team && !p.in_vehicle && role_of(team, p.player.value) == MEDIC &&
+        ground_distance(p.position, view.position) < NEED_MEDIC_M)
+      return 0;
+  }
+  return 1;
+}
+
 bot_api::KitRole own_kit_role(bots::TeamMember& member, const sim::BotView& view) {
   auto& kept = member.lists.own_role;
   if (!kept || kept->first != view.kit) kept = std::pair{view.kit, bot_api::kit_role(view.weapons)};
@@ -273,16 +284,7 @@ std::optional<sim::RadioCall> radio(bots::TeamMember& member, const sim::BotView
   }
   copy.medic_for = member.radio_memo.medic;  // 3
 
-  if (h > 0 && h < NEED_MEDIC_HEALTH && !view.seat && role_of(team, view.player.value) != MEDIC) {  // 4
-    copy.need_medic = 1;
-    for (const sim::PlayerView& p : bot_api::player_views(view)) {
-      if (p.team == view.team && !p.in_vehicle && role_of(team, p.player.value) == MEDIC &&
-          ground_distance(p.position, view.position) < NEED_MEDIC_M) {
-        copy.need_medic = 0;
-        break;
-      }
-    }
-  }
+  if (auto need = need_medic(team, view)) copy.need_medic = *need;  // 4
 
   radio::BotSelf& self = member.lists.self;  // 5
   self.team = view.team;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "bots/api/kit_role.h"
 #include "bots/individual/life.h"
 #include "bots/plans/kinds.h"
 #include "team_game.h"
@@ -140,6 +141,26 @@ TEST(TeamGame, TeamThinkGivesEveryMemberOrders) {
     EXPECT_FALSE(team.orders.empty());
     for (const auto& [player, orders] : team.orders) EXPECT_EQ(s->players[sim::PlayerRow(player)].team, side);
   }
+}
+
+TEST(TeamGame, EachMemberRecordsItsKitAndTheKitsRole) {
+  auto s = team_test::team_game(BOTS);
+  for (int i = 0; i < 60; ++i) sim::tick(*s);
+  size_t recorded = 0;
+  for (auto& [row, slot] : s->bot_slots) {
+    bots::TeamMember* m = team_test::member_of(*s, row);
+    if (m == nullptr) continue;
+    bots::SharedTeam::Lock lock(*m->team);
+    const auto kit = lock.team().kits.find(row.value);
+    ASSERT_NE(kit, lock.team().kits.end()) << "player " << row.value;
+    EXPECT_EQ(kit->second, slot.view.kit);
+    const auto role = lock.team().kit_roles.find(kit->second);
+    if (slot.view.weapons.empty()) continue;  // a kit without items has no role yet
+    ASSERT_NE(role, lock.team().kit_roles.end());
+    EXPECT_EQ(role->second, static_cast<uint8_t>(bot_api::kit_role(slot.view.weapons)));
+    ++recorded;
+  }
+  EXPECT_GE(recorded, BOTS / 2);
 }
 
 TEST(TeamGame, ViewsThatMakeNoSenseAreBounded) {

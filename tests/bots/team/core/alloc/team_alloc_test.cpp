@@ -23,9 +23,10 @@ TEST(TeamAllocations, SteadyMemberTicksAndRadioAllocateNothingOutsideTheStep) {
         lock.team().last_tick_time.reset();
         lock.team().next_think = 0;
       }
+      sim::BotView& view = slot.view;
       allocations += counting_new::allocations_of([&] {
-        team::member_context(*m, slot.view, ctx);
-        (void)team::radio(*m, slot.view);
+        team::member_context(*m, view, ctx);
+        (void)team::radio(*m, view);
       });
       ++asked;
     }

@@ -1,8 +1,9 @@
 // With CORVALISK_BOTS_MODS on, every member on the "gc_" island prints its one "mods:" line on its first tick
-// (the island's summary and its kind), and members on the demo island print none. In a program of its own: the
-// switches are read once a process.
+// (the island's summary and its kind), and members on the demo island print none; with CORVALISK_BOTS_RADIO on,
+// the members' radio lines have their exact forms. In a program of its own: the switches are read once a process.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "../team_game.h"
@@ -11,6 +12,12 @@
 
 namespace {
 
+// Every case sets both before the first read, whichever runs first.
+void switches_on() {
+  test_os::set_env("CORVALISK_BOTS_MODS", "1");
+  test_os::set_env("CORVALISK_BOTS_RADIO", "1");
+}
+
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -18,7 +25,7 @@ size_t count(const std::string& text, const std::string& part) {
 }
 
 TEST(TeamTraces, TheModsLinePrintsOncePerMemberOnAGcLevel) {
-  test_os::set_env("CORVALISK_BOTS_MODS", "1");
+  switches_on();
   auto s = team_test::game_on(team_test::gc_level(), 16);
   testing::internal::CaptureStderr();
   for (int i = 0; i < 300; ++i) sim::tick(*s);
@@ -35,6 +42,35 @@ TEST(TeamTraces, TheModsLinePrintsOncePerMemberOnAGcLevel) {
   testing::internal::CaptureStderr();
   for (int i = 0; i < 30; ++i) sim::tick(*demo);
   EXPECT_EQ(count(testing::internal::GetCapturedStderr(), "mods: "), 0u);
+}
+
+TEST(TeamTraces, RadioLinesHaveTheirExactForm) {
+  switches_on();
+  auto s = team_test::team_game(16);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 30 * 90; ++i) sim::tick(*s);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  // Every line the members print on the radio, in one of its four forms.
+  const std::regex forms[] = {
+      std::regex(R"(radio: t=\d+\.\d player \d+ says [A-Z_]+ (None|Some\(\d+\)) health -?\d+\.\d\d)"),
+      std::regex(R"(radio: t=\d+\.\d player \d+ answers medic (None|Some\(\d+\)) repairs (None|Some\(\d+\)))"),
+      std::regex(R"(radio: t=\d+\.\d player \d+ asked to get in \d+: \[(\d+(, \d+)*)?\])"),
+      std::regex(R"(radio: t=\d+\.\d player \d+ asked for a medic: (None|Some\(\d+\)))"),
+  };
+  size_t lines = 0;
+  size_t at = 0;
+  while ((at = printed.find("radio: ", at)) != std::string::npos) {
+    const size_t end = printed.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = printed.substr(at, end - at);
+    bool matched = false;
+    for (const std::regex& form : forms) matched = matched || std::regex_match(line, form);
+    EXPECT_TRUE(matched) << line;
+    EXPECT_TRUE(at == 0 || printed[at - 1] == '\n') << "a line of its own: " << line;
+    ++lines;
+    at = end;
+  }
+  EXPECT_GT(lines, 0u) << "members speak within 90 s";
 }
 
 }  // namespace
