@@ -161,7 +161,7 @@ TEST(CareStep, PlayerIndexAbove127IsNeverAMedic) {
 TEST(CareStep, EngineerRepairsDrivenVehiclesBelowSixTenthsAndItsNotedOneBelowNineTenths) {
   CareGame g;
   // The demo's two worn trucks: the first driven by a side-2 bot is side 2's; the second stays neutral.
-  const sim::ObjectRow own{5}, neutral{6};
+  const sim::ObjectRow own = g.object("Opel_Blitz_Worn"), neutral = g.object("Opel_Blitz_Worn", 1);
   ASSERT_EQ(g.sim->control_objects[own].template_name, "Opel_Blitz_Worn");
   ASSERT_EQ(g.sim->control_objects[neutral].template_name, "Opel_Blitz_Worn");
   uint64_t engineer = 99, driver = 99;

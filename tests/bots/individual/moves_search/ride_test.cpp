@@ -57,7 +57,7 @@ moves::RideOrders crew(CrewRole role, ObjectRow row, uint64_t point) {
 TEST(CrewBoard, BoardsTheOrderedVehicleForTwentySecondsThenRefusesIt) {
   RideGame g;
   sim::BotView v = g.view(0);
-  const ObjectRow jeep{3};  // one seat: the driver's
+  const ObjectRow jeep = g.object("Jeep");  // one seat: the driver's
   ASSERT_EQ(g.sim->control_objects[jeep].template_name, "Jeep");
   struct Step {
     double after_s;
@@ -78,30 +78,33 @@ TEST(CrewBoard, BoardsTheOrderedVehicleForTwentySecondsThenRefusesIt) {
     EXPECT_EQ(g.refused(jeep), !s.boards) << s.after_s;
   }
   // Another vehicle ordered: the old request goes and its refusal is taken back.
-  g.board(v, crew(CrewRole::Drive, ObjectRow{0}, 0));
+  const ObjectRow puma = g.object("Puma");
+  g.board(v, crew(CrewRole::Drive, puma, 0));
   EXPECT_FALSE(g.refused(jeep));
-  EXPECT_EQ(g.ride.board_try->row, ObjectRow{0});
+  EXPECT_EQ(g.ride.board_try->row, puma);
 }
 
 TEST(CrewBoard, PassengerWithoutARidersSeatAsksToLeave) {
   struct Case {
     const char* what;
-    ObjectRow row;
+    std::string_view name;
+    std::optional<sim::Side> side;
     CrewRole role;
     uint64_t point;
     bool boards;
   } cases[] = {
-      {"jeep, rider's seat", ObjectRow{3}, CrewRole::Passenger, 1, false},
-      {"jeep, driver's seat", ObjectRow{3}, CrewRole::Drive, 0, true},
-      {"Puma, rider's seat", ObjectRow{0}, CrewRole::Passenger, 2, true},
-      {"the other side's car", ObjectRow{10}, CrewRole::Drive, 0, false},
+      {"jeep, rider's seat", "Jeep", std::nullopt, CrewRole::Passenger, 1, false},
+      {"jeep, driver's seat", "Jeep", std::nullopt, CrewRole::Drive, 0, true},
+      {"Puma, rider's seat", "Puma", std::nullopt, CrewRole::Passenger, 2, true},
+      {"the other side's car", "Kubelwagen", sim::Side::Two, CrewRole::Drive, 0, false},
   };
   for (const Case& c : cases) {
     RideGame g;
     const sim::BotView v = g.view(1);
-    ASSERT_NE(g.sim->control_objects[ObjectRow{10}].team, v.team);
-    g.board(v, crew(c.role, c.row, c.point));
-    EXPECT_EQ(g.ride.leave_request != c.row, c.boards) << c.what;
+    ASSERT_EQ(v.team, sim::Side::One);
+    const ObjectRow row = g.object(c.name, 0, c.side);
+    g.board(v, crew(c.role, row, c.point));
+    EXPECT_EQ(g.ride.leave_request != row, c.boards) << c.what;
     EXPECT_FALSE(g.ride.leave_request.has_value() && g.life->board.has_value()) << c.what;
   }
 }
@@ -163,7 +166,7 @@ TEST(RideMoves, PlaneDropsItsRidersNearItsRoutePoint) {
   };
   for (const Case& c : cases) {
     RideGame g;
-    const ObjectRow stuka{7};
+    const ObjectRow stuka = g.object("Stuka");
     ASSERT_EQ(g.sim->control_objects[stuka].template_name, "Stuka");
     ASSERT_TRUE(g.seat_in(stuka, 1));
     sim::BotView v = g.view(0);
@@ -181,7 +184,7 @@ TEST(RideMoves, PlaneDropsItsRidersNearItsRoutePoint) {
 
 TEST(RideMoves, PlanePilotFliesOverTheRoutePointThirtyMetresUp) {
   RideGame g;
-  const ObjectRow stuka{7};
+  const ObjectRow stuka = g.object("Stuka");
   ASSERT_TRUE(g.seat_in(stuka, 0));
   const sim::BotView v = g.view(0);
   moves::RideOrders orders{.plane_route = Vec3{1000, 30, 1000}};
@@ -240,7 +243,7 @@ TEST(OwnPick, MansAFixedGunWhileAnEnemyAircraftIsWithinFourHundredMetresOfIt) {
   for (const Case& c : cases) {
     RideGame g;
     // Bot 1 (side 1) stands by a new gun; bot 0 (side 2) flies the Stuka.
-    const ObjectRow stuka{7};
+    const ObjectRow stuka = g.object("Stuka");
     ASSERT_TRUE(g.seat_in(stuka, 0));
     const ObjectRow gun = g.make_beside("Flak38", 4);
     const Vec3 at = g.sim->control_objects[gun].mover.body.position;
@@ -279,7 +282,7 @@ TEST(RideMoves, EngineerNotesItsDamagedVehicleAndGetsOut) {
   };
   for (const Case& c : cases) {
     RideGame g;
-    const ObjectRow truck{5};
+    const ObjectRow truck = g.object("Opel_Blitz_Worn");
     ASSERT_TRUE(g.seat_in(truck, 0));
     sim::Armour& a = *g.sim->control_objects[truck].armour;
     a.hit_points = c.health * a.max_hit_points;
@@ -408,7 +411,7 @@ namespace {
 TEST(Approach, WalksTheBotToItsVehicleUntilItStandsThereTwoSeconds) {
   RideGame g;
   sim::BotView v = g.view(0);
-  const ObjectRow puma{0};
+  const ObjectRow puma = g.object("Puma");
   const Vec3 at = g.sim->control_objects[puma].mover.body.position;
   const float size = bot_api::soldier_view(v, puma)->size;
   v.position = Vec3{at.x + size + 20, g.terrain(at.x + size + 20, at.z) + 1, at.z};  // 20 m beyond its reach
@@ -440,6 +443,29 @@ TEST(RideMoves, AirEngageOrderGivesEngage) {
   EXPECT_EQ(engage->player, sim::PlayerRow{1});
   EXPECT_EQ(d.g.life->pilot.order->goal, (Vec3{5, 300, 6}));
   EXPECT_FALSE(d.g.life->pilot.override_goal);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows that name no object (gone between ticks, or never there) leave the rules with nothing to do.
+TEST(BoardMoves, RowsWithoutAnObjectAreNoVehicle) {
+  RideGame g;
+  const sim::BotView v = g.view(0);
+  const ObjectRow gone{1u << 20};
+  g.board(v, crew(CrewRole::Drive, gone, 0));
+  EXPECT_EQ(g.ride.leave_request, gone);
+  EXPECT_FALSE(g.life->board);
+  RideGame h;
+  h.ride.own_pick = moves::OwnPick{.row = gone, .time = v.time};
+  h.care.noted_vehicle = moves::NotedVehicle{.row = gone, .time = v.time};
+  h.board(v, moves::RideOrders{});
+  EXPECT_FALSE(h.ride.own_pick);
+  EXPECT_TRUE(life::contains_row(h.ride.tried, gone.value));
+  h.life->board = life::BoardOrder{.row = gone.value, .point = 0};
+  EXPECT_FALSE(moves::board_moves(h.ride, h.care, *h.life, v, moves::RideOrders{.urgent = true}, {}, true, h.moved,
+                                  h.lists));
 }
 
 }  // namespace

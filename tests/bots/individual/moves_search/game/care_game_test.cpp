@@ -111,7 +111,8 @@ TEST(CareGame, WoundedBotIsHealedAfterFindMedic) {
   const std::string trace = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(healed) << "health " << g.health(g.soldier(*wounded));
   const std::optional<double> asked = chose(trace, *wounded, "FindMedic");
-  ASSERT_TRUE(asked) << trace.substr(0, 4000);
+  ASSERT_TRUE(asked) << "wounded " << *wounded << " medic " << *medic << " healed at " << healed_at << "\n"
+                     << trace.substr(0, 6000);
   EXPECT_LT(*asked, healed_at);
 }
 
