@@ -45,9 +45,9 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
   };
   const Case cases[] = {
       // With the village's supply tent, the bases' supply trucks, the carrier, the shore's boat and base 1's
-      // helicopter and plane for the island, whose control point is the fourth, the bases' worn lorries and the
-      // basin's amphibious car; in every mode the range's car.
-      {"conquest", false, false, 2, 10, -3, {400, 400}, 4, 16, 12, 2},
+      // helicopter and plane for the island, whose control point is the fourth, the bases' worn lorries, the
+      // basin's amphibious car and the bases' anti-aircraft guns; in every mode the range's car.
+      {"conquest", false, false, 2, 10, -3, {400, 400}, 4, 18, 14, 2},
       {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 6, 4, 2},
       {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 6, 4, 2},
       {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 10, 5, 2},  // with the radar station and objectives
