@@ -264,6 +264,7 @@ RideOrders ride_orders(const MoveOrders& orders, const GoalPoint& goal) {
   r.landing = orders.landing;
   r.plane_route = orders.plane_route;
   r.air_target = orders.air_target;
+  r.air_engage = orders.air_engage;
   r.stand_off = orders.stand_off;
   r.drive_word = orders.drive_word;
   r.urgent = orders.urgent;
