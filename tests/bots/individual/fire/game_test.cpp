@@ -104,18 +104,25 @@ TEST(FightGame, BotsWithoutASeatToTakeWalkTowardTheVillage) {
   EXPECT_LT(nearest, from_base - 250.0f) << "from base 2's point " << from_base << " m to the village";
 }
 
+// Sixteen team bots ride and walk to the control points, where the sides meet within minutes; both runs go on until
+// both sides of the first have fired (the shot log keeps only its latest entries, so it is looked at every tick),
+// and a minute of the fighting after.
 TEST(FightGame, TwoRunsAreTheSame) {
-  auto a = bot_game();
-  auto b = bot_game();
-  for (int i = 0; i < 100 * 30; ++i) {
-    if (i == 40 * 30) {
-      bring_side_two_to_base_one(a->sim);
-      bring_side_two_to_base_one(b->sim);
-    }
+  auto a = bot_game(2 * BOTS);
+  auto b = bot_game(2 * BOTS);
+  bool side_one = false, side_two = false;
+  for (int i = 0; i < 400 * 30 && !(side_one && side_two); ++i) {
+    sim::tick(a->sim);
+    sim::tick(b->sim);
+    const auto shots = bot_shots(a->sim);
+    side_one |= shots.first > 0;
+    side_two |= shots.second > 0;
+  }
+  for (int i = 0; i < 60 * 30; ++i) {
     sim::tick(a->sim);
     sim::tick(b->sim);
   }
-  EXPECT_GT(bot_shots(a->sim).second, 0u) << "the runs compared include the fighting";
+  EXPECT_TRUE(side_one && side_two) << "the runs compared include the fighting of both sides";
   EXPECT_EQ(digest(a->sim), digest(b->sim));
 }
 
