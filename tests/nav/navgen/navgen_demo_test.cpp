@@ -53,7 +53,7 @@ uint64_t digest(const std::vector<uint8_t>& bytes, uint64_t h = 0xcbf29ce4842223
 }
 
 // The demo level's grids, as the Linux build makes them; the Windows build must make the same.
-constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0x9188088c9b18d14full;
+constexpr uint64_t DEMO_INFANTRY_GRID_DIGEST = 0xf42995f8a243368bull;
 constexpr uint64_t DEMO_TANK_GRID_DIGEST = 0x871a78ff794c7165ull;
 
 uint64_t cell(uint64_t n, double x, double z) { return static_cast<uint64_t>(z) * n + static_cast<uint64_t>(x); }

@@ -172,9 +172,10 @@ void after_life(Member& m, const sim::BotView& view, std::vector<sim::ControlInp
   const sim::Vec3 f = life::forward_of(view.axes);
 
   // Getting round a vehicle on the way to board it.
-  std::optional<bot_api::SoldierView> boarded;
-  if (!view.seat && life.board && !life.combat.has_target) {
-    boarded = bot_api::soldier_view(view, sim::ObjectRow(life.board->row));
+  bot_api::SoldierView* boarded = nullptr;
+  if (!view.seat && life.board && !life.combat.has_target &&
+      bot_api::soldier_view(view, sim::ObjectRow(life.board->row), st.lists.vehicle)) {
+    boarded = &st.lists.vehicle;
   }
   if (!boarded) {
     st.strafe.reset();

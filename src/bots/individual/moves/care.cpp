@@ -93,7 +93,7 @@ void medic_search(CareState& care, const sim::BotView& view, const CareOrders& o
 void find_medic(CareState& care, const sim::BotView& view, const CareOrders& orders,
                 std::span<const sim::PlayerView> players) {
   const sim::PlayerView* p = nearest(players, view, MEDIC_SEARCH_M, [&](const sim::PlayerView& m) {
-    if (m.player.value >= orders.medics.size() || !orders.medics.test(m.player.value)) return false;
+    if (!has_player(orders.medics, m.player.value)) return false;
     return !(care.ignored_medic && care.ignored_medic->player == m.player && view.time < care.ignored_medic->until);
   });
   if (p == nullptr) {

@@ -10,11 +10,11 @@
 
 #include "bots/api/views.h"
 #include "bots/individual/life.h"
+#include "bots/individual/moves/step_context.h"
 #include "sim/bot_view.h"
 
 namespace moves {
 
-using PlayerSet = std::bitset<128>;  // player indices 0 to 127; higher ones are never members
 
 inline constexpr uint8_t KIT_MEDIC = 3;
 inline constexpr uint8_t KIT_ENGINEER = 4;

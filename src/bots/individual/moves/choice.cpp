@@ -5,32 +5,6 @@
 
 namespace moves {
 
-std::string_view name(MoveKind kind) {
-  switch (kind) {
-    case MoveKind::Fight: return "Fight";
-    case MoveKind::Flank: return "Flank";
-    case MoveKind::TakeCover: return "TakeCover";
-    case MoveKind::Retreat: return "Retreat";
-    case MoveKind::Heal: return "Heal";
-    case MoveKind::Repair: return "Repair";
-    case MoveKind::Board: return "Board";
-    case MoveKind::Drive: return "Drive";
-    case MoveKind::Mine: return "Mine";
-    case MoveKind::GoToGoal: return "GoToGoal";
-    case MoveKind::FindMedic: return "FindMedic";
-  }
-  return "?";
-}
-
-std::string_view name(SpotCause cause) {
-  switch (cause) {
-    case SpotCause::Hit: return "Hit";
-    case SpotCause::ShotHeard: return "ShotHeard";
-    case SpotCause::Heard: return "Heard";
-  }
-  return "?";
-}
-
 float utility(MoveKind kind, const MoveSituation& s, const params::BotParams& p) {
   const bool has_enemy = s.has_enemy != 0;
   const bool near = has_enemy && s.enemy_m < p.fight_near_m;

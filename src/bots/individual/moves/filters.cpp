@@ -70,18 +70,20 @@ std::optional<size_t> care_target(const sim::BotView& view, std::span<const bot_
   return best;
 }
 
+bool usable_static(const sim::BotView& view, const bot_api::SoldierView& o, std::span<const uint64_t> tried) {
+  if (!o.still || !o.free) return false;
+  if (o.team != sim::Side::None && o.team != view.team) return false;
+  if (!(o.health > STATIC_MIN_HEALTH)) return false;
+  if (std::find(tried.begin(), tried.end(), o.row.value) != tried.end()) return false;
+  if (!(ground_distance(view.position, o.position) < STATIC_RANGE_M)) return false;
+  if (view.sim == nullptr) return false;
+  const std::optional<float> h = body::terrain_height(view.sim->level, o.position.x, o.position.z);
+  return h && o.position.y - *h <= STATIC_MAX_RAISE_M;
+}
+
 void usable_statics(const sim::BotView& view, std::vector<bot_api::SoldierView>& objects,
                     std::span<const uint64_t> tried) {
-  std::erase_if(objects, [&](const bot_api::SoldierView& o) {
-    if (!o.still || !o.free) return true;
-    if (o.team != sim::Side::None && o.team != view.team) return true;
-    if (!(o.health > STATIC_MIN_HEALTH)) return true;
-    if (std::find(tried.begin(), tried.end(), o.row.value) != tried.end()) return true;
-    if (!(ground_distance(view.position, o.position) < STATIC_RANGE_M)) return true;
-    if (view.sim == nullptr) return true;
-    const std::optional<float> h = body::terrain_height(view.sim->level, o.position.x, o.position.z);
-    return !h || !(o.position.y - *h <= STATIC_MAX_RAISE_M);
-  });
+  std::erase_if(objects, [&](const bot_api::SoldierView& o) { return !usable_static(view, o, tried); });
 }
 
 void own_flag_positions(const sim::BotView& view, std::span<const bot_api::FlagView> flags,

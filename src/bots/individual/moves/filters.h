@@ -40,8 +40,12 @@ std::optional<size_t> blocking_object(const sim::BotView& view, std::span<const 
 std::optional<size_t> care_target(const sim::BotView& view, std::span<const bot_api::SoldierView> objects,
                                   std::optional<sim::ObjectRow> favoured);
 
-// Keeps, in order, the stationary objects nobody drives, of the bot's side or none, above 0.3 health, not yet
-// tried, within 20 m and at most 6 m above the terrain.
+// Whether one object passes usable_statics: stationary, nobody drives it, of the bot's side or none, above 0.3
+// health, not yet tried, within 20 m and at most 6 m above the terrain. A scan that tests each entry keeps the
+// list whole, so that its entries keep their seat lists' room.
+bool usable_static(const sim::BotView& view, const bot_api::SoldierView& o, std::span<const uint64_t> tried);
+
+// Keeps, in order, the objects that pass usable_static.
 void usable_statics(const sim::BotView& view, std::vector<bot_api::SoldierView>& objects,
                     std::span<const uint64_t> tried);
 

@@ -16,6 +16,7 @@
 #include "bots/individual/moves/care.h"
 #include "bots/individual/moves/ride.h"
 #include "bots/individual/moves/searches.h"
+#include "bots/plans/kinds.h"
 #include "bots/plans/order_kinds.h"
 #include "sim/bot_view.h"
 #include "sim/vectors.h"
@@ -24,26 +25,11 @@ namespace moves {
 
 inline constexpr double NEVER = -100.0;  // a time that was never set [s]
 
-// The action the step chooses; Flank, Board, Drive and Mine are never chosen (their utility is 0).
-enum class MoveKind : uint8_t {
-  Fight = 0,
-  Flank = 1,
-  TakeCover = 2,
-  Retreat = 3,
-  Heal = 4,
-  Repair = 5,
-  Board = 6,
-  Drive = 7,
-  Mine = 8,
-  GoToGoal = 9,
-  FindMedic = 10,
-};
-std::string_view name(MoveKind kind);
-
-// Why the bot knows of a threat: hurt (an enemy seen or nothing found), hurt with a shot heard, or a shot heard
-// while idle.
-enum class SpotCause : uint8_t { Hit = 0, ShotHeard = 1, Heard = 2 };
-std::string_view name(SpotCause cause);
+// The action the step chooses (Flank, Board, Drive and Mine are never chosen: their utility is 0), and why the
+// bot knows of a threat: hurt (an enemy seen or nothing found), hurt with a shot heard, or a shot heard while idle.
+using bots::MoveKind;
+using bots::SpotCause;
+using bots::name;
 
 // The member's skill: 0 rookie, 1 normal, 2 veteran (a higher byte counts as veteran).
 struct SkillRow {
@@ -157,6 +143,7 @@ struct MoveLists {
   std::vector<sim::ControlInput> inputs;       // the life step's inputs before they are edited
   std::vector<bot_api::FlagView> flags;
   std::vector<bot_api::SoldierView> objects;
+  bot_api::SoldierView vehicle;               // one object's view, its seat list keeping its room
   std::vector<sim::Vec3> points;
   std::vector<uint64_t> rows;
 };

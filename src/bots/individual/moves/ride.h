@@ -14,6 +14,7 @@
 #include "bots/individual/life.h"
 #include "bots/individual/moves/care.h"
 #include "bots/individual/moves/searches.h"
+#include "bots/plans/order_kinds.h"
 #include "sim/bot_view.h"
 
 namespace moves {
@@ -37,7 +38,8 @@ inline constexpr double TANK_COVER_PAUSE_S = 10.0;
 inline constexpr float TANK_COVER_MOVED_M = 8.0f;
 inline constexpr std::array<double, 3> DRIVER_STAY_S = {10.0, 12.0, 15.0};  // by skill
 
-enum class CrewRole : uint8_t { Leader = 0, Follow = 1, Drive = 2, Passenger = 3, Free = 4 };
+// The member's place in its squad or vehicle, as the side's orders name it.
+using CrewRole = bots::RoleTag;
 
 // What the team tells the vehicle rules this tick.
 struct RideOrders {
@@ -48,6 +50,7 @@ struct RideOrders {
   std::optional<sim::Vec3> landing;                          // where the first drive slot's aircraft sets down
   std::optional<sim::Vec3> plane_route;                      // the point the first drive slot's plane flies over
   std::optional<sim::Vec3> air_target;
+  std::optional<AirContact> air_engage;                      // an enemy aircraft to engage, and where to fly
   std::optional<sim::Vec3> override_goal;
   std::optional<float> stand_off;                            // [m]
   uint64_t drive_word = 0;                                   // riders the driver waits for

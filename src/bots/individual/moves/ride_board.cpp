@@ -113,10 +113,10 @@ void own_pick(RideState& ride, life::Life& life, const sim::BotView& view, Searc
   if (now < ride.next_pick_at) return;
   ride.next_pick_at = now + PICK_PERIOD_S;
   bot_api::soldier_views(view, 0, view.sim->control_objects.size(), ride.objects);
-  usable_statics(view, ride.objects, ride.tried);
   const bot_api::SoldierView* best = nullptr;
   float best_m = 0;
   for (const bot_api::SoldierView& o : ride.objects) {
+    if (!usable_static(view, o, ride.tried)) continue;
     const float d = ground_distance(view.position, o.position);
     if (best == nullptr || d < best_m) {
       best = &o;

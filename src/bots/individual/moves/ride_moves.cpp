@@ -45,8 +45,7 @@ void leave(RideState& ride, life::Life& life, sim::ObjectRow row) {
 
 void hold_at_least(life::Life& life, double until) { life.stay_until = std::max(life.stay_until, until); }
 
-void stop_and_go(RideState& ride, life::Life& life, const sim::BotView& view, const RideOrders& orders,
-                 bool cycles) {
+void stop_and_go(RideState& ride, life::Life& life, const sim::BotView& view, bool cycles) {
   StopAndGo& s = ride.stop_and_go;
   const double now = view.time;
   if (cycles) {
@@ -62,13 +61,12 @@ void stop_and_go(RideState& ride, life::Life& life, const sim::BotView& view, co
     s.state = StopGo::Idle;
   }
   if (s.state == StopGo::Move && now - s.since >= MOVE_S) s.state = StopGo::Idle;
-  (void)orders;
 }
 
 bool engineer_near(const sim::BotView& view, const PlayerSet& engineers, sim::Vec3 at) {
   for (const sim::PlayerView& p : bot_api::player_views(view)) {
     if (p.team != view.team || p.in_vehicle) continue;
-    if (p.player.value >= engineers.size() || !engineers.test(p.player.value)) continue;
+    if (!has_player(engineers, p.player.value)) continue;
     if (ground_distance(p.position, at) < ENGINEER_NEAR_M) return true;
   }
   return false;
@@ -116,7 +114,11 @@ void air_orders(RideState& ride, life::Life& life, const sim::BotView& view, con
   p.vtol_allowed = member.switches.vtol;
   p.airship_mode = true;
   p.dogfight_block.fill(~0ull);
-  if (pilot_seat && flying && orders.air_target) {
+  if (orders.air_engage) {
+    p.order = pilot::FlightOrder{.plan = pilot::PlanEngage{.player = sim::PlayerRow{orders.air_engage->player}},
+                                 .goal = orders.air_engage->goal};
+    p.override_goal.reset();
+  } else if (pilot_seat && flying && orders.air_target) {
     p.override_goal = std::array<float, 2>{orders.air_target->x, orders.air_target->z};
     if (seat.kind == craft::VehicleKind::Plane) {
       p.order = pilot::FlightOrder{.plan = pilot::PlanPass{.target = *orders.air_target, .weapon = std::nullopt},
@@ -229,7 +231,7 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
   const bool cycles = driver && (seat.kind == craft::VehicleKind::Tank || seat.kind == craft::VehicleKind::Walker) &&
                       member.switches.stop_and_go && !orders.urgent && !target && orders.stand_off &&
                       *orders.stand_off >= STAND_OFF_MIN_M && *orders.stand_off <= STAND_OFF_MAX_M;
-  stop_and_go(ride, life, view, orders, cycles);
+  stop_and_go(ride, life, view, cycles);
   // 8: a damaged vehicle waits for an engineer close by.
   if (driver && !orders.urgent && !target && health > REPAIR_WAIT_LOW && health < REPAIR_WAIT_HIGH && !fixed &&
       engineer_near(view, orders.engineers, seat.position)) {

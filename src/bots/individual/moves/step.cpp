@@ -146,9 +146,9 @@ std::optional<MoveTarget> catch_up(Member& m, const sim::BotView& view, const Mo
   float far = CATCH_UP_FAR_M, near = CATCH_UP_NEAR_M, radius = 6.0f;
   Vec3 point = leader->position;
   if (leader->in_vehicle) {
-    std::optional<bot_api::SoldierView> v;
-    if (leader->vehicle_known) v = bot_api::soldier_view(view, leader->vehicle);
-    const bool tracked = v && (v->kind == craft::VehicleKind::Tank || v->kind == craft::VehicleKind::Walker);
+    bot_api::SoldierView& v = m.step_state.lists.vehicle;
+    const bool tracked = leader->vehicle_known && bot_api::soldier_view(view, leader->vehicle, v) &&
+                         (v.kind == craft::VehicleKind::Tank || v.kind == craft::VehicleKind::Walker);
     if (!tracked) {
       flag = false;
       return std::nullopt;
@@ -264,6 +264,7 @@ RideOrders ride_orders(const MoveOrders& orders, const GoalPoint& goal) {
   r.landing = orders.landing;
   r.plane_route = orders.plane_route;
   r.air_target = orders.air_target;
+  r.air_engage = orders.air_engage;
   r.stand_off = orders.stand_off;
   r.drive_word = orders.drive_word;
   r.urgent = orders.urgent;

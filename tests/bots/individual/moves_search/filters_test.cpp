@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bots/individual/moves/filters.h"
+#include "bots/individual/moves/still_trace.h"
 #include "search_game.h"
 
 namespace {
@@ -175,6 +176,20 @@ TEST(InputFilters, DropTheirIndicesAndKeepTheRestInOrder) {
     for (const sim::ControlInput& in : inputs) kept.push_back(in.input);
     EXPECT_EQ(kept, c.kept) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NearLabels, NameTheObjectsNextToThePlayerNearestFirst) {
+  moves_test::Game g(2);
+  const sim::BotView v = g.view(0);
+  g.place(1, Vec3{v.position.x + 1.5f, v.position.y, v.position.z});
+  const std::string other = g.sim->control_objects[*g.sim->players[sim::PlayerRow{1}].soldier].template_name;
+  EXPECT_EQ(moves::near_labels(v, sim::PlayerRow{0}, 2.5f), other + "#1@1.5");
+  EXPECT_EQ(moves::near_labels(v, sim::PlayerRow{0}, 1.0f), "");
+  EXPECT_EQ(moves::near_labels(v, sim::PlayerRow{7}, 2.5f), "") << "no such player";
 }
 
 }  // namespace

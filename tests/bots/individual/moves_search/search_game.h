@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "bots/api/views.h"
 #include "bots/attach/attach.h"
@@ -47,6 +49,16 @@ struct Game {
   // Puts the player's soldier at `at`, as a spawn does.
   void place(uint64_t p, sim::Vec3 at) {
     sim->control_objects[*sim->players[sim::PlayerRow{p}].soldier].mover.body.position = at;
+  }
+  // The n-th object of that template in row order (of that side when one is given).
+  sim::ObjectRow object(std::string_view name, size_t n = 0, std::optional<sim::Side> side = std::nullopt) const {
+    for (uint64_t r = 0; r < sim->control_objects.size(); ++r) {
+      const sim::ControlObject& o = sim->control_objects[sim::ObjectRow{r}];
+      if (o.removed || o.template_name != name || (side && o.team != *side)) continue;
+      if (n-- == 0) return sim::ObjectRow{r};
+    }
+    ADD_FAILURE() << "no " << name << " in the demo level";
+    return sim::ObjectRow{0};
   }
   sim::Side team(uint64_t p) const { return sim->players[sim::PlayerRow{p}].team; }
   float terrain(float x, float z) const { return body::terrain_height(sim->level, x, z).value_or(NAN); }

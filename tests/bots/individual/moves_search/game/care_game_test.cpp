@@ -1,0 +1,148 @@
+// Team members of a --bots 16 game caring for one another, with the action trace on (set before the first read of
+// the switches, in a program of its own): a wounded bot standing near a medic of its side chooses FindMedic and is
+// healed; an engineer near a damaged jeep that a mate drives chooses Repair and repairs it. Wounds and damage are
+// hit points as a hit leaves them; the bots are placed away from the fighting as a spawn would place them.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "bots/api/kit_role.h"
+#include "bots/attach/attach.h"
+#include "bots/body/ground_tests.h"
+#include "game/entry/entry.h"
+#include "game/players/player_rules.h"
+#include "game/tick/tick.h"
+#include "server/game.h"
+#include "sim/create/object_factory.h"
+#include "sim/sim.h"
+#include "support/bot_demo.h"
+#include "support/test_os.h"
+
+namespace {
+
+using sim::PlayerRow;
+using sim::Vec3;
+
+constexpr size_t BOTS = 16;
+
+struct CareGame {
+  std::unique_ptr<sim::Sim> sim;
+
+  CareGame() {
+    test_os::set_env("CORVALISK_BOTS_ACTIONS", "1");
+    bot_api::set_team_bots(true);
+    sim = std::make_unique<sim::Sim>(server::new_game(bot_demo::level(), BOTS));
+    sim->start_countdown = 0;
+    sim->round_running = true;
+    for (int i = 0; i < 400 && !all_in_play(); ++i) sim::tick(*sim);
+    EXPECT_TRUE(all_in_play());
+  }
+  bool all_in_play() const {
+    for (uint64_t p = 0; p < BOTS; ++p) {
+      const auto it = sim->bot_slots.find(PlayerRow{p});
+      if (it == sim->bot_slots.end() || !it->second.view.soldier) return false;
+    }
+    return true;
+  }
+  // The first bot of the side whose kit has (or, with `other`, has not) that role.
+  std::optional<uint64_t> bot_with(sim::Side side, bot_api::KitRole role, bool other = false) const {
+    for (uint64_t p = 0; p < BOTS; ++p) {
+      const sim::BotView& v = sim->bot_slots.at(PlayerRow{p}).view;
+      if (v.team == side && (bot_api::kit_role(v.weapons) == role) != other) return p;
+    }
+    return std::nullopt;
+  }
+  sim::ObjectRow soldier(uint64_t p) const { return *sim->players[PlayerRow{p}].soldier; }
+  Vec3 ground(float x, float z) const {
+    return Vec3{x, body::terrain_height(sim->level, x, z).value_or(0) + 1.0f, z};
+  }
+  void place(sim::ObjectRow row, Vec3 at) { sim->control_objects[row].mover.body.position = at; }
+  float health(sim::ObjectRow row) const {
+    const sim::Armour& a = *sim->control_objects[row].armour;
+    return a.hit_points / a.max_hit_points;
+  }
+  void wound(sim::ObjectRow row, float share) {
+    sim::Armour& a = *sim->control_objects[row].armour;
+    a.hit_points = share * a.max_hit_points;
+  }
+  // Ticks until `done` holds, at most `ticks` times; true when it held.
+  template <class Done>
+  bool run_until(int ticks, Done done) {
+    for (int i = 0; i < ticks; ++i) {
+      sim::tick(*sim);
+      if (done()) return true;
+    }
+    return false;
+  }
+};
+
+// The time of the first action line of the player that changes to `kind`, from the captured trace.
+std::optional<double> chose(const std::string& trace, uint64_t player, std::string_view kind) {
+  const std::string who = " p=" + std::to_string(player) + " ";
+  const std::string to = std::string(" -> ") + std::string(kind) + " ";
+  size_t at = 0;
+  while ((at = trace.find("action t=", at)) != std::string::npos) {
+    const size_t end = trace.find('\n', at);
+    const std::string line = trace.substr(at, end - at);
+    if (line.find(who) != std::string::npos && line.find(to) != std::string::npos) {
+      return std::stod(line.substr(9));
+    }
+    at = end;
+  }
+  return std::nullopt;
+}
+
+TEST(CareGame, WoundedBotIsHealedAfterFindMedic) {
+  CareGame g;
+  const std::optional<uint64_t> medic = g.bot_with(sim::Side::One, bot_api::KitRole::Medic);
+  const std::optional<uint64_t> wounded = g.bot_with(sim::Side::One, bot_api::KitRole::Medic, true);
+  ASSERT_TRUE(medic && wounded);
+  g.place(g.soldier(*medic), g.ground(260, 120));
+  g.place(g.soldier(*wounded), g.ground(275, 120));
+  g.wound(g.soldier(*wounded), 0.3f);
+  testing::internal::CaptureStderr();
+  double healed_at = 0;
+  const bool healed = g.run_until(30 * 60, [&] {
+    healed_at = g.sim->tick / 30.0;
+    return g.health(g.soldier(*wounded)) >= 0.8f;
+  });
+  const std::string trace = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(healed) << "health " << g.health(g.soldier(*wounded));
+  const std::optional<double> asked = chose(trace, *wounded, "FindMedic");
+  ASSERT_TRUE(asked) << "wounded " << *wounded << " medic " << *medic << " healed at " << healed_at << "\n"
+                     << trace.substr(0, 6000);
+  EXPECT_LT(*asked, healed_at);
+}
+
+TEST(CareGame, EngineerRepairsAJeepAMateDrives) {
+  CareGame g;
+  const std::optional<uint64_t> engineer = g.bot_with(sim::Side::One, bot_api::KitRole::Engineer);
+  ASSERT_TRUE(engineer);
+  // A human of side 1 sits at the wheel of a jeep and holds no keys.
+  const PlayerRow human = players::join(*g.sim, sim::Side::One);
+  ASSERT_TRUE(g.run_until(300, [&] { return g.sim->players[human].in_play && g.sim->players[human].soldier; }));
+  // The demo's armoured jeep, made by the object factory beside side 1's base.
+  const auto made = create::create_object(*g.sim, "Willys", g.ground(260, 140), sim::IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<sim::ObjectRow>(*made));
+  const std::optional<sim::ObjectRow> jeep = std::get<sim::ObjectRow>(*made);
+  ASSERT_GT(g.sim->control_objects[*jeep].armour->max_hit_points, 0);
+  entry::enter_seat(*g.sim, *g.sim->players[human].soldier, *jeep, 0);
+  const Vec3 at = g.sim->control_objects[*jeep].mover.body.position;
+  g.place(g.soldier(*engineer), g.ground(at.x + 20, at.z));
+  g.wound(*jeep, 0.4f);
+  testing::internal::CaptureStderr();
+  double repaired_at = 0;
+  const bool repaired = g.run_until(30 * 60, [&] {
+    repaired_at = g.sim->tick / 30.0;
+    return g.health(*jeep) >= 0.6f;
+  });
+  const std::string trace = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(repaired) << "health " << g.health(*jeep);
+  const std::optional<double> asked = chose(trace, *engineer, "Repair");
+  ASSERT_TRUE(asked) << trace.substr(0, 4000);
+  EXPECT_LT(*asked, repaired_at);
+}
+
+}  // namespace
