@@ -203,6 +203,12 @@ std::optional<uint32_t> GridGraph::nearest_island(float x, float z) const {
 
 std::vector<uint32_t> GridGraph::islands_near(float x, float z, float radius) const {
   std::vector<uint32_t> out;
+  islands_near(x, z, radius, out);
+  return out;
+}
+
+void GridGraph::islands_near(float x, float z, float radius, std::vector<uint32_t>& out) const {
+  out.clear();
   // The scan's reach is bounded by the grid: a huge radius would only repeat cells outside it.
   const double reach =
       std::isnan(radius) ? 0.0 : std::clamp(std::ceil(double(radius) * 0.5), -1.0, double(side));
@@ -217,7 +223,6 @@ std::vector<uint32_t> GridGraph::islands_near(float x, float z, float radius) co
       if (region != 0 && std::find(out.begin(), out.end(), region) == out.end()) out.push_back(region);
     }
   }
-  return out;
 }
 
 uint32_t GridGraph::island_size(uint32_t island) const {

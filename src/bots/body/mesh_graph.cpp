@@ -58,11 +58,12 @@ std::optional<uint32_t> MeshGraph::nearest_island(float x, float z) const {
 
 std::vector<uint32_t> MeshGraph::islands_near(float x, float z, float radius) const {
   std::vector<uint32_t> out;
-  for (const NearPoly& near : polys_near(q_, x, z, radius, ALL)) {
-    const uint32_t island = q_.island[near.poly];
-    if (std::find(out.begin(), out.end(), island) == out.end()) out.push_back(island);
-  }
+  islands_near(x, z, radius, out);
   return out;
+}
+
+void MeshGraph::islands_near(float x, float z, float radius, std::vector<uint32_t>& out) const {
+  query::islands_near(q_, x, z, radius, out);
 }
 
 uint32_t MeshGraph::island_size(uint32_t island) const {

@@ -30,6 +30,7 @@ class MeshGraph final : public body::PathGraph {
   std::optional<uint32_t> island_at(float x, float z) const override;
   std::optional<uint32_t> nearest_island(float x, float z) const override;
   std::vector<uint32_t> islands_near(float x, float z, float radius) const override;
+  void islands_near(float x, float z, float radius, std::vector<uint32_t>& out) const override;
   uint32_t island_size(uint32_t island) const override;
   bool cell_flag(float x, float z) const override;
   bool reach_toward(body::GroundPoint from, body::GroundPoint to, float skip_m) const override;

@@ -64,6 +64,8 @@ class PathGraph {
   virtual std::optional<uint32_t> nearest_island(float x, float z) const = 0;
   // The distinct islands round the point.
   virtual std::vector<uint32_t> islands_near(float x, float z, float radius) const = 0;
+  // The same islands in the same order, filled into the caller's list (cleared first), which keeps its room.
+  virtual void islands_near(float x, float z, float radius, std::vector<uint32_t>& out) const = 0;
   // In 2 m × 2 m cells; 0 for an unknown island.
   virtual uint32_t island_size(uint32_t island) const = 0;
   // True outside the graph; inside, whether the spot is walkable.

@@ -109,6 +109,7 @@ struct LifeLists {
   std::vector<sim::Vec3> points;                     // team-mates near or in the corridor
   bot_api::SoldierView air_scratch;                  // the air gunner's look at an aircraft
   bot_api::SoldierView vehicle_view;                 // the object view of the bot's vehicle
+  bot_api::SoldierView board_view;                   // the object view of the vehicle it means to board
   std::unique_ptr<tactics::SearchScratch> search;    // made at the first combat spot search
 };
 

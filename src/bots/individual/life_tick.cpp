@@ -129,10 +129,9 @@ void goal_checks(Life& life, const sim::BotView& view) {
 bool vehicle_stage(Life& life, const sim::BotView& view, std::vector<sim::ControlInput>& out) {
   life.activity = "vehicle";
   const sim::Vec3 p = view.position, v = view.velocity;
-  if (life.board) {
-    const std::optional<bot_api::SoldierView> o = bot_api::soldier_view(view, sim::ObjectRow(life.board->row));
-    if (o && vehicle_unreachable(view, *o)) life.board.reset();
-  }
+  if (life.board && bot_api::soldier_view(view, sim::ObjectRow(life.board->row), life.lists.board_view) &&
+      vehicle_unreachable(view, life.lists.board_view))
+    life.board.reset();
   const float speed = std::hypot(v.x, v.z);
   if (life.board && life.approach_around && speed > 0.5f) {
     const float k = 2.5f / std::max(speed, 0.1f);

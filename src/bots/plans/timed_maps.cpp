@@ -40,16 +40,20 @@ size_t prune_aircraft_claims(team::Claims& pilots, std::span<const bots::Mate> m
                              std::span<const bots::VehicleRecord> vehicles, double now,
                              const std::map<uint64_t, uint64_t>& kits) {
   return std::erase_if(pilots, [&](const auto& entry) {
-    const uint64_t aircraft = entry.first;
-    const team::Claim& claim = entry.second;
-    const bots::Mate* pilot = squad::present(mates, claim.id);
-    if (pilot && squad::seated(*pilot)) return pilot->vehicle != aircraft;
-    if (pilot) {
-      const bots::VehicleRecord* v = squad::vehicle_of(vehicles, aircraft);
-      return !(v && claim.time > now && bots::driver_seat_open(*v) && v->health > CLAIM_HEALTH);
-    }
-    return !(claim.time > now && kits.contains(claim.id));
+    return !aircraft_claim_holds(entry.first, entry.second, mates, vehicles, now, kits);
   });
+}
+
+bool aircraft_claim_holds(uint64_t aircraft, const team::Claim& claim, std::span<const bots::Mate> mates,
+                          std::span<const bots::VehicleRecord> vehicles, double now,
+                          const std::map<uint64_t, uint64_t>& kits) {
+  const bots::Mate* pilot = squad::present(mates, claim.id);
+  if (pilot && squad::seated(*pilot)) return pilot->vehicle == aircraft;
+  if (pilot) {
+    const bots::VehicleRecord* v = squad::vehicle_of(vehicles, aircraft);
+    return v && claim.time > now && bots::driver_seat_open(*v) && v->health > CLAIM_HEALTH;
+  }
+  return claim.time > now && kits.contains(claim.id);
 }
 
 }  // namespace think

@@ -71,5 +71,9 @@ inline constexpr float CLAIM_HEALTH = 0.3f;  // a walking pilot keeps his aircra
 size_t prune_aircraft_claims(team::Claims& pilots, std::span<const bots::Mate> mates,
                              std::span<const bots::VehicleRecord> vehicles, double now,
                              const std::map<uint64_t, uint64_t>& kits);
+// Whether one assignment holds by the rules above.
+bool aircraft_claim_holds(uint64_t aircraft, const team::Claim& claim, std::span<const bots::Mate> mates,
+                          std::span<const bots::VehicleRecord> vehicles, double now,
+                          const std::map<uint64_t, uint64_t>& kits);
 
 }  // namespace think

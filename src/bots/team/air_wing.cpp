@@ -4,6 +4,7 @@
 #include "bots/team/air_wing.h"
 
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -92,7 +93,13 @@ void air_wing(bots::Team& team, double now, const ThinkView& input, const bots::
               WingScratch& s, std::string* trace) {
   s.candidates.reserve(input.vehicles.size());
   vehicles_squads_use(team, s);
-  prune_aircraft_claims(team.pilots, input.mates, input.vehicles, now, team.kits);
+  // The assignments that ended leave their nodes to the pool, which the new ones below take.
+  for (auto it = team.pilots.begin(); it != team.pilots.end();) {
+    const auto next = std::next(it);
+    if (!aircraft_claim_holds(it->first, it->second, input.mates, input.vehicles, now, team.kits))
+      s.claims.nodes.push_back(team.pilots.extract(it));
+    it = next;
+  }
 
   uint64_t with_kits = 0;
   for (const Mate& mate : input.mates)
@@ -110,7 +117,7 @@ void air_wing(bots::Team& team, double now, const ThinkView& input, const bots::
       continue;
     }
     const double d = split::ground_distance(pilot->position, a->position);
-    team.pilots[a->row] = team::Claim{.id = pilot->player, .time = now + WING_BOARD_S + d / WING_WALK_M_PER_S};
+    s.claims.insert(team.pilots, a->row)->second = team::Claim{.id = pilot->player, .time = now + WING_BOARD_S + d / WING_WALK_M_PER_S};
   }
   for (const auto& [aircraft, claim] : team.pilots) {
     const auto order = team.orders.find(claim.id);

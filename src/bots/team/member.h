@@ -90,6 +90,7 @@ struct MemberLists {
   // The role of the bot's own kit as its item names give it, kept for the kit index it was read for: reading
   // the names builds texts, and the same kit always gives the same role.
   std::optional<std::pair<uint64_t, bot_api::KitRole>> own_role;
+  bool warm = false;  // the lists above have been given their room
 };
 
 struct TeamMember final : sim::BotController {

@@ -33,6 +33,9 @@ inline constexpr float FLAG_STATE_M = 200.0f;   // a leader reports on his flag 
 inline constexpr float HIT_FROM_M = 150.0f;     // damage from nearer than this is kept for the radio
 inline constexpr float SAME_POSITION_M = 0.01f;
 inline constexpr uint64_t ALT_FIRE_INPUT = 23;  // c_PIAltFire
+// The room the member's heard lists start with: more messages than a side's bots say within the 20 s a message is
+// heard, so that a busy moment later in the round does not grow them.
+inline constexpr size_t HEARD_ROOM = 64;
 
 bool aircraft(VehicleKind k) {
   return k == VehicleKind::Plane || k == VehicleKind::Helicopter || k == VehicleKind::Airship;
@@ -200,7 +203,7 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   if (previous != t) forget_vacated(team, view);
   if (previous != t && team.team_switches[0] && t >= team.next_think) {
     think_input(view, team.think_input, team.think_objects, team.think_flags);
-    const MemberWorldView world(view, *member.body_world);
+    const MemberWorldView world(view, *member.body_world, team.think_islands);
     think::team_think(team, t, team.think_input, world);
   }
 
@@ -250,6 +253,14 @@ void say(const std::string& line) { (void)std::fwrite(line.data(), 1, line.size(
 
 void member_context(bots::TeamMember& member, const sim::BotView& view, moves::StepContext& ctx) {
   ctx = moves::StepContext{};
+  if (!member.lists.warm) {
+    // The lists the tick refills get their room on the first tick: the level's flags (a member reads them first
+    // when he sits in a bomber or leads on a flag, perhaps late in the round) and the heard messages.
+    member.lists.warm = true;
+    bot_api::flag_views(view, member.lists.flags);
+    member.lists.heard_messages.reserve(HEARD_ROOM);
+    member.heard.reserve(HEARD_ROOM);
+  }
   if (member.auto_tune) {  // 1
     member.auto_tune = false;
     tune(member, view);

@@ -1,6 +1,7 @@
 // Reuse of the nodes of the side's ordered sets and maps: a think empties a set or map into the pool instead of
 // freeing its nodes, and later insertions take nodes from the pool, so a think that rebuilds the same keys as the
-// last one allocates nothing. A map's node keeps its mapped list emptied, with its room.
+// last one allocates nothing. A map's node keeps its mapped list emptied, with its room. The pool's list has room
+// for every node it made, so that giving them back allocates nothing either.
 #pragma once
 
 #include <utility>
@@ -11,6 +12,7 @@ namespace think {
 template <class Tree>
 struct NodePool {
   std::vector<typename Tree::node_type> nodes;
+  size_t made = 0;  // the nodes made by insert
 
   // Moves every node of the tree into the pool.
   void empty(Tree& tree) {
@@ -24,6 +26,7 @@ struct NodePool {
   typename Tree::iterator insert(Tree& tree, const typename Tree::key_type& key) {
     if (auto found = tree.find(key); found != tree.end()) return found;
     if (nodes.empty()) {
+      nodes.reserve(++made);
       if constexpr (requires { typename Tree::mapped_type; }) {
         return tree.try_emplace(key).first;
       } else {

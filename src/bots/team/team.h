@@ -136,6 +136,7 @@ struct Team {
   // The views the think input is made from, kept with it: whichever member thinks finds their room warm.
   std::vector<bot_api::SoldierView> think_objects;
   std::vector<bot_api::FlagView> think_flags;
+  std::vector<uint32_t> think_islands;          // the world view's islands near a place, asked by the think
   think::ThinkScratch think_scratch;            // team think's lists, kept from think to think
 };
 

@@ -14,6 +14,7 @@
 #include "bots/individual/moves/step_context.h"
 #include "bots/plans/leg_kind.h"
 #include "bots/plans/records.h"
+#include "bots/plans/timed_maps.h"
 #include "bots/plans/wing.h"
 #include "bots/team/node_pool.h"
 #include "bots/team/split.h"
@@ -77,6 +78,7 @@ struct WingScratch {
   std::set<uint64_t> trip_vehicles;
   std::set<uint64_t> plan_vehicles;
   NodePool<std::set<uint64_t>> nodes;
+  NodePool<team::Claims> claims;  // the nodes of pilot assignments that ended, for the next ones
   std::vector<const bots::VehicleRecord*> candidates;
   std::vector<FootNear> near;
 };

@@ -28,7 +28,8 @@ bots::Connected MemberWorldView::nav_connected(bots::Vec3 a, bots::Vec3 b, float
   const std::optional<uint32_t> start = graph->island_at(a.x, a.z);
   if (!start || *start == 0 || graph->island_size(*start) <= SMALL_ISLAND) return bots::Connected::CannotTell;
   bool any = false;
-  for (uint32_t island : graph->islands_near(b.x, b.z, radius)) {
+  graph->islands_near(b.x, b.z, radius, islands_);
+  for (uint32_t island : islands_) {
     if (island == 0 || graph->island_size(island) <= SMALL_ISLAND) continue;
     if (island == *start) return bots::Connected::Yes;
     any = true;

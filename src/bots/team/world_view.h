@@ -19,7 +19,9 @@ inline constexpr float OPEN_FLOOR_M = 0.4f;         // open_above tests down to 
 
 class MemberWorldView final : public bots::WorldView {
  public:
-  MemberWorldView(const sim::BotView& view, body::BodyWorld& world) : view_(view), world_(world) {}
+  // `islands` is the caller's list the connection test fills; it keeps its room from view to view.
+  MemberWorldView(const sim::BotView& view, body::BodyWorld& world, std::vector<uint32_t>& islands)
+      : view_(view), world_(world), islands_(islands) {}
   bots::Connected nav_connected(bots::Vec3 a, bots::Vec3 b, float radius) const override;
   bool crosses_water(bots::Vec3 a, bots::Vec3 b) const override;
   float ground(float x, float z) const override;
@@ -31,6 +33,7 @@ class MemberWorldView final : public bots::WorldView {
  private:
   const sim::BotView& view_;
   body::BodyWorld& world_;
+  std::vector<uint32_t>& islands_;
 };
 
 }  // namespace team

@@ -174,4 +174,19 @@ void polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t
   near_search(q, x, z, radius, count, island, out);
 }
 
+void islands_near(const NavQuery& q, float x, float z, float radius, std::vector<uint32_t>& out) {
+  out.clear();
+  for (;;) {
+    bool found = false;
+    float best_d = 0;
+    uint32_t best_poly = 0;
+    visit_near(q, x, z, radius, ANY_ISLAND, [&](const NearPoly& near, float d) {
+      if (std::find(out.begin(), out.end(), q.island[near.poly]) != out.end()) return;
+      if (!found || nearer(d, near.poly, best_d, best_poly)) found = true, best_d = d, best_poly = near.poly;
+    });
+    if (!found) return;
+    out.push_back(q.island[best_poly]);
+  }
+}
+
 }  // namespace query

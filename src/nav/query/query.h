@@ -85,6 +85,10 @@ std::vector<NearPoly> polys_near_with(const NavQuery& q, float x, float z, float
 void polys_near(const NavQuery& q, float x, float z, float radius, uint64_t count, std::vector<NearPoly>& out);
 void polys_near_with(const NavQuery& q, float x, float z, float radius, uint64_t count, uint32_t island,
                      std::vector<NearPoly>& out);
+// The distinct islands of polys_near's list (any count) in the order of their first polygon there, filled into the
+// caller's list (emptied first) without a list of polygons: one pass over the polygons per island found, each
+// picking the nearest polygon of an island not yet listed.
+void islands_near(const NavQuery& q, float x, float z, float radius, std::vector<uint32_t>& out);
 // The first min(out.size(), NEAREST_FEW_MAX) of polys_near's list, written into `out` without a list of their own;
 // gives how many were written.
 inline constexpr size_t NEAREST_FEW_MAX = 16;

@@ -2,7 +2,8 @@
 // lacks leaves that channel as it is.
 #include "physics/anim/soldier_reactions.h"
 
-#include <string>
+#include <string_view>
+#include <utility>
 
 #include "physics/anim/soldier_common.h"
 #include "physics/anim/soldier_motion.h"
@@ -30,38 +31,43 @@ void death(sim::SoldierAnim& soldier, const sim::Mat3& orientation, bool in_vehi
     return;
   }
   const uint32_t flags = lower_flags(s);
-  const std::string side = hit_side(s, orientation);
-  std::string name;
+  const bool back = std::string_view(hit_side(s, orientation)) == "Back";
+  // The pair of literal names, so that a death builds no texts.
+  std::pair<std::string_view, std::string_view> name;
   if (s.kit_factor_zero) {
-    name = "ParachuteDie";
+    name = {"Lb_ParachuteDie", "Ub_ParachuteDie"};
   } else if (flags & ASM_SWIMMING) {
-    name = "DieSwim";
+    name = {"Lb_DieSwim", "Ub_DieSwim"};
   } else if (lower_is(s, "Lb_ParachuteFall")) {
-    name = "DieHitGround";
+    name = {"Lb_DieHitGround", "Ub_DieHitGround"};
   } else if (flags & ASM_CROUCHING) {
-    name = "Die" + side + "Crouch";
+    name = back ? std::pair{"Lb_DieBackCrouch", "Ub_DieBackCrouch"}
+                : std::pair{"Lb_DieChestCrouch", "Ub_DieChestCrouch"};
   } else if (flags & ASM_LYING) {
-    name = "DieLie";
+    name = {"Lb_DieLie", "Ub_DieLie"};
   } else if (s.last_hit_kind == sim::HIT_HEAD) {
-    name = "DieHead";
+    name = {"Lb_DieHead", "Ub_DieHead"};
+  } else if ((draw(s.lower) & 3u) != 0) {
+    name = back ? std::pair{"Lb_DieBackStand", "Ub_DieBackStand"}
+                : std::pair{"Lb_DieChestStand", "Ub_DieChestStand"};
   } else {
-    name = (draw(s.lower) & 3u) != 0 ? "Die" + side + "Stand" : "DieSlow";
+    name = {"Lb_DieSlow", "Ub_DieSlow"};
   }
-  go(s, s.lower, "Lb_" + name);
-  go(s, s.upper, "Ub_" + name);
+  go(s, s.lower, name.first);
+  go(s, s.upper, name.second);
 }
 
 void hit_reaction(sim::SoldierAnim& soldier, const sim::Mat3& orientation) {
   sim::SoldierAnim& s = soldier;
   if (lower_is(s, "Lb_ExplosionForward") || lower_is(s, "Lb_ExplosionBackward")) return;
   const uint32_t flags = lower_flags(s);
-  const std::string side = hit_side(s, orientation);
+  const bool back = std::string_view(hit_side(s, orientation)) == "Back";
   if ((flags & ASM_LYING) && !(flags & ASM_CROUCHING)) {
     go(s, s.upper, "Ub_HitLie");
   } else if (flags & ASM_CROUCHING) {
-    go(s, s.upper, "Ub_Hit" + side + "Crouch");
+    go(s, s.upper, back ? "Ub_HitBackCrouch" : "Ub_HitChestCrouch");
   } else {
-    go(s, s.upper, "Ub_Hit" + side + "Stand");
+    go(s, s.upper, back ? "Ub_HitBackStand" : "Ub_HitChestStand");
   }
 }
 

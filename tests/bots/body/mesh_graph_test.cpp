@@ -3,8 +3,10 @@
 // test and the island's nearby centres.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <thread>
 
 #include "bots/body/mesh_graph.h"
@@ -44,6 +46,40 @@ TEST(MeshGraph, IslandsAndWalkableSpots) {
   EXPECT_EQ(g.islands_near(5, 3, 2), (std::vector<uint32_t>{1, 2}));
   EXPECT_EQ(g.island_at_point({1, 0.5f, 1}), 1u);
   EXPECT_EQ(g.island_at_point({9, 9, 1}), 2u) << "no polygon within the height window: the ground point decides";
+}
+
+// The kept-list form of the islands near a point gives the islands of the nearest-first polygon list in the order
+// of their first polygon there, whatever the list held before, on meshes of one and of many tiles.
+TEST(MeshGraph, IslandsNearFillTheCallersListInTheOrderOfTheirNearestPolygon) {
+  // Eight columns, four rows: holes in columns 2 and 5 make three islands side by side.
+  std::set<Cell> holes;
+  for (uint32_t row = 0; row < 4; ++row) holes.insert({2, row}), holes.insert({5, row});
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Ask {
+    float x, z, radius;
+  };
+  const Ask asks[] = {{1, 1, 1},   {5, 3, 2},    {5, 3, 40},  {11, 1, 3},  {11, 7, 9},   {6.5f, 4, 4},
+                      {15, 7, 11}, {-3, -3, 30}, {100, 1, 5}, {7, 3, nan}, {nan, 3, 10}, {9, 5, inf},
+                      {9, 5, -1},  {4.99f, 1, 0}};
+  for (const bool tiled : {false, true}) {
+    const MeshGraph g(build(square_mesh(8, 4, tiled, holes).mesh));
+    const NavQuery& q = g.query();
+    std::vector<uint32_t> kept{77, 78, 79};
+    for (const Ask& a : asks) {
+      std::vector<uint32_t> want;
+      for (const NearPoly& near : polys_near(q, a.x, a.z, a.radius, ALL))
+        if (std::find(want.begin(), want.end(), q.island[near.poly]) == want.end()) want.push_back(q.island[near.poly]);
+      g.islands_near(a.x, a.z, a.radius, kept);
+      EXPECT_EQ(kept, want) << a.x << " " << a.z << " r " << a.radius << (tiled ? " tiled" : "");
+      EXPECT_EQ(g.islands_near(a.x, a.z, a.radius), want);
+    }
+    g.islands_near(5, 3, 40, kept);
+    EXPECT_EQ(kept.size(), 3u) << "every island within 40 m";
+    g.islands_near(7, 1, 6, kept);  // the middle island; the left one 3 m away, the right one 5 m
+    EXPECT_EQ(kept, (std::vector<uint32_t>{q.island[*locate(q, 7, 1)], q.island[*locate(q, 1, 1)],
+                                           q.island[*locate(q, 15, 1)]}));
+  }
 }
 
 TEST(MeshGraph, StraightReaches) {

@@ -93,6 +93,7 @@ class TableGraph final : public body::PathGraph {
   std::optional<uint32_t> island_at(float, float) const override { return 1; }
   std::optional<uint32_t> nearest_island(float, float) const override { return 1; }
   std::vector<uint32_t> islands_near(float, float, float) const override { return {1}; }
+  void islands_near(float, float, float, std::vector<uint32_t>& out) const override { out.assign(1, 1); }
   uint32_t island_size(uint32_t) const override { return 1000; }
   bool cell_flag(float, float) const override { return true; }
   bool reach_toward(body::GroundPoint, body::GroundPoint, float) const override { return true; }

@@ -198,6 +198,9 @@ class AskedGraph final : public body::PathGraph {
   }
   std::optional<uint32_t> nearest_island(float x, float z) const override { return g_.nearest_island(x, z); }
   std::vector<uint32_t> islands_near(float x, float z, float r) const override { return g_.islands_near(x, z, r); }
+  void islands_near(float x, float z, float r, std::vector<uint32_t>& out) const override {
+    g_.islands_near(x, z, r, out);
+  }
   uint32_t island_size(uint32_t i) const override { return g_.island_size(i); }
   bool cell_flag(float x, float z) const override { return g_.cell_flag(x, z); }
   bool reach_toward(GroundPoint a, GroundPoint b, float s) const override { return g_.reach_toward(a, b, s); }

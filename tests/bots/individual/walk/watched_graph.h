@@ -44,6 +44,12 @@ class WatchedGraph final : public body::PathGraph {
   std::vector<uint32_t> islands_near(float x, float z, float r) const override {
     return count([&] { return g_.islands_near(x, z, r); });
   }
+  void islands_near(float x, float z, float r, std::vector<uint32_t>& out) const override {
+    (void)count([&] {
+      g_.islands_near(x, z, r, out);
+      return 0;
+    });
+  }
   uint32_t island_size(uint32_t i) const override { return count([&] { return g_.island_size(i); }); }
   bool cell_flag(float x, float z) const override { return count([&] { return g_.cell_flag(x, z); }); }
   bool reach_toward(body::GroundPoint a, body::GroundPoint b, float s) const override {

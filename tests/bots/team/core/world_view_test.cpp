@@ -16,11 +16,12 @@ struct Fixture {
   std::unique_ptr<sim::Sim> sim = team_test::team_game(2);
   std::shared_ptr<body::BodyWorld> world = bots::shared_world(*sim->factories.at(base::Side::One));
   sim::BotView view{.sim = sim.get(), .dt = 1.0f / 30};
+  std::vector<uint32_t> islands;
 };
 
 TEST(WorldView, TheDemoIslandsGroundAndWater) {
   Fixture f;
-  const team::MemberWorldView w(f.view, *f.world);
+  const team::MemberWorldView w(f.view, *f.world, f.islands);
   const float water = static_cast<float>(f.sim->level.world.water_level);
   EXPECT_EQ(w.water_level(), water);
   EXPECT_EQ(w.ground(-1e6f, -1e6f), water) << "outside the terrain: the water level";
@@ -31,7 +32,7 @@ TEST(WorldView, TheDemoIslandsGroundAndWater) {
 
 TEST(WorldView, WaterCrossingsAreSampledBoundedly) {
   Fixture f;
-  const team::MemberWorldView w(f.view, *f.world);
+  const team::MemberWorldView w(f.view, *f.world, f.islands);
   const float nan = std::nanf("");
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_FALSE(w.crosses_water({0, 0, 0}, {3, 0, 0})) << "one sample only: the end points are not sampled";
@@ -43,7 +44,7 @@ TEST(WorldView, WaterCrossingsAreSampledBoundedly) {
 
 TEST(WorldView, IslandsAndWaysAnswerOnTheDemoMesh) {
   Fixture f;
-  const team::MemberWorldView w(f.view, *f.world);
+  const team::MemberWorldView w(f.view, *f.world, f.islands);
   EXPECT_EQ(w.nav_connected({-1e6f, 0, -1e6f}, {0, 0, 0}, 30), bots::Connected::CannotTell) << "off the graph";
   const float nan = std::nanf("");
   EXPECT_EQ(w.nav_connected({nan, nan, nan}, {nan, 0, nan}, 30), bots::Connected::CannotTell);
@@ -59,7 +60,8 @@ TEST(TeamThreads, WorldViewCallsAfterTheWarmUpWorkers) {
   const auto world = bots::shared_world(*s->factories.at(base::Side::Two));
   ASSERT_NE(world, nullptr);
   const sim::BotView view{.sim = s.get(), .dt = 1.0f / 30};
-  const team::MemberWorldView w(view, *world);
+  std::vector<uint32_t> islands;
+  const team::MemberWorldView w(view, *world, islands);
   for (int i = 0; i < 20; ++i) {
     const bots::Vec3 a{10.0f * i, 0, 5.0f * i};
     const bots::Vec3 b{200.0f - 7.0f * i, 0, 150.0f - 3.0f * i};
