@@ -172,7 +172,8 @@ TEST(FireMe, AFightingGamesLivesTellTheReasonsOfTheirFire) {
   for (size_t at = text.find("firelife "); at != std::string::npos; at = text.find("firelife ", at + 1)) {
     summaries += text.substr(at, text.find('\n', at) - at);
   }
-  // Which of the aim and trigger waits a short fight shows rests on where the bots meet; the firing tables show each reason, the game the two every fight passes through.
+  // Which of the aim and trigger waits a short fight shows rests on where the bots meet; the firing tables show
+  // each reason, the game the two every fight passes through.
   for (const char* why : {"reaction", "pause"}) {
     EXPECT_NE(summaries.find(fmt::format("\"{}\":", why)), std::string::npos) << why << " in " << summaries;
   }
