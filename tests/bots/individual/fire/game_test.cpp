@@ -65,16 +65,20 @@ void bring_side_two_to_base_one(sim::Sim& s) {
   }
 }
 
+// The team bots of sixteen ride and walk to the control points, where the sides meet within minutes; the shot log
+// keeps only its latest entries, so each side's shots are looked for every tick.
 TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
-  auto game = bot_game();
+  auto game = bot_game(2 * BOTS);
   sim::Sim& s = game->sim;
-  for (int i = 0; i < 40 * 30; ++i) sim::tick(s);
-  bring_side_two_to_base_one(s);
-  const auto before = bot_shots(s);
-  for (int i = 0; i < 150 * 30; ++i) sim::tick(s);
-  const auto after = bot_shots(s);
-  EXPECT_GT(after.first, before.first) << "side 1's bots fired";
-  EXPECT_GT(after.second, before.second) << "side 2's bots fired";
+  bool side_one = false, side_two = false;
+  for (int i = 0; i < 400 * 30; ++i) {
+    sim::tick(s);
+    const auto shots = bot_shots(s);
+    side_one |= shots.first > 0;
+    side_two |= shots.second > 0;
+  }
+  EXPECT_TRUE(side_one) << "side 1's bots fired";
+  EXPECT_TRUE(side_two) << "side 2's bots fired";
   // Their fire kills: enemies killed by bots, as the game counts them.
   uint32_t kills = 0;
   for (const sim::Player& p : s.players) kills += p.is_bot ? p.kills : 0;

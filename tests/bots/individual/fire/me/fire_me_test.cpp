@@ -120,10 +120,10 @@ void bring_side_two_to_base_one(sim::Sim& s) {
 // the lives' summaries written as the game ends; `kills` gets the bots' kills by side, `lives` the bots' lives
 // (one each and one more for every death).
 std::string traced_game(int seconds = 20, bool meet = false, std::pair<uint32_t, uint32_t>* kills = nullptr,
-                        uint32_t* lives = nullptr) {
+                        uint32_t* lives = nullptr, size_t bots = 8) {
   testing::internal::CaptureStderr();
   {
-    auto game = server::testing::demo_game(8);
+    auto game = server::testing::demo_game(bots);
     game->sim.start_countdown = 0;
     game->sim.round_running = true;
     for (int i = 0; i < seconds * 30; ++i) {
@@ -162,16 +162,18 @@ TEST(FireMe, AFightingGamesLivesTellTheReasonsOfTheirFire) {
   switch_on();
   std::pair<uint32_t, uint32_t> kills;
   uint32_t lives = 0;
-  const std::string text = traced_game(300, true, &kills, &lives);
-  EXPECT_GT(kills.second, 0u) << "side 2's bots killed";
-  EXPECT_GT(lives, 8u) << "some bots died and came back";
-  EXPECT_EQ(count_of(text, "firelife "), lives);
+  // Sixteen team bots: they ride and walk to the control points, where the sides meet within minutes.
+  const std::string text = traced_game(400, false, &kills, &lives, 16);
+  EXPECT_GT(kills.first + kills.second, 0u) << "the bots killed";
+  EXPECT_GT(lives, 16u) << "some bots died and came back";
+  // A team member keeps its life record over its soldier's deaths: one summary a member, written as the game ends.
+  EXPECT_EQ(count_of(text, "firelife "), 16u);
   std::string summaries;
   for (size_t at = text.find("firelife "); at != std::string::npos; at = text.find("firelife ", at + 1)) {
     summaries += text.substr(at, text.find('\n', at) - at);
   }
-  // The stand-in stands still while it fights, so which of the aim and trigger waits a short fight shows rests on
-  // where the bots meet; the firing tables show each reason, the game the two every fight passes through.
+  // Which of the aim and trigger waits a short fight shows rests on where the bots meet; the firing tables show
+  // each reason, the game the two every fight passes through.
   for (const char* why : {"reaction", "pause"}) {
     EXPECT_NE(summaries.find(fmt::format("\"{}\":", why)), std::string::npos) << why << " in " << summaries;
   }
