@@ -52,19 +52,6 @@ std::pair<uint64_t, uint64_t> bot_shots(const sim::Sim& s) {
   return n;
 }
 
-// The sides do not meet on their own within the game's first minutes: side 1's bots sit in the vehicles at their
-// base and side 2's walk a kilometre to the village. So the side-2 bots on foot are brought to base 1 after 40 s.
-void bring_side_two_to_base_one(sim::Sim& s) {
-  float z = 150;
-  for (sim::Player& p : s.players) {
-    if (!p.is_bot || p.team != sim::Side::Two || !p.soldier) continue;
-    sim::ControlObject& o = s.control_objects[*p.soldier];
-    if (o.in_vehicle) continue;
-    o.mover.body.position = sim::Vec3{390, 25, z};  // abreast, out of each other's line of fire
-    z += 25;
-  }
-}
-
 // The team bots of sixteen ride and walk to the control points, where the sides meet within minutes; the shot log
 // keeps only its latest entries, so each side's shots are looked for every tick.
 TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
