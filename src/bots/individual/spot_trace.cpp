@@ -12,6 +12,7 @@
 #include "bots/individual/aim.h"
 #include "bots/individual/fire_trace.h"
 #include "bots/items/item_class.h"
+#include "bots/plans/split_keys.h"
 #include "sim/env_switches.h"
 #include "sim/segment_queries.h"
 #include "sim/sim.h"
@@ -24,8 +25,6 @@ using nlohmann::json;
 using sim::Vec3;
 
 constexpr std::string_view LETTERS = "SPWO";
-
-float ground_distance(Vec3 a, Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z)); }
 
 size_t letter_index(const std::optional<FightState>& f) {
   if (!f) return 3;
@@ -47,8 +46,8 @@ void open_episode(SpotRecorder& r, const sim::BotView& view, const SpotChoice& c
   r.pending_query.reset();
   e.attacks = attacks;
   e.start = e.end = e.next_sample = view.time;
-  e.start_d = ground_distance(view.position, c.point);
-  e.enemy_d = ground_distance(view.position, target);
+  e.start_d = split::ground_distance(view.position, c.point);
+  e.enemy_d = split::ground_distance(view.position, target);
   e.min_d = e.last_d = FLT_MAX;
   e.position = view.position;
   r.episode = std::move(e);
@@ -198,7 +197,7 @@ void observe(SpotRecorder& r, const sim::BotView& view, bool cover_fight, const 
   }
 
   SpotEpisode& e = *r.episode;
-  const float d = ground_distance(view.position, e.point);
+  const float d = split::ground_distance(view.position, e.point);
   e.min_d = std::min(e.min_d, d);
   if (!e.arrived && d <= ARRIVE_M) e.arrived = t;
   const float mx = view.position.x - e.position.x, mz = view.position.z - e.position.z;
