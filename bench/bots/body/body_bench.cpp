@@ -1,6 +1,8 @@
 // Way searches per second (items/s) through the path graph, each asked again tick by tick until it answers, as a
 // bot asks: on the 2 km demo level's mesh and tank grid, on a generated 2 km mesh of 4 m squares and a generated
-// 1024² grid, short, long and with no way. Beside each: the ticks one search takes. Also a route field (a flood
+// 1024² grid, short, long and with no way. Beside each: the ticks one search takes and the nodes it expands; the
+// demo mesh's and the generated mesh's searches also on 4 threads at once, each with its own workspace over the
+// one shared graph, as the bots' worker threads search. Also a route field (a flood
 // and a descent over it) and the bytes a search state holds on the demo tank grid. The graphs are built once.
 #include <benchmark/benchmark.h>
 
@@ -81,12 +83,15 @@ void ways(benchmark::State& state, const body::PathGraph& g, body::GroundPoint f
           body::WayResult want) {
   body::WayWorkspace ws;
   std::vector<body::GroundPoint> way;
-  uint64_t tick = 0, ticks = 0, searches = 0;
+  uint64_t tick = 0, ticks = 0, searches = 0, nodes = 0;
   for (auto _ : state) {
     body::WayResult result = body::WayResult::Pending;
     const uint64_t first = ++tick;
     while (result == body::WayResult::Pending) {
       result = g.find_path(ws, {.tick = tick, .key = 1, .goal = to}, from, way);
+      // Each call is the only one of its tick, so the tick's spent budget is what this call expanded.
+      nodes += uint64_t{ws.nav.budget_tick == tick ? ws.nav.spent : 0} +
+               uint64_t{ws.grid.budget_tick == tick ? ws.grid.spent : 0};
       if (result == body::WayResult::Pending) ++tick;
     }
     if (result != want) std::abort();
@@ -95,8 +100,11 @@ void ways(benchmark::State& state, const body::PathGraph& g, body::GroundPoint f
     benchmark::DoNotOptimize(way.data());
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["ticks_per_search"] = double(ticks) / double(searches);
-  state.counters["way_points"] = double(way.size());
+  // Per search, averaged over the threads (the items per second are summed over them).
+  using benchmark::Counter;
+  state.counters["ticks_per_search"] = Counter(double(ticks) / double(searches), Counter::kAvgThreads);
+  state.counters["nodes_per_search"] = Counter(double(nodes) / double(searches), Counter::kAvgThreads);
+  state.counters["way_points"] = Counter(double(way.size()), Counter::kAvgThreads);
 }
 
 const auto& course = gamemaker::DEMO_COURSE;
@@ -148,11 +156,11 @@ void BM_DemoGridSearchBytes(benchmark::State& state) {
   state.counters["side"] = double(g.side);
 }
 
-BENCHMARK(BM_DemoMeshShort)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DemoMeshLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoMeshShort)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(4)->UseRealTime();
+BENCHMARK(BM_DemoMeshLong)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DemoMeshNoWay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DemoGridLong)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GeneratedMeshShort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GeneratedMeshShort)->Unit(benchmark::kMicrosecond)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_GeneratedMeshLong)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratedMeshNoWay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeneratedGridShort)->Unit(benchmark::kMicrosecond);
