@@ -23,6 +23,7 @@
 #include "sim/create/object_factory.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
+#include "support/capture_game.h"
 
 namespace drive_test {
 
@@ -34,32 +35,9 @@ using sim::Vec3;
 // Open ground between base 1 and the village, clear of the course, the bases' spawns and the houses.
 inline constexpr float OPEN_X = 560.0f, OPEN_Z = 420.0f;
 
-struct Seen {
-  std::map<uint64_t, sim::BotView> views;  // by player row, the last view built
-};
-
-struct Capture final : sim::BotController {
-  Seen* seen = nullptr;
-  PlayerRow player;
-  void tick(sim::BotView& view, std::vector<sim::ControlInput>&) override {
-    seen->views[player.value] = view;
-    seen->views[player.value].view_cache = {};
-  }
-  std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override {
-    return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
-  }
-};
-
-struct CaptureFactory final : sim::ControllerFactory {
-  Seen* seen = nullptr;
-  std::unique_ptr<sim::BotController> make_controller(PlayerRow player) override {
-    auto c = std::make_unique<Capture>();
-    c->seen = seen;
-    c->player = player;
-    return c;
-  }
-};
+using testing_support::Capture;
+using testing_support::CaptureFactory;
+using testing_support::Seen;
 
 // The program's body world over the demo level.
 inline body::BodyWorld& world() {
@@ -67,36 +45,8 @@ inline body::BodyWorld& world() {
   return *w;
 }
 
-struct Game {
-  std::unique_ptr<sim::Sim> owned = std::make_unique<sim::Sim>(sim::Sim::create(bot_demo::level(), 1.0 / 30));
-  sim::Sim& sim = *owned;
-  Seen seen;
-  std::vector<PlayerRow> players;
-
-  // One player a side entry, with that kit.
-  explicit Game(std::vector<std::pair<Side, uint64_t>> joins) {
-    sim.round_running = true;
-    sim::start_round(sim);
-    for (auto [side, kit] : joins) {
-      const PlayerRow p = players::join(sim, side);
-      sim.players[p].kit = players::clamp_kit(sim, side, kit);
-      players.push_back(p);
-    }
-    for (int i = 0; i < 300 && !all_in_play(); ++i) sim::tick(sim);
-    EXPECT_TRUE(all_in_play());
-    for (int i = 0; i < 60; ++i) sim::tick(sim);
-    for (Side side : {Side::One, Side::Two}) {
-      auto f = std::make_unique<CaptureFactory>();
-      f->seen = &seen;
-      sim.factories[side] = std::move(f);
-    }
-    for (PlayerRow p : players) sim.players[p].is_bot = true;
-  }
-  bool all_in_play() const {
-    return std::all_of(players.begin(), players.end(), [&](PlayerRow p) { return sim.players[p].in_play; });
-  }
-  ObjectRow soldier_row(size_t i) const { return *sim.players[players[i]].soldier; }
-  sim::ControlObject& soldier(size_t i) { return sim.control_objects[soldier_row(i)]; }
+struct Game : testing_support::CaptureGame {
+  using CaptureGame::CaptureGame;
   // The terrain height at (x, z), the water level where the terrain has none.
   float ground(float x, float z) const {
     const std::optional<float> h = body::terrain_height(sim.level, x, z);
@@ -116,11 +66,6 @@ struct Game {
     return std::get<ObjectRow>(*made);
   }
   void seat(size_t i, ObjectRow vehicle) { entry::enter_seat(sim, soldier_row(i), vehicle, 0); }
-  // Runs one tick and answers the view the bot phase built for player i in it.
-  const sim::BotView& view(size_t i) {
-    sim::tick(sim);
-    return seen.views.at(players[i].value);
-  }
 };
 
 // Draws between two stream states.

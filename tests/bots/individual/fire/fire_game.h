@@ -5,16 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-#include <memory>
-#include <vector>
+#include <cstddef>
 
-#include "game/players/player_rules.h"
-#include "game/round_start.h"
-#include "game/tick/tick.h"
 #include "sim/sim.h"
-#include "support/bot_demo.h"
+#include "support/capture_game.h"
 
 namespace fire_test {
 
@@ -23,73 +17,16 @@ using sim::PlayerRow;
 using sim::Side;
 using sim::Vec3;
 
-struct Seen {
-  std::map<uint64_t, sim::BotView> views;  // by player row, the last view built
-  std::map<uint64_t, std::vector<sim::ControlInput>> press;  // given to each player's soldier every tick
-};
+using testing_support::Capture;
+using testing_support::CaptureFactory;
+using testing_support::Seen;
 
-struct Capture final : sim::BotController {
-  Seen* seen = nullptr;
-  PlayerRow player;
-  void tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) override {
-    seen->views[player.value] = view;
-    seen->views[player.value].view_cache = {};
-    inputs = seen->press[player.value];
-  }
-  std::optional<sim::RadioCall> radio(sim::BotView&) override { return std::nullopt; }
-  sim::SpawnChoice spawn_choice(sim::SpawnInput&) override {
-    return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice};
-  }
-};
-
-struct CaptureFactory final : sim::ControllerFactory {
-  Seen* seen = nullptr;
-  std::unique_ptr<sim::BotController> make_controller(PlayerRow player) override {
-    auto c = std::make_unique<Capture>();
-    c->seen = seen;
-    c->player = player;
-    return c;
-  }
-};
-
-struct Game {
-  std::unique_ptr<sim::Sim> owned = std::make_unique<sim::Sim>(sim::Sim::create(bot_demo::level(), 1.0 / 30));
-  sim::Sim& sim = *owned;
-  Seen seen;
-  std::vector<PlayerRow> players;
-
-  // One player a side entry, with that kit.
-  explicit Game(std::vector<std::pair<Side, uint64_t>> joins) {
-    sim.round_running = true;
-    sim::start_round(sim);
-    for (auto [side, kit] : joins) {
-      const PlayerRow p = players::join(sim, side);
-      sim.players[p].kit = players::clamp_kit(sim, side, kit);
-      players.push_back(p);
-    }
-    for (int i = 0; i < 300 && !all_in_play(); ++i) sim::tick(sim);
-    EXPECT_TRUE(all_in_play());
-    for (int i = 0; i < 60; ++i) sim::tick(sim);
-    for (Side side : {Side::One, Side::Two}) {
-      auto f = std::make_unique<CaptureFactory>();
-      f->seen = &seen;
-      sim.factories[side] = std::move(f);
-    }
-    for (PlayerRow p : players) sim.players[p].is_bot = true;
-  }
-  bool all_in_play() const {
-    return std::all_of(players.begin(), players.end(), [&](PlayerRow p) { return sim.players[p].in_play; });
-  }
-  sim::ControlObject& soldier(size_t i) { return sim.control_objects[*sim.players[players[i]].soldier]; }
+struct Game : testing_support::CaptureGame {
+  using CaptureGame::CaptureGame;
   // Puts player i's soldier at (x, z) on the ground (its height kept when the ground has none).
   void place(size_t i, float x, float z, float up = 0) {
     sim::ControlObject& s = soldier(i);
     s.mover.body.position = Vec3{x, s.mover.body.position.y + up, z};
-  }
-  // Runs one tick and answers the view the bot phase built for player i in it.
-  const sim::BotView& view(size_t i) {
-    sim::tick(sim);
-    return seen.views.at(players[i].value);
   }
 };
 
