@@ -1,5 +1,7 @@
-// Soldiers the stand-in bots seat in the demo's land vehicles, in a game of eight bots made as the command line's
-// "--bots 8" makes it: the vehicles stand on the ground under their riders, so the riders stay with them there.
+// Soldiers the team bots seat in the demo's land vehicles, in a game of eight bots made as the command line's
+// "--bots 8" makes it: the vehicles stand on the ground under their riders, so the riders stay with them there. The
+// squads of eight bots ride their bases' armoured cars (the tanks and the Kubelwagen have one seat, too few for a
+// squad).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -15,11 +17,11 @@ constexpr uint64_t SIXTY_S = 60 * 30;
 // Below the ground under him a rider has sunk: his seat lies above the vehicle's floor.
 constexpr float SUNK_BELOW_GROUND_M = 0.5f;
 
-TEST(SeatedGround, RidersOfTheTanksAndCarsStayOnTheGround) {
+TEST(SeatedGround, RidersOfTheSquadsCarsStayOnTheGround) {
   sim::Sim s = server::new_game(server::testing::demo_level(), 8);
   s.start_countdown = 0;
   s.round_running = true;
-  const std::set<std::string> watched{"Sherman", "Kubelwagen"};
+  const std::set<std::string> watched{"Puma"};
   std::set<std::string> boarded;
   for (uint64_t t = 0; t < SIXTY_S; ++t) {
     sim::tick(s, false);
@@ -35,7 +37,7 @@ TEST(SeatedGround, RidersOfTheTanksAndCarsStayOnTheGround) {
           << v.mover.body.position.y;
     }
   }
-  EXPECT_EQ(boarded, watched) << "the stand-ins board both kinds within the minute";
+  EXPECT_EQ(boarded, watched) << "the squads board their cars within the minute";
 }
 
 }  // namespace
