@@ -18,8 +18,9 @@ TEST(MovesAllocations, SixteenMembersStepsAllocateNothingOnceWarm) {
   for (int i = 0; i < 300; ++i) {
     const uint64_t asked = s.tick;  // the tick the bot phase runs in
     sim::tick(s);
-    for (auto& [player, slot] : s.bot_slots) {
-      const auto it = s.controllers.find(player);
+    for (auto& entry : s.bot_slots) {
+      auto& slot = entry.second;  // a named reference: a lambda may not capture a structured binding in C++20
+      const auto it = s.controllers.find(entry.first);
       if (it == s.controllers.end() || !slot.view.soldier || slot.asked_tick != asked) continue;
       allocations += counting_new::allocations_of([&] { it->second->tick(slot.view, inputs); });
       ++steps;
