@@ -174,6 +174,7 @@ struct MoveState {
 // The member's further marks (its `step_marks`).
 struct StepMarks {
   uint8_t kit_role = 255;            // the kit's role byte, 255 until known: 3 medic, 4 engineer
+  std::optional<uint64_t> kit;       // the kit index the role was read for: a respawn may bring another kit
   double enemy_seen_at = NEVER;      // an enemy was last seen or the bot last hurt [s]
   LastMoved moved;                   // the bot last moved 1 m (or sat in a vehicle), and where
   float last_health = 1.0f;          // the health share at the last tick
