@@ -339,8 +339,15 @@ void step(std::vector<sim::ControlInput>& out, Member m, const sim::BotView& vie
   if (view.seat || ground_distance(view.position, marks.moved.point) > 1.0f) {
     marks.moved = LastMoved{.time = now, .point = view.position};
   }
+  // Reading the item names builds texts, and the same kit always gives the same role: each kit is read once.
   if ((marks.kit_role == 255 || marks.kit != view.kit) && !view.weapons.empty()) {
-    marks.kit_role = static_cast<uint8_t>(bot_api::kit_role(view.weapons));
+    uint8_t* kept = view.kit < marks.kit_roles.size() ? &marks.kit_roles[view.kit] : nullptr;
+    if (kept == nullptr || *kept == 255) {
+      marks.kit_role = static_cast<uint8_t>(bot_api::kit_role(view.weapons));
+      if (kept != nullptr) *kept = marks.kit_role;
+    } else {
+      marks.kit_role = *kept;
+    }
     marks.kit = view.kit;
   }
 
