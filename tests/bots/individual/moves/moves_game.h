@@ -38,7 +38,8 @@ inline bool walks_without_crew_order(sim::Sim& s, uint64_t player) {
   bots::SharedTeam::Lock lock(*member->team);
   const auto& orders = lock.team().orders;
   const auto o = orders.find(player);
-  return o != orders.end() && (o->second.role.tag == bots::RoleTag::Leader || o->second.role.tag == bots::RoleTag::Follow);
+  if (o == orders.end()) return false;
+  return o->second.role.tag == bots::RoleTag::Leader || o->second.role.tag == bots::RoleTag::Follow;
 }
 
 // The Sim's objects, players and random state in one text.
