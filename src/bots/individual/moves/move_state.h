@@ -172,8 +172,16 @@ struct MoveState {
 };
 
 // The member's further marks (its `step_marks`).
+inline constexpr std::array<uint8_t, 16> filled_roles() {
+  std::array<uint8_t, 16> a{};
+  a.fill(255);
+  return a;
+}
+
 struct StepMarks {
   uint8_t kit_role = 255;            // the kit's role byte, 255 until known: 3 medic, 4 engineer
+  std::optional<uint64_t> kit;       // the kit index the role was read for: a respawn may bring another kit
+  std::array<uint8_t, 16> kit_roles = filled_roles();  // the role read for each of the first kit indices (255 unread)
   double enemy_seen_at = NEVER;      // an enemy was last seen or the bot last hurt [s]
   LastMoved moved;                   // the bot last moved 1 m (or sat in a vehicle), and where
   float last_health = 1.0f;          // the health share at the last tick

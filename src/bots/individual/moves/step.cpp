@@ -334,12 +334,21 @@ void step(std::vector<sim::ControlInput>& out, Member m, const sim::BotView& vie
   std::optional<MoveTarget> ambush;
   if (st.streetwise && m.switches.ambush && *st.streetwise >= 0.7f) ambush = ambush_step(m, view, orders);
 
-  // 4 and 5: the last-moved memory and the kit role.
+  // 4 and 5: the last-moved memory and the kit role, read again when the bot comes back with another kit (the
+  // member outlives its bot's deaths, and its side may hand it another kit at the respawn).
   if (view.seat || ground_distance(view.position, marks.moved.point) > 1.0f) {
     marks.moved = LastMoved{.time = now, .point = view.position};
   }
-  if (marks.kit_role == 255 && !view.weapons.empty()) {
-    marks.kit_role = static_cast<uint8_t>(bot_api::kit_role(view.weapons));
+  // Reading the item names builds texts, and the same kit always gives the same role: each kit is read once.
+  if ((marks.kit_role == 255 || marks.kit != view.kit) && !view.weapons.empty()) {
+    uint8_t* kept = view.kit < marks.kit_roles.size() ? &marks.kit_roles[view.kit] : nullptr;
+    if (kept == nullptr || *kept == 255) {
+      marks.kit_role = static_cast<uint8_t>(bot_api::kit_role(view.weapons));
+      if (kept != nullptr) *kept = marks.kit_role;
+    } else {
+      marks.kit_role = *kept;
+    }
+    marks.kit = view.kit;
   }
 
   // 6: a Free member plays alone.

@@ -1,6 +1,9 @@
 // Team bots of the server's game man the fixed anti-aircraft gun by their base flag while an enemy plane is near:
-// an enemy bot sits in a plane 300 m from side 1's gun just as side 1 spawns beside it (farther than the 120 m in
-// which an enemy on foot would make the gun worth manning); the same enemy standing beside the plane does not.
+// an enemy bot sits in a plane 300 m from side 1's gun just as a side-1 bot that its side orders to lead or follow
+// (no crew order: a bot sent to a squad's car or to an aircraft boards that, not a gun of its own choice) stands
+// beside it; the same enemy standing beside the plane (farther than the 120 m in which an enemy on foot would make
+// the gun worth manning) does not make it man the gun. At the start every side-1 bot gets a crew order of its
+// squad's ride or of the air wing; the case comes when a bot respawns at the base after those vehicles left.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +38,22 @@ bool all_spawned(const sim::Sim& s) {
   return !s.players.empty();
 }
 
+constexpr float OWN_PICK_M = 20.0f;  // a bot mans a gun of its own choice within 20 m of it
+
+// The first side-1 bot on foot within 20 m of the gun, free of crew orders, while nobody sits in the gun.
+std::optional<uint64_t> free_bot_by_gun(sim::Sim& s, sim::ObjectRow gun) {
+  const sim::ControlObject& g = s.control_objects[gun];
+  if (g.removed || g.occupants.empty() || g.occupants[0]) return std::nullopt;
+  for (uint64_t r = 0; r < s.players.size(); ++r) {
+    const sim::Player& p = s.players[sim::PlayerRow(r)];
+    if (p.team != sim::Side::One || !p.soldier) continue;
+    const sim::Vec3 at = s.control_objects[*p.soldier].mover.body.position;
+    if (std::hypot(at.x - g.mover.body.position.x, at.z - g.mover.body.position.z) >= OWN_PICK_M) continue;
+    if (moves_test::walks_without_crew_order(s, r)) return r;
+  }
+  return std::nullopt;
+}
+
 // Whether a side-1 bot sits in side 1's gun within 20 s, while the plane stands within 400 m of it.
 bool manned_with(bool pilot_seated) {
   auto game = team_game(16);
@@ -45,10 +64,19 @@ bool manned_with(bool pilot_seated) {
   const std::optional<sim::ObjectRow> gun = object_near(s, gamemaker::DEMO_AA_GUN, gx, gz, 5.0f);
   EXPECT_TRUE(gun) << "the gun's spawner made it at the start";
   if (!gun) return false;
-  // An enemy pilot in a plane on the ground 100 m east of the gun.
+  // The first minute: the squads board their rides and the pilots their planes and leave the base (a bot that
+  // leads before the side's first rides are made gets its crew order a few seconds later).
+  for (int i = 0; i < 60 * 30; ++i) sim::tick(s);
+  std::optional<uint64_t> gunner;
+  for (int i = 0; i < 10 * 60 * 30 && !(gunner = free_bot_by_gun(s, *gun)); ++i) sim::tick(s);
+  EXPECT_TRUE(gunner) << "within ten minutes a side-1 bot free of crew orders stands by the gun";
+  if (!gunner) return false;
+  // An enemy pilot in a plane on the ground 300 m east of the gun.
   std::optional<sim::ObjectRow> pilot;
   for (const sim::Player& p : s.players) {
-    if (p.team == sim::Side::Two && p.soldier) pilot = p.soldier;
+    if (p.team == sim::Side::Two && p.in_play && p.soldier && !s.control_objects[*p.soldier].in_vehicle) {
+      pilot = p.soldier;
+    }
   }
   EXPECT_TRUE(pilot);
   if (!pilot) return false;

@@ -87,7 +87,9 @@ TEST(MovesTraces, ARoundShowsFightsCoverAndFlankWaits) {
   for (const auto& [kind, n] : l.into) std::printf("%s %d\n", kind.c_str(), n);
 }
 
-// A blast from out of sight takes most of a walking bot's health: with no enemy to fight it retreats.
+// A blast from out of sight takes most of a walking bot's health: with no enemy to fight it retreats. Ten
+// seconds in, the squads' drivers and riders already sit in the cars by their bases (a bot in a vehicle keeps
+// GoToGoal), so the blast hits the first bot still on foot.
 TEST(MovesTraces, ABotHurtByAnUnseenBlastRetreats) {
   switches_on();
   auto game = team_game(16);
@@ -96,7 +98,7 @@ TEST(MovesTraces, ABotHurtByAnUnseenBlastRetreats) {
   std::optional<uint64_t> hurt;
   for (uint64_t r = 0; r < s.players.size() && !hurt; ++r) {
     const sim::Player& p = s.players[sim::PlayerRow(r)];
-    if (p.is_bot && p.in_play && p.soldier) hurt = r;
+    if (p.is_bot && p.in_play && p.soldier && !s.control_objects[*p.soldier].in_vehicle) hurt = r;
   }
   ASSERT_TRUE(hurt);
   const sim::ObjectRow soldier = *s.players[sim::PlayerRow(*hurt)].soldier;

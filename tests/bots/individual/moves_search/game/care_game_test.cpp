@@ -1,10 +1,15 @@
 // Team members of a --bots 16 game caring for one another, with the action trace on (set before the first read of
 // the switches, in a program of its own): a wounded bot standing near a medic of its side chooses FindMedic and is
 // healed; an engineer near a damaged jeep that a mate drives chooses Repair and repairs it. Wounds and damage are
-// hit points as a hit leaves them; the bots are placed away from the fighting as a spawn would place them.
+// hit points as a hit leaves them. The medic and its patient are two bots their side orders to lead or follow, found
+// standing together at a control point their side holds: with a crew order a bot above the health at which it
+// looks for a medic walks to its car or aircraft, and its medic with it, before the heal is done. The engineer is
+// placed away from the fighting as a spawn would place it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <utility>
 #include <string>
 #include <variant>
 
@@ -17,6 +22,7 @@
 #include "server/game.h"
 #include "sim/create/object_factory.h"
 #include "sim/sim.h"
+#include "bots/individual/moves/moves_game.h"
 #include "support/bot_demo.h"
 #include "support/test_os.h"
 
@@ -94,13 +100,37 @@ std::optional<double> chose(const std::string& trace, uint64_t player, std::stri
   return std::nullopt;
 }
 
+// A side-1 medic and a side-1 mate of another kit, both on foot without crew orders and less than 15 m apart, the
+// mate inside a control point its side holds (where the squad stays; at the base it walks on to the front).
+std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
+  sim::Sim& s = *g.sim;
+  const auto role = [&](uint64_t p) { return bot_api::kit_role(s.bot_slots.at(PlayerRow{p}).view.weapons); };
+  for (uint64_t m = 0; m < BOTS; ++m) {
+    if (s.players[PlayerRow{m}].team != sim::Side::One || !s.bot_slots.contains(PlayerRow{m})) continue;
+    if (role(m) != bot_api::KitRole::Medic || !moves_test::walks_without_crew_order(s, m)) continue;
+    for (uint64_t w = 0; w < BOTS; ++w) {
+      if (w == m || s.players[PlayerRow{w}].team != sim::Side::One || !s.bot_slots.contains(PlayerRow{w})) continue;
+      if (role(w) == bot_api::KitRole::Medic || !moves_test::walks_without_crew_order(s, w)) continue;
+      const Vec3 a = s.control_objects[g.soldier(m)].mover.body.position;
+      const Vec3 b = s.control_objects[g.soldier(w)].mover.body.position;
+      if (!(std::hypot(a.x - b.x, a.z - b.z) < 15.0f)) continue;
+      std::vector<bot_api::FlagView> flags;
+      bot_api::flag_views(s.bot_slots.at(PlayerRow{w}).view, flags);
+      for (const bot_api::FlagView& f : flags) {
+        const bool inside = std::hypot(b.x - f.position.x, b.z - f.position.z) < f.radius;
+        if (f.owner == sim::Side::One && f.can_change && inside) return std::pair{m, w};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 TEST(CareGame, WoundedBotIsHealedAfterFindMedic) {
   CareGame g;
-  const std::optional<uint64_t> medic = g.bot_with(sim::Side::One, bot_api::KitRole::Medic);
-  const std::optional<uint64_t> wounded = g.bot_with(sim::Side::One, bot_api::KitRole::Medic, true);
-  ASSERT_TRUE(medic && wounded);
-  g.place(g.soldier(*medic), g.ground(260, 120));
-  g.place(g.soldier(*wounded), g.ground(275, 120));
+  std::optional<std::pair<uint64_t, uint64_t>> pair;
+  g.run_until(20 * 60 * 30, [&] { return (pair = medic_and_mate(g)).has_value(); });
+  ASSERT_TRUE(pair) << "within twenty minutes a medic and a mate free of crew orders stand at a control point";
+  const std::optional<uint64_t> medic = pair->first, wounded = pair->second;
   g.wound(g.soldier(*wounded), 0.3f);
   testing::internal::CaptureStderr();
   double healed_at = 0;
