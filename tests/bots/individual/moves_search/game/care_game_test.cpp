@@ -32,6 +32,9 @@ using sim::PlayerRow;
 using sim::Vec3;
 
 constexpr size_t BOTS = 16;
+// At half its health a bot looks for no medic any more and goes on with its orders (it may board a car parked at
+// the point, where the heal stops): the medic's heal of a bot wounded to 0.3 brings it near that mark.
+constexpr float WOUNDED_TO = 0.3f, HEALED_NEAR = 0.45f;
 
 struct CareGame {
   std::unique_ptr<sim::Sim> sim;
@@ -131,12 +134,12 @@ TEST(CareGame, WoundedBotIsHealedAfterFindMedic) {
   g.run_until(20 * 60 * 30, [&] { return (pair = medic_and_mate(g)).has_value(); });
   ASSERT_TRUE(pair) << "within twenty minutes a medic and a mate free of crew orders stand at a control point";
   const std::optional<uint64_t> medic = pair->first, wounded = pair->second;
-  g.wound(g.soldier(*wounded), 0.3f);
+  g.wound(g.soldier(*wounded), WOUNDED_TO);
   testing::internal::CaptureStderr();
   double healed_at = 0;
   const bool healed = g.run_until(30 * 60, [&] {
     healed_at = g.sim->tick / 30.0;
-    return g.health(g.soldier(*wounded)) >= 0.8f;
+    return g.health(g.soldier(*wounded)) >= HEALED_NEAR;
   });
   const std::string trace = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(healed) << "health " << g.health(g.soldier(*wounded));
