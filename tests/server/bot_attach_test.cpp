@@ -17,6 +17,7 @@
 #include "game_fixture.h"
 #include "server/game.h"
 #include "sim/segment_queries.h"
+#include "support/sim_digest.h"
 
 namespace {
 
@@ -25,19 +26,7 @@ using base::Side;
 constexpr size_t BOTS = 8;
 constexpr uint64_t NINETY_S = 90 * 30;
 
-std::string digest(const sim::Sim& s) {
-  std::ostringstream o;
-  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
-  for (const sim::ControlObject& c : s.control_objects) {
-    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
-      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ' << c.seat;
-    if (c.soldier_anim) {
-      for (float v : c.soldier_anim->inputs) o << ',' << v;
-    }
-    o << '\n';
-  }
-  return o.str();
-}
+using sim_digest::digest;
 
 std::unique_ptr<server::ServerGame> bot_game() {
   auto game = server::testing::demo_game(BOTS);

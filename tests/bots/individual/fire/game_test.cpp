@@ -9,6 +9,7 @@
 
 #include "game/tick/tick.h"
 #include "server/game_fixture.h"
+#include "support/sim_digest.h"
 
 namespace {
 
@@ -21,20 +22,7 @@ std::unique_ptr<server::ServerGame> bot_game(size_t bots = BOTS) {
   return game;
 }
 
-std::string digest(const sim::Sim& s) {
-  std::ostringstream o;
-  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
-  for (const sim::ControlObject& c : s.control_objects) {
-    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
-      << ' ' << c.mover.body.position.z << ' ' << (c.armour ? c.armour->hit_points : -1.0f);
-    if (c.soldier_anim) {
-      for (float v : c.soldier_anim->inputs) o << ',' << v;
-    }
-    o << '\n';
-  }
-  for (const sim::Player& p : s.players) o << p.kills << ' ' << p.deaths << '\n';
-  return o.str();
-}
+using sim_digest::digest;
 
 }  // namespace
 

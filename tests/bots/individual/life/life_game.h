@@ -15,6 +15,7 @@
 #include "server/game.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
+#include "support/sim_digest.h"
 
 namespace life_test {
 
@@ -35,19 +36,6 @@ inline life::Life* life_of(sim::Sim& s, sim::PlayerRow p) {
 }
 
 // The Sim's objects and random state in one text, to compare two runs.
-inline std::string digest(const sim::Sim& s) {
-  std::ostringstream o;
-  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
-  for (const sim::ControlObject& c : s.control_objects) {
-    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
-      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ' << c.seat;
-    if (c.soldier_anim) {
-      for (float v : c.soldier_anim->inputs) o << ',' << v;
-    }
-    o << '\n';
-  }
-  for (const sim::Player& p : s.players) o << p.kills << ' ' << p.deaths << '\n';
-  return o.str();
-}
+using sim_digest::digest;
 
 }  // namespace life_test

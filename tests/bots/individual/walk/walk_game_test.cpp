@@ -21,6 +21,7 @@
 #include "server/game.h"
 #include "support/bot_demo.h"
 #include "support/walking_controller.h"
+#include "support/sim_digest.h"
 
 namespace {
 
@@ -322,19 +323,7 @@ TEST(WalkGame, ABotWhoseWayRunsThroughAParkedTankGetsRoundIt) {
 
 
 // What two runs must agree on: the tick, the random state and every object's place and inputs.
-std::string digest(const sim::Sim& s) {
-  std::ostringstream o;
-  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
-  for (const sim::ControlObject& c : s.control_objects) {
-    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
-      << ' ' << c.mover.body.position.z;
-    if (c.soldier_anim) {
-      for (float v : c.soldier_anim->inputs) o << ',' << v;
-    }
-    o << '\n';
-  }
-  return o.str();
-}
+using sim_digest::digest;
 
 TEST(WalkGame, TwoRunsGiveTheSameGame) {
   std::string first;

@@ -18,6 +18,7 @@
 #include "server/game.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
+#include "support/sim_digest.h"
 
 namespace team_test {
 
@@ -63,20 +64,6 @@ inline bots::SharedTeam& shared_team(sim::Sim& s, base::Side side) {
   return *factory->team();
 }
 
-inline std::string digest(const sim::Sim& s) {
-  std::ostringstream o;
-  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
-  for (const sim::ControlObject& c : s.control_objects) {
-    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
-      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ' << c.seat;
-    if (c.soldier_anim) {
-      for (float v : c.soldier_anim->inputs) o << ',' << v;
-    }
-    o << '\n';
-  }
-  for (const sim::Player& p : s.players) o << p.kills << ' ' << p.deaths << '\n';
-  for (const sim::RadioEntry& e : s.radio_log.entries) o << e.tick << ' ' << e.player.value << ' ' << e.message.name << '\n';
-  return o.str();
-}
+using sim_digest::digest;
 
 }  // namespace team_test

@@ -26,6 +26,7 @@
 #include "sim/segment_queries.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
+#include "support/sim_digest.h"
 
 namespace {
 
@@ -179,17 +180,7 @@ TEST(WholeMatch, ThreeClientsJoining5sApartEachMakeOneBotGiveWayAfterItDied) {
                              << " bots waiting to leave";
 }
 
-std::string digest(const sim::Sim& s) {
-  std::ostringstream o;
-  o << std::hexfloat << s.tick << ' ' << s.rng << ' ' << s.conquest->tickets_left[0] << ' '
-    << s.conquest->tickets_left[1] << '\n';
-  for (const sim::ControlObject& c : s.control_objects) {
-    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
-      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << '\n';
-  }
-  for (const sim::Player& p : s.players) o << p.kit << ' ' << p.in_play << ' ' << p.deaths << ' ' << p.kills << '\n';
-  return o.str();
-}
+using sim_digest::digest;
 
 constexpr uint64_t DIGEST_TICKS = 3000;
 

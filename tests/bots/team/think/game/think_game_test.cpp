@@ -18,6 +18,7 @@
 #include "server/game.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
+#include "support/sim_digest.h"
 
 namespace {
 
@@ -90,15 +91,7 @@ void check_think(const Team& team, Seen& seen) {
   }
 }
 
-std::string digest(const sim::Sim& s) {
-  std::ostringstream o;
-  o << std::hexfloat << s.tick << ' ' << s.rng << '\n';
-  for (const sim::ControlObject& c : s.control_objects)
-    o << c.template_name << ' ' << c.removed << ' ' << c.mover.body.position.x << ' ' << c.mover.body.position.y
-      << ' ' << c.mover.body.position.z << ' ' << (c.in_vehicle ? c.in_vehicle->value : 99999) << ' ' << c.seat
-      << '\n';
-  return o.str();
-}
+using sim_digest::digest;
 
 // Three minutes of the game, each side checked after each of its thinks.
 std::string play(std::map<Side, Seen>& seen) {
