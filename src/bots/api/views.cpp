@@ -191,6 +191,11 @@ void events_near(const sim::BotView& view, float radius, std::vector<ShotView>& 
   const uint64_t oldest = sim.tick > back ? sim.tick - back : 0;
   const float reach = radius * radius;
   const auto& entries = sim.spawn_log.entries;
+  // Room for every shot of the window, near or far: the list follows the game's busiest 3 s, which it meets in
+  // the first minutes, not the busiest 3 s around this one bot, which may come at any time.
+  size_t window = 0;
+  while (window < entries.size() && entries[entries.size() - 1 - window].tick >= oldest) ++window;
+  base::ensure_room(out, window);
   for (size_t i = entries.size(); i-- > 0;) {
     const sim::SpawnLogEntry& e = entries[i];
     if (e.tick < oldest) break;

@@ -328,7 +328,7 @@ bool stalk_vehicle(SapperState& s, const sim::BotView& view, const LifeParts& pa
                    std::vector<sim::ControlInput>& out) {
   if (engaged) return false;
   const uint64_t row = s.data.target;
-  const std::optional<bot_api::SoldierView> target = bot_api::soldier_view(view, sim::ObjectRow(row));
+  const bot_api::SoldierView* target = bot_api::soldier_view(view, sim::ObjectRow(row), s.target) ? &s.target : nullptr;
   if (!target || !(target->health > 0) || !(view.time - s.data.started < 70.0)) {
     life::add_row(parts.vehicle.leave_alone, row);
     give_up(s, view, parts.fire, parts.way, parts.walk);
@@ -357,8 +357,8 @@ bool place_packs(SapperState& s, const sim::BotView& view, std::vector<sim::Cont
       s.data.last_packs = static_cast<int32_t>(n);
       sim::ControlInput look{life::INPUT_LOOK_X, 0.0f};
       if (s.data.with_target) {
-        if (const std::optional<bot_api::SoldierView> o = bot_api::soldier_view(view, sim::ObjectRow(s.data.target))) {
-          look = turn(view, {o->position.x, o->position.z});
+        if (bot_api::soldier_view(view, sim::ObjectRow(s.data.target), s.target)) {
+          look = turn(view, {s.target.position.x, s.target.position.z});
         }
       }
       out.push_back(look);
