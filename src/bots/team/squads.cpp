@@ -89,6 +89,7 @@ void found_squad(std::vector<Squad>& squads, const FreeMate& f, uint64_t size, s
     return near_of(a.position, f.position, a.player) < near_of(b.position, f.position, b.player);
   });
   Squad squad{.leader = f.player, .goal = bots::point_goal(f.position.x, f.position.z)};
+  squad.members.reserve(size);  // room for a full squad: a mate who joins later takes no allocation
   size_t gathered = 0;
   while (squad.members.size() + 1 < size && gathered < free.size() &&
          split::ground_distance(free[gathered].position, f.position) < GATHER_M) {
