@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/list_room.h"
 #include "bots/api/kit_role.h"
 #include "bots/api/views.h"
 #include "bots/plans/team_lists.h"
@@ -269,6 +270,12 @@ bots::RadioMemo answer_step(bots::Team& team, bots::TeamMember& member, const si
 
 std::optional<sim::RadioCall> radio(bots::TeamMember& member, const sim::BotView& view) {
   const double t = view.time;
+  // The memory's short lists have their room from the first call on: at most three messages are held back by
+  // their age, and each flag is announced once.
+  base::ensure_room(member.radio_memory.sent, 4);
+  if (view.sim && view.sim->conquest) {
+    base::ensure_room(member.radio_memory.announced, view.sim->conquest->control_points.size());
+  }
   const float h = view.health;
   bots::RadioFacts copy = member.radio_facts;  // 1
   bots::SharedTeam::Lock lock(*member.team);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/list_room.h"
 #include "bots/plans/split_keys.h"
 
 namespace squads {
@@ -58,7 +59,7 @@ void collect_taken(const std::vector<Squad>& squads, std::vector<uint64_t>& take
   taken.clear();
   size_t people = 0;
   for (const Squad& squad : squads) people += 1 + squad.members.size();
-  taken.reserve(people);
+  base::ensure_room(taken, people);  // with room to spare: a player who joins a squad seldom grows it
   for (const Squad& squad : squads) {
     taken.push_back(squad.leader);
     taken.insert(taken.end(), squad.members.begin(), squad.members.end());
