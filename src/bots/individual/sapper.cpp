@@ -412,6 +412,10 @@ bool walk_off(SapperState& s, const sim::BotView& view, const LifeParts& parts, 
     return true;
   }
   if (t - s.data.started > 30.0) {
+    // Half a minute of waiting by the packs ends the ambush: they stay where they lie, but the bot no longer
+    // waits for them, or the armed check would put it back to waiting at once, for as long as an enemy lingers
+    // out of the packs' reach (an empty car parked by an enemy flag lingers for ever).
+    s.armed = 0;
     give_up(s, view, parts.fire, parts.way, parts.walk);
     return false;
   }

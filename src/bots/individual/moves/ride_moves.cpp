@@ -267,6 +267,10 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
         goal_m && (flies(seat.kind) ? slow && *goal_m < GOAL_AIR_M : *goal_m < GOAL_GROUND_M);
     if (near_goal) leave(ride, life, row);
   }
+  // A leave asked for in an earlier tick stands until the bot is out. The leave presses of use alternate, so one
+  // tick's press may be the release; the request also takes the board order away, which ends the riders' rule
+  // above, so without this a rider who asked once could sit on for good.
+  if (ride.leave_request == row) life.leave_vehicle = true;
 }
 
 }  // namespace moves

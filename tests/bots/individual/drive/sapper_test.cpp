@@ -354,7 +354,7 @@ TEST_F(Sapper, ThePhasesEndByTheirClocksSpotsAndPacks) {
       {"packs for 6 s, none placed", Phase::PlacePacks, 7, 0, {}, 0, 0, Phase::WalkOff, true, 0},
       {"three packs placed in the life", Phase::PlacePacks, 1, 0, {}, 3, 0, Phase::WalkOff, true, 1},
       {"15 s still near the packs", Phase::WalkOff, 16, 0, {}, 1, 5, Phase::Idle, false, 1},
-      {"30 s away from the packs", Phase::WalkOff, 31, 0, {}, 1, 20, Phase::Idle, false, 1},
+      {"30 s away from the packs", Phase::WalkOff, 31, 0, {}, 1, 20, Phase::Idle, false, 0},
       {"the detonator's 0.3 s", Phase::Detonate, 0, 0, {}, 1, 0, Phase::Idle, false, 0},
   };
   for (const Case& c : cases) {
@@ -395,6 +395,27 @@ TEST_F(Sapper, ArmedPacksWithAnEnemyNearThemSendTheBotOffToFireThem) {
   EXPECT_EQ(state.phase, Phase::WalkOff);
   EXPECT_EQ(state.data.packs_at, packs);
   EXPECT_EQ(state.next_armed_check, view.time + 0.5);
+}
+
+// Half a minute of waiting by armed packs while the enemy stays out of their reach ends the ambush: the armed
+// check does not send the bot back to wait, or it would stand there for as long as the enemy lingers.
+TEST_F(Sapper, AWaitByThePacksEndsAfterHalfAMinuteAndDoesNotStartAgain) {
+  const sim::Vec3 packs{view.position.x + 30, view.position.y, view.position.z};
+  g.place(2, packs.x + 20, packs.z);  // near enough to wait for, too far to fire at
+  next();
+  state.armed = 1;
+  state.armed_at = packs;
+  EXPECT_FALSE(step());
+  ASSERT_EQ(state.phase, Phase::WalkOff);
+  state.data.started = view.time - 31;
+  EXPECT_FALSE(step());
+  EXPECT_EQ(state.phase, Phase::Idle);
+  EXPECT_EQ(state.armed, 0u);
+  for (int i = 0; i < 30; ++i) {
+    next();
+    step();
+    ASSERT_NE(state.phase, Phase::WalkOff) << "tick " << i;
+  }
 }
 
 }  // namespace

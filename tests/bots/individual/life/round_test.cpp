@@ -1,7 +1,7 @@
 // Sixteen lone bots play ten simulated minutes of conquest on the demo level through the server's game: they walk
 // toward their flag goals, the village changes hands, both sides fire at each other, and the dead come back with a
-// fresh life. Two runs give the same game. Held back (disabled, see there): both sides hitting and killing, and no
-// bot without a target standing a minute outside its goal.
+// fresh life; both sides hit and kill, and no bot without a target stands a minute outside its goal (but for one
+// walking to the vehicle it chose, until its boarding gives that vehicle up). Two runs give the same game.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -98,7 +98,9 @@ Round play_round() {
       const bool inside = l->goal_point_set != 0 && std::hypot(pos.x - l->goal_point[0], pos.z - l->goal_point[1]) <=
                                                          l->goal_radius + l->hold_radius_m;
       const bool moved = w.set && std::hypot(pos.x - w.anchor.x, pos.z - w.anchor.z) > 3.0f;
-      if (!w.set || moved || l->combat.has_target || inside || o.in_vehicle) {
+      // A bot on its way to the vehicle it chose stands as long as its boarding allows (75 s at the most, for an
+      // aircraft), and a vehicle given up is never chosen again in that life: the boarding's tests bound that.
+      if (!w.set || moved || l->combat.has_target || inside || o.in_vehicle || l->vehicle.chosen) {
         w = Watch{.anchor = pos, .since = t, .set = true};
       } else if (t - w.since > STAND_LIMIT_S) {
         standing.push_back("player " + std::to_string(r) + " at t=" + std::to_string(t) + " label " +

@@ -1,7 +1,7 @@
 // Whole matches of 16 team bots on the demo level, in process through the server's game (no sockets): conquest
 // ends with a winner within 15 simulated minutes after both sides fought, rode, took points and bled tickets;
 // capture the flag and team deathmatch end by their own rule; bots give way to joining clients one by one, each
-// after it died; and two runs give the same game.
+// after it died; and two runs, and games on navigation data built by one and by four workers, give the same game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,15 @@
 
 #include "bots/attach/attach.h"
 #include "game/players/player_rules.h"
+#include "gamemaker/demo_game.h"
+#include "gamemaker/demo_memory.h"
+#include "gamemaker/scripts_writer.h"
+#include "gamemaker/temp_folder.h"
+#include "nav/cover/cover.h"
+#include "nav/navmesh/cache.h"
 #include "server/game.h"
+#include "sim/level_slots.h"
+#include "sim/segment_queries.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
 
@@ -30,7 +38,8 @@ constexpr uint64_t FIFTEEN_MINUTES = 15 * 60 * 30;
 struct Match {
   std::unique_ptr<sim::Level> level;
   std::unique_ptr<server::ServerGame> game;
-  explicit Match(const std::string& mode) : level(bot_demo::load(mode)) {
+  explicit Match(const std::string& mode) : Match(bot_demo::load(mode)) {}
+  explicit Match(std::unique_ptr<sim::Level> loaded) : level(std::move(loaded)) {
     bot_api::set_team_bots(true);
     game = std::make_unique<server::ServerGame>(server::ServerGame{.sim = server::new_game(*level, BOTS)});
     game->sim.start_countdown = 0;
@@ -182,14 +191,59 @@ std::string digest(const sim::Sim& s) {
   return o.str();
 }
 
+constexpr uint64_t DIGEST_TICKS = 3000;
+
 TEST(WholeMatch, TwoRunsOfSixteenTeamBotsGiveTheSameGame) {
   Match a("conquest");
   Match b("conquest");
-  for (uint64_t t = 0; t < 3000; ++t) {
+  for (uint64_t t = 0; t < DIGEST_TICKS; ++t) {
     server::advance(*a.game);
     server::advance(*b.game);
   }
   EXPECT_EQ(digest(a.sim()), digest(b.sim()));
+}
+
+// A demo game of its own whose navigation mesh and cover points `workers` threads built into its cache before the
+// game's first use, so that the game's bots find their way over what those workers made.
+std::unique_ptr<sim::Level> game_on_workers(const std::filesystem::path& root, uint32_t workers) {
+  const std::filesystem::path folder = root / "Battlefield 1942";
+  auto made = gamemaker::make_demo_game(folder);
+  if (made) made = gamemaker::write_demo_memory(folder);
+  EXPECT_TRUE(made) << (made ? "" : made.error().text());
+  auto loaded = sim::load_level(folder.string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, "conquest",
+                                [](std::string_view) { return std::optional<std::string>(); });
+  EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().text());
+  if (!loaded) return nullptr;
+  const sim::Level& level = **loaded;
+  auto mesh = navmesh::load_or_build(level, navmesh::level_params(level), workers, navmesh::cache_dir(level.game_dir));
+  EXPECT_TRUE(mesh) << (mesh ? "" : mesh.error());
+  if (!mesh) return nullptr;
+  EXPECT_EQ(mesh->state, navmesh::LoadState::Saved) << "built anew by " << workers << " workers";
+  const auto obstacles = sim::static_obstacles(level);
+  const auto grid = sim::obstacle_grid(level);
+  const sim::SolidWorld solid{level.world, *obstacles, *grid};
+  const cover::Loaded points =
+      cover::load_or_build(solid, mesh->mesh, workers, cover::cache_dir(level.game_dir), level.world.level);
+  EXPECT_EQ(points.state, cover::LoadState::Saved);
+  return std::move(*loaded);
+}
+
+TEST(WholeMatch, NavigationBuiltByOneAndByFourWorkersGivesTheSameGame) {
+  gamemaker::TempFolder one;
+  gamemaker::TempFolder four;
+  auto level_one = game_on_workers(one.path(), 1);
+  auto level_four = game_on_workers(four.path(), 4);
+  ASSERT_TRUE(level_one && level_four);
+  Match a(std::move(level_one));
+  Match b(std::move(level_four));
+  Match shared("conquest");
+  for (uint64_t t = 0; t < DIGEST_TICKS; ++t) {
+    server::advance(*a.game);
+    server::advance(*b.game);
+    server::advance(*shared.game);
+  }
+  EXPECT_EQ(digest(a.sim()), digest(b.sim()));
+  EXPECT_EQ(digest(b.sim()), digest(shared.sim())) << "and the same as the shared demo game's";
 }
 
 }  // namespace

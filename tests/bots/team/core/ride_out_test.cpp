@@ -1,0 +1,47 @@
+// The squads of a game of eight team bots ride their base's armoured car to the village; once it is there, its
+// riders get out and fight on foot, whatever their use presses were before (one leave press may be a release).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "team_game.h"
+
+namespace {
+
+constexpr float VILLAGE_NEAR_M = 50.0f;
+
+TEST(RideOut, TheRidersOfACarAtTheVillageGetOutWithinFiveSeconds) {
+  auto game = team_test::team_game(8);
+  sim::Sim& s = *game;
+  ASSERT_TRUE(s.conquest && s.conquest->control_points.size() > 2);
+  const sim::Vec3 village = s.conquest->control_points[2].position;
+  std::map<uint64_t, double> near_since;  // by car row: since when it is near the village
+  uint32_t cars_near = 0, riders_seen = 0;
+  for (int i = 0; i < 200 * 30; ++i) {
+    sim::tick(s);
+    const double t = static_cast<double>(s.tick) * s.dt;
+    for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
+      const sim::ObjectRow row(r);
+      if (!s.control_objects.contains(row)) continue;
+      const sim::ControlObject& car = s.control_objects[row];
+      if (car.removed || car.template_name != "Puma") continue;
+      const sim::Vec3 p = car.mover.body.position;
+      if (std::hypot(p.x - village.x, p.z - village.z) >= VILLAGE_NEAR_M) {
+        near_since.erase(r);
+        continue;
+      }
+      const auto [it, fresh] = near_since.try_emplace(r, t);
+      cars_near += fresh ? 1 : 0;
+      for (size_t seat = 1; seat < car.occupants.size(); ++seat) {
+        if (!car.occupants[seat]) continue;
+        ++riders_seen;
+        EXPECT_LT(t - it->second, 5.0) << "a rider in seat " << seat << " of the car at row " << r;
+      }
+    }
+  }
+  EXPECT_EQ(cars_near, 2u) << "both sides' cars reach the village";
+  EXPECT_GT(riders_seen, 0u) << "the cars brought riders";
+}
+
+}  // namespace
