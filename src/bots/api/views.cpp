@@ -150,6 +150,7 @@ std::optional<SoldierView> soldier_view(const sim::BotView& view, ObjectRow row)
 void soldier_views(const sim::BotView& view, uint64_t first, uint64_t end, std::vector<SoldierView>& out) {
   // The list's entries are written over in place; their seats are held in them, so a shorter list loses no room.
   size_t n = 0;
+  base::ensure_room(out, end > first ? end - first : 0);
   for (uint64_t r = first; r < end; ++r) {
     if (n == out.size()) out.emplace_back();
     if (soldier_view(view, ObjectRow(r), out[n])) ++n;
