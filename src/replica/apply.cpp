@@ -111,11 +111,14 @@ void resize_objects(Replica& r, size_t n) {
 
 }  // namespace
 
-void reserve_rows(Replica& r, size_t objects, size_t players, size_t placed) {
+void reserve_rows(Replica& r, size_t objects, size_t players, size_t placed, size_t parts) {
   room::ensure(r.objects, objects);
   while (r.objects.size() + r.spare_objects.size() < objects) {
     r.spare_objects.emplace_back().parts.reserve(room::MIN_LIST_ROOM);
   }
+  // Rows move between the object list and the spare list, so each has room for the most parts of any object.
+  for (ReplicaObject& o : r.objects) room::ensure(o.parts, parts);
+  for (ReplicaObject& o : r.spare_objects) room::ensure(o.parts, parts);
   room::ensure(r.deferred_objects, objects);
   room::ensure(r.deferred_players, players);
   // Never less than the least room, so that the first kit or depot placed in a game takes none either.

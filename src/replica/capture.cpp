@@ -177,10 +177,22 @@ void capture_into(Replica& r, const sim::Sim& sim) {
   for (uint64_t i = 0; i < sim.placed_objects.size(); ++i) {
     const sim::PlacedObject& p = sim.placed_objects[sim::PlacedRow(i)];
     if (p.gone || p.carrier) continue;
-    if (placed == r.placed.size()) r.placed.emplace_back();
+    if (placed == r.placed.size()) {
+      // An entry given up by an earlier capture comes back with the room of its name.
+      if (r.spare_placed.empty()) {
+        r.placed.emplace_back();
+      } else {
+        r.placed.push_back(std::move(r.spare_placed.back()));
+        r.spare_placed.pop_back();
+      }
+    }
     capture_placed(i, p, r.placed[placed++]);
   }
-  r.placed.resize(placed);
+  base::ensure_room(r.spare_placed, r.placed.size() + r.spare_placed.size());
+  while (r.placed.size() > placed) {
+    r.spare_placed.push_back(std::move(r.placed.back()));
+    r.placed.pop_back();
+  }
 
   r.start_countdown = sim.start_countdown;
   r.start_delay = sim.start_delay;

@@ -118,9 +118,10 @@ size_t input_entry_size(const InputsEntry& entry);
 size_t name_entry_size(const NameEntry& entry);
 size_t chat_entry_size(const ChatView& line);
 
-// Gives a kept Replica room for tables of this many object and player rows and placed objects, so that applying
-// deltas to it, with however many rows they keep, allocates nothing more.
-void reserve_rows(Replica& r, size_t objects, size_t players, size_t placed);
+// Gives a kept Replica room for tables of this many object and player rows and placed objects, and each object
+// row room for `parts` part angles, so that applying deltas to it, with however many rows they keep, allocates
+// nothing more.
+void reserve_rows(Replica& r, size_t objects, size_t players, size_t placed, size_t parts);
 
 // `out` becomes apply(baseline, delta), reusing its room; `baseline` may be null and must not be `out`.
 void apply_into(Replica& out, const Replica* baseline, const DeltaView& delta);

@@ -177,6 +177,8 @@ struct Replica {
   // Not part of the world: object rows a Replica written over again has given up, kept with the room of their
   // lists and texts for the rows that come back (apply_into).
   std::vector<ReplicaObject> spare_objects;
+  // The same for the placed list of a capture written over again (capture_into).
+  std::vector<ReplicaPlaced> spare_placed;
 };
 
 }  // namespace replica

@@ -114,6 +114,9 @@ const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(Serv
       if (held.patch) b.patches[*held.patch]->keep_values_of(b.captures[capture]);
     }
   }
+  // Every capture of the ring has room for every placed row from the step that makes the row on (a kit dropped
+  // at a death), so that the captures written over later take none.
+  for (replica::Replica& c : b.captures) base::ensure_room(c.placed, game.sim.placed_objects.size());
   replica::capture_into(b.captures[capture], game.sim);
   b.memo.reset(b.captures[capture]);
   b.motions.clear();

@@ -520,7 +520,9 @@ std::span<const uint8_t> client_snapshot(ServerGame& game, size_t slot_index, si
     next.own = buffers.free_replicas.back();
     buffers.free_replicas.pop_back();
     replica::Replica& held = *buffers.replicas[*next.own];
-    replica::reserve_rows(held, objects, players, current.placed.size());
+    size_t parts = 0;
+    for (const replica::ReplicaObject& o : current.objects) parts = std::max(parts, o.parts.size());
+    replica::reserve_rows(held, objects, players, current.placed.size(), parts);
     if (baseline.patch) {
       replica::materialize(held, *baseline.replica, *baseline.patch);
       replica::apply_onto(held, delta);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/list_room.h"
 #include "base/rows.h"
 #include "physics/soldier/view.h"
 #include "sim/frames.h"
@@ -109,6 +110,7 @@ void approach_inputs(const sim::Sim& sim, sim::ObjectRow soldier, sim::ObjectRow
   } else if (!(std::fabs(angle) > TURN_ON_SPOT_DEG)) {
     throttle = d.x * d.x + d.z * d.z < SLOW_WITHIN_SQ ? 0.5f : 1.0f;
   }
+  base::ensure_room(out, out.size() + 7);
   out.push_back({INPUT_YAW, 0});
   out.push_back({INPUT_THROTTLE, throttle});
   out.push_back({INPUT_LOOK_X, look});

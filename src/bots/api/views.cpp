@@ -103,17 +103,13 @@ const std::vector<PlayerView>& player_views(const sim::BotView& view) {
 
 namespace {
 
-// `room`: the seat list is given room for every seat at once (with some to spare), so that an entry of a kept list,
-// written over by vehicles of more free seats than the one before, does not grow step by step; a view made once
-// allocates only for the seats it holds.
-bool fill_soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out, bool room) {
+bool fill_soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
   const Sim& sim = sim_of(view);
   if (!sim.control_objects.contains(row)) return false;
   const ControlObject& o = sim.control_objects[row];
   if (o.removed || o.in_vehicle || anchored(o) || o.seats.empty()) return false;
-  std::vector<uint64_t> seats = std::move(out.free_seats);
+  SeatList seats = std::move(out.free_seats);
   seats.clear();
-  if (room) base::ensure_room(seats, o.seats.size());
   for (uint64_t i = 0; i < o.seats.size(); ++i) {
     const bool taken = i < o.occupants.size() && o.occupants[i].has_value();
     if (!o.seats[i].entry_points.empty() && !taken) seats.push_back(i);
@@ -142,18 +138,19 @@ bool fill_soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out
 }  // namespace
 
 bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
-  return fill_soldier_view(view, row, out, true);
+  return fill_soldier_view(view, row, out);
 }
 
 std::optional<SoldierView> soldier_view(const sim::BotView& view, ObjectRow row) {
   SoldierView out;
-  if (!fill_soldier_view(view, row, out, false)) return std::nullopt;
+  if (!fill_soldier_view(view, row, out)) return std::nullopt;
   return out;
 }
 
 void soldier_views(const sim::BotView& view, uint64_t first, uint64_t end, std::vector<SoldierView>& out) {
-  // The list's entries are written over in place, so that their seat lists keep their room.
+  // The list's entries are written over in place; their seats are held in them, so a shorter list loses no room.
   size_t n = 0;
+  base::ensure_room(out, end > first ? end - first : 0);
   for (uint64_t r = first; r < end; ++r) {
     if (n == out.size()) out.emplace_back();
     if (soldier_view(view, ObjectRow(r), out[n])) ++n;
@@ -191,6 +188,11 @@ void events_near(const sim::BotView& view, float radius, std::vector<ShotView>& 
   const uint64_t oldest = sim.tick > back ? sim.tick - back : 0;
   const float reach = radius * radius;
   const auto& entries = sim.spawn_log.entries;
+  // Room for every shot of the window, near or far: the list follows the game's busiest 3 s, which it meets in
+  // the first minutes, not the busiest 3 s around this one bot, which may come at any time.
+  size_t window = 0;
+  while (window < entries.size() && entries[entries.size() - 1 - window].tick >= oldest) ++window;
+  base::ensure_room(out, window);
   for (size_t i = entries.size(); i-- > 0;) {
     const sim::SpawnLogEntry& e = entries[i];
     if (e.tick < oldest) break;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bots/api/seat_list.h"
 #include "sim/bot_view.h"
 #include "sim/craft.h"
 #include "sim/rows.h"
@@ -22,7 +23,7 @@ using sim::PlayerView;
 // A control object that stands on its own, soldier or vehicle.
 struct SoldierView {
   std::string_view name;             // its template name
-  std::vector<uint64_t> free_seats;  // seats with an entry point and no occupant, ascending
+  SeatList free_seats;               // seats with an entry point and no occupant, ascending
   sim::ObjectRow row;
   uint64_t seat_count = 0;
   sim::Vec3 position{};

@@ -6,6 +6,7 @@
 
 #include "bots/api/approach.h"
 #include "bots/api/probes.h"
+#include "base/list_room.h"
 #include "base/unicode.h"
 #include "game/entry/entry.h"
 #include "bots/body/ground_tests.h"
@@ -92,6 +93,7 @@ bool vehicle_candidate(const BoardContext& c, const bot_api::SoldierView& o) {
 
 void enemy_positions(std::span<const sim::PlayerView> players, const sim::BotView& view, std::vector<sim::Vec3>& out) {
   out.clear();
+  base::ensure_room(out, players.size());  // room for every player: a list at its high-water mark from the start
   for (const sim::PlayerView& p : players) {
     if (p.team == view.team || !(dist(p.position, view.position) < ENEMY_SEEN_M)) continue;
     const sim::Vec3 raised{p.position.x, p.position.y + 1.2f, p.position.z};
@@ -101,6 +103,7 @@ void enemy_positions(std::span<const sim::PlayerView> players, const sim::BotVie
 
 void mate_positions(std::span<const sim::PlayerView> players, const sim::BotView& view, std::vector<sim::Vec3>& out) {
   out.clear();
+  base::ensure_room(out, players.size());
   for (const sim::PlayerView& p : players) {
     if (p.team == view.team && !p.in_vehicle) out.push_back(p.position);
   }
@@ -109,6 +112,7 @@ void mate_positions(std::span<const sim::PlayerView> players, const sim::BotView
 void enemy_flag_positions(std::span<const bot_api::FlagView> flags, const sim::BotView& view,
                           std::vector<sim::Vec3>& out) {
   out.clear();
+  base::ensure_room(out, flags.size());
   for (const bot_api::FlagView& f : flags) {
     if (f.owner != sim::Side::None && f.owner != view.team) out.push_back(f.position);
   }

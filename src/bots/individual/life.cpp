@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "base/list_room.h"
 #include "bots/body/walker_state.h"
 #include "sim/env_switches.h"
 #include "sim/level.h"
@@ -48,6 +49,13 @@ void seed(Life& life, const sim::BotView& view) {
   const uint64_t s0 = seed_at(life.seed_base, life.player, t);
   life.started = 1;
   life.start_time = t;
+  // The lists of the level's flags get their whole room now: a bot that first heads for a flag minutes into the
+  // round (after riding, mining or flying) allocates nothing then.
+  if (view.sim && view.sim->conquest) {
+    const size_t flags = view.sim->conquest->control_points.size();
+    base::ensure_room(life.lists.flags, flags);
+    base::ensure_room(life.lists.flag_infos, flags);
+  }
   walker::start(life.walker, view);
   life.marks.ready_at = t + 0.2 * uniform_of(s0 + 1 * STREAM_STEP);
   life.combat.react_until = std::max(life.combat.react_until, life.marks.ready_at);

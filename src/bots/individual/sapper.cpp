@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/list_room.h"
 #include "base/unicode.h"
 #include "bots/api/probes.h"
 #include "bots/individual/boarding.h"
@@ -107,10 +108,10 @@ bool idle(SapperState& s, const sim::BotView& view, const LifeParts& parts, bool
     }
     if (target && sim::sight_blocked(view.sim->level, view.eye, raised(target->position, 1.0f))) target = nullptr;
   }
-  // Both snapshot lists swap every scan: each keeps room for twice the objects seen, so that objects spawned
-  // later in the round rarely grow them.
-  if (s.snapshot.capacity() < s.objects.size()) s.snapshot.reserve(2 * s.objects.size());
-  if (s.previous.capacity() < s.objects.size()) s.previous.reserve(2 * s.objects.size());
+  // Both snapshot lists swap every scan: each has room for every row of the object table, which only a new row
+  // grows, so that more objects standing on their own than at any scan before grow neither.
+  base::ensure_room(s.snapshot, view.sim->control_objects.size());
+  base::ensure_room(s.previous, view.sim->control_objects.size());
   s.snapshot.clear();
   for (const bot_api::SoldierView& o : s.objects) s.snapshot.push_back({o.row.value, o.position});
   s.snapshot_time = t;
@@ -328,7 +329,7 @@ bool stalk_vehicle(SapperState& s, const sim::BotView& view, const LifeParts& pa
                    std::vector<sim::ControlInput>& out) {
   if (engaged) return false;
   const uint64_t row = s.data.target;
-  const std::optional<bot_api::SoldierView> target = bot_api::soldier_view(view, sim::ObjectRow(row));
+  const bot_api::SoldierView* target = bot_api::soldier_view(view, sim::ObjectRow(row), s.target) ? &s.target : nullptr;
   if (!target || !(target->health > 0) || !(view.time - s.data.started < 70.0)) {
     life::add_row(parts.vehicle.leave_alone, row);
     give_up(s, view, parts.fire, parts.way, parts.walk);
@@ -357,8 +358,8 @@ bool place_packs(SapperState& s, const sim::BotView& view, std::vector<sim::Cont
       s.data.last_packs = static_cast<int32_t>(n);
       sim::ControlInput look{life::INPUT_LOOK_X, 0.0f};
       if (s.data.with_target) {
-        if (const std::optional<bot_api::SoldierView> o = bot_api::soldier_view(view, sim::ObjectRow(s.data.target))) {
-          look = turn(view, {o->position.x, o->position.z});
+        if (bot_api::soldier_view(view, sim::ObjectRow(s.data.target), s.target)) {
+          look = turn(view, {s.target.position.x, s.target.position.z});
         }
       }
       out.push_back(look);

@@ -81,6 +81,7 @@ struct SapperState {
   // Working lists, refilled by each use.
   std::vector<TrackedObject> previous;
   std::vector<bot_api::SoldierView> objects;
+  bot_api::SoldierView target;    // the stalked or mined vehicle's view
   std::vector<bot_api::FlagView> flags;
   std::vector<size_t> enemy;        // indices of enemy-held flags
   std::vector<GroundPoint> route;

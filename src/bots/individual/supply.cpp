@@ -120,7 +120,8 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
       if (mate && in_sight(view, raised(mate->position, 0.3f))) chosen = {SupplyTask::HealMate, mate->player.value};
     }
     if (!chosen && state.repair_order && r) {
-      const std::optional<bot_api::SoldierView> o = bot_api::soldier_view(view, sim::ObjectRow(state.repair_object));
+      const bot_api::SoldierView* o =
+          bot_api::soldier_view(view, sim::ObjectRow(state.repair_object), state.object) ? &state.object : nullptr;
       if (o && (o->team == sim::Side::None || o->team == view.team) && o->health > 0 &&
           o->health < DAMAGED_BELOW && dist(o->position, view.position) < o->size + 25.0f) {
         chosen = {SupplyTask::Repair, o->row.value};
@@ -158,7 +159,8 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
     if (view.health > SELF_HEALED_ABOVE) return give_up();
     goal = view.position, pack = "MedPack", slot = *m, reach = std::numeric_limits<float>::infinity();
   } else {
-    const std::optional<bot_api::SoldierView> o = bot_api::soldier_view(view, sim::ObjectRow(state.target));
+    const bot_api::SoldierView* o =
+        bot_api::soldier_view(view, sim::ObjectRow(state.target), state.object) ? &state.object : nullptr;
     if (!o) return give_up();
     if (!(o->health > 0) || o->health > HEALED_ABOVE) return r ? give_up() : false;
     if (!r) return false;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/list_room.h"
 #include "bots/api/probes.h"
 #include "bots/individual/aim.h"
 #include "bots/individual/fire.h"
@@ -405,6 +406,7 @@ std::optional<Vec3> recall_point(FireState& state, const sim::BotView& view, std
 
 void friend_points(std::span<const PlayerView> views, const sim::BotView& view, std::vector<Vec3>& out) {
   out.clear();
+  base::ensure_room(out, views.size());
   for (const PlayerView& v : views) {
     if (v.team == view.team) out.push_back(v.position);
   }

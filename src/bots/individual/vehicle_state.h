@@ -93,6 +93,7 @@ struct SupplyState {
   double started = 0;          // [s]
   double next_check = 0;       // [s]
   std::vector<bot_api::SoldierView> objects;  // the search's object views, refilled
+  bot_api::SoldierView object;                // the chosen vehicle's view, refilled
 };
 
 inline bool contains_row(const std::vector<uint64_t>& rows, uint64_t row) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bots/api/seat_list.h"
 #include "physics/craft_drive.h"
 #include "sim/vectors.h"
 
@@ -39,7 +40,7 @@ struct FlagInfo {
 
 // A vehicle the side may use (its own or nobody's), as the member tick sees it.
 struct VehicleRecord {
-  std::vector<uint64_t> open_seats;  // indices of the seats that hold nobody; seat 0 is the driver's or pilot's
+  bot_api::SeatList open_seats;      // indices of the seats that hold nobody; seat 0 is the driver's or pilot's
   uint64_t row = 0;                  // object row, the vehicle's id in trips and rides
   uint64_t seats = 0;                // entries of open_seats when the record was made
   uint64_t seat_count = 0;           // all the vehicle's seats, taken or not

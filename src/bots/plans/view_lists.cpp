@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/list_room.h"
 #include "base/rows.h"
 #include "bots/api/probes.h"
 #include "bots/plans/split_keys.h"
@@ -49,6 +50,7 @@ void next_view(const sim::BotView& view, const bot_api::SoldierView& object, Veh
 
 void collect_views(const sim::BotView& view, std::span<const bot_api::SoldierView> objects,
                    std::vector<VehicleRecord>& out) {
+  base::ensure_room(out, objects.size());  // the records follow the views' list, which follows the object table
   size_t n = 0;
   for (const bot_api::SoldierView& object : objects) {
     if (object.seat_count == 0 || (object.team != sim::Side::None && object.team != view.team)) continue;

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/list_room.h"
 #include "bots/plans/kinds.h"
 #include "bots/plans/think_lists.h"
 
@@ -91,7 +92,7 @@ void trace_offer(std::string& out, const bots::Team& team, double now, const Thi
 
 void air_wing(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
               WingScratch& s, std::string* trace) {
-  s.candidates.reserve(input.vehicles.size());
+  base::ensure_room(s.candidates, input.vehicles.size());  // room to spare: vehicles come and go
   vehicles_squads_use(team, s);
   // The assignments that ended leave their nodes to the pool, which the new ones below take.
   for (auto it = team.pilots.begin(); it != team.pilots.end();) {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/list_room.h"
 #include "bots/api/kit_role.h"
 #include "bots/api/views.h"
 #include "bots/plans/team_lists.h"
@@ -269,6 +270,15 @@ bots::RadioMemo answer_step(bots::Team& team, bots::TeamMember& member, const si
 
 std::optional<sim::RadioCall> radio(bots::TeamMember& member, const sim::BotView& view) {
   const double t = view.time;
+  // The memory's short lists have their room from the first call on: at most three messages are held back by
+  // their age (and as many send times exempt), each flag is announced once and each player's call acknowledged
+  // once.
+  base::ensure_room(member.radio_memory.sent, 4);
+  base::ensure_room(member.radio_memory.exempt, 4);
+  if (view.sim) base::ensure_room(member.radio_memory.rogered, view.sim->players.size());
+  if (view.sim && view.sim->conquest) {
+    base::ensure_room(member.radio_memory.announced, view.sim->conquest->control_points.size());
+  }
   const float h = view.health;
   bots::RadioFacts copy = member.radio_facts;  // 1
   bots::SharedTeam::Lock lock(*member.team);
@@ -318,6 +328,8 @@ std::optional<sim::RadioCall> radio(bots::TeamMember& member, const sim::BotView
       .spotted = copy.attacker_kind == bots::NO_KIND ? 0u : uint32_t{copy.attacker_kind},
   };
   std::erase_if(member.radio_memory.sent, [t](const radio::SentMessage& m) { return t - m.time_s >= SENT_KEEP_S; });
+  // A send time is exempt only for its message in `sent`; once that is gone, so is its time.
+  std::erase_if(member.radio_memory.exempt, [t](double sent_at) { return t - sent_at >= SENT_KEEP_S; });
   const std::optional<radio::RadioLine> answer = radio::answer(member.radio_memory, self, cue);
   if (!answer) return std::nullopt;
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/list_room.h"
 #include "bots/api/kit_role.h"
 #include "bots/api/views.h"
 #include "bots/individual/moves/moves.h"
@@ -203,6 +204,10 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   if (previous != t) forget_vacated(team, view);
   if (previous != t && team.team_switches[0] && t >= team.next_think) {
     think_input(view, team.think_input, team.think_objects, team.think_flags);
+    // The squads' lists of players taken and free have room for every row of the players table, which only a
+    // joining player grows: mates who come into play late (or respawn all at once) grow neither.
+    base::ensure_room(team.think_scratch.regroup.taken, view.sim->players.size());
+    base::ensure_room(team.think_scratch.regroup.free, view.sim->players.size());
     const MemberWorldView world(view, *member.body_world, team.think_islands);
     think::team_think(team, t, team.think_input, world);
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/list_room.h"
 #include "bots/plans/split_keys.h"
 
 namespace squad {
@@ -259,10 +260,11 @@ bool ride_candidate(const VehicleRecord& v, const std::set<uint64_t>& used, Vec3
 void update(std::vector<Squad>& squads, const think::ThinkView& input, double now, const bots::SquadShape& shape,
             OrdersList& orders, RidePlan& plan, StepScratch& scratch) {
   orders.clear();
+  // Room to spare (a power of two), so that a side whose players or vehicles come and go seldom grows them.
   for (std::vector<uint64_t>* list : {&scratch.followers, &scratch.walkers, &scratch.riders})
-    list->reserve(input.mates.size());
-  scratch.candidates.reserve(input.vehicles.size());
-  orders.reserve(input.mates.size());
+    base::ensure_room(*list, input.mates.size());
+  base::ensure_room(scratch.candidates, input.vehicles.size());
+  base::ensure_room(orders, input.mates.size());
   scratch.plan_nodes.empty(plan);
   scratch.used_nodes.empty(scratch.used);
   const StepCall call{.input = input, .now = now, .shape = shape, .orders = orders, .plan = plan, .s = scratch};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/list_room.h"
 #include "bots/plans/split_keys.h"
 
 namespace squads {
@@ -58,7 +59,7 @@ void collect_taken(const std::vector<Squad>& squads, std::vector<uint64_t>& take
   taken.clear();
   size_t people = 0;
   for (const Squad& squad : squads) people += 1 + squad.members.size();
-  taken.reserve(people);
+  base::ensure_room(taken, people);  // with room to spare: a player who joins a squad seldom grows it
   for (const Squad& squad : squads) {
     taken.push_back(squad.leader);
     taken.insert(taken.end(), squad.members.begin(), squad.members.end());
@@ -89,6 +90,7 @@ void found_squad(std::vector<Squad>& squads, const FreeMate& f, uint64_t size, s
     return near_of(a.position, f.position, a.player) < near_of(b.position, f.position, b.player);
   });
   Squad squad{.leader = f.player, .goal = bots::point_goal(f.position.x, f.position.z)};
+  squad.members.reserve(size);  // room for a full squad: a mate who joins later takes no allocation
   size_t gathered = 0;
   while (squad.members.size() + 1 < size && gathered < free.size() &&
          split::ground_distance(free[gathered].position, f.position) < GATHER_M) {

@@ -24,11 +24,22 @@ float distance2(sim::Vec3 a, sim::Vec3 b) {
   return base::dot(d, d);
 }
 
-RadioMessage local(uint64_t number) { return *catalogue(RadioScope::Local, number); }
-RadioMessage team(uint64_t number) { return *catalogue(RadioScope::Team, number); }
+// A catalogue message by its scope and number only: the message itself (with its name) is made once it is said.
+struct Pick {
+  RadioScope scope = RadioScope::Local;
+  uint64_t number = 0;
+};
 
+Pick local(uint64_t number) { return {.scope = RadioScope::Local, .number = number}; }
+Pick team(uint64_t number) { return {.scope = RadioScope::Team, .number = number}; }
+RadioMessage message_of(Pick pick) { return *catalogue(pick.scope, pick.number); }
+
+bool is(std::string_view m_name, uint64_t m_number, RadioScope m_scope, std::string_view name, uint64_t number,
+        RadioScope scope) {
+  return m_name == name && m_number == number && m_scope == scope;
+}
 bool is(const RadioMessage& m, std::string_view name, uint64_t number, RadioScope scope) {
-  return m.name == name && m.number == number && m.scope == scope;
+  return is(m.name, m.number, m.scope, name, number, scope);
 }
 
 bool contains(const std::vector<uint64_t>& list, uint64_t value) {
@@ -44,7 +55,7 @@ bool friend_near(const BotSelf& self, bool on_foot) {
   return false;
 }
 
-std::optional<RadioMessage> event_message(uint8_t kind) {
+std::optional<Pick> event_message(uint8_t kind) {
   switch (kind) {
     case 0: return local(14);  // LOCAL_COVER_ME
     case 1: return local(LOCAL_ROGER);
@@ -58,7 +69,7 @@ std::optional<RadioMessage> event_message(uint8_t kind) {
   }
 }
 
-std::optional<RadioMessage> spotted_message(uint32_t contact) {
+std::optional<Pick> spotted_message(uint32_t contact) {
   switch (contact) {
     case 1:
     case 2:
@@ -152,49 +163,63 @@ std::optional<Helper> choose_call(const std::vector<RadioRequest>& inbox, const 
   return best;
 }
 
-bool may_send(const RadioMemory& memory, const RadioMessage& candidate, double now_s) {
+namespace {
+
+// may_send for the message of that name, number and scope.
+bool may_send(const RadioMemory& memory, std::string_view name, uint64_t number, RadioScope scope, double now_s) {
   if (memory.sent.size() > 2) return false;
-  const bool medic_call = is(candidate, "LOCAL_MEDIC", LOCAL_MEDIC, RadioScope::Local);
+  const bool medic_call = is(name, number, scope, "LOCAL_MEDIC", LOCAL_MEDIC, RadioScope::Local);
   for (const SentMessage& s : memory.sent) {
     const double age = now_s - s.time_s;
     const bool exempt =
         medic_call && std::find(memory.exempt.begin(), memory.exempt.end(), s.time_s) != memory.exempt.end();
     if (age < PAUSE_S && !exempt) return false;
-    if (s.message == candidate && age < REPEAT_S) return false;
+    if (is(s.message, name, number, scope) && age < REPEAT_S) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool may_send(const RadioMemory& memory, const RadioMessage& candidate, double now_s) {
+  return may_send(memory, candidate.name, candidate.number, candidate.scope, now_s);
 }
 
 std::optional<RadioLine> answer(RadioMemory& memory, const BotSelf& self, const RadioCue& cue) {
   if (cue.ack_id && !contains(memory.rogered, *cue.ack_id)) {
     memory.rogered.push_back(*cue.ack_id);
-    return RadioLine{.message = local(LOCAL_ROGER)};
+    return RadioLine{.message = message_of(local(LOCAL_ROGER))};
   }
-  std::optional<RadioLine> line;
+  std::optional<Pick> pick;
+  std::optional<uint64_t> point;
   bool from_event = false;
   const bool seat0 = self.vehicle_class && self.seat == 0;
   if (!self.vehicle_class && self.health > 0 && self.health < 0.5f && !cue.no_medic && !self.medic_kit &&
       friend_near(self, true)) {
-    line = RadioLine{.message = local(LOCAL_MEDIC)};
+    pick = local(LOCAL_MEDIC);
   } else if (seat0 && *self.vehicle_class >= 6 && *self.vehicle_class <= 8 && self.vehicle_health > 0 &&
              self.vehicle_health < 0.5f && friend_near(self, false)) {
-    line = RadioLine{.message = local(LOCAL_NEED_REPAIRS)};
+    pick = local(LOCAL_NEED_REPAIRS);
   } else if (cue.event && !(*cue.event == 1 && contains(memory.rogered, cue.event_id)) &&
              memory.sent.size() <= 1 && event_message(*cue.event)) {
-    line = RadioLine{.message = *event_message(*cue.event)};
+    pick = *event_message(*cue.event);
     from_event = true;
   } else if (auto spotted = spotted_message(cue.spotted)) {
-    line = RadioLine{.message = *spotted};
+    pick = *spotted;
   } else if (cue.wants_ride && seat0 && friend_near(self, true)) {
-    line = RadioLine{.message = local(LOCAL_GET_IN)};
+    pick = local(LOCAL_GET_IN);
   } else if (cue.order != OrderChoice::None && !contains(memory.announced, cue.order_point)) {
-    line = RadioLine{.message = team(cue.order == OrderChoice::Attack ? ATTACK : DEFEND), .point = cue.order_point};
+    pick = team(cue.order == OrderChoice::Attack ? ATTACK : DEFEND);
+    point = cue.order_point;
   }
-  if (!line || !may_send(memory, line->message, self.now_s)) return std::nullopt;
-  memory.sent.push_back(SentMessage{.message = line->message, .time_s = self.now_s});
+  if (!pick || !may_send(memory, catalogue_name(pick->scope, pick->number), pick->number, pick->scope, self.now_s)) {
+    return std::nullopt;
+  }
+  RadioLine line{.message = message_of(*pick), .point = point};
+  memory.sent.push_back(SentMessage{.message = line.message, .time_s = self.now_s});
   if (from_event && *cue.event == 1) memory.rogered.push_back(cue.event_id);
   if (from_event && *cue.event >= 4) memory.exempt.push_back(self.now_s);
-  if (line->point) memory.announced.push_back(*line->point);
+  if (line.point) memory.announced.push_back(*line.point);
   return line;
 }
 

@@ -28,6 +28,8 @@ std::optional<std::variant<RadioMessage, Order>> message_name(uint32_t menu, uin
 
 // The catalogue's message of that scope and number; none when the catalogue has no such entry.
 std::optional<RadioMessage> catalogue(RadioScope scope, uint64_t number);
+// The name of that catalogue entry; empty when the catalogue has no such entry. Makes nothing.
+std::string_view catalogue_name(RadioScope scope, uint64_t number);
 
 inline constexpr uint64_t ATTACK = 21;  // team scope
 inline constexpr uint64_t DEFEND = 22;  // team scope

@@ -58,9 +58,13 @@ uint64_t by_vehicle(uint32_t menu, uint32_t item, VehicleClass vehicle) {
 
 }  // namespace
 
+std::string_view catalogue_name(RadioScope scope, uint64_t number) {
+  if (number >= CATALOGUE.size()) return {};
+  return CATALOGUE[number][scope == RadioScope::Team ? 0 : 1];
+}
+
 std::optional<RadioMessage> catalogue(RadioScope scope, uint64_t number) {
-  if (number >= CATALOGUE.size()) return std::nullopt;
-  const std::string_view name = CATALOGUE[number][scope == RadioScope::Team ? 0 : 1];
+  const std::string_view name = catalogue_name(scope, number);
   if (name.empty()) return std::nullopt;
   return RadioMessage{.name = std::string(name), .number = number, .scope = scope};
 }

@@ -8,6 +8,8 @@
 namespace radio {
 namespace {
 
+constexpr size_t HEARD_NAME_ROOM = 32;  // more than the catalogue's longest name ("LOCAL_GO_FOR_ENEMY_FLAG")
+
 float distance2(sim::Vec3 a, sim::Vec3 b) {
   const sim::Vec3 d = a - b;
   return base::dot(d, d);
@@ -117,7 +119,11 @@ size_t heard_since(const sim::Sim& sim, uint64_t since, float radius2, const Lis
     const bool hears = e.message.scope == RadioScope::Local ? distance2(e.position, listener.position) <= radius2
                                                              : e.team == listener.team;
     if (!hears) continue;
-    if (count == room.size()) room.emplace_back();
+    if (count == room.size()) {
+      // A new entry has room for any catalogue name at once, so that the entry takes every name it later holds
+      // without growing.
+      room.emplace_back().message.name.reserve(HEARD_NAME_ROOM);
+    }
     HeardMessage& h = room[count++];
     h.target = e.target;
     h.message.name.assign(e.message.name);

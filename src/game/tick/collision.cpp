@@ -77,9 +77,10 @@ void collision_walk(Sim& sim) {
     // The recent sources are few and bounded: their whole room from the row's first tick on.
     base::ensure_room(sim.control_objects[row].armour->recent_contacts, RECENT_SOURCES);
     contacts.clear();
-    size_t logged = 0;
-    for (const MoverPart& p : sim.control_objects[row].mover.parts) logged += p.contact_log.size();
-    base::ensure_room(contacts, logged);
+    // Room for as many contacts as the row's logs have room for: the list grows only after a log has grown.
+    size_t room = 0;
+    for (const MoverPart& p : sim.control_objects[row].mover.parts) room += p.contact_log.capacity();
+    base::ensure_room(contacts, room);
     for (const MoverPart& p : sim.control_objects[row].mover.parts) {
       contacts.insert(contacts.end(), p.contact_log.begin(), p.contact_log.end());
     }

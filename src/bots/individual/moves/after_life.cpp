@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/list_room.h"
 #include "bots/api/probes.h"
 #include "bots/api/views.h"
 #include "bots/body/walker_state.h"
@@ -99,6 +100,7 @@ void hand_avoid_points(Member& m, const sim::BotView& view, const MoveOrders& or
     if (near_way) reset_way(life);
   }
   life.walker.avoid_points.clear();
+  base::ensure_room(life.walker.avoid_points, kept.size());
   for (size_t i = 0; i < n; ++i) life.walker.avoid_points.push_back(*kept[i]);
   st.avoid = kept;
 }

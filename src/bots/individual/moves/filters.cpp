@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/list_room.h"
 #include "bots/body/ground_tests.h"
 #include "bots/individual/moves/searches.h"
 #include "bots/api/views.h"
@@ -103,6 +104,7 @@ void present_points(std::span<const std::optional<body::GroundPoint>> slots, std
 
 void present_rows(std::span<const uint64_t> slots, std::vector<uint64_t>& out) {
   out.clear();
+  base::ensure_room(out, slots.size());  // the slots are a fixed number: the list's whole room at once
   for (const uint64_t r : slots) {
     if (r != NO_ROW) out.push_back(r);
   }

@@ -32,7 +32,7 @@ bool crew_role(CrewRole role) { return role == CrewRole::Drive || role == CrewRo
 // A seat for the bot: the ordered one free, or for a rider's seat any free rider's seat, or for the driver's
 // seat any free seat.
 bool seat_for(const bot_api::SoldierView& o, uint64_t point) {
-  const std::vector<uint64_t>& free = o.free_seats;
+  const bot_api::SeatList& free = o.free_seats;
   if (std::find(free.begin(), free.end(), point) != free.end()) return true;
   if (point != 0) return std::any_of(free.begin(), free.end(), [](uint64_t s) { return s != 0; });
   return !free.empty();

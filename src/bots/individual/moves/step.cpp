@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/list_room.h"
 #include "bots/api/kit_role.h"
 #include "bots/api/probes.h"
 #include "bots/api/probes.h"
@@ -83,6 +84,7 @@ void team_life(Member& m, const sim::BotView& view, const MoveOrders& orders) {
   life.crew = orders.role.tag == RoleTag::Drive || orders.role.tag == RoleTag::Passenger;
   present_rows(orders.claims, m.step_state.lists.rows);
   life.vehicle.reserved.clear();
+  base::ensure_room(life.vehicle.reserved, RIDE_CLAIMS);
   for (size_t i = 0; i < m.step_state.lists.rows.size() && i < RIDE_CLAIMS; ++i) {
     life.vehicle.reserved.push_back(m.step_state.lists.rows[i]);
   }
