@@ -90,7 +90,21 @@ bool send_order(sim::Sim& sim, sim::PlayerRow player, bool explicit_point, uint6
 
 std::vector<HeardMessage> heard_since(const sim::Sim& sim, uint64_t since, float radius2, const Listener& listener) {
   std::vector<HeardMessage> heard;
-  heard.resize(heard_since(sim, since, radius2, listener, heard));
+  const auto& log = sim.radio_log.entries;
+  for (auto it = log.rbegin(); it != log.rend(); ++it) {
+    const sim::RadioEntry& e = *it;
+    if (e.tick < since) break;
+    if (e.player == listener.player) continue;
+    const bool hears = e.message.scope == RadioScope::Local ? distance2(e.position, listener.position) <= radius2
+                                                             : e.team == listener.team;
+    if (!hears) continue;
+    heard.push_back(HeardMessage{.target = e.target,
+                                 .message = e.message,
+                                 .player = e.player,
+                                 .team = e.team,
+                                 .position = e.position,
+                                 .age_s = static_cast<double>(sim.tick - e.tick) * sim.dt});
+  }
   return heard;
 }
 
