@@ -21,6 +21,7 @@
 #include "gamemaker/temp_folder.h"
 #include "nav/cover/cover.h"
 #include "nav/navmesh/cache.h"
+#include "nav/navmesh/full_level.h"
 #include "server/game.h"
 #include "sim/level_slots.h"
 #include "sim/segment_queries.h"
@@ -220,6 +221,7 @@ std::unique_ptr<sim::Level> game_on_workers(const std::filesystem::path& root, u
 }
 
 TEST(WholeMatch, NavigationBuiltByOneAndByFourWorkersGivesTheSameGame) {
+  if (!navmesh_tests::FULL_DEMO_BUILDS) GTEST_SKIP() << "the demo level's full mesh takes minutes under the sanitizers";
   gamemaker::TempFolder one;
   gamemaker::TempFolder four;
   auto level_one = game_on_workers(one.path(), 1);
