@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "base/thread_scratch.h"
 #include "base/rows.h"
 #include "sim/level.h"
 #include "sim/level_obstacles.h"
@@ -98,8 +99,8 @@ struct SightScratch {
   std::vector<uint32_t> candidates;
   bool busy = false;
 };
-thread_local SightScratch sight_scratch;
-thread_local SightScratch segment_scratch;  // the same for the segment test, which the bots ask every tick
+struct SightTag {};
+struct SegmentTag {};  // the same for the segment test, which the bots ask every tick
 
 // The Level's world with its obstacles and grid, built on first use and held for the length of one query.
 struct LevelSolid {
@@ -129,6 +130,7 @@ bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
     auto h = terrain_height(solid.world, p);
     if (h && *h > p.y) return true;
   }
+  SightScratch& segment_scratch = base::thread_scratch<SightScratch, SegmentTag>();
   if (segment_scratch.busy) base::fail("segment test entered again while it runs on the same thread");
   segment_scratch.busy = true;
   std::vector<uint32_t>& candidates = segment_scratch.candidates;
@@ -158,6 +160,7 @@ bool sight_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
 }
 
 bool obstacle_ray_hit(const SolidWorld& solid, Vec3 s, Vec3 d) {
+  SightScratch& sight_scratch = base::thread_scratch<SightScratch, SightTag>();
   if (sight_scratch.busy) base::fail("sight test entered again while it runs on the same thread");
   sight_scratch.busy = true;
   std::vector<uint32_t>& candidates = sight_scratch.candidates;

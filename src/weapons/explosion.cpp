@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "base/thread_scratch.h"
 #include "physics/anim/soldier_motion.h"
 #include "physics/contact_pass.h"
 #include "sim/level.h"
@@ -154,7 +155,8 @@ bool line_blocked(const BlastCover& cover, sim::Vec3 a, sim::Vec3 b) {
   const sim::Vec3 d = b - a;
   const float length2 = dot(d, d);
   // Explosions are rare; the candidate list is kept per thread all the same.
-  thread_local std::vector<uint32_t> candidates;
+  struct CandidatesTag {};
+  std::vector<uint32_t>& candidates = base::thread_scratch<std::vector<uint32_t>, CandidatesTag>();
   obstacle::query(cover.solid.grid, a, d, candidates);
   for (uint32_t i : candidates) {
     const sim::Obstacle& o = cover.solid.obstacles[i];

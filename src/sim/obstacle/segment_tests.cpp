@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/rows.h"
+#include "base/thread_scratch.h"
 
 namespace obstacle {
 
@@ -21,20 +22,20 @@ struct ThreadMarks {
   bool busy = false;
 };
 
-thread_local ThreadMarks thread_marks;
+ThreadMarks& thread_marks() { return base::thread_scratch<ThreadMarks>(); }
 
 // Borrows this thread's marks for one walk.
 class MarksLease {
  public:
   MarksLease() {
-    if (thread_marks.busy) base::fail("obstacle segment test entered again while its own walk runs");
-    thread_marks.busy = true;
+    if (thread_marks().busy) base::fail("obstacle segment test entered again while its own walk runs");
+    thread_marks().busy = true;
   }
-  ~MarksLease() { thread_marks.busy = false; }
+  ~MarksLease() { thread_marks().busy = false; }
   MarksLease(const MarksLease&) = delete;
   MarksLease& operator=(const MarksLease&) = delete;
-  VisitMarks& marks() { return thread_marks.marks; }
-  std::vector<uint32_t>& candidates() { return thread_marks.candidates; }
+  VisitMarks& marks() { return thread_marks().marks; }
+  std::vector<uint32_t>& candidates() { return thread_marks().candidates; }
 };
 
 void collect(VisitMarks& m, const sim::CollisionMesh& mesh, Vec3 a, Vec3 b, std::vector<uint32_t>& out) {
