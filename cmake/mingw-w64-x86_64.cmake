@@ -13,8 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Line tables only in the optimised build with debug information: call stacks under Wine keep their functions and
 # lines, and the build folder stays a fifth of the size that full debug information gives it.
-set(CMAKE_C_FLAGS_RELWITHDEBINFO_INIT "-O2 -g1 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-O2 -g1 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "")
 find_program(CORVALISK_WINE NAMES wine64 wine)
 if(CORVALISK_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVALISK_WINE})
