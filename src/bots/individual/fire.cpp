@@ -72,6 +72,12 @@ std::optional<uint64_t> held_slot(const sim::BotView& view) {
   return std::nullopt;
 }
 
+uint64_t main_slot(const sim::BotView& view) {
+  if (first_of_slot(view, SLOT_MAIN)) return SLOT_MAIN;
+  if (first_of_slot(view, SLOT_PISTOL)) return SLOT_PISTOL;
+  return SLOT_MAIN;
+}
+
 void note_health(FireState& state, float& last_health, const sim::BotView& view) {
   if (last_health - view.health > 0.001f) {
     state.alert_until = view.time + ALERT_S;
@@ -126,14 +132,14 @@ void choose_item(FireState& state, const sim::BotView& view, RandomStream& rando
   if (held == ItemClass::Grenade) {
     const double release = state.grenade_release + (state.grenade_delay ? GRENADE_DELAY_S : 0.0);
     if (now >= release || (view.rounds == 0 && view.spare_rounds == 0) || (state.trained && friend_held)) {
-      request_slot(state, view, SLOT_MAIN);
+      request_slot(state, view, main_slot(view));
     }
     return;
   }
   if (held == ItemClass::Gear) {
     const std::string_view name = view.weapon_name.value_or(std::string_view());
     if (!equal_ascii_nocase(name, "medpack") && !equal_ascii_nocase(name, "repairpack")) state.no_grenades = true;
-    request_slot(state, view, SLOT_MAIN);
+    request_slot(state, view, main_slot(view));
     return;
   }
   if (held == ItemClass::Pistol && state.pistol_fallback) {
@@ -316,8 +322,10 @@ void weapon_upkeep(FireState& state, const sim::BotView& view, std::vector<sim::
     if (!keep_pistol) press(out, INPUT_RELOAD);
   }
   if (held == ItemClass::Pistol || held == ItemClass::Grenade || held == ItemClass::Gear) {
+    // From a grenade or a pack the bot goes back to the pistol when its kit has no main weapon.
+    const uint64_t slot = held == ItemClass::Pistol ? SLOT_MAIN : main_slot(view);
     const int64_t second = base::saturate_cast<int64_t>(view.time);
-    if (second % 4 == 0) press(out, INPUT_SLOT_BASE + SLOT_MAIN);
+    if (second % 4 == 0) press(out, INPUT_SLOT_BASE + slot);
   }
   if (state.request) {
     if (view.time < state.request->until) {

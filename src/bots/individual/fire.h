@@ -61,4 +61,9 @@ void note_health(FireState& state, float& last_health, const sim::BotView& view)
 // The slot of the held weapon: the first kit entry whose name is the held name; none when unknown.
 std::optional<uint64_t> held_slot(const sim::BotView& view);
 
+// The slot a bot goes back to from a grenade, a pack or its pistol: the main weapon's (3) when the kit carries
+// one, else the pistol's (2) when it carries that (a medic's or an engineer's kit may have no main weapon, and
+// a bot that asked for a slot no item holds would keep the empty grenade or the pack in hand), else 3.
+uint64_t main_slot(const sim::BotView& view);
+
 }  // namespace life

@@ -178,12 +178,12 @@ TEST_F(Kits, TheFiringDecisionsCases) {
       {"held grenade 0.5 s before the release", &grenadier, ItemClass::Grenade, 20, true,
        [](FireState& s, sim::BotView& v) { s.grenade_release = v.time + 0.5; }, reason::GRENADE, {life::INPUT_FIRE}, {},
        0},
-      {"held grenade after the release: back to slot 3", &grenadier, ItemClass::Grenade, 20, true,
-       [](FireState& s, sim::BotView& v) { s.grenade_release = v.time - 0.01; }, reason::GRENADE, {}, {life::INPUT_FIRE},
-       0,
+      {"held grenade after the release: back to the pistol, the medic's kit having no main weapon", &grenadier,
+       ItemClass::Grenade, 20, true, [](FireState& s, sim::BotView& v) { s.grenade_release = v.time - 0.01; },
+       reason::GRENADE, {}, {life::INPUT_FIRE}, 0,
        [](const FireState& s, const sim::BotView&) {
          ASSERT_TRUE(s.request);
-         EXPECT_EQ(s.request->slot, life::SLOT_MAIN);
+         EXPECT_EQ(s.request->slot, life::SLOT_PISTOL);
        }},
       {"held grenade with the longer hold", &grenadier, ItemClass::Grenade, 20, true,
        [](FireState& s, sim::BotView& v) {
@@ -234,6 +234,35 @@ TEST_F(Kits, TheFiringDecisionsCases) {
     for (uint64_t i : c.not_pressed) EXPECT_FALSE(pressed(out, i)) << i << " in " << inputs_text(out);
     EXPECT_EQ(draws_between(42, random.state), c.draws);
     if (c.check) c.check(state, view);
+  }
+}
+
+// A medic's kit has no main weapon (the pistol, the medpack, the grenades): once his grenade has left, the item
+// choice's presses bring the pistol back into his hand in the game, and from the pack too; a request of the main
+// weapon's slot, which no item of his holds, would leave him with the empty grenade or the pack for good.
+TEST(KitWithoutAMainWeapon, TheMedicGetsHisPistolBackFromTheGrenadeAndThePack) {
+  for (const uint64_t taken : {life::SLOT_GRENADE, uint64_t{5}}) {
+    SCOPED_TRACE(taken);
+    fire_test::Game game({{sim::Side::One, 1}});
+    const uint64_t player = game.players[0].value;
+    game.seen.press[player] = {{.input = life::INPUT_SLOT_BASE + taken, .value = 1}};
+    sim::BotView view;
+    for (int i = 0; i < 20; ++i) view = game.view(0);
+    ASSERT_TRUE(view.weapon_name);
+    ASSERT_NE(*view.weapon_name, "Walther");
+    const ItemClass held = taken == life::SLOT_GRENADE ? ItemClass::Grenade : ItemClass::Gear;
+    FireState state;
+    state.grenade_release = view.time - 0.01;
+    life::RandomStream random{.state = 42};
+    bool toggle = false;
+    for (int i = 0; i < 30 && *view.weapon_name != "Walther"; ++i) {
+      std::vector<sim::ControlInput> out;
+      const ItemClass now_held = *view.weapon_name == "Walther" ? ItemClass::Pistol : held;
+      life::fire_at_target(state, view, random, toggle, out, now_held, 20, true, RANGE);
+      game.seen.press[player] = out;
+      view = game.view(0);
+    }
+    EXPECT_EQ(*view.weapon_name, "Walther");
   }
 }
 

@@ -61,10 +61,9 @@ TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
 }
 
 // Eight team bots, four a side, meet at the points within five minutes and each side kills through its fire: the
-// enemies the game credits to a side's bots. Held back: the first fight, at the village, decides this small game:
-// side 2's squad kills side 1's three riders there, and side 1's bots that respawn (two walking the 1.1 km from
-// base 1, one flying the Stuka, one riding the Sikorsky) kill nobody in the rest of the five minutes.
-TEST(FightGame, DISABLED_EachSideOfEightBotsKillsWithinFiveMinutes) {
+// enemies the game credits to a side's bots. The first fight, at the village, decides this small game, and side
+// 1's squad fights it with a medic, whose kit has no main weapon: he has to get his pistol back after each grenade.
+TEST(FightGame, EachSideOfEightBotsKillsWithinFiveMinutes) {
   auto game = bot_game(BOTS);
   sim::Sim& s = game->sim;
   for (int i = 0; i < 300 * 30; ++i) sim::tick(s);

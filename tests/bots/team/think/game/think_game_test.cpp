@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bots/attach/attach.h"
 #include "bots/plans/split_keys.h"
@@ -59,6 +60,8 @@ struct Seen {
   uint64_t thinks = 0;
   bool car_ride = false;
   bool manned_aircraft = false;
+  uint64_t quota = 0;                 // the pilot quota of the last think
+  std::vector<uint64_t> piloted;      // the aircraft of its pilot assignments
 };
 
 // The checks of one side's Team right after its think.
@@ -81,7 +84,20 @@ void check_think(const Team& team, Seen& seen) {
       if (const bots::VehicleRecord* v = vehicle_in(input, mate.vehicle); v && air(v->kind))
         seen.manned_aircraft = true;
   }
-  EXPECT_LE(team.pilots.size(), team.pilot_quota) << "at think " << seen.thinks;
+  // Pilots are assigned only while fewer stand than the quota in force (the last think's for a spawn choice since,
+  // this think's for the air wing); a standing assignment that still holds stays when the quota drops, as it does
+  // when members die.
+  bool assigned = false;
+  for (const auto& [aircraft, claim] : team.pilots)
+    assigned |= std::find(seen.piloted.begin(), seen.piloted.end(), aircraft) == seen.piloted.end();
+  if (assigned) {
+    EXPECT_LE(team.pilots.size(), std::max(seen.quota, team.pilot_quota)) << "at think " << seen.thinks;
+  } else {
+    EXPECT_LE(team.pilots.size(), seen.piloted.size()) << "at think " << seen.thinks;
+  }
+  seen.quota = team.pilot_quota;
+  seen.piloted.clear();
+  for (const auto& [aircraft, claim] : team.pilots) seen.piloted.push_back(aircraft);
   for (const bots::Squad& squad : team.squads) {
     if (squad::present(input.mates, squad.leader)) {
       EXPECT_EQ(squad.goal.tag, bots::GoalTag::Flag) << "leader " << squad.leader;
