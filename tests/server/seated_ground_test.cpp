@@ -1,5 +1,6 @@
-// Soldiers the stand-in bots seat in the demo's land vehicles, in a game of eight bots made as the command line's
-// "--bots 8" makes it: the vehicles stand on the ground under their riders, so the riders stay with them there.
+// Soldiers the team bots seat in the demo's land vehicles, in a game of eight bots made as the command line's
+// "--bots 8" makes it: the bots take the tanks and the car, and the vehicles stand and drive on the ground under
+// their riders, so the riders stay with them there.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -35,7 +36,7 @@ TEST(SeatedGround, RidersOfTheTanksAndCarsStayOnTheGround) {
           << v.mover.body.position.y;
     }
   }
-  EXPECT_EQ(boarded, watched) << "the stand-ins board both kinds within the minute";
+  EXPECT_EQ(boarded, watched) << "the team bots board both kinds within the minute";
 }
 
 }  // namespace
