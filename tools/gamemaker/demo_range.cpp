@@ -123,11 +123,12 @@ std::string car_objects() {
       DEMO_ARMOURED_CAR, DEMO_ARMOURED_CAR_RING, DEMO_ARMOURED_CAR_SIGHT, DEMO_LAUNCHER_SPEED);
 }
 
-// Four sprung runs of the tank's tracks under an engine; the turret's ring turns by the gunner's mouse and
-// carries his sight.
+// Four sprung runs of the tank's tracks under an engine; the front pair hangs in steering bundles that turn them
+// by the driver's c_PIYaw, as a car's front wheels turn. The turret's ring turns by the gunner's mouse and carries
+// his sight.
 std::string car_physics() {
   std::string s = fmt::format(
-      "rem *** {0}: drive train, turret ring and sight ***\r\n"
+      "rem *** {0}: drive train, steering, turret ring and sight ***\r\n"
       "ObjectTemplate.active {0}\r\n"
       "ObjectTemplate.setMass 2500\r\n"
       "ObjectTemplate.addTemplate {0}_Engine\r\n"
@@ -139,14 +140,31 @@ std::string car_physics() {
       "ObjectTemplate.maxSpeed 0/0/1\r\n"
       "ObjectTemplate.setAcceleration 0/0/1.5\r\n"
       "ObjectTemplate.inputToRoll c_PIThrottle\r\n"
+      "rem the throttle springs back when the driver lets go, as a car's pedal does\r\n"
+      "ObjectTemplate.setAutomaticReset 1\r\n"
       "ObjectTemplate.setTorque 100\r\n"
       "ObjectTemplate.setDifferential 4\r\n",
       DEMO_ARMOURED_CAR);
   const char* runs[] = {"LeftFront", "LeftRear", "RightFront", "RightRear"};
+  const bool front[] = {true, false, true, false};
   const char* at[] = {"-1.2/-0.85/3.4", "-1.2/-0.85/0.6", "1.2/-0.85/3.4", "1.2/-0.85/0.6"};
   for (int i = 0; i < 4; ++i) {
-    s += fmt::format("ObjectTemplate.addTemplate {0}_Wheel{1}\r\nObjectTemplate.setPosition {2}\r\n",
-                     DEMO_ARMOURED_CAR, runs[i], at[i]);
+    s += fmt::format("ObjectTemplate.addTemplate {0}_{1}{2}\r\nObjectTemplate.setPosition {3}\r\n",
+                     DEMO_ARMOURED_CAR, front[i] ? "Steer" : "Wheel", runs[i], at[i]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!front[i]) continue;
+    s += fmt::format(
+        "ObjectTemplate.create RotationalBundle {0}_Steer{1}\r\n"
+        "ObjectTemplate.setMinRotation -30/0/0\r\n"
+        "ObjectTemplate.setMaxRotation 30/0/0\r\n"
+        "ObjectTemplate.setMaxSpeed 60/0/0\r\n"
+        "ObjectTemplate.setAcceleration 150/0/0\r\n"
+        "ObjectTemplate.setInputToYaw c_PIYaw\r\n"
+        "ObjectTemplate.setAutomaticReset 1\r\n"
+        "ObjectTemplate.addTemplate {0}_Wheel{1}\r\n"
+        "ObjectTemplate.setPosition 0/0/0\r\n",
+        DEMO_ARMOURED_CAR, runs[i]);
   }
   for (int i = 0; i < 4; ++i) {
     s += fmt::format(

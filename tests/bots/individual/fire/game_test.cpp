@@ -72,6 +72,20 @@ TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
   EXPECT_GT(kills, 0u);
 }
 
+// Eight team bots, four a side, meet at the points within five minutes and each side kills through its fire: the
+// enemies the game credits to a side's bots.
+TEST(FightGame, EachSideOfEightBotsKillsWithinFiveMinutes) {
+  auto game = bot_game(BOTS);
+  sim::Sim& s = game->sim;
+  for (int i = 0; i < 300 * 30; ++i) sim::tick(s);
+  uint32_t kills[2] = {0, 0};
+  for (const sim::Player& p : s.players) {
+    if (p.is_bot) kills[p.team == sim::Side::One ? 0 : 1] += p.kills;
+  }
+  EXPECT_GT(kills[0], 0u) << "side 1's bots kill";
+  EXPECT_GT(kills[1], 0u) << "side 2's bots kill";
+}
+
 // The horizontal distance from a point to the demo level's village control point (the third).
 float to_village(const sim::Sim& s, sim::Vec3 p) {
   const sim::Vec3 v = s.conquest->control_points[2].position;

@@ -133,10 +133,8 @@ TEST(LoneRound, SixteenBotsPlayTenMinutesOfConquest) {
   }
 }
 
-// Held back: side 2's shots miss (43 shots, no hit), side 1 kills nobody in the ten minutes, and a bot waits the
-// lone boarding's 75 s for an aircraft it cannot reach (a Spitfire on the carrier's deck above him), longer than
-// the minute this allows.
-TEST(LoneRound, DISABLED_BothSidesHitAndKillAndNoBotStandsAMinute) {
+// Both sides hit and kill in the ten minutes, and no bot stands a minute outside its goal.
+TEST(LoneRound, BothSidesHitAndKillAndNoBotStandsAMinute) {
   Round r = play_round();
   for (const sim::Side side : {sim::Side::One, sim::Side::Two}) {
     EXPECT_GT(r.hits[side], 0u) << "side " << static_cast<int>(side) << " hits an enemy";
