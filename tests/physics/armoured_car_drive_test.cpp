@@ -8,28 +8,20 @@
 
 #include "game/entry/entry.h"
 #include "gamemaker/demo_range.h"
-#include "replica/capture.h"
-#include "support/contact_demo.h"
+#include "scripted_driver.h"
 
 namespace {
 
 using sim::ObjectRow;
 using sim::Vec3;
 
-constexpr float FLAT_X = 1000, FLAT_Z = 1000;
+using drive_test::FLAT_X;
+using drive_test::FLAT_Z;
+using drive_test::heading_deg;
 
-float heading_deg(const sim::BodyState& b) { return std::atan2(b.orientation[6], b.orientation[8]) * 57.29578f; }
 float ground_speed(const sim::BodyState& b) { return std::hypot(b.velocity.x, b.velocity.z); }
 
-class ArmouredCarDrive : public sim::testing::ContactDemo {
- protected:
-  void drive(sim::PlayerRow p, float throttle, float yaw) {
-    std::vector<sim::ControlInput> in{{.input = 3, .value = throttle}, {.input = 0, .value = yaw}};
-    replica::apply_inputs(sim(), p.value, in);
-    sim::tick(sim());
-  }
-  const sim::BodyState& body(ObjectRow row) { return sim().control_objects[row].mover.body; }
-};
+class ArmouredCarDrive : public drive_test::ScriptedDriver {};
 
 TEST_F(ArmouredCarDrive, TheWheelTurnsItAndLettingGoOfTheThrottleStopsIt) {
   const sim::PlayerRow p = soldier_in_play();

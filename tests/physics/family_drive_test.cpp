@@ -10,32 +10,21 @@
 
 #include "game/entry/entry.h"
 #include "physics/craft_drive.h"
-#include "replica/capture.h"
-#include "support/contact_demo.h"
+#include "scripted_driver.h"
 
 namespace {
 
 using sim::ObjectRow;
 using sim::Vec3;
 
-constexpr float FLAT_X = 1000, FLAT_Z = 1000;
+using drive_test::FLAT_X;
+using drive_test::FLAT_Z;
+using drive_test::forward;
+using drive_test::heading_deg;
 
-Vec3 forward(const sim::BodyState& b) { return {b.orientation[6], b.orientation[7], b.orientation[8]}; }
-float heading_deg(const sim::BodyState& b) {
-  const Vec3 f = forward(b);
-  return std::atan2(f.x, f.z) * 57.29578f;
-}
 float ground_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-class FamilyDrive : public sim::testing::ContactDemo {
- protected:
-  void drive(sim::PlayerRow p, float throttle, float yaw) {
-    std::vector<sim::ControlInput> in{{.input = 3, .value = throttle}, {.input = 0, .value = yaw}};
-    replica::apply_inputs(sim(), p.value, in);
-    sim::tick(sim());
-  }
-  const sim::BodyState& body(ObjectRow row) { return sim().control_objects[row].mover.body; }
-};
+class FamilyDrive : public drive_test::ScriptedDriver {};
 
 TEST_F(FamilyDrive, TheTanksAndTheCarRestOnTheirWheelsDriveAheadTurnAndStopOnceLeft) {
   struct Case {

@@ -17,32 +17,22 @@
 #include "game/entry/entry.h"
 #include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_vehicles.h"
-#include "replica/capture.h"
-#include "support/contact_demo.h"
+#include "scripted_driver.h"
 
 namespace {
 
 using sim::ObjectRow;
 using sim::Vec3;
 
-constexpr float FLAT_X = 1000, FLAT_Z = 1000;
+using drive_test::FLAT_X;
+using drive_test::FLAT_Z;
+using drive_test::forward;
+using drive_test::heading_deg;
 
 float length(Vec3 v) { return std::sqrt(dot(v, v)); }
-Vec3 forward(const sim::BodyState& b) { return {b.orientation[6], b.orientation[7], b.orientation[8]}; }
-float heading_deg(const sim::BodyState& b) {
-  const Vec3 f = forward(b);
-  return std::atan2(f.x, f.z) * 57.29578f;
-}
 
-class VehicleDrive : public sim::testing::ContactDemo {
+class VehicleDrive : public drive_test::ScriptedDriver {
  protected:
-  // One tick with the driver's throttle and yaw inputs.
-  void drive(sim::PlayerRow p, float throttle, float yaw) {
-    std::vector<sim::ControlInput> in{{.input = 3, .value = throttle}, {.input = 0, .value = yaw}};
-    replica::apply_inputs(sim(), p.value, in);
-    sim::tick(sim());
-  }
-  const sim::BodyState& body(ObjectRow row) { return sim().control_objects[row].mover.body; }
   float speed(ObjectRow row) { return dot(body(row).velocity, forward(body(row))); }
 };
 
