@@ -321,7 +321,7 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
 TEST_F(DemoConquest, AKitsPackSoftensItsCarriersFall) {
   std::map<uint64_t, CollisionQuery> landed;  // each soldier's first ground contact
   const PlayerRow with_kit = join(Side::One);  // side 1's first kit has the pack
-  const PlayerRow without = join(Side::Two);   // side 2 has no first kit
+  const PlayerRow without = join(Side::Two);   // side 2's first kit has no pack
   const ObjectRow a = soldier_of(with_kit);
   const ObjectRow b = soldier_of(without);
   // Both appear above their spawn points and land on the ground.
