@@ -206,8 +206,8 @@ constexpr std::string_view PLANE_GUNS =
     "ObjectTemplate.create Projectile Spitfire_Bullet\r\n"
     "ObjectTemplate.setMinDamage 15\r\n";
 
-// Side 2's kits play side 1's roles kit for kit: assault, medic, scout, (the engineer, who comes with the drive,)
-// and a fifth kit of no special role, as side 1's range kit.
+// Side 2's kits play side 1's roles index for index: assault, medic and scout here, the engineer with the drive,
+// and a fifth kit of no special role like side 1's range kit.
 constexpr std::string_view KITS =
     "rem *** the other kits ***\r\n"
     "ObjectTemplate.create Kit GermanMedic\r\n"
