@@ -64,6 +64,9 @@ class Table {
   // The row the next push_back will give.
   RowType next_row() const { return RowType(rows_.size()); }
   void clear() { rows_.clear(); }
+  // Room for n records, so that a table that grows to n during the game does not allocate as it grows.
+  void reserve(size_t n) { rows_.reserve(n); }
+  size_t capacity() const { return rows_.capacity(); }
 
   // Walks the records in row order.
   auto begin() { return rows_.begin(); }

@@ -84,6 +84,13 @@ struct ProjectileHit {
   bool stop = false;       // the hit ended the flight or stuck the projectile
 };
 
+// Room a projectile row's hit list has for the hits of one step.
+inline constexpr size_t PROJECTILE_HIT_ROOM = 4;
+// The projectile table's room when the level starts, with a hit list of PROJECTILE_HIT_ROOM for each row: the
+// most projectiles a level can have in flight or waiting out their reuse delay, 64 players each keeping 16 rows
+// (a few seconds of a machine gun's fire); a game busier than that grows the table as it did before.
+inline constexpr size_t PROJECTILE_ROOM = 1024;
+
 struct Projectile {
   uint32_t generation = 0;  // projectiles the row held before this one, wrapping after 2^32
   std::optional<ObjectRow> owner;

@@ -38,6 +38,9 @@ Sim::Sim(const Level& level, double dt) : level(level), dt(dt) {}
 
 Sim Sim::create(const Level& level, double dt) {
   Sim sim(level, dt);
+  sim.projectiles.reserve(PROJECTILE_ROOM);
+  sim.spare_hit_lists.resize(PROJECTILE_ROOM);
+  for (std::vector<ProjectileHit>& hits : sim.spare_hit_lists) hits.reserve(PROJECTILE_HIT_ROOM);
   return sim;
 }
 

@@ -102,6 +102,9 @@ struct Sim {
   base::Table<PlacedObject, PlacedObjectTag> placed_objects;  // emptied by each round restart
   base::Table<Projectile, ProjectileTag> projectiles;         // live or ended
   std::deque<ProjectileRow> ended_projectiles;                // in the order their flights ended
+  // Hit lists with room, made when the level starts, one for each projectile row the table will add: a new row
+  // takes one, so that a table climbing to its high-water mark allocates nothing.
+  std::vector<std::vector<ProjectileHit>> spare_hit_lists;
   std::vector<SpawnerState> spawners;        // emptied by each round restart
   uint64_t spawners_cut = 0;  // spawners of created objects left out: the list held the level's cap already
   std::vector<SupplyDepot> supply_depots;

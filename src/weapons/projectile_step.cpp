@@ -51,11 +51,15 @@ void drop_carried_depots(sim::Sim& sim, ProjectileRow r) {
   }
 }
 
-// Room for the hits of a step that a new row's record keeps for every projectile the row later holds.
-constexpr size_t HIT_ROOM = 4;
-
+// A new row's record takes a hit list with room from the ones the level started with (or makes one once they are
+// used up) and keeps it for every projectile the row later holds.
 ProjectileRow append(sim::Sim& sim, sim::Projectile p) {
-  p.hits.reserve(HIT_ROOM);
+  if (!sim.spare_hit_lists.empty()) {
+    p.hits = std::move(sim.spare_hit_lists.back());
+    sim.spare_hit_lists.pop_back();
+    p.hits.clear();
+  }
+  if (p.hits.capacity() < sim::PROJECTILE_HIT_ROOM) p.hits.reserve(sim::PROJECTILE_HIT_ROOM);
   sim.projectiles.push_back(std::move(p));
   return ProjectileRow(sim.projectiles.size() - 1);
 }
@@ -91,7 +95,7 @@ ProjectileRow place(sim::Sim& sim, sim::Projectile p) {
   std::vector<sim::ProjectileHit> room = std::move(sim.projectiles[r].hits);
   room.clear();
   p.hits = std::move(room);
-  if (p.hits.capacity() < HIT_ROOM) p.hits.reserve(HIT_ROOM);
+  if (p.hits.capacity() < sim::PROJECTILE_HIT_ROOM) p.hits.reserve(sim::PROJECTILE_HIT_ROOM);
   p.generation = sim.projectiles[r].generation + 1;
   sim.projectiles[r] = std::move(p);
   return r;

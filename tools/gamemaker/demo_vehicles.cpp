@@ -12,6 +12,7 @@
 #include "base/unicode.h"
 
 #include "gamemaker/demo_physics.h"
+#include "gamemaker/family_drive.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/mesh_writer.h"
 
@@ -327,11 +328,13 @@ void add_demo_vehicles(ModLayout& mod) {
   };
   for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
   meshes.push_back(RfaFile{.name = "standardmesh/vehicles/Spitfire_Body.sm", .data = plane_body_file()});
-  // The family's tanks and car: their hulls, and wrecks that keep the hull's shape.
+  // The family's tanks and car: their hulls, wrecks that keep the hull's shape, and their wheels or track runs.
   for (const FamilyHull& f : FAMILY_HULLS) {
     const std::string file = base::ascii_lower(f.name);
     meshes.push_back(RfaFile{.name = "standardmesh/" + file + ".sm", .data = box_mesh_file(f.hull)});
     meshes.push_back(RfaFile{.name = "standardmesh/" + file + "_wreck.sm", .data = box_mesh_file(f.hull)});
+    meshes.push_back(RfaFile{.name = "standardmesh/" + file + "_wheel.sm",
+                             .data = box_mesh_file(family_wheel_box(family_drive(f.name)))});
   }
 
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "base/unicode.h"
+#include "gamemaker/family_drive.h"
 #include "gamemaker/game_folder.h"
 #include "gamemaker/vfs_demo.h"
 
@@ -26,7 +27,9 @@ std::string family_name(std::span<const std::string_view> names, uint32_t i, std
   return fmt::format("{}{:04}", stem, i);
 }
 
+// A vehicle of the family; one with a drive train carries its wheels below its engine, the others on the root.
 std::string vehicle_objects(const std::string& name) {
+  const FamilyDrive drive = family_drive(name);
   std::string s = fmt::format(
       "rem *** {0} ***\r\n"
       "ObjectTemplate.create PlayerControlObject {0}\r\n"
@@ -39,24 +42,30 @@ std::string vehicle_objects(const std::string& name) {
       "ObjectTemplate.setPosition 0/1.2/-0.5\r\n"
       "ObjectTemplate.addTemplate {0}Entry\r\n",
       name);
-  for (int w = 1; w <= 4; ++w) {
+  for (int w = 1; w <= 4 && drive == FamilyDrive::None; ++w) {
     s += fmt::format("ObjectTemplate.addTemplate {}Wheel{}\r\nObjectTemplate.setPosition {}/0.3/{}\r\n", name, w,
                      w % 2 ? "-0.8" : "0.8", w <= 2 ? "1.4" : "-1.4");
   }
   s += fmt::format(
       "ObjectTemplate.addTemplate {0}Gun\r\n"
       "\r\n"
-      "ObjectTemplate.create Engine {0}Engine\r\n"
-      "ObjectTemplate.setMaxRpm 3000\r\n"
-      "ObjectTemplate.setAcceleration 3/0/0\r\n"
       "ObjectTemplate.create Bundle {0}Seat\r\n"
       "ObjectTemplate.setSeatInformation \"Driver seat\" 0/1.2/-0.5\r\n"
       "ObjectTemplate.create EntryPoint {0}Entry\r\n"
       "ObjectTemplate.setEntryRadius 2.5\r\n",
       name);
-  for (int w = 1; w <= 4; ++w) {
-    s += fmt::format("ObjectTemplate.create RotationalBundle {0}Wheel{1}\r\nObjectTemplate.geometry {0}Wheel_m\r\n",
-                     name, w);
+  if (drive != FamilyDrive::None) {
+    s += family_drive_train(name, drive);
+  } else {
+    s += fmt::format(
+        "ObjectTemplate.create Engine {0}Engine\r\n"
+        "ObjectTemplate.setMaxRpm 3000\r\n"
+        "ObjectTemplate.setAcceleration 3/0/0\r\n",
+        name);
+    for (int w = 1; w <= 4; ++w) {
+      s += fmt::format("ObjectTemplate.create RotationalBundle {0}Wheel{1}\r\nObjectTemplate.geometry {0}Wheel_m\r\n",
+                       name, w);
+    }
   }
   s += fmt::format(
       "ObjectTemplate.create FireArms {0}Gun\r\n"

@@ -23,6 +23,14 @@ using sim::PlayerRow;
 using sim::Sim;
 using sim::Vec3;
 
+// Room for a list that follows a table or a log window which grows slowly through the game: when the list first
+// needs more than it has, it takes twice what it needs, so that it does not grow again each time the table
+// passes the next power of two (an object table of a few hundred rows grows by one row at a time for minutes).
+template <class T>
+void table_room(std::vector<T>& list, size_t n) {
+  if (list.capacity() < n) base::ensure_room(list, 2 * n);
+}
+
 const Sim& sim_of(const sim::BotView& view) {
   if (view.sim == nullptr) base::fail("a bot view without its game was asked for a world view");
   return *view.sim;
@@ -150,7 +158,7 @@ std::optional<SoldierView> soldier_view(const sim::BotView& view, ObjectRow row)
 void soldier_views(const sim::BotView& view, uint64_t first, uint64_t end, std::vector<SoldierView>& out) {
   // The list's entries are written over in place; their seats are held in them, so a shorter list loses no room.
   size_t n = 0;
-  base::ensure_room(out, end > first ? end - first : 0);
+  table_room(out, end > first ? end - first : 0);
   for (uint64_t r = first; r < end; ++r) {
     if (n == out.size()) out.emplace_back();
     if (soldier_view(view, ObjectRow(r), out[n])) ++n;
@@ -162,6 +170,7 @@ void flag_views(const sim::BotView& view, std::vector<FlagView>& out) {
   out.clear();
   const Sim& sim = sim_of(view);
   if (!sim.conquest) return;
+  base::ensure_room(out, sim.conquest->control_points.size());
   for (const sim::ControlPointState& p : sim.conquest->control_points) {
     FlagView f{.position = p.position, .radius = p.radius, .owner = p.owner, .can_change = !p.unable_to_change_team};
     if (p.state == sim::PointState::BeingLost) {
@@ -192,7 +201,7 @@ void events_near(const sim::BotView& view, float radius, std::vector<ShotView>& 
   // the first minutes, not the busiest 3 s around this one bot, which may come at any time.
   size_t window = 0;
   while (window < entries.size() && entries[entries.size() - 1 - window].tick >= oldest) ++window;
-  base::ensure_room(out, window);
+  table_room(out, window);
   for (size_t i = entries.size(); i-- > 0;) {
     const sim::SpawnLogEntry& e = entries[i];
     if (e.tick < oldest) break;

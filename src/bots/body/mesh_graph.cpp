@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "base/thread_scratch.h"
 #include "bots/body/find_way.h"
 #include "nav/navmesh/lookups.h"
 #include "sim/level.h"
@@ -264,9 +265,12 @@ std::vector<CoverHit> cover_on_island(const NavQuery& q, cover::NearWalk& walk, 
 void apply_notes(const NavQuery& q, SearchState& state) {
   if (!q.notes) return;
   std::lock_guard lock(q.notes->mutex);
+  // The lookups' list is the thread's, as the search's own lookups are: a finder keeps no list of them.
+  struct NoteNearTag {};
+  std::vector<NearPoly>& nears = base::thread_scratch<std::vector<NearPoly>, NoteNearTag>();
   for (const query::WayNote& note : q.notes->notes) {
-    polys_near(q, note.x, note.z, NOTE_REACH_M, ALL, state.near);
-    for (const NearPoly& near : state.near) {
+    polys_near(q, note.x, note.z, NOTE_REACH_M, ALL, nears);
+    for (const NearPoly& near : nears) {
       if (std::fabs(near.nearest[1] - note.y) <= NOTE_HEIGHT_M) {
         query::add_cost(state, near.poly, note.count * NOTE_COST_CM);
       }

@@ -44,6 +44,34 @@ uint64_t seed_at(uint64_t seed_base, uint64_t player, double t) {
   return (seed_base * SEED_MULTIPLIER) ^ (player << 32) ^ tick_count(t);
 }
 
+// The working lists that follow the game's tables get their room at the life's first tick: those of the object
+// table twice its rows (as the object views take it when short), those of the players the players table, the
+// stage every input slot. A bot that first boards, stalks a vehicle or fights minutes into the round then
+// allocates nothing for them.
+namespace {
+
+void give_room(Life& life, const sim::BotView& view) {
+  if (!view.sim) return;
+  const size_t rows = 2 * view.sim->control_objects.size(), players = view.sim->players.size();
+  // The stage swaps with the bot's answer, which has room for every input slot once.
+  base::ensure_room(life.lists.stage, sim::INPUT_SLOTS);
+  VehicleState& v = life.vehicle;
+  base::ensure_room(v.objects, rows);
+  base::ensure_room(v.candidates, rows);
+  for (std::vector<sim::Vec3>* list : {&v.mate_points, &v.enemy_points, &life.combat.lists.mates}) {
+    base::ensure_room(*list, players);
+  }
+  base::ensure_room(life.combat.lists.enemies, players);
+  base::ensure_room(life.combat.lists.candidates, players);
+  base::ensure_room(life.combat.lists.visible, players);
+  sapper::SapperState& s = life.sapper;
+  base::ensure_room(s.objects, rows);
+  base::ensure_room(s.snapshot, rows);
+  base::ensure_room(s.previous, rows);
+}
+
+}  // namespace
+
 void seed(Life& life, const sim::BotView& view) {
   const double t = view.time;
   const uint64_t s0 = seed_at(life.seed_base, life.player, t);
@@ -56,6 +84,7 @@ void seed(Life& life, const sim::BotView& view) {
     base::ensure_room(life.lists.flags, flags);
     base::ensure_room(life.lists.flag_infos, flags);
   }
+  give_room(life, view);
   walker::start(life.walker, view);
   life.marks.ready_at = t + 0.2 * uniform_of(s0 + 1 * STREAM_STEP);
   life.combat.react_until = std::max(life.combat.react_until, life.marks.ready_at);

@@ -83,7 +83,6 @@ struct MemberLists {
   std::vector<Vec3> points;
   std::vector<Candidate> candidates;
   std::vector<uint64_t> players;
-  std::vector<radio::Helper> helpers;
   bot_api::SoldierView object;
   radio::BotSelf self;
   std::string trace;

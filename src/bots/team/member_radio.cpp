@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "base/list_room.h"
+#include "base/thread_scratch.h"
 #include "bots/api/kit_role.h"
 #include "bots/api/views.h"
 #include "bots/plans/team_lists.h"
@@ -146,14 +147,17 @@ void receive_medic(bots::Team& team, bots::TeamMember& member, const sim::BotVie
 
 // The player whose call the bot answers as a medic (or engineer), among itself and the side's other helpers.
 std::optional<uint64_t> bot_message(bots::Team& team, bots::TeamMember& member, const sim::BotView& view, bool medic) {
-  member.lists.helpers.clear();
+  // The helpers are the thread's scratch, not the member's: a member that first answers a call minutes into the
+  // round finds the room the thread's other members made.
+  std::vector<radio::Helper>& helpers = base::thread_scratch<std::vector<radio::Helper>>();
+  helpers.clear();
   const uint8_t wanted = medic ? MEDIC : ENGINEER;
   for (const sim::PlayerView& p : bot_api::player_views(view)) {
     if (p.team != view.team || p.in_vehicle || role_of(team, p.player.value) != wanted) continue;
-    member.lists.helpers.push_back(radio::Helper{.player = p.player, .position = p.position});
+    helpers.push_back(radio::Helper{.player = p.player, .position = p.position});
   }
   const auto chosen = radio::choose_call(member.heard, radio::Helper{.player = view.player, .position = view.position},
-                                         medic, member.lists.helpers);
+                                         medic, helpers);
   if (!chosen) return std::nullopt;
   return chosen->player.value;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/list_room.h"
 #include "base/rows.h"
 #include "game/tick/tick.h"
 #include "physics/anim/soldier_motion.h"
@@ -239,7 +240,10 @@ void bot_phase(Sim& sim) {
     }
     BotSlot& slot = slots[row];
     build_view(sim, row, *p.soldier, slot);
+    // Room for an answer that sets every input slot once, given on the bot's first tick: a bot that first answers
+    // with more inputs (boarding, a seat's weapons) minutes into the round allocates nothing then.
     slot.inputs.clear();
+    base::ensure_room(slot.inputs, INPUT_SLOTS);
     controller->tick(slot.view, slot.inputs);
     slot.radio = controller->radio(slot.view);
     slot.asked_tick = sim.tick;

@@ -103,8 +103,9 @@ const std::vector<conquest::Unit>& capture_units(Sim& sim) {
 // Every player in play of the capturing side standing within the point's radius gets the attack credit.
 void credit_captures(Sim& sim, size_t first_event) {
   const ConquestState& c = *sim.conquest;
-  std::vector<CaptureEvent> events(c.events.begin() + static_cast<std::ptrdiff_t>(first_event), c.events.end());
-  for (const CaptureEvent& e : events) {
+  // Read by index and by value: crediting a capture adds no event, and copying the new events would allocate.
+  for (size_t i = first_event; i < c.events.size(); ++i) {
+    const CaptureEvent e = c.events[i];
     if (e.kind != CaptureKind::Captured || sim.conquest->round_over) continue;
     if (e.point >= sim.conquest->control_points.size()) continue;
     const ControlPointState& point = sim.conquest->control_points[e.point];

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "base/thread_scratch.h"
+
 namespace query {
 
 namespace {
@@ -67,9 +69,13 @@ void begin_search(SearchState& state, const NavQuery& q, const PolyPoint& start,
   ++state.generation;
   state.frontier.clear();
   const SearchNode closed{.stamp = state.generation, .cost = 0, .via = NO_CROSSING, .pos = start.pos};
+  // The lookups' list is the thread's, not the finder's: each bot owns a finder, and one that first meets points
+  // to avoid minutes into the round finds the room the thread's other finders made.
+  struct NearTag {};
+  std::vector<NearPoly>& nears = base::thread_scratch<std::vector<NearPoly>, NearTag>();
   for (const auto& point : avoid) {
-    polys_near(q, point[0], point[1], avoid_radius, ALL, state.near);
-    for (const NearPoly& near : state.near) {
+    polys_near(q, point[0], point[1], avoid_radius, ALL, nears);
+    for (const NearPoly& near : nears) {
       if (near.poly != goal.poly) state.nodes[near.poly] = closed;
     }
   }

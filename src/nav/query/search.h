@@ -47,7 +47,6 @@ struct SearchState {
   uint32_t goal_poly = 0;
   Point goal_pos{};
   uint32_t start_poly = 0;
-  std::vector<NearPoly> near;  // scratch of the lookups made while a search begins
 };
 
 enum class SearchOutcome : uint8_t { Found, NoPath, LimitReached };

@@ -3,6 +3,7 @@
 // names lead back to each other, or a cycle of item or random transitions, end the call instead of recursing.
 #include "physics/anim/channel.h"
 
+#include "base/thread_scratch.h"
 #include "base/unicode.h"
 
 namespace anim {
@@ -130,7 +131,11 @@ void set_state_pair(const AnimationStateMachine& machine, std::string_view name,
                     AnimChannel& upper) {
   if (auto s = find_state(machine, name)) set_state(lower, *s);
   if (!name.starts_with("Lb_")) return;
-  std::string upper_name = "Ub_";
+  // The upper body's name is built in the thread's scratch, which keeps its room: a mod's long state names
+  // would else allocate on every change of stance.
+  struct UpperNameTag {};
+  std::string& upper_name = base::thread_scratch<std::string, UpperNameTag>();
+  upper_name.assign("Ub_");
   upper_name.append(name.substr(3));
   if (auto s = find_state(machine, upper_name)) set_state(upper, *s);
 }

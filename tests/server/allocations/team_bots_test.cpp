@@ -17,9 +17,9 @@ namespace {
 constexpr uint64_t MINUTE_STEPS = 60 * 30;
 constexpr uint64_t LEFT_OUT_ROOM = 900;  // room for a few new rows and many spawns and boardings
 
-// Held back: 98 allocations are left in the minute (at most 10 in a step): a new projectile row's hit list while
-// the projectile table climbs to its high-water mark, shot views, a new projectile's template walk and animation
-// state, the boarding's lists, and a few in targets, squads and object requests.
+// Held back: 26 allocations are left in the minute (at most 9 in a step): a projectile kind's first reading of its
+// template (the walk of its nested templates and its carried obstacles), the squads' rider lists, object
+// requests, released projectiles, damage, the conquest's capture events and a bot's first boarding refusal.
 TEST(TeamBotAllocations, DISABLED_AMinuteOfSixteenTeamBotsAfterTwoAllocatesNothing) {
   bot_api::set_team_bots(true);
   server::ServerGame game{.sim = server::new_game(bot_demo::level(), 16)};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/thread_scratch.h"
 #include "sim/segment_queries.h"
 #include "bots/api/views.h"
 #include "sim/level.h"
@@ -13,14 +14,19 @@
 
 namespace moves {
 
-std::optional<Vec3> shot_source(const sim::BotView& view, float radius, float max_age, SearchLists& lists) {
+std::optional<Vec3> shot_source(const sim::BotView& view, float radius, float max_age, SearchLists&) {
   if (view.sim == nullptr) return std::nullopt;
-  bot_api::events_near(view, radius, lists.shots);
-  if (lists.shots.empty()) return std::nullopt;
+  // The shots are the thread's scratch, not the member's: the window of recent shots is as long as the fire around
+  // the bot makes it, and a member that first hears a busy fight minutes into the round finds the room the
+  // thread's other members made.
+  struct ShotsTag {};
+  std::vector<bot_api::ShotView>& shots = base::thread_scratch<std::vector<bot_api::ShotView>, ShotsTag>();
+  bot_api::events_near(view, radius, shots);
+  if (shots.empty()) return std::nullopt;
   const std::vector<sim::PlayerView>& players = bot_api::player_views(view);
   std::optional<Vec3> best;
   float best_m = 0;
-  for (const bot_api::ShotView& shot : lists.shots) {
+  for (const bot_api::ShotView& shot : shots) {
     if (max_age > 0 && !(shot.age <= max_age)) continue;
     const float d = ground_distance(view.position, shot.position);
     if (!(d > SHOT_NEAR_M)) continue;

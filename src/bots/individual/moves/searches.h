@@ -35,7 +35,6 @@ struct NearEnemy {
 
 // The working lists of the searches, kept by the member so that a search each tick allocates nothing.
 struct SearchLists {
-  std::vector<bot_api::ShotView> shots;
   std::vector<NearEnemy> enemies;
   std::vector<bot_api::FlagView> flags;
 };
