@@ -224,7 +224,10 @@ TEST(BotRows, JoinAndLeaveCyclesAgainstTeamBotsKeepTheTableAndTheSquadsAtTheirPe
     }
   }
   EXPECT_EQ(s.players.size(), table_at_half) << "the players table stopped growing";
-  EXPECT_EQ(squads_peak, squads_peak_at_half) << "the sides' squads, orders and kits stopped growing";
+  // The count moves with the players present: a bot between its death and its side's next think holds its kit
+  // without a squad or an order for a moment, so the peak of the second thousand cycles may pass the first's by a
+  // record or two. A record kept for each player that left would add one a cycle: a thousand.
+  EXPECT_LE(squads_peak, squads_peak_at_half + 2) << "the sides' squads, orders and kits stopped growing";
   EXPECT_LE(squads_peak, 3u * 17u) << "they hold the sides' players present, no more";
 }
 
