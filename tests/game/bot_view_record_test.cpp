@@ -85,20 +85,25 @@ struct OneBot {
 };
 
 
-// The demo's kit 0 carries no weapon: the view says so without a name, rounds or a fire point of its own.
-TEST(BotViewRecord, ASoldierOnFootWithoutAWeapon) {
+// Side 2's first kit (the game's kit for a bot that asks for none): the view lists the gun in his hands, then the
+// kit's other weapons in carrying order, with the held gun's name and rounds.
+TEST(BotViewRecord, ASoldierOnFootWithTheGamesKit) {
   OneBot g;
   ASSERT_TRUE(g.last);
   const BotView& v = g.next();
   const SoldierAnim& a = *g.soldier().soldier_anim;
-  ASSERT_FALSE(a.active_weapon);
+  ASSERT_TRUE(a.active_weapon && a.active_weapon->tmpl);
   EXPECT_FALSE(v.seat);
-  EXPECT_FALSE(v.weapon_name);
-  EXPECT_EQ(v.weapons.size(), a.carried_weapons.size());
-  EXPECT_EQ(v.rounds, 0u);
-  EXPECT_EQ(v.spare_rounds, 0u);
-  EXPECT_EQ(v.fire_point, v.eye);
-  EXPECT_FALSE(v.fire_once);
+  ASSERT_TRUE(v.weapon_name);
+  EXPECT_EQ(*v.weapon_name, a.active_weapon->tmpl->name);
+  ASSERT_EQ(v.weapons.size(), 1 + a.carried_weapons.size());
+  EXPECT_EQ(v.weapons[0].name, a.active_weapon->tmpl->name);
+  for (size_t i = 0; i < a.carried_weapons.size(); ++i) {
+    EXPECT_EQ(v.weapons[i + 1].name, a.carried_weapons[i].tmpl->name) << i;
+  }
+  EXPECT_EQ(v.ammo.size(), v.weapons.size());
+  EXPECT_GT(v.rounds, 0u);
+  EXPECT_EQ(v.fire_once, a.active_weapon->tmpl->fire_once);
   EXPECT_TRUE(g.sim.bot_slots.contains(v.player)) << "the phase keeps the view in the bot's slot";
   EXPECT_EQ(v.team, g.sim.players[v.player].team);
   EXPECT_FLOAT_EQ(v.dt, 1.0f / 30);

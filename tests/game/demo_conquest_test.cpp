@@ -228,10 +228,12 @@ TEST_F(DemoConquest, TheSideHoldingLessBleedsUntilTheRoundEndsAndTheRestartPiles
 
 TEST_F(DemoConquest, TheVillageTentsDepotHealsAWoundedSoldierFromItsPool) {
   // The tent's spawner put it up at the round start; its depot stands 2 m in front of it. (The bases' boxes are
-  // the level's fixed depots, made by the first tick.)
+  // the level's fixed depots, made by the first tick.) The only other placed object is the kit he carries.
   const PlayerRow p = join(Side::Two);
-  ASSERT_EQ(sim_->placed_objects.size(), 1u);
+  ASSERT_EQ(sim_->placed_objects.size(), 2u);
   EXPECT_EQ(sim_->placed_objects[PlacedRow(0)].name, gamemaker::DEMO_SUPPLY_TENT);
+  EXPECT_EQ(sim_->placed_objects[PlacedRow(1)].kind, "kit");
+  EXPECT_EQ(sim_->placed_objects[PlacedRow(1)].carrier, soldier_of(p));
   size_t tent = sim_->supply_depots.size();
   for (size_t i = 0; i < sim_->supply_depots.size(); ++i) {
     if (sim_->supply_depots[i].placed_by) tent = i;
@@ -321,7 +323,7 @@ TEST_F(DemoConquest, ASoldierPicksUpALyingKitDroppingHisOwnAndTakesItsParts) {
 TEST_F(DemoConquest, AKitsPackSoftensItsCarriersFall) {
   std::map<uint64_t, CollisionQuery> landed;  // each soldier's first ground contact
   const PlayerRow with_kit = join(Side::One);  // side 1's first kit has the pack
-  const PlayerRow without = join(Side::Two);   // side 2 has no first kit
+  const PlayerRow without = join(Side::Two);   // side 2's first kit has no pack
   const ObjectRow a = soldier_of(with_kit);
   const ObjectRow b = soldier_of(without);
   // Both appear above their spawn points and land on the ground.

@@ -43,9 +43,12 @@ TEST_F(DemoModes, ConquestSetsUpTakesTheVillageAndBleeds) {
   EXPECT_EQ(c.kits[0][1], "GermanMedic");
   EXPECT_EQ(c.kits[0][3], "GermanEngineer");  // from the level's kit script run by the conquest script
   EXPECT_EQ(c.kits[0][4], "Trial_Kit");       // and the range's
-  ASSERT_EQ(c.kits[1].size(), 4u);
-  EXPECT_EQ(c.kits[1][2], "USMedic");
+  ASSERT_EQ(c.kits[1].size(), 5u);
+  EXPECT_EQ(c.kits[1][0], "USAssault");
+  EXPECT_EQ(c.kits[1][1], "USMedic");
+  EXPECT_EQ(c.kits[1][2], "USScout");  // set by a quoted name
   EXPECT_EQ(c.kits[1][3], "USEngineer");  // side 2's engineer, also from the level's kit scripts
+  EXPECT_EQ(c.kits[1][4], "USRifleman");
   EXPECT_EQ(c.team_skins[1], "USArmy");
   EXPECT_EQ(c.ticket_loss_at_end_per_min, 120.0f);
   EXPECT_EQ(sim.waves.length, 15.0f);

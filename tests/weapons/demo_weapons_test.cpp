@@ -54,7 +54,10 @@ TEST_F(DemoWeapons, KitsCarryTheirFirearmsInKitOrder) {
       {gamemaker::DEMO_KIT_MEDIC, {"Walther", "Medpack", "StickGrenade"}},
       {gamemaker::DEMO_KIT_SCOUT, {"K98_Scoped", "Walther", "Binoculars"}},
       {gamemaker::DEMO_KIT_ENGINEER, {"Walther", "RepairPack", "ExpPack", "Detonator", "LandMine"}},
+      {gamemaker::DEMO_KIT_US_ASSAULT, {"Thompson", "StickGrenade"}},
       {gamemaker::DEMO_KIT_US_MEDIC, {"Thompson", "Medpack"}},
+      {gamemaker::DEMO_KIT_US_SCOUT, {"Springfield", "Binoculars"}},
+      {gamemaker::DEMO_KIT_US_RIFLEMAN, {"M1_Carbine", "StickGrenade"}},
   };
   for (const KitCase& c : cases) {
     std::vector<std::string> names;
@@ -67,6 +70,10 @@ TEST_F(DemoWeapons, KitsCarryTheirFirearmsInKitOrder) {
          return t.tracer && t.tracer->tracer_template == gamemaker::DEMO_RIFLE_TRACER && t.deviation &&
                 t.deviation->dev_mod[2] == 0.25f && t.recoil_mode == 1 && t.zoom_fov == 0.25f;
        }},
+      {gamemaker::DEMO_US_RIFLE, "a scoped rifle in the main slot",
+       [](const FirearmTemplate& t) { return t.item_index == 3 && t.zoom_fov == 0.25f && t.recoil_mode == 1; }},
+      {gamemaker::DEMO_US_CARBINE, "fires once per press from the main slot",
+       [](const FirearmTemplate& t) { return t.item_index == 3 && t.fire_once && t.mag_size == 15; }},
       {gamemaker::DEMO_PISTOL, "fires once per press", [](const FirearmTemplate& t) { return t.fire_once; }},
       {gamemaker::DEMO_GRENADE, "a charge weapon",
        [](const FirearmTemplate& t) { return t.velocity_from_heat && t.heat_per_shot == 0.1f; }},

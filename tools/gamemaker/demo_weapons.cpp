@@ -42,6 +42,46 @@ constexpr std::string_view RIFLE =
     "ObjectTemplate.create Projectile K98_Tracer\r\n"
     "ObjectTemplate.setMinDamage 70\r\n";
 
+// Side 2's scoped rifle: the K98's action and bullet (the handheld rifles share it), a little slower to cycle.
+constexpr std::string_view US_RIFLE =
+    "rem *** Springfield M1903 with its scope ***\r\n"
+    "ObjectTemplate.create HandFireArms Springfield\r\n"
+    "ObjectTemplate.itemIndex 3\r\n"
+    "ObjectTemplate.setProjectileTemplate K98_Bullet\r\n"
+    "ObjectTemplate.velocity 750\r\n"
+    "ObjectTemplate.magSize 5\r\n"
+    "ObjectTemplate.numOfMag 6\r\n"
+    "ObjectTemplate.roundOfFire 0.75\r\n"
+    "ObjectTemplate.reloadTime 2.6\r\n"
+    "ObjectTemplate.timeToNotAllowChange 0.9\r\n"
+    "ObjectTemplate.zoomFov 0.25\r\n"
+    "ObjectTemplate.setFireDev 4 2 0.1\r\n"
+    "ObjectTemplate.setMinDev 0.05\r\n"
+    "ObjectTemplate.setHasRecoilForce 1\r\n"
+    "ObjectTemplate.setRecoilForceUp CRD_UNIFORM/1.5/2.5/0\r\n"
+    "ObjectTemplate.setRecoilForceLeftRight CRD_UNIFORM/-0.5/0.5/0\r\n"
+    "ObjectTemplate.setGoBackOnRecoil 1\r\n"
+    "ObjectTemplate.projectilePosition 0/0/0.8\r\n";
+
+// Side 2's carbine: a light semi-automatic rifle for the rifleman's kit.
+constexpr std::string_view US_CARBINE =
+    "rem *** M1 Carbine ***\r\n"
+    "ObjectTemplate.create HandFireArms M1_Carbine\r\n"
+    "ObjectTemplate.itemIndex 3\r\n"
+    "ObjectTemplate.setProjectileTemplate M1_Carbine_Bullet\r\n"
+    "ObjectTemplate.fireOnce 1\r\n"
+    "ObjectTemplate.magSize 15\r\n"
+    "ObjectTemplate.numOfMag 5\r\n"
+    "ObjectTemplate.roundOfFire 5\r\n"
+    "ObjectTemplate.reloadTime 2\r\n"
+    "ObjectTemplate.velocity 600\r\n"
+    "ObjectTemplate.setHasRecoilForce 1\r\n"
+    "ObjectTemplate.setRecoilForceUp CRD_UNIFORM/0.5/1/0\r\n"
+    "ObjectTemplate.setRecoilForceLeftRight CRD_UNIFORM/-0.3/0.3/0\r\n"
+    "ObjectTemplate.setGoBackOnRecoil 1\r\n"
+    "ObjectTemplate.create Projectile M1_Carbine_Bullet\r\n"
+    "ObjectTemplate.setMinDamage 40\r\n";
+
 constexpr std::string_view PISTOL =
     "rem *** Walther P38 ***\r\n"
     "ObjectTemplate.create HandFireArms Walther\r\n"
@@ -166,6 +206,8 @@ constexpr std::string_view PLANE_GUNS =
     "ObjectTemplate.create Projectile Spitfire_Bullet\r\n"
     "ObjectTemplate.setMinDamage 15\r\n";
 
+// Side 2's kits play side 1's roles index for index: assault, medic and scout here, the engineer with the drive,
+// and a fifth kit of no special role like side 1's range kit.
 constexpr std::string_view KITS =
     "rem *** the other kits ***\r\n"
     "ObjectTemplate.create Kit GermanMedic\r\n"
@@ -182,10 +224,19 @@ constexpr std::string_view KITS =
     "ObjectTemplate.addTemplate ExpPack\r\n"
     "ObjectTemplate.addTemplate Detonator\r\n"
     "ObjectTemplate.addTemplate LandMine\r\n"
+    "ObjectTemplate.create Kit USAssault\r\n"
+    "ObjectTemplate.addTemplate Thompson\r\n"
+    "ObjectTemplate.addTemplate StickGrenade\r\n"
     "ObjectTemplate.create Kit USMedic\r\n"
     "ObjectTemplate.addTemplate Thompson\r\n"
     "ObjectTemplate.addTemplate Medpack\r\n"
-    " \r\n";
+    " \r\n"
+    "ObjectTemplate.create Kit USScout\r\n"
+    "ObjectTemplate.addTemplate Springfield\r\n"
+    "ObjectTemplate.addTemplate Binoculars\r\n"
+    "ObjectTemplate.create Kit USRifleman\r\n"
+    "ObjectTemplate.addTemplate M1_Carbine\r\n"
+    "ObjectTemplate.addTemplate StickGrenade\r\n";
 
 // The raise of the assault kit's gun, standing and lying; once played the arms go back to aiming.
 constexpr std::string_view RAISE_STATES =
@@ -204,6 +255,8 @@ void add_demo_weapons(ModLayout& base, std::string_view level) {
   auto& objects = archive_in(base, "objects.rfa", fast).files;
   objects.push_back(text_file("objects/HandWeapons/K98_Scoped/Objects.con", RIFLE));
   objects.push_back(text_file("objects/handweapons/Walther/objects.con", PISTOL));
+  objects.push_back(text_file("objects/HandWeapons/Springfield/Objects.con", US_RIFLE));
+  objects.push_back(text_file("objects/handweapons/M1_Carbine/objects.con", US_CARBINE));
   objects.push_back(text_file("objects/HandWeapons/StickGrenade/Objects.con", GRENADE));
   objects.push_back(text_file("objects/HandWeapons/Packs/Objects.con", PACKS));
   objects.push_back(text_file("objects/HandWeapons/Explosives/Objects.con", EXPLOSIVES));
@@ -221,7 +274,8 @@ void add_demo_weapons(ModLayout& base, std::string_view level) {
   files.push_back(text_file(dir + "/Conquest/Kits.con",
                        "rem the kits beyond the conquest settings' own\r\n"
                        "game.setKit 1 2 GermanScout\r\n"
-                       "game.setKit 1 3 GermanEngineer\r\n"));
+                       "game.setKit 1 3 GermanEngineer\r\n"
+                       "game.setKit 2 4 USRifleman\r\n"));
   append_lines(file_in(files, dir + "/Conquest.con"), "run Conquest/Kits\r\n");
 }
 

@@ -32,7 +32,12 @@ inline constexpr size_t DEMO_RAISE_STATE_COUNT = 2;  // standing and lying
 inline constexpr std::string_view DEMO_KIT_MEDIC = "GermanMedic";      // side 1's second kit
 inline constexpr std::string_view DEMO_KIT_SCOUT = "GermanScout";      // side 1's third kit
 inline constexpr std::string_view DEMO_KIT_ENGINEER = "GermanEngineer";  // side 1's fourth kit
-inline constexpr std::string_view DEMO_KIT_US_MEDIC = "USMedic";       // side 2's third kit
+inline constexpr std::string_view DEMO_KIT_US_ASSAULT = "USAssault";   // side 2's first kit
+inline constexpr std::string_view DEMO_KIT_US_MEDIC = "USMedic";       // side 2's second kit
+inline constexpr std::string_view DEMO_KIT_US_SCOUT = "USScout";       // side 2's third kit
+inline constexpr std::string_view DEMO_KIT_US_RIFLEMAN = "USRifleman"; // side 2's fifth kit
+inline constexpr std::string_view DEMO_US_RIFLE = "Springfield";       // the US scout's scoped rifle, item 3
+inline constexpr std::string_view DEMO_US_CARBINE = "M1_Carbine";      // the rifleman's, item 3, once per press
 
 // Adds the weapons' and kits' object scripts to the base mod's objects.rfa and the kits to the level's conquest
 // settings.

@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/unicode.h"
 #include "con-game/templates.h"
+#include "game/round_start.h"
+#include "support/bot_demo.h"
+#include "weapons/soldier/weapons.h"
 #include "support/demo_level_queries.h"
 
 namespace bot_api {
@@ -80,14 +86,40 @@ TEST(KitRole, TheDemoGamesHandWeaponsMakeRolesByTheirNames) {
   }
   std::sort(weapons.begin(), weapons.end());
   ASSERT_EQ(weapons, (std::vector<std::string>{"Binoculars", "Colt", "Detonator", "ExpPack", "K98_Scoped", "Kar98k",
-                                               "LandMine", "MP40", "Medpack", "RepairPack", "StickGrenade", "Thompson",
-                                               "Trial_Carbine", "Walther"}));
+                                               "LandMine", "M1_Carbine", "MP40", "Medpack", "RepairPack", "Springfield",
+                                               "StickGrenade", "Thompson", "Trial_Carbine", "Walther"}));
   EXPECT_EQ(kit_role(kit({"Walther", "Medpack", "StickGrenade"})), KitRole::Medic);
   EXPECT_EQ(kit_role(kit({"Walther", "RepairPack", "ExpPack", "Detonator", "LandMine"})), KitRole::Engineer);
   EXPECT_EQ(kit_role(kit({"Kar98k", "Colt"})), KitRole::Sniper);
   EXPECT_EQ(kit_role(kit({"Thompson", "Colt"})), KitRole::Other);
   EXPECT_EQ(kit_role(kit({"MP40"})), KitRole::Other);
   EXPECT_EQ(kit_role(kit({"Trial_Carbine"})), KitRole::Other);
+}
+
+// The demo level deals kits by index to both sides; a side's kit at an index plays the role of the other side's
+// (assault, medic, scout, engineer and a fifth of no special role), read from the weapons the kit gives as the
+// bots read them. Bots are dealt all five indices.
+TEST(KitRole, TheDemoSidesKitsPlayTheSameRoleIndexForIndex) {
+  const sim::Level& level = bot_demo::level();
+  sim::Sim sim = sim::Sim::create(level, 1.0 / 30);
+  sim::start_round(sim);
+  ASSERT_TRUE(sim.conquest);
+  const auto& kits = sim.conquest->kits;
+  const auto role_of = [&](const std::optional<std::string>& kit_name) {
+    std::vector<sim::WeaponSummary> items;
+    std::vector<firearms::FirearmTemplate> firearms;
+    if (kit_name) firearms = soldier::kit_firearms(level, *kit_name);
+    for (const firearms::FirearmTemplate& t : firearms) items.push_back(sim::WeaponSummary{.name = t.name});
+    EXPECT_FALSE(items.empty()) << kit_name.value_or("(no kit)") << " gives no weapon";
+    return kit_role(items);
+  };
+  const KitRole roles[] = {KitRole::Other, KitRole::Medic, KitRole::Sniper, KitRole::Engineer, KitRole::Other};
+  ASSERT_GE(kits[0].size(), std::size(roles));
+  ASSERT_GE(kits[1].size(), std::size(roles));
+  for (size_t k = 0; k < std::size(roles); ++k) {
+    EXPECT_EQ(role_of(kits[0][k]), roles[k]) << "side 1's kit " << k;
+    EXPECT_EQ(role_of(kits[1][k]), roles[k]) << "side 2's kit " << k;
+  }
 }
 
 TEST(KitRole, NamesTheRoles) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "game/tick/tick.h"
 #include "server/game_fixture.h"
@@ -73,6 +75,34 @@ TEST(FightGame, EachSideOfEightBotsKillsWithinFiveMinutes) {
   }
   EXPECT_GT(kills[0], 0u) << "side 1's bots kill";
   EXPECT_GT(kills[1], 0u) << "side 2's bots kill";
+}
+
+// Every kit of both sides arms its wearer: sixteen team bots are dealt kits by index across both sides, and
+// each living bot soldier, looked at every second of the first three minutes (spawns, deaths and respawns with
+// other kits among them), holds or carries a weapon item. A side whose level script sets no kit at an index
+// sends its bots dealt that index out with empty hands.
+TEST(FightGame, EveryLivingBotSoldierOfBothSidesCarriesWeapons) {
+  auto game = bot_game(2 * BOTS);
+  sim::Sim& s = game->sim;
+  std::set<std::pair<int, uint64_t>> unarmed;  // (side, kit index)
+  size_t seen[2] = {0, 0};
+  for (int i = 0; i < 180 * 30; ++i) {
+    sim::tick(s);
+    if (i % 30 != 0) continue;
+    for (const sim::Player& p : s.players) {
+      if (!p.is_bot || !p.in_play || !p.soldier || !s.control_objects.contains(*p.soldier)) continue;
+      const sim::ControlObject& o = s.control_objects[*p.soldier];
+      if (o.removed || !o.soldier_anim || o.soldier_anim->dead) continue;
+      const int side = p.team == sim::Side::One ? 1 : 2;
+      seen[side - 1] += 1;
+      if (!o.soldier_anim->active_weapon && o.soldier_anim->carried_weapons.empty()) unarmed.insert({side, p.kit});
+    }
+  }
+  EXPECT_GT(seen[0], 0u);
+  EXPECT_GT(seen[1], 0u);
+  for (const auto& [side, kit] : unarmed) {
+    ADD_FAILURE() << "a side " << side << " bot dealt kit " << kit << " has no weapon";
+  }
 }
 
 // The horizontal distance from a point to the demo level's village control point (the third).

@@ -103,16 +103,17 @@ std::optional<double> chose(const std::string& trace, uint64_t player, std::stri
   return std::nullopt;
 }
 
-// A side-1 medic and a side-1 mate of another kit, both on foot without crew orders and less than 15 m apart, the
+// A medic and a mate of his side with another kit, both on foot without crew orders and less than 15 m apart, the
 // mate inside a control point its side holds (where the squad stays; at the base it walks on to the front).
 std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
   sim::Sim& s = *g.sim;
   const auto role = [&](uint64_t p) { return bot_api::kit_role(s.bot_slots.at(PlayerRow{p}).view.weapons); };
   for (uint64_t m = 0; m < BOTS; ++m) {
-    if (s.players[PlayerRow{m}].team != sim::Side::One || !s.bot_slots.contains(PlayerRow{m})) continue;
+    if (!s.bot_slots.contains(PlayerRow{m})) continue;
+    const sim::Side side = s.players[PlayerRow{m}].team;
     if (role(m) != bot_api::KitRole::Medic || !moves_test::walks_without_crew_order(s, m)) continue;
     for (uint64_t w = 0; w < BOTS; ++w) {
-      if (w == m || s.players[PlayerRow{w}].team != sim::Side::One || !s.bot_slots.contains(PlayerRow{w})) continue;
+      if (w == m || s.players[PlayerRow{w}].team != side || !s.bot_slots.contains(PlayerRow{w})) continue;
       if (role(w) == bot_api::KitRole::Medic || !moves_test::walks_without_crew_order(s, w)) continue;
       const Vec3 a = s.control_objects[g.soldier(m)].mover.body.position;
       const Vec3 b = s.control_objects[g.soldier(w)].mover.body.position;
@@ -121,7 +122,7 @@ std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
       bot_api::flag_views(s.bot_slots.at(PlayerRow{w}).view, flags);
       for (const bot_api::FlagView& f : flags) {
         const bool inside = std::hypot(b.x - f.position.x, b.z - f.position.z) < f.radius;
-        if (f.owner == sim::Side::One && f.can_change && inside) return std::pair{m, w};
+        if (f.owner == side && f.can_change && inside) return std::pair{m, w};
       }
     }
   }
