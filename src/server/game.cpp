@@ -14,6 +14,7 @@
 #include "game/tick/tick.h"
 #include "replica/capture.h"
 #include "server/options.h"
+#include "weapons/projectile_step.h"
 
 namespace server {
 
@@ -62,6 +63,23 @@ bool name_taken(const ServerGame& game, uint64_t own_row, std::string_view candi
   return false;
 }
 
+// Every history log gets room for 2 x TRIM_KEEP_ENTRIES entries, the most a trim leaves it room for: a log that
+// fills late in the round (blasts, hits, spawns, calls) then grows to that without allocating.
+void give_history_room(sim::Sim& sim) {
+  constexpr size_t room = 2 * TRIM_KEEP_ENTRIES;
+  sim.damage_log.entries.reserve(room);
+  sim.blast_log.entries.reserve(room);
+  sim.hit_log.entries.reserve(room);
+  sim.hit_log2.reserve(room);
+  sim.blast_effect_log.reserve(room);
+  sim.respawn_log.reserve(room);
+  sim.kit_pickups.reserve(room);
+  sim.spawn_log.entries.reserve(room);
+  sim.player_events.entries.reserve(room);
+  sim.radio_log.entries.reserve(room);
+  sim.supply_log.reserve(room);
+}
+
 }  // namespace
 
 float view_distance(const std::vector<con::Property>& commands) {
@@ -75,8 +93,10 @@ float view_distance(const std::vector<con::Property>& commands) {
 
 sim::Sim new_game(const sim::Level& level, size_t bots) {
   sim::Sim sim = sim::Sim::create(level, STEP_S);
+  give_history_room(sim);
   sim.round_running = true;
   sim::start_round(sim);
+  projectile::read_kinds(sim);
   if (bots > 0) bot_api::attach_bots(sim);
   for (size_t i = 0; i < bots; ++i) {
     const sim::PlayerRow row = players::add_player(sim, Side::None, true);

@@ -28,9 +28,10 @@ struct DamageEstimate {
 using EstimateKey = std::pair<std::string, std::string>;
 
 // What one hit of the named weapon would take of the row's full hit points. None for a row outside the table, one
-// removed, without armour or destroyed, a name that is no firearm, and a firearm whose projectile is unknown; none
-// is never kept. Every other answer is kept in the level for the rest of the run, so only the first ask of a
-// weapon against a kind of target reads templates and walks meshes; callable from several threads at once.
+// removed, without armour or destroyed, a name that is no firearm, and a firearm whose projectile is unknown. The
+// answer for a row in play (the last two nones among them) is kept in the level for the rest of the run, so only
+// the first ask of a weapon against a kind of target reads templates and walks meshes; callable from several
+// threads at once.
 std::optional<DamageEstimate> weapon_damage_estimate(const sim::Sim& sim, std::string_view weapon, sim::ObjectRow row);
 
 // The direct-hit damage of material `material` (its damage `base`) over one collision mesh's triangles: adds each

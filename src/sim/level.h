@@ -40,7 +40,7 @@ struct Level {
  public:
   LockedCache<std::optional<MeshBox>> mesh_boxes;  // by template name, exact; computed under its lock
   LockedCache<float> radii;                        // by template name, exact
-  LockedCache<damage::DamageEstimate, damage::EstimateKey> damage_estimates;
+  LockedCache<std::optional<damage::DamageEstimate>, damage::EstimateKey> damage_estimates;
   LockedCache<std::shared_ptr<const CarriedObstacles>> carried_obstacles;  // by template name, lower case
 
  private:

@@ -73,9 +73,11 @@ std::optional<DamageEstimate> weapon_damage_estimate(const sim::Sim& sim, std::s
   const sim::ControlObject& o = sim.control_objects[row];
   if (o.removed || !o.armour || o.armour->destroyed) return std::nullopt;
   const EstimateKey key{base::ascii_lower(weapon), base::ascii_lower(o.mover.name)};
-  if (std::optional<DamageEstimate> kept = sim.level.damage_estimates.find(key)) return kept;
+  if (std::optional<std::optional<DamageEstimate>> kept = sim.level.damage_estimates.find(key)) return *kept;
+  // A none here comes from the weapon's name alone (no firearm, or its projectile unknown), so it is kept too: a
+  // bot that carries a pack asks again every step, and reading the templates anew each time allocates.
   const std::optional<DamageEstimate> computed = compute(sim, weapon, o);
-  if (computed) sim.level.damage_estimates.store(key, *computed);
+  sim.level.damage_estimates.store(key, computed);
   return computed;
 }
 

@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/unicode.h"
+#include "con-game/templates.h"
 #include "physics/craft_step.h"
 #include "physics/physics.h"
 #include "sim/create/obstacle_templates.h"
@@ -126,6 +129,16 @@ const sim::ProjectileKind& kind_of(sim::Sim& sim, std::string_view name) {
   }
   sim.projectile_kinds.push_back(std::move(k));
   return sim.projectile_kinds.back();
+}
+
+void read_kinds(sim::Sim& sim) {
+  std::vector<std::string_view> names;
+  for (const auto& [key, t] : sim.level.registry.templates) {
+    if (t.ns == "objecttemplate" && base::ascii_iequals(t.kind, "projectile")) names.push_back(t.name);
+  }
+  std::sort(names.begin(), names.end());
+  sim.projectile_kinds.reserve(sim.projectile_kinds.size() + names.size());
+  for (std::string_view name : names) (void)kind_of(sim, name);
 }
 
 std::optional<ProjectileRow> spawn(sim::Sim& sim, std::string_view name, const sim::Mat3& rotation,

@@ -37,6 +37,12 @@ sim::ProjectileRef reference(const sim::Sim& sim, sim::ProjectileRow row);
 // projectiles are gone) or has been handed to a later projectile.
 sim::Projectile* find(sim::Sim& sim, sim::ProjectileRef ref);
 
+// Reads every projectile template of the level into the Sim's projectile kinds, in name order, so that a weapon
+// first fired minutes into the round finds its projectile's kind read already instead of reading its template
+// trees then. Called when a game starts; a name asked for later that is no projectile template is still added
+// then.
+void read_kinds(sim::Sim& sim);
+
 // Makes a projectile of the named template and places it; none (and nothing changes) when no projectile template
 // of that name exists.
 std::optional<sim::ProjectileRow> spawn(sim::Sim& sim, std::string_view name, const sim::Mat3& rotation,

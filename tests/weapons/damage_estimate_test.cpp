@@ -81,21 +81,24 @@ TEST_F(Estimate, DirectHitOverTheHullAndTheSplashOfAnExplosiveShell) {
   }
 }
 
-TEST_F(Estimate, TheCacheIgnoresLetterCaseAndKeepsNoRefusal) {
+TEST_F(Estimate, TheCacheIgnoresLetterCaseAndKeepsTheRefusalsOfANameButNotOfARow) {
   const ObjectRow tank = make("Tank");
   ASSERT_TRUE(damage::weapon_damage_estimate(sim_, "cannon", tank));
   EXPECT_EQ(kept(), 1u);
   const auto again = damage::weapon_damage_estimate(sim_, "CANNON", tank);
   ASSERT_TRUE(again);
   EXPECT_EQ(kept(), 1u) << "one entry for both spellings";
-  EXPECT_EQ(level_.level().damage_estimates.find({"cannon", "tank"})->splash, again->splash);
+  EXPECT_EQ((*level_.level().damage_estimates.find({"cannon", "tank"}))->splash, again->splash);
   for (const char* refused : {"Nothing", "Pack", "Broken"}) {
     EXPECT_FALSE(damage::weapon_damage_estimate(sim_, refused, tank)) << refused;
+    EXPECT_FALSE(damage::weapon_damage_estimate(sim_, refused, tank)) << refused << ", asked again";
   }
+  EXPECT_EQ(kept(), 4u) << "a name that is no firearm or names no projectile is refused once and kept so";
+  EXPECT_FALSE(*level_.level().damage_estimates.find({"pack", "tank"}));
   EXPECT_FALSE(damage::weapon_damage_estimate(sim_, "Cannon", ObjectRow(99))) << "no such row";
   damage::damage_soldier(sim_, tank, 1000, damage::CAUSE_PROJECTILE);
   EXPECT_FALSE(damage::weapon_damage_estimate(sim_, "Cannon", tank)) << "a destroyed target";
-  EXPECT_EQ(kept(), 1u) << "refusals are not kept";
+  EXPECT_EQ(kept(), 4u) << "the refusals of a row are not kept";
 }
 
 TEST_F(Estimate, NoShapesGiveNoDirectHitAndNoHitPointsGiveNothingKept) {

@@ -263,7 +263,7 @@ void member_context(bots::TeamMember& member, const sim::BotView& view, moves::S
     // when he sits in a bomber or leads on a flag, perhaps late in the round) and the heard messages.
     member.lists.warm = true;
     bot_api::flag_views(view, member.lists.flags);
-    member.lists.heard_messages.reserve(HEARD_ROOM);
+    radio::heard_room(member.lists.heard_messages, HEARD_ROOM);
     member.heard.reserve(HEARD_ROOM);
   }
   if (member.auto_tune) {  // 1

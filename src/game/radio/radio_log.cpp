@@ -108,6 +108,11 @@ std::vector<HeardMessage> heard_since(const sim::Sim& sim, uint64_t since, float
   return heard;
 }
 
+void heard_room(std::vector<HeardMessage>& room, size_t n) {
+  room.reserve(n);
+  while (room.size() < n) room.emplace_back().message.name.reserve(HEARD_NAME_ROOM);
+}
+
 size_t heard_since(const sim::Sim& sim, uint64_t since, float radius2, const Listener& listener,
                    std::vector<HeardMessage>& room) {
   size_t count = 0;

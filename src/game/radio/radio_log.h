@@ -44,6 +44,9 @@ std::vector<HeardMessage> heard_since(const sim::Sim& sim, uint64_t since, float
 // its messages keep the texts' storage and a warm room takes no allocation.
 size_t heard_since(const sim::Sim& sim, uint64_t since, float radius2, const Listener& listener,
                    std::vector<HeardMessage>& room);
+// Makes `room` hold at least n messages, each with room for any catalogue name, so that a listener who first hears
+// many messages at once minutes into the round allocates nothing for them.
+void heard_room(std::vector<HeardMessage>& room, size_t n);
 
 // The bots' window: 20 s back, local messages within 50 m.
 inline constexpr double RECENT_S = 20.0;

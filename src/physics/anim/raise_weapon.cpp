@@ -6,10 +6,14 @@
 
 #include <string>
 
+#include "base/thread_scratch.h"
 #include "physics/anim/soldier_motion.h"
 #include "sim/skeleton.h"
 
 namespace anim {
+namespace {
+struct RaiseNameTag {};
+}  // namespace
 
 void raise_weapon(sim::SoldierAnim& s, std::string_view name) {
   if (name == s.item_name) return;
@@ -19,7 +23,9 @@ void raise_weapon(sim::SoldierAnim& s, std::string_view name) {
   const std::string_view prefix = (flags & ASM_LYING)       ? "Ub_LieRaiseWeapon"
                                   : (flags & ASM_CROUCHING) ? "Ub_CrouchRaiseWeapon"
                                                             : "Ub_StandRaiseWeapon";
-  std::string wanted(prefix);
+  // The state's name is the thread's scratch: a soldier who changes weapons allocates nothing for it.
+  std::string& wanted = base::thread_scratch<std::string, RaiseNameTag>();
+  wanted.assign(prefix);
   wanted += name;
   const std::optional<StateIndex> st = find_state(*s.machine, wanted);
   if (!st) return;

@@ -18,6 +18,7 @@ namespace create {
 namespace {
 
 constexpr uint32_t SOLDIER_POINT_MATERIAL = 41;
+constexpr size_t SHOT_REQUEST_ROOM = 16;  // shot requests a soldier's list has room for from his spawn
 
 const con::Template* soldier_template(const sim::Level& level, std::string_view name) {
   const con::Template* tmpl = level.registry.find("objecttemplate", name);
@@ -129,6 +130,9 @@ std::optional<sim::ControlObject> build_soldier(const sim::Level& level, std::st
   read_value(*tmpl, "repairfactor", anim.repair_amount);
   read_value(*tmpl, "disarmminesdistance", anim.pickup_reach);
   anim.normal_drag = body->drag;
+  // Room for the shots of a step (a weapon's firing positions, a few fires at most), so that a soldier's first
+  // shot of his life allocates nothing: the tick moves the requests out and keeps the list's room.
+  anim.projectile_requests.reserve(SHOT_REQUEST_ROOM);
 
   // The moving body: a one-entry tree (the soldier itself) and its one body part.
   TemplateNode tree{.name = std::string(name), .kind = "BFSoldier", .children = {}, .position = {}, .rotation = {},

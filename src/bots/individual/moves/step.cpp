@@ -328,6 +328,12 @@ void step(std::vector<sim::ControlInput>& out, Member m, const sim::BotView& vie
   StepMarks& marks = m.step_marks;
   const double now = view.time;
   const MoveOrders orders = orders_from(context);
+  // The searches' lists have room for every player and every flag from the member's first step, so a member
+  // that first looks for an enemy or a retreat minutes into the round allocates nothing then.
+  if (view.sim) {
+    base::ensure_room(st.search.enemies, view.sim->players.size());
+    if (view.sim->conquest) base::ensure_room(st.search.flags, view.sim->conquest->control_points.size());
+  }
 
   // 1 and 2: posture, the suppress point, squad cover, the ambush.
   m.slot_state.slot = POSTURE_NONE;
