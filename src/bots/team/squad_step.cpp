@@ -21,6 +21,39 @@ using bots::Vec3;
 using bots::VehicleKind;
 using bots::VehicleRecord;
 
+using RiderList = std::vector<std::pair<uint64_t, uint64_t>>;
+constexpr size_t KEPT_RIDER_LISTS = 32;
+
+// A new ride's rider list: one an ended ride left, with its room, when there is one.
+RiderList take_riders(StepScratch& s) {
+  if (s.rider_lists.empty()) return {};
+  RiderList list = std::move(s.rider_lists.back());
+  s.rider_lists.pop_back();
+  list.clear();
+  return list;
+}
+
+// Ends the squad's rides that `ends` picks, keeping their rider lists for the rides made next.
+// In place, keeping the order of the rest; `ends` is asked once a ride.
+template <class Ends>
+void end_rides(Squad& squad, StepScratch& s, Ends ends) {
+  size_t kept = 0;
+  for (size_t r = 0; r < squad.rides.size(); ++r) {
+    Ride& ride = squad.rides[r];
+    if (!ends(ride)) {
+      if (kept != r) squad.rides[kept] = std::move(ride);
+      ++kept;
+    } else if (ride.riders.capacity() > 0 && s.rider_lists.size() < s.rider_lists.capacity()) {
+      s.rider_lists.push_back(std::move(ride.riders));
+    }
+  }
+  squad.rides.erase(squad.rides.begin() + static_cast<std::ptrdiff_t>(kept), squad.rides.end());
+}
+
+void end_all_rides(Squad& squad, StepScratch& s) {
+  end_rides(squad, s, [](const Ride&) { return true; });
+}
+
 struct StepCall {
   const think::ThinkView& input;
   double now;
@@ -108,13 +141,17 @@ bool ride_with_leader(Squad& squad, const StepCall& c, const bots::Mate& leader)
         driver = f;
         break;
       }
-    Ride ride{.vehicle = v->row, .driver = driver, .since = c.now, .until = c.now + RIDE_WINDOW_S,
-              .start = v->position};
+    Ride ride{.riders = take_riders(c.s), .vehicle = v->row, .driver = driver, .since = c.now,
+              .until = c.now + RIDE_WINDOW_S, .start = v->position};
     const auto near_enough = [&](uint64_t w) {
       return distance(present(mates, w)->position, v->position) <= PICK_UP_M;
     };
     seat_walkers(*v, c.s.walkers, near_enough, ride.riders);
-    if (!ride.riders.empty()) squad.rides.push_back(std::move(ride));
+    if (!ride.riders.empty()) {
+      squad.rides.push_back(std::move(ride));
+    } else if (c.s.rider_lists.size() < c.s.rider_lists.capacity()) {
+      c.s.rider_lists.push_back(std::move(ride.riders));
+    }
   }
   for (uint64_t f : c.s.followers)
     if (seated_in(mates, f, v->row))
@@ -169,8 +206,8 @@ void ground_rides(Squad& squad, const StepCall& c, const bots::Mate& leader, uin
     if (riders.size() >= 2)
       for (size_t n = 1; n < riders.size(); ++n)
         for (size_t k = n; k > 0 && near_v(riders[k], riders[k - 1]); --k) std::swap(riders[k], riders[k - 1]);
-    Ride ride{.vehicle = v->row, .driver = driver, .since = c.now, .until = c.now + RIDE_WINDOW_S,
-              .start = v->position};
+    Ride ride{.riders = take_riders(c.s), .vehicle = v->row, .driver = driver, .since = c.now,
+              .until = c.now + RIDE_WINDOW_S, .start = v->position};
     size_t taken = 0;
     for (uint64_t seat : v->open_seats) {
       if (taken == riders.size()) break;
@@ -201,13 +238,13 @@ void step_squad(Squad& squad, const StepCall& c) {
   const std::span<const bots::Mate> mates = c.input.mates;
   const std::optional<uint64_t> flag = bots::goal_flag(squad.goal);
   if (!flag) {
-    squad.rides.clear();
+    end_all_rides(squad, c.s);
     return;
   }
   if (*flag >= c.input.flags.size()) return;
   const bots::Mate* leader_mate = present(mates, squad.leader);
   if (mates.empty() || !leader_mate) {
-    squad.rides.clear();
+    end_all_rides(squad, c.s);
     return;
   }
   const bots::Mate leader = *leader_mate;
@@ -221,7 +258,8 @@ void step_squad(Squad& squad, const StepCall& c) {
 
   for (Ride& ride : squad.rides) hand_over(ride, mates);
   const std::optional<uint64_t> leg = leg_vehicle(squad.trip);
-  keep_plans(squad.rides, mates, c.input.vehicles, c.now, leg, c.s.used);
+  end_rides(squad, c.s,
+            [&](const Ride& r) { return !ride_holds(r, mates, c.input.vehicles, c.now, leg, c.s.used); });
   fill_leg_vehicle(squad, c, leg);
 
   const VehicleRecord* planned = leg ? vehicle_of(c.input.vehicles, *leg) : nullptr;
@@ -233,7 +271,7 @@ void step_squad(Squad& squad, const StepCall& c) {
   }
   if (planned && squad.rides.empty() && !seated(leader)) {
     squad.vehicle = planned->row;
-    Ride ride{.vehicle = planned->row, .driver = squad.leader, .since = c.now,
+    Ride ride{.riders = take_riders(c.s), .vehicle = planned->row, .driver = squad.leader, .since = c.now,
               .until = trip::current_leg(*squad.trip).deadline, .start = planned->position};
     seat_walkers(*planned, c.s.walkers, [](uint64_t) { return true; }, ride.riders);
     squad.rides.push_back(std::move(ride));
@@ -265,6 +303,7 @@ void update(std::vector<Squad>& squads, const think::ThinkView& input, double no
     base::ensure_room(*list, input.mates.size());
   base::ensure_room(scratch.candidates, input.vehicles.size());
   base::ensure_room(orders, input.mates.size());
+  if (scratch.rider_lists.capacity() == 0) scratch.rider_lists.reserve(KEPT_RIDER_LISTS);
   scratch.plan_nodes.empty(plan);
   scratch.used_nodes.empty(scratch.used);
   const StepCall call{.input = input, .now = now, .shape = shape, .orders = orders, .plan = plan, .s = scratch};

@@ -62,6 +62,8 @@ struct StepScratch {
   std::vector<uint64_t> walkers;
   std::vector<uint64_t> riders;
   std::vector<const bots::VehicleRecord*> candidates;
+  // The rider lists of rides that ended, kept with their room for the rides made next.
+  std::vector<std::vector<std::pair<uint64_t, uint64_t>>> rider_lists;
 };
 
 }  // namespace squad
