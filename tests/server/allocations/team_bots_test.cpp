@@ -17,9 +17,9 @@ namespace {
 constexpr uint64_t MINUTE_STEPS = 60 * 30;
 constexpr uint64_t LEFT_OUT_ROOM = 900;  // room for a few new rows and many spawns and boardings
 
-// Held back: 25 allocations are left in the minute (at most 14 in a step): a bot's first ask of a weapon's damage
-// against a kind of target (the first vehicle met reads the weapons' and projectiles' templates: about 14), the
-// way search's near-polygon list, the squads' orders and rider lists, the damage queue, the conquest's capture
+// Held back: 15 allocations are left in the minute (at most 2 in a step): a bot's first ask of a weapon's damage
+// against a kind of target (the first vehicle met reads the weapons' and projectiles' templates), the way search's
+// near-polygon list, the squads' orders, the damage queue, the conquest's capture
 // events and spawner switches, the radio answer and a bot's first boarding refusal.
 TEST(TeamBotAllocations, DISABLED_AMinuteOfSixteenTeamBotsAfterTwoAllocatesNothing) {
   bot_api::set_team_bots(true);
