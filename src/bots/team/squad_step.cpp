@@ -33,6 +33,13 @@ RiderList take_riders(StepScratch& s) {
   return list;
 }
 
+// Keeps an ended or unused ride's rider list, with its room, for the rides made next (up to the kept lists' room).
+void give_back(StepScratch& s, RiderList&& list) {
+  if (list.capacity() > 0 && s.rider_lists.size() < s.rider_lists.capacity()) {
+    s.rider_lists.push_back(std::move(list));
+  }
+}
+
 // Ends the squad's rides that `ends` picks, keeping their rider lists for the rides made next.
 // In place, keeping the order of the rest; `ends` is asked once a ride.
 template <class Ends>
@@ -43,8 +50,8 @@ void end_rides(Squad& squad, StepScratch& s, Ends ends) {
     if (!ends(ride)) {
       if (kept != r) squad.rides[kept] = std::move(ride);
       ++kept;
-    } else if (ride.riders.capacity() > 0 && s.rider_lists.size() < s.rider_lists.capacity()) {
-      s.rider_lists.push_back(std::move(ride.riders));
+    } else {
+      give_back(s, std::move(ride.riders));
     }
   }
   squad.rides.erase(squad.rides.begin() + static_cast<std::ptrdiff_t>(kept), squad.rides.end());
@@ -149,8 +156,8 @@ bool ride_with_leader(Squad& squad, const StepCall& c, const bots::Mate& leader)
     seat_walkers(*v, c.s.walkers, near_enough, ride.riders);
     if (!ride.riders.empty()) {
       squad.rides.push_back(std::move(ride));
-    } else if (c.s.rider_lists.size() < c.s.rider_lists.capacity()) {
-      c.s.rider_lists.push_back(std::move(ride.riders));
+    } else {
+      give_back(c.s, std::move(ride.riders));
     }
   }
   for (uint64_t f : c.s.followers)

@@ -97,9 +97,6 @@ GoalPoint resolve_goal(Member& m, const sim::BotView& view, const MoveOrders& or
   GoalPoint goal;
   std::vector<bot_api::FlagView>& flags = m.step_state.lists.flags;
   bot_api::flag_views(view, flags);
-  // The retreat search reads the flags into a list of its own: room for them all now, so that a member's first
-  // retreat, minutes into the round, allocates nothing.
-  base::ensure_room(m.step_state.search.flags, flags.size());
   if (orders.goal.tag == bots::GoalTag::Point) {
     goal.known = true;
     goal.point = {orders.goal.x, ground_or_own(view, orders.goal.x, orders.goal.z), orders.goal.z};
