@@ -12,19 +12,29 @@ function(corvalisk_add_subdirs dir)
 endfunction()
 
 # The demo game that test programs with bots share, with its navigation caches beside it: made once per build by
-# the ctest fixture "bot_demo" (tests/bots/attach).
+# the ctest fixture "bot_demo" (tests/bots/attach). The copies of its island under other names have caches of their
+# own, each warmed by the fixture "bot_demo_<copy>": "gc" is the island as a "gc_" level.
 set(CORVALISK_BOT_DEMO_DIR ${CMAKE_BINARY_DIR}/bot-demo)
+set(CORVALISK_BOT_DEMO_COPIES gc)
 
-# corvalisk_test(NAME SOURCES... LIBS ... [THREADS PATTERN...] [BOT_DEMO]): one GoogleTest executable registered
-# with ctest. BOT_DEMO: its tests need the shared bot demo game (BOT_DEMO_DIR), made by the fixture first.
+# corvalisk_test(NAME SOURCES... LIBS ... [THREADS PATTERN...] [BOT_DEMO] [BOT_DEMO_COPY COPY]): one GoogleTest
+# executable registered with ctest. BOT_DEMO: its tests need the shared bot demo game (BOT_DEMO_DIR), made by the
+# fixture first. BOT_DEMO_COPY (implies BOT_DEMO): its tests load that copy of the island too, whose caches its
+# fixture warms first, after the game's (one fixture a program: gtest_discover_tests passes no lists).
 # THREADS names the tests that start threads, as GoogleTest filter patterns ("OnceSlot.*", "RfaTest.Reads*", or "*"
 # for the whole program). They carry the ctest label "threads", and the program joins the target `threads_tests`:
 # the ThreadSanitizer build of scripts/test builds that target alone and runs `ctest -L threads`.
 function(corvalisk_test name)
-  cmake_parse_arguments(T "BOT_DEMO" "" "SOURCES;LIBS;THREADS" ${ARGN})
+  cmake_parse_arguments(T "BOT_DEMO" "BOT_DEMO_COPY" "SOURCES;LIBS;THREADS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set(fixture "")
-  if(T_BOT_DEMO)
+  if(T_BOT_DEMO_COPY)
+    if(NOT T_BOT_DEMO_COPY IN_LIST CORVALISK_BOT_DEMO_COPIES)
+      message(FATAL_ERROR "${name}: no fixture warms the demo copy \"${T_BOT_DEMO_COPY}\"")
+    endif()
+    target_compile_definitions(${name} PRIVATE BOT_DEMO_DIR="${CORVALISK_BOT_DEMO_DIR}")
+    set(fixture FIXTURES_REQUIRED bot_demo_${T_BOT_DEMO_COPY})
+  elseif(T_BOT_DEMO)
     target_compile_definitions(${name} PRIVATE BOT_DEMO_DIR="${CORVALISK_BOT_DEMO_DIR}")
     set(fixture FIXTURES_REQUIRED bot_demo)
   endif()

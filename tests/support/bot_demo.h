@@ -28,9 +28,12 @@ inline bool make_game() {
   return made.has_value();
 }
 
-inline std::unique_ptr<sim::Level> load(std::string_view mode = "conquest") {
+// Loads a level of the demo game in a mode: the demo island, or one of its copies under another name
+// (tools/gamemaker/level_copy.h), each with caches of its own that its fixture "bot_demo_<copy>" warms.
+inline std::unique_ptr<sim::Level> load(std::string_view mode = "conquest",
+                                        std::string_view level_name = gamemaker::DEMO_LEVEL) {
   if (!std::filesystem::exists(game_folder() / "Mods")) make_game();
-  auto loaded = sim::load_level(game_folder().string(), gamemaker::DEMO_CHILD_MOD, gamemaker::DEMO_LEVEL, mode,
+  auto loaded = sim::load_level(game_folder().string(), gamemaker::DEMO_CHILD_MOD, level_name, mode,
                                 [](std::string_view) { return std::optional<std::string>(); });
   EXPECT_TRUE(loaded) << loaded.error().text();
   return loaded ? std::move(*loaded) : nullptr;

@@ -1,6 +1,7 @@
 // Team members through the server's game on the shared demo game: the notice once, members on both sides sharing
 // their side's Team, lone and silent bots with "--bot-ai bots2", the lock taken once per member tick and never held
-// while the individual step runs, twice on a "gc_" level's first tick, repeatable runs, and views that make no sense.
+// while the individual step runs, repeatable runs, and views that make no sense. The "gc_" island's cases are in
+// gc/, a program of their own that waits for that copy's caches.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "bots/api/kit_role.h"
 #include "bots/individual/life.h"
 #include "bots/plans/kinds.h"
+#include "lock_count.h"
 #include "team_game.h"
 
 namespace {
@@ -57,65 +59,7 @@ TEST(TeamGame, BotAiBots2GivesLoneSilentBots) {
     EXPECT_FALSE(s->players[e.player].is_bot) << "a lone bot said " << e.message.name;
 }
 
-// Over 300 ticks every member tick enters its individual step with the lock free; a member tick driven by hand
-// takes the lock once, its radio once, and a fresh member's first tick on a "gc_" level twice.
-void lock_once_per_tick(const sim::Level& level, uint64_t first_tick_takes) {
-  auto s = team_test::game_on(level, BOTS);
-  uint64_t ticked = 0;
-  for (int i = 0; i < 300; ++i) {
-    sim::tick(*s);
-    ticked += members(*s).size();
-  }
-  for (const Side side : {Side::One, Side::Two}) {
-    const bots::SharedTeam& shared = team_test::shared_team(*s, side);
-    EXPECT_FALSE(shared.held());
-    EXPECT_EQ(shared.held_at_step(), 0u) << "the individual step runs without the lock";
-    EXPECT_GE(shared.takes(), 2 * shared.step_entries()) << "a tick and a radio call each";
-  }
-  EXPECT_EQ(team_test::shared_team(*s, Side::One).step_entries() + team_test::shared_team(*s, Side::Two).step_entries(),
-            ticked);
-
-  auto [row, slot] = *s->bot_slots.begin();
-  bots::TeamMember* m = team_test::member_of(*s, row);
-  ASSERT_NE(m, nullptr);
-  bots::SharedTeam& shared = *m->team;
-  std::vector<sim::ControlInput> out;
-  uint64_t before = shared.takes();
-  m->tick(slot.view, out);
-  EXPECT_EQ(shared.takes() - before, 1u) << "one take per member tick";
-  before = shared.takes();
-  (void)m->radio(slot.view);
-  EXPECT_EQ(shared.takes() - before, 1u) << "one take per radio call";
-
-  auto& factory = dynamic_cast<bots::TeamFactory&>(*s->factories.at(s->players[row].team));
-  const auto fresh = team::new_member(factory, row.value);
-  before = shared.takes();
-  fresh->tick(slot.view, out);
-  EXPECT_EQ(shared.takes() - before, first_tick_takes) << "the first tick";
-  before = shared.takes();
-  fresh->tick(slot.view, out);
-  EXPECT_EQ(shared.takes() - before, 1u) << "every later tick";
-  EXPECT_EQ(fresh->flag_slot(), 255) << "until the individual step writes a slot";
-}
-
-TEST(TeamGame, TheLockIsTakenOncePerMemberTick) { lock_once_per_tick(bot_demo::level(), 1); }
-
-TEST(TeamGame, AGcLevelsFirstTickTakesTheLockTwice) { lock_once_per_tick(team_test::gc_level(), 2); }
-
-TEST(TeamGame, TheGcIslandTunesItselfAndTheDemoIslandDoesNot) {
-  auto gc = team_test::game_on(team_test::gc_level(), 4);
-  auto demo = team_test::team_game(4);
-  for (int i = 0; i < 3; ++i) {
-    sim::tick(*gc);
-    sim::tick(*demo);
-  }
-  ASSERT_FALSE(members(*gc).empty());
-  for (bots::TeamMember* m : members(*gc)) EXPECT_FALSE(m->auto_tune) << "cleared on the first tick";
-  for (bots::TeamMember* m : members(*demo)) {
-    EXPECT_FALSE(m->auto_tune);
-    EXPECT_EQ(m->life->tuning, bots::level_tuning(gamemaker::DEMO_LEVEL)) << "never tuned automatically";
-  }
-}
+TEST(TeamGame, TheLockIsTakenOncePerMemberTick) { team_test::lock_once_per_tick(bot_demo::level(), 1); }
 
 TEST(TeamGame, TwoRunsAreTheSame) {
   std::string digests[2];

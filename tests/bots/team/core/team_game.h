@@ -37,11 +37,7 @@ inline std::unique_ptr<sim::Sim> team_game(size_t bots) { return game_on(bot_dem
 inline const sim::Level& gc_level() {
   static std::unique_ptr<sim::Level> level = [] {
     bot_demo::level();  // makes the game when the fixture did not
-    auto loaded = sim::load_level(bot_demo::game_folder().string(), gamemaker::DEMO_CHILD_MOD,
-                                  gamemaker::DEMO_COPY_LEVEL, "conquest",
-                                  [](std::string_view) { return std::optional<std::string>(); });
-    EXPECT_TRUE(loaded) << loaded.error().text();
-    return loaded ? std::move(*loaded) : nullptr;
+    return bot_demo::load("conquest", gamemaker::DEMO_COPY_LEVEL);
   }();
   return *level;
 }
