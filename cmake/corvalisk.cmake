@@ -19,8 +19,8 @@ set(CORVALISK_BOT_DEMO_COPIES gc)
 
 # corvalisk_test(NAME SOURCES... LIBS ... [THREADS PATTERN...] [BOT_DEMO] [BOT_DEMO_COPY COPY]): one GoogleTest
 # executable registered with ctest. BOT_DEMO: its tests need the shared bot demo game (BOT_DEMO_DIR), made by the
-# fixture first. BOT_DEMO_COPY (implies BOT_DEMO): its tests load that copy of the island too, whose caches its
-# fixture warms first, after the game's (one fixture a program: gtest_discover_tests passes no lists).
+# fixture first. BOT_DEMO_COPY (implies BOT_DEMO): its tests load that copy of the island too; its fixture
+# "bot_demo_<copy>" stands for both levels' warm caches (gtest_discover_tests passes one fixture name, not a list).
 # THREADS names the tests that start threads, as GoogleTest filter patterns ("OnceSlot.*", "RfaTest.Reads*", or "*"
 # for the whole program). They carry the ctest label "threads", and the program joins the target `threads_tests`:
 # the ThreadSanitizer build of scripts/test builds that target alone and runs `ctest -L threads`.
