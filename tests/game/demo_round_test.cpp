@@ -12,6 +12,7 @@
 #include "gamemaker/level_transports.h"
 #include "gamemaker/scripts_writer.h"
 #include "gamemaker/demo_vehicles.h"
+#include "physics/craft_drive.h"
 #include "sim/level.h"
 #include "support/demo_game_suite.h"
 
@@ -46,9 +47,9 @@ TEST_F(DemoRound, EveryModeStartsWithItsStatesScoresTicketsAndSpawners) {
   const Case cases[] = {
       // With the village's supply tent, the bases' supply trucks, the carrier, the shore's boat and base 1's
       // helicopter and plane for the island, whose control point is the fourth, the bases' worn lorries and the
-      // basin's amphibious car, the airfields' planes and side 2's helicopter, the bases' two cars and two AA guns;
-      // in every mode the range's car.
-      {"conquest", false, false, 2, 10, -3, {400, 400}, 4, 23, 19, 2},
+      // basin's amphibious car, the airfields' planes and side 2's helicopter, the bases' two cars and two AA guns,
+      // base 1's airship and base 2's vertical take-off jet; in every mode the range's car.
+      {"conquest", false, false, 2, 10, -3, {400, 400}, 4, 25, 21, 2},
       {"tdm", false, false, 1, 20, -5, {0, 0}, 0, 6, 4, 2},
       {"ctf", true, false, 1, 50, -3, {6, 0}, 0, 6, 4, 2},
       {"objectivemode", false, true, 2, 10, -3, {0, 100}, 0, 10, 5, 2},  // with the radar station and objectives
@@ -167,6 +168,47 @@ TEST_F(DemoRound, TheIslandsPointAndTransportsStandReadyAtTheStart) {
   EXPECT_GT(boat.mover.body.position.y, level->world.water_level);
   const auto floor = level->world.height_normal(boat.mover.body.position.x, boat.mover.body.position.z).height_m;
   EXPECT_LT(floor, level->world.water_level - 1.5);
+}
+
+// The airship by base 1 and the vertical take-off jet by base 2 come from their spawners at the round's start as
+// the aircraft their templates make: an airship with its pilot's and two passengers' seats, a plane whose throttle
+// lifts it.
+TEST_F(DemoRound, DemoAircraftSpawnsFromTheirSpawnersOnTheirSides) {
+  auto level = load("conquest");
+  ASSERT_TRUE(level);
+  sim::Sim sim = sim::Sim::create(*level, 1.0 / 30);
+  sim::start_round(sim);
+  struct Want {
+    std::string_view spawner;
+    std::string_view vehicle;
+    sim::Side side;
+    size_t seats;
+    craft::VehicleKind kind;
+    float lift_sign;
+    double x, z;
+  };
+  const Want wants[] = {
+      {"Base1_Airships", gamemaker::DEMO_AIRSHIP, sim::Side::One, 3, craft::VehicleKind::Airship, 0,
+       gamemaker::DEMO_AIRSHIP_X_M, gamemaker::DEMO_AIRSHIP_Z_M},
+      {"Base2_Harriers", gamemaker::DEMO_VTOL_PLANE, sim::Side::Two, 1, craft::VehicleKind::Plane, 1,
+       gamemaker::DEMO_HARRIER_X_M, gamemaker::DEMO_HARRIER_Z_M},
+  };
+  std::vector<craft::PartPose> poses;
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.spawner);
+    const sim::SpawnerState* spawner = named(sim, w.spawner);
+    ASSERT_TRUE(spawner && spawner->last_spawned);
+    EXPECT_EQ(spawner->team, w.side);
+    const sim::ObjectRow row = std::get<sim::ObjectRow>(*spawner->last_spawned);
+    const sim::ControlObject& v = sim.control_objects[row];
+    EXPECT_EQ(v.template_name, w.vehicle);
+    EXPECT_EQ(v.seats.size(), w.seats);
+    EXPECT_NEAR(v.mover.body.position.x, w.x, 0.01);
+    EXPECT_NEAR(v.mover.body.position.z, w.z, 0.01);
+    const craft::VehicleKind kind = craft::vehicle_class(v, poses);
+    EXPECT_EQ(kind, w.kind);
+    EXPECT_EQ(craft::lift_throttle_sign(v, kind, poses), w.lift_sign);
+  }
 }
 
 TEST_F(DemoRound, BotsDrawTheLevelsNamesForTheirSide) {

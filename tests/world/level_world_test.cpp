@@ -143,8 +143,8 @@ TEST_F(DemoLevelWorld, PlacedSpawnersServeBothTeams) {
   // The three below, the supply tent's, the two compounds', the bases' two supply trucks', the carrier's, the
   // island's boat, helicopter and plane, the range's armoured car, the bases' two worn lorries' and the basin's
   // amphibious car's, the airfields' two planes' and side 2's helicopter's, the bases' two cars' and their two AA
-  // guns'.
-  ASSERT_EQ(world_.spawners.size(), 23u);
+  // guns', base 1's airship's and base 2's vertical take-off jet's.
+  ASSERT_EQ(world_.spawners.size(), 25u);
   for (size_t i = 0; i < std::size(gamemaker::DEMO_SPAWNERS); ++i) {
     const auto& want = gamemaker::DEMO_SPAWNERS[i];
     const Spawner& s = world_.spawners[i];

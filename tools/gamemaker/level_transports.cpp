@@ -1,6 +1,7 @@
 // The demo level's transports and the island's control point, written as mods write them: CRLF, "rem" lines, a
-// helicopter and a dive bomber that reuse the demo aircraft's rotor, wings, propeller and gear, their extra seats
-// as child PlayerControlObjects as the jeep's passenger is, and spawners placed as the level's others are.
+// helicopter and a dive bomber that reuse the demo aircraft's rotor, wings, propeller and gear, a jet that lifts
+// off vertically and an airship with engines of their own, their extra seats as child PlayerControlObjects as the
+// jeep's passenger is, and spawners placed as the level's others are.
 #include "gamemaker/level_transports.h"
 
 #include <string>
@@ -130,7 +131,7 @@ constexpr std::string_view PLANE_OBJECTS =
     "ObjectTemplate.setEntryRadius 4\r\n";
 
 constexpr std::string_view VTOL_OBJECTS =
-    "rem *** Harrier: a plane with a second engine that lifts it straight up on the throttle ***\r\n"
+    "rem *** Harrier: a jet with lift nozzles that carry it straight up on the throttle ***\r\n"
     "ObjectTemplate.create PlayerControlObject Harrier\r\n"
     "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
     "ObjectTemplate.setHasMobilePhysics 1\r\n"
@@ -146,16 +147,15 @@ constexpr std::string_view VTOL_OBJECTS =
     "ObjectTemplate.setPosition -2.5/0.5/0\r\n"
     "ObjectTemplate.addTemplate Spitfire_RightWing\r\n"
     "ObjectTemplate.setPosition 2.5/0.5/0\r\n"
-    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
+    "ObjectTemplate.addTemplate Harrier_Jet\r\n"
     "ObjectTemplate.setPosition 0/0/2.5\r\n"
     "ObjectTemplate.addTemplate Spitfire_Elevator\r\n"
     "ObjectTemplate.setPosition 0/0.5/-4\r\n"
     "ObjectTemplate.addTemplate Spitfire_Rudder\r\n"
     "ObjectTemplate.setPosition 0/1/-4\r\n"
     "ObjectTemplate.setRotation 0/0/-90\r\n"
-    "ObjectTemplate.addTemplate Flettner_282_Rotor\r\n"
+    "ObjectTemplate.addTemplate Harrier_LiftNozzles\r\n"
     "ObjectTemplate.setPosition 0/2.8/0\r\n"
-    "ObjectTemplate.setRotation 0/-90/0\r\n"
     "ObjectTemplate.setSoldierExitLocation -1.7/0.2/0.6\r\n"
     "ObjectTemplate.hasArmor 1\r\n"
     "ObjectTemplate.hitpoints 160\r\n"
@@ -163,7 +163,43 @@ constexpr std::string_view VTOL_OBJECTS =
     "ObjectTemplate.create SeatObject Harrier_Cockpit\r\n"
     "ObjectTemplate.seatFlags c_seatshowheadofsoldier\r\n"
     "ObjectTemplate.create EntryPoint Harrier_Entry\r\n"
-    "ObjectTemplate.setEntryRadius 3\r\n";
+    "ObjectTemplate.setEntryRadius 3\r\n"
+    "\r\n"
+    "rem the main jet pushes only while the throttle is held: let go, and it idles\r\n"
+    "ObjectTemplate.create Engine Harrier_Jet\r\n"
+    "ObjectTemplate.setEngineType c_ETPlane\r\n"
+    "ObjectTemplate.setMinRotation 0/0/0\r\n"
+    "ObjectTemplate.setMaxRotation 3000/0/1\r\n"
+    "ObjectTemplate.setMaxSpeed 1000/0/1\r\n"
+    "ObjectTemplate.setAcceleration 400/0/3\r\n"
+    "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "ObjectTemplate.torque 60\r\n"
+    "ObjectTemplate.setDifferential 0.5\r\n"
+    "ObjectTemplate.setNoPropellerEffectAtSpeed 120\r\n"
+    "rem the lift nozzles over the fuselage swivel with the stick, as the helicopter's cyclic tilts its rotor, so\r\n"
+    "rem the stick trims the hover; the lift jet under them answers the throttle and idles when it is let go\r\n"
+    "ObjectTemplate.create RotationalBundle Harrier_LiftNozzles\r\n"
+    "ObjectTemplate.setMinRotation 0/-20/-20\r\n"
+    "ObjectTemplate.setMaxRotation 0/20/20\r\n"
+    "ObjectTemplate.setMaxSpeed 0/40/40\r\n"
+    "ObjectTemplate.setAcceleration 0/200/-200\r\n"
+    "ObjectTemplate.inputToPitch c_PIPitch\r\n"
+    "ObjectTemplate.inputToRoll c_PIRoll\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "ObjectTemplate.addTemplate Harrier_LiftJet\r\n"
+    "ObjectTemplate.setRotation 0/-90/0\r\n"
+    "ObjectTemplate.create Engine Harrier_LiftJet\r\n"
+    "ObjectTemplate.setEngineType c_ETPlane\r\n"
+    "ObjectTemplate.setMinRotation 0/0/0\r\n"
+    "ObjectTemplate.setMaxRotation 2000/0/1\r\n"
+    "ObjectTemplate.setMaxSpeed 1000/0/1\r\n"
+    "ObjectTemplate.setAcceleration 400/0/3\r\n"
+    "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "ObjectTemplate.torque 90\r\n"
+    "ObjectTemplate.setDifferential 5\r\n"
+    "ObjectTemplate.setNoPropellerEffectAtSpeed 60\r\n";
 
 constexpr std::string_view BOMBER_OBJECTS =
     "rem *** Stuka_Bomber: the dive bomber for one, its bombs dropped on the alternate trigger ***\r\n"
@@ -209,7 +245,8 @@ constexpr std::string_view BOMBER_OBJECTS =
     "ObjectTemplate.setMinDamage 250\r\n";
 
 constexpr std::string_view AIRSHIP_OBJECTS =
-    "rem *** Zeppelin: a gasbag taller than any hull, lifted mostly by its engine, pushed by a propeller ***\r\n"
+    "rem *** Zeppelin: a gasbag taller than any hull that all but floats it, a lift engine that makes up the rest,\r\n"
+    "rem a pusher propeller, a steering rotor at each end, a fin, the pilot up front and two passengers below ***\r\n"
     "ObjectTemplate.create PlayerControlObject Zeppelin\r\n"
     "ObjectTemplate.setNetworkableInfo VehicleInfo\r\n"
     "ObjectTemplate.setHasMobilePhysics 1\r\n"
@@ -221,21 +258,61 @@ constexpr std::string_view AIRSHIP_OBJECTS =
     "ObjectTemplate.setPosition 0/1.2/0.6\r\n"
     "ObjectTemplate.addTemplate Harrier_Entry\r\n"
     "ObjectTemplate.setPosition -1.4/0.8/0.6\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_LeftPassenger\r\n"
+    "ObjectTemplate.setPosition -0.5/1/-0.6\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_RightPassenger\r\n"
+    "ObjectTemplate.setPosition 0.5/1/-0.6\r\n"
     "ObjectTemplate.addTemplate Zeppelin_Gasbag\r\n"
     "ObjectTemplate.setPosition 0/3/0\r\n"
-    "ObjectTemplate.addTemplate Flettner_282_Rotor\r\n"
+    "ObjectTemplate.addTemplate Zeppelin_LiftEngine\r\n"
     "ObjectTemplate.setPosition 0/2.8/0\r\n"
     "ObjectTemplate.setRotation 0/-90/0\r\n"
-    "ObjectTemplate.addTemplate Spitfire_Propeller\r\n"
-    "ObjectTemplate.setPosition 0/0/-2.5\r\n"
+    "ObjectTemplate.addTemplate Zeppelin_Propeller\r\n"
+    "ObjectTemplate.setPosition 0/0/-3.5\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_TailRotor\r\n"
+    "ObjectTemplate.setPosition 0/0/-4\r\n"
+    "ObjectTemplate.setRotation -90/0/0\r\n"
+    "ObjectTemplate.addTemplate Sikorsky_H5_TailRotor\r\n"
+    "ObjectTemplate.setPosition 0/0/3\r\n"
+    "ObjectTemplate.setRotation 90/0/0\r\n"
+    "ObjectTemplate.addTemplate Spitfire_Rudder\r\n"
+    "ObjectTemplate.setPosition 0/1/-4\r\n"
+    "ObjectTemplate.setRotation 0/0/-90\r\n"
     "ObjectTemplate.setSoldierExitLocation -1.7/0.2/0.6\r\n"
     "ObjectTemplate.hasArmor 1\r\n"
     "ObjectTemplate.hitpoints 300\r\n"
     "ObjectTemplate.maxhitpoints 300\r\n"
+    "rem the gasbag carries a little more than half the ship's weight\r\n"
     "ObjectTemplate.create FloatingBundle Zeppelin_Gasbag\r\n"
     "ObjectTemplate.setHullHeight 2000\r\n"
-    "ObjectTemplate.floatMaxLift 20\r\n"
-    "ObjectTemplate.setFloatMinLift 20\r\n";
+    "ObjectTemplate.floatMaxLift 7.6\r\n"
+    "ObjectTemplate.setFloatMinLift 7.6\r\n"
+    "rem the lift engine rides the elevator: pull back and it opens up, let go and it idles\r\n"
+    "ObjectTemplate.create Engine Zeppelin_LiftEngine\r\n"
+    "ObjectTemplate.setEngineType c_ETPlane\r\n"
+    "ObjectTemplate.setMinRotation 0/0/0\r\n"
+    "ObjectTemplate.setMaxRotation 2000/0/1\r\n"
+    "ObjectTemplate.setMaxSpeed 1000/0/1\r\n"
+    "ObjectTemplate.setAcceleration 400/0/-3\r\n"
+    "ObjectTemplate.setInputToRoll c_PIPitch\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "ObjectTemplate.torque 90\r\n"
+    "ObjectTemplate.setDifferential 4\r\n"
+    "ObjectTemplate.setNoPropellerEffectAtSpeed 60\r\n"
+    "rem the pusher propeller behind the gondola: its lever springs back when let go, and pulled back past idle\r\n"
+    "rem it reverses to brake; the pedals work the helicopter's tail rotor at the stern and another at the bow,\r\n"
+    "rem blowing the other way, so the pair turns the ship without pushing it aside\r\n"
+    "ObjectTemplate.create Engine Zeppelin_Propeller\r\n"
+    "ObjectTemplate.setEngineType c_ETPlane\r\n"
+    "ObjectTemplate.setMinRotation 0/0/-1\r\n"
+    "ObjectTemplate.setMaxRotation 3000/0/1\r\n"
+    "ObjectTemplate.setMaxSpeed 1000/0/1\r\n"
+    "ObjectTemplate.setAcceleration 400/0/3\r\n"
+    "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
+    "ObjectTemplate.setAutomaticReset 1\r\n"
+    "ObjectTemplate.torque 60\r\n"
+    "ObjectTemplate.setDifferential 2\r\n"
+    "ObjectTemplate.setNoPropellerEffectAtSpeed 60\r\n";
 
 std::string island_point(std::string_view level, const DemoTerrain& terrain) {
   return fmt::format(
@@ -251,11 +328,12 @@ std::string island_point(std::string_view level, const DemoTerrain& terrain) {
 }
 
 std::string transport_spawners(const DemoTerrain& terrain) {
-  const auto placed = [&](std::string_view name, double x, double y, double z, double yaw, std::string_view tag) {
+  const auto placed = [&](std::string_view name, double x, double y, double z, double yaw, std::string_view tag,
+                          int team = 1) {
     return fmt::format(
         "Object.create {0}\r\nObject.absolutePosition {1}/{2:.2f}/{3}\r\nObject.rotation {4}/0/0\r\n"
-        "Object.setOSId 1\r\nObject.setName {5}\r\nobject.team 1\r\n",
-        name, x, y, z, yaw, tag);
+        "Object.setOSId {6}\r\nObject.setName {5}\r\nobject.team {6}\r\n",
+        name, x, y, z, yaw, tag, team);
   };
   std::string s =
       "rem *** boats and aircraft to the island ***\r\n"
@@ -275,6 +353,16 @@ std::string transport_spawners(const DemoTerrain& terrain) {
       "ObjectTemplate.setObjectTemplate 2 Stuka\r\n"
       "ObjectTemplate.spawnDelay 60\r\n"
       "ObjectTemplate.team 1\r\n"
+      "ObjectTemplate.create ObjectSpawner Demo_Airships_Base1\r\n"
+      "ObjectTemplate.setObjectTemplate 1 Zeppelin\r\n"
+      "ObjectTemplate.setObjectTemplate 2 Zeppelin\r\n"
+      "ObjectTemplate.spawnDelay 90\r\n"
+      "ObjectTemplate.team 1\r\n"
+      "ObjectTemplate.create ObjectSpawner Demo_Harriers_Base2\r\n"
+      "ObjectTemplate.setObjectTemplate 1 Harrier\r\n"
+      "ObjectTemplate.setObjectTemplate 2 Harrier\r\n"
+      "ObjectTemplate.spawnDelay 60\r\n"
+      "ObjectTemplate.team 2\r\n"
       "\r\n";
   s += placed("Demo_Boats_Shore", DEMO_SHORE_BOAT_X_M, terrain.water_level + 0.5, DEMO_SHORE_BOAT_Z_M, 70,
               "Shore_Boats");
@@ -284,6 +372,10 @@ std::string transport_spawners(const DemoTerrain& terrain) {
   s += placed("Demo_Planes_Base1", DEMO_DIVE_BOMBER_X_M,
               demo_height_m(terrain, DEMO_DIVE_BOMBER_X_M, DEMO_DIVE_BOMBER_Z_M), DEMO_DIVE_BOMBER_Z_M, 90,
               "Base1_Planes");
+  s += placed("Demo_Airships_Base1", DEMO_AIRSHIP_X_M, demo_height_m(terrain, DEMO_AIRSHIP_X_M, DEMO_AIRSHIP_Z_M),
+              DEMO_AIRSHIP_Z_M, 90, "Base1_Airships");
+  s += placed("Demo_Harriers_Base2", DEMO_HARRIER_X_M, demo_height_m(terrain, DEMO_HARRIER_X_M, DEMO_HARRIER_Z_M),
+              DEMO_HARRIER_Z_M, -90, "Base2_Harriers", 2);
   return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "bots/api/probes.h"
@@ -86,7 +87,8 @@ TEST_F(TransportDemo, TheGameClassesTheTransportsAsTheFiltersWantThem) {
   const VehicleRecord* boat = named(gamemaker::DEMO_BOAT);
   const VehicleRecord* heli = named(gamemaker::DEMO_TRANSPORT_HELICOPTER);
   const VehicleRecord* plane = named(gamemaker::DEMO_TRANSPORT_PLANE);
-  ASSERT_TRUE(boat && heli && plane);
+  const VehicleRecord* airship = named(gamemaker::DEMO_AIRSHIP);
+  ASSERT_TRUE(boat && heli && plane && airship);
   EXPECT_EQ(boat->kind, VehicleKind::Ship);
   EXPECT_LE(boat->size, trip::BOAT_MAX_EXTENT_M);
   EXPECT_TRUE(trip::boat_filter(*boat));
@@ -94,9 +96,11 @@ TEST_F(TransportDemo, TheGameClassesTheTransportsAsTheFiltersWantThem) {
   EXPECT_TRUE(trip::rotor_filter(*heli));
   EXPECT_EQ(plane->kind, VehicleKind::Plane);
   EXPECT_TRUE(trip::plane_filter(*plane));
-  for (const VehicleRecord& v : vehicles_) {  // only helicopters and planes serve a trip by air
+  EXPECT_EQ(airship->kind, VehicleKind::Airship);
+  EXPECT_TRUE(trip::rotor_filter(*airship)) << "three seats";
+  for (const VehicleRecord& v : vehicles_) {  // only helicopters, airships and planes serve a trip by air
     if (trip::rotor_filter(v)) {
-      EXPECT_EQ(v.kind, VehicleKind::Helicopter) << v.row;
+      EXPECT_TRUE(v.kind == VehicleKind::Helicopter || v.kind == VehicleKind::Airship) << v.row;
     }
     if (trip::plane_filter(v)) {
       EXPECT_EQ(v.kind, VehicleKind::Plane) << v.row;
@@ -143,18 +147,32 @@ TEST_F(TransportDemo, FromBaseOneTheHelicopterLandsOnTheIsland) {
   EXPECT_EQ(air.target.y, world.ground(air.target.x, air.target.z));
 }
 
-TEST_F(TransportDemo, AFlagTheGroundCannotReachTakesThePlaneWhenTheHelicopterIsTaken) {
+// With the helicopter taken the airship by base 1 serves the rotor leg; with both taken, the plane.
+TEST_F(TransportDemo, AFlagTheGroundCannotReachTakesThePlaneWhenTheHelicopterAndTheAirshipAreTaken) {
   const LevelView world(*level_);
   trip::TripQuery q = query(BASE1, {});
   q.goal.reachable = 0;
   q.goal.radius = 40;
-  const std::vector<uint64_t> taken = {named(gamemaker::DEMO_TRANSPORT_HELICOPTER)->row};
-  q.taken = taken;
-  const auto trip = trip::choose_legs(q, world);
-  ASSERT_TRUE(trip);
-  EXPECT_EQ(trip->legs[0].mode, trip::AirMode::Plane);
-  EXPECT_EQ(trip->legs[0].vehicle, named(gamemaker::DEMO_TRANSPORT_PLANE)->row);
-  EXPECT_EQ(trip->legs[0].target, island_.position);
+  struct Case {
+    std::vector<uint64_t> taken;
+    trip::AirMode mode;
+    std::string_view vehicle;
+  };
+  const uint64_t heli = named(gamemaker::DEMO_TRANSPORT_HELICOPTER)->row;
+  const uint64_t airship = named(gamemaker::DEMO_AIRSHIP)->row;
+  const std::vector<Case> cases{
+      {{heli}, trip::AirMode::Rotor, gamemaker::DEMO_AIRSHIP},
+      {{heli, airship}, trip::AirMode::Plane, gamemaker::DEMO_TRANSPORT_PLANE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vehicle);
+    q.taken = c.taken;
+    const auto trip = trip::choose_legs(q, world);
+    ASSERT_TRUE(trip);
+    EXPECT_EQ(trip->legs[0].mode, c.mode);
+    EXPECT_EQ(trip->legs[0].vehicle, named(c.vehicle)->row);
+    EXPECT_EQ(trip->legs[0].target, island_.position);
+  }
 }
 
 }  // namespace

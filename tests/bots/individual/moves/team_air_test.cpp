@@ -1,0 +1,141 @@
+// Team members of the server's game fly the demo's vertical take-off jet and airship as their side's orders hand
+// them out: a side-2 member takes the jet by base 2 off vertically, hangs in the hover and goes forward in it; a
+// side-1 member flies the airship by base 1 up and away in airship mode. Watched as a player would see them, with
+// the pilot's state read from its life.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "bots/individual/life.h"
+#include "bots/individual/pilot/pilot.h"
+#include "gamemaker/level_transports.h"
+#include "moves_game.h"
+
+namespace {
+
+using moves_test::team_game;
+
+life::Life* life_of(sim::Sim& s, uint64_t player) {
+  const auto it = s.controllers.find(sim::PlayerRow(player));
+  if (it == s.controllers.end()) return nullptr;
+  auto* member = dynamic_cast<bots::TeamMember*>(it->second.get());
+  return member ? member->life.get() : nullptr;
+}
+
+float ground(const sim::Sim& s, float x, float z) {
+  const sim::BotView v{.sim = &s};
+  return pilot::view_ground(v, x, z);
+}
+
+// One member's time in the pilot seat of one aircraft.
+struct Sortie {
+  std::string aircraft;
+  sim::Side side = sim::Side::None;
+  sim::Vec3 boarded_at{};
+  double boarded_s = 0;
+  float highest_m = 0;      // above the ground
+  float farthest_m = 0;     // from where it was boarded, on the ground plane
+  float drift_below_10m = 0;  // the farthest from there before it was first 10 m above the ground
+  bool up_10m = false;
+  bool vtol_allowed = false;
+  bool airship_mode = false;
+  bool vtol_run = false;      // a vertical take-off started
+  bool hanging = false;       // the take-off ended hanging in the hover
+  float hover_farthest_m = 0;  // from where it first hung, while hanging
+  float low_hanging_m = 1e9f;  // the lowest over the ground once 10 s in the hover
+  double hung_s = -1;          // when it first hung
+  sim::Vec3 hung_at{};
+};
+
+std::map<std::pair<uint64_t, uint64_t>, Sortie> fly(sim::Sim& s, uint64_t ticks) {
+  std::map<std::pair<uint64_t, uint64_t>, Sortie> sorties;
+  for (uint64_t i = 0; i < ticks; ++i) {
+    sim::tick(s);
+    const double t = static_cast<double>(s.tick) * s.dt;
+    for (uint64_t r = 0; r < s.players.size(); ++r) {
+      const sim::Player& p = s.players[sim::PlayerRow(r)];
+      if (!p.is_bot || !p.soldier) continue;
+      const sim::ControlObject& soldier = s.control_objects[*p.soldier];
+      if (!soldier.in_vehicle || soldier.seat != 0) continue;
+      const sim::ControlObject& craft = s.control_objects[*soldier.in_vehicle];
+      const std::string name(craft.template_name);
+      if (name != gamemaker::DEMO_VTOL_PLANE && name != gamemaker::DEMO_AIRSHIP) continue;
+      const sim::Vec3 at = craft.mover.body.position;
+      auto [it, fresh] = sorties.try_emplace({r, soldier.in_vehicle->value});
+      Sortie& f = it->second;
+      if (fresh) f = Sortie{.aircraft = name, .side = p.team, .boarded_at = at, .boarded_s = t};
+      const float h = at.y - ground(s, at.x, at.z);
+      const float away = std::hypot(at.x - f.boarded_at.x, at.z - f.boarded_at.z);
+      f.highest_m = std::max(f.highest_m, h);
+      f.farthest_m = std::max(f.farthest_m, away);
+      f.up_10m |= h >= 10;
+      if (!f.up_10m) f.drift_below_10m = std::max(f.drift_below_10m, away);
+      if (const life::Life* l = life_of(s, r)) {
+        f.vtol_allowed |= l->pilot.vtol_allowed;
+        f.airship_mode |= l->pilot.airship_mode;
+        f.vtol_run |= l->pilot.vtol.has_value();
+        if (l->pilot.hover.hanging) {
+          if (f.hung_s < 0) {
+            f.hung_s = t;
+            f.hung_at = at;
+          }
+          f.hanging = true;
+          f.hover_farthest_m = std::max(f.hover_farthest_m, std::hypot(at.x - f.hung_at.x, at.z - f.hung_at.z));
+          if (t > f.hung_s + 10) f.low_hanging_m = std::min(f.low_hanging_m, h);
+        }
+      }
+    }
+  }
+  return sorties;
+}
+
+constexpr uint64_t FIVE_MINUTES = 5 * 60 * 30;
+
+// The side-2 member the air wing sends to the jet rises from its stand (it drifts less than 15 m before it is 10 m
+// up), hangs in the hover, holds it over the ground and goes forward in it, more than 300 m from where it first
+// hung.
+TEST(TeamAir, AMemberTakesTheHarrierOffVerticallyAndGoesForwardInTheHover) {
+  auto game = team_game(16);
+  const auto sorties = fly(*game, FIVE_MINUTES);
+  bool flown = false;
+  for (const auto& [key, f] : sorties) {
+    if (f.aircraft != gamemaker::DEMO_VTOL_PLANE || !f.hanging) continue;
+    SCOPED_TRACE(key.first);
+    flown = true;
+    EXPECT_EQ(f.side, sim::Side::Two);
+    EXPECT_TRUE(f.vtol_allowed) << "the moves step opened the vertical take-off";
+    EXPECT_TRUE(f.vtol_run);
+    EXPECT_NEAR(f.boarded_at.x, gamemaker::DEMO_HARRIER_X_M, 5.0);
+    EXPECT_NEAR(f.boarded_at.z, gamemaker::DEMO_HARRIER_Z_M, 5.0);
+    EXPECT_LT(f.drift_below_10m, 15.0f) << "straight up";
+    EXPECT_GT(f.low_hanging_m, 8.0f) << "it holds the hover over the ground";
+    EXPECT_LT(f.highest_m, 100.0f) << "and does not climb away";
+    EXPECT_GT(f.hover_farthest_m, 300.0f) << "forward in the hover";
+  }
+  EXPECT_TRUE(flown);
+}
+
+// The side-1 member that takes the airship by base 1 flies it in airship mode: it rises more than 20 m over the
+// ground and goes more than 300 m away, never far above its 25 m over the ground ahead.
+TEST(TeamAir, AMemberFliesTheZeppelinUpAndAwayInAirshipMode) {
+  auto game = team_game(16);
+  const auto sorties = fly(*game, FIVE_MINUTES);
+  bool flown = false;
+  for (const auto& [key, f] : sorties) {
+    if (f.aircraft != gamemaker::DEMO_AIRSHIP || f.highest_m < 20) continue;
+    SCOPED_TRACE(key.first);
+    flown = true;
+    EXPECT_EQ(f.side, sim::Side::One);
+    EXPECT_TRUE(f.airship_mode) << "the moves step set airship mode";
+    EXPECT_NEAR(f.boarded_at.x, gamemaker::DEMO_AIRSHIP_X_M, 5.0);
+    EXPECT_NEAR(f.boarded_at.z, gamemaker::DEMO_AIRSHIP_Z_M, 5.0);
+    EXPECT_GT(f.farthest_m, 300.0f) << "away";
+    EXPECT_LT(f.highest_m, 150.0f);
+  }
+  EXPECT_TRUE(flown);
+}
+
+}  // namespace
