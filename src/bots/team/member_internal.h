@@ -1,6 +1,7 @@
 // The member tick's radio steps and small helpers shared by the tick and the radio, run under the Team's lock.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "bots/plans/kinds.h"
@@ -15,6 +16,8 @@ std::optional<bots::SpotMessage> spot_message(uint8_t kind);
 void receive(bots::Team& team, bots::TeamMember& member, const sim::BotView& view);
 // The answer step: the medic and repair records, traced when they change and kept in `radio_memo`.
 bots::RadioMemo answer_step(bots::Team& team, bots::TeamMember& member, const sim::BotView& view);
+// Gives the thread's list of a call's helpers room for that many players; a member's first tick calls it.
+void helper_room(size_t players);
 
 // The level summed up for the automatic tuning.
 bots::Summary summarize_map(const sim::BotView& view);

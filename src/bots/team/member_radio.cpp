@@ -147,8 +147,9 @@ void receive_medic(bots::Team& team, bots::TeamMember& member, const sim::BotVie
 
 // The player whose call the bot answers as a medic (or engineer), among itself and the side's other helpers.
 std::optional<uint64_t> bot_message(bots::Team& team, bots::TeamMember& member, const sim::BotView& view, bool medic) {
-  // The helpers are the thread's scratch, not the member's: a member that first answers a call minutes into the
-  // round finds the room the thread's other members made.
+  // The helpers are the thread's scratch, not the member's, with room for every player from a member's first tick
+  // (helper_room): a member that first answers a call minutes into the round, when more helpers than ever before
+  // may stand on foot, allocates nothing.
   std::vector<radio::Helper>& helpers = base::thread_scratch<std::vector<radio::Helper>>();
   helpers.clear();
   const uint8_t wanted = medic ? MEDIC : ENGINEER;
@@ -165,6 +166,8 @@ std::optional<uint64_t> bot_message(bots::Team& team, bots::TeamMember& member, 
 void print_memo(std::string& out, std::optional<uint64_t> v) { bots::print(out, v); }
 
 }  // namespace
+
+void helper_room(size_t players) { base::ensure_room(base::thread_scratch<std::vector<radio::Helper>>(), players); }
 
 void sort_nearest(std::vector<bots::Candidate>& candidates) {
   for (size_t i = 1; i < candidates.size(); ++i) {

@@ -260,9 +260,11 @@ void member_context(bots::TeamMember& member, const sim::BotView& view, moves::S
   ctx = moves::StepContext{};
   if (!member.lists.warm) {
     // The lists the tick refills get their room on the first tick: the level's flags (a member reads them first
-    // when he sits in a bomber or leads on a flag, perhaps late in the round) and the heard messages.
+    // when he sits in a bomber or leads on a flag, perhaps late in the round), the heard messages and the helpers of
+    // a call.
     member.lists.warm = true;
     bot_api::flag_views(view, member.lists.flags);
+    helper_room(view.sim->players.size());
     radio::heard_room(member.lists.heard_messages, HEARD_ROOM);
     member.heard.reserve(HEARD_ROOM);
   }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "bots/individual/moves/ride.h"
 #include "bots/team/lone_factory.h"
@@ -388,6 +390,64 @@ TEST(RideMoves, RiderLeavesAfterEightSecondsWithoutADriver) {
   const Vec3 p = near.v.seat->position;
   near.at(10, moves::RideOrders{.goal = Vec3{p.x + 49, p.y, p.z}});
   EXPECT_TRUE(near.g.life->leave_vehicle);
+}
+
+// A crew standing still near the enemy flag it drives to, between 0.8 times the flag's radius and 60 m from it,
+// gets out after 5 s unless it has a target to fight from the vehicle. A car's driver has no gun to fight with: with
+// a target he gets out within 60 m of a goal flag his side does not hold, inside its radius as well, where an
+// enemy keeps a neutral flag from being taken. Orders name the goal flag, and the enemy goal flag when a side holds
+// it, as the move step gives them.
+TEST(RideMoves, CrewNearAnEnemyFlagGetsOutAfterFiveSecondsAndACarsDriverWithATargetAtAnyFlagNotItsSides) {
+  enum class Held { Enemy, Own, Neutral };
+  struct Case {
+    std::string_view vehicle;
+    uint64_t seat;
+    bool target;
+    Held held;
+    bool inside;  // at a third of the flag's radius from its centre, else 5 m beyond 0.8 times it
+    bool leaves;
+  } cases[] = {
+      {"Willys", 0, false, Held::Enemy, false, true},      {"Willys", 0, false, Held::Enemy, true, false},
+      {"Willys", 0, false, Held::Neutral, false, false},   {"Willys", 0, true, Held::Enemy, false, true},
+      {"Willys", 0, true, Held::Neutral, true, true},      {"Willys", 0, true, Held::Own, false, false},
+      {"Willys", 1, true, Held::Neutral, true, false},     {"Puma", 0, true, Held::Neutral, true, true},
+      {"Puma", 1, true, Held::Neutral, true, false},       {"PanzerIV", 0, true, Held::Enemy, false, false},
+      {"PanzerIV", 0, false, Held::Enemy, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.vehicle) + " seat " + std::to_string(c.seat) + (c.target ? " target" : "") +
+                 (c.held == Held::Enemy ? " enemy" : c.held == Held::Own ? " own" : " neutral") +
+                 (c.inside ? " inside" : ""));
+    Driving d(c.vehicle, c.seat);
+    ASSERT_EQ(d.v.seat->seat, c.seat);
+    if (c.seat == 0) {
+      ASSERT_TRUE(d.v.seat->parts.empty()) << "the drivers' seats carry no gun";
+    }
+    std::vector<bot_api::FlagView> flags;
+    bot_api::flag_views(d.v, flags);
+    const auto held = [&](const bot_api::FlagView& f) {
+      return f.owner == sim::Side::None ? Held::Neutral : f.owner == d.v.team ? Held::Own : Held::Enemy;
+    };
+    std::optional<uint64_t> goal;
+    for (uint64_t i = 0; i < flags.size() && !goal; ++i) {
+      if (held(flags[i]) == c.held) goal = i;
+    }
+    ASSERT_TRUE(goal);
+    const bot_api::FlagView& f = flags[*goal];
+    const float off = c.inside ? f.radius / 3.0f : 0.8f * f.radius + 5.0f;
+    ASSERT_LT(off, 60.0f);
+    d.v.seat->position = Vec3{f.position.x + off, f.position.y, f.position.z};
+    d.g.life->combat.has_target = c.target;
+    moves::RideOrders orders{.goal_flag = *goal};
+    if (f.owner != sim::Side::None) orders.enemy_goal_flag = *goal;
+    const double t0 = 400;
+    d.at(t0, orders);
+    d.at(t0 + 5.0, orders);
+    EXPECT_FALSE(d.g.life->leave_vehicle);
+    d.at(t0 + 5.1, orders);
+    EXPECT_EQ(d.g.life->leave_vehicle, c.leaves);
+    EXPECT_EQ(d.g.ride.leave_request == d.row, c.leaves);
+  }
 }
 
 TEST(RideMoves, HelicopterPilotHoversWhileItMustStay) {

@@ -2,9 +2,10 @@
 // the switches, in a program of its own): a wounded bot standing near a medic of its side chooses FindMedic and is
 // healed; an engineer near a damaged jeep that a mate drives chooses Repair and repairs it. Wounds and damage are
 // hit points as a hit leaves them. The medic and its patient are two bots their side orders to lead or follow, found
-// standing together at a control point their side holds: with a crew order a bot above the health at which it
-// looks for a medic walks to its car or aircraft, and its medic with it, before the heal is done. The engineer is
-// placed away from the fighting as a spawn would place it.
+// standing together at a control point their side holds, with no vehicle near that the patient could take: with a
+// crew order a bot above the health at which it looks for a medic walks to its car or aircraft, and its medic with
+// it, before the heal is done, and a bot on foot boards a free car near him by himself. The engineer is placed away
+// from the fighting as a spawn would place it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +13,12 @@
 #include <utility>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "bots/api/kit_role.h"
 #include "bots/attach/attach.h"
 #include "bots/body/ground_tests.h"
+#include "bots/individual/boarding.h"
 #include "game/entry/entry.h"
 #include "game/players/player_rules.h"
 #include "game/tick/tick.h"
@@ -103,8 +106,23 @@ std::optional<double> chose(const std::string& trace, uint64_t player, std::stri
   return std::nullopt;
 }
 
+// Whether a vehicle the bot could board by himself stands within the 100 m in which a bot on foot looks for one:
+// driverless, no fixed gun, of his side or of none. A wounded bot would get in and leave his medic behind (a car
+// its driver left at the point, say).
+bool ride_near(const sim::Sim& s, uint64_t player) {
+  const sim::BotView& v = s.bot_slots.at(PlayerRow{player}).view;
+  std::vector<bot_api::SoldierView> objects;
+  bot_api::soldier_views(v, 0, s.control_objects.size(), objects);
+  for (const bot_api::SoldierView& o : objects) {
+    if (!o.free || o.still || (o.team != sim::Side::None && o.team != v.team)) continue;
+    if (std::hypot(o.position.x - v.position.x, o.position.z - v.position.z) < life::CANDIDATE_M) return true;
+  }
+  return false;
+}
+
 // A medic and a mate of his side with another kit, both on foot without crew orders and less than 15 m apart, the
-// mate inside a control point its side holds (where the squad stays; at the base it walks on to the front).
+// mate inside a control point its side holds (where the squad stays; at the base it walks on to the front) and
+// with no vehicle near that he could take.
 std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
   sim::Sim& s = *g.sim;
   const auto role = [&](uint64_t p) { return bot_api::kit_role(s.bot_slots.at(PlayerRow{p}).view.weapons); };
@@ -115,6 +133,7 @@ std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
     for (uint64_t w = 0; w < BOTS; ++w) {
       if (w == m || s.players[PlayerRow{w}].team != side || !s.bot_slots.contains(PlayerRow{w})) continue;
       if (role(w) == bot_api::KitRole::Medic || !moves_test::walks_without_crew_order(s, w)) continue;
+      if (ride_near(s, w)) continue;
       const Vec3 a = s.control_objects[g.soldier(m)].mover.body.position;
       const Vec3 b = s.control_objects[g.soldier(w)].mover.body.position;
       if (!(std::hypot(a.x - b.x, a.z - b.z) < 15.0f)) continue;
