@@ -1,6 +1,7 @@
 // The riding rules of the move step, run every tick in a vehicle after the handover cleared stay_until and
-// leave_vehicle: how long a driver holds still, when a driver or rider gets out, the stop-and-go cycle of a tank,
-// the stuck memory and the pilots' air orders. On foot every riding memory is cleared.
+// leave_vehicle: how long a driver holds still, when a driver or rider gets out (an unarmed car's driver too, once
+// his riders are out and an enemy is in sight), the stop-and-go cycle of a tank, the stuck memory and the pilots'
+// air orders. On foot every riding memory is cleared.
 #include "bots/individual/moves/ride.h"
 
 #include <algorithm>
@@ -234,6 +235,12 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
     if (now - *ride.near_flag > FLAG_WAIT_S) leave(ride, life, row);
   } else {
     ride.near_flag.reset();
+  }
+  // 5b: the driver of a stopped car whose seat has no weapon, his riders out, gets out to fight an enemy in sight:
+  // seated, he could neither shoot nor be of use to them.
+  if (driver && seat.kind == craft::VehicleKind::Car && seat.parts.empty() && speed < FLAG_SLOW_MPS && target && seen &&
+      no_riders(own)) {
+    leave(ride, life, row);
   }
   // 6: a fixed gun is left after 10 s without an enemy.
   if (driver && !ground_kind(seat.kind) && seat.kind == craft::VehicleKind::Fixed && now - entered > FIXED_LEAVE_S &&

@@ -35,6 +35,7 @@ constexpr size_t BOTS = 16;
 // At half its health a bot looks for no medic any more and goes on with its orders (it may board a car parked at
 // the point, where the heal stops): the medic's heal of a bot wounded to 0.3 brings it near that mark.
 constexpr float WOUNDED_TO = 0.3f, HEALED_NEAR = 0.45f;
+constexpr float UNHURT = 0.95f;
 
 struct CareGame {
   std::unique_ptr<sim::Sim> sim;
@@ -111,8 +112,8 @@ bool no_enemy(sim::Sim& s, uint64_t player) {
 }
 
 // A medic and a mate of his side with another kit, both on foot without crew orders and without an enemy, less
-// than 15 m apart, the mate inside a control point its side holds (where the squad stays; at the base it walks on
-// to the front).
+// than 15 m apart, the mate unhurt (a mate the medic already heals is healed before he looks for him) and inside a
+// control point its side holds (where the squad stays; at the base it walks on to the front).
 std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
   sim::Sim& s = *g.sim;
   const auto role = [&](uint64_t p) { return bot_api::kit_role(s.bot_slots.at(PlayerRow{p}).view.weapons); };
@@ -123,7 +124,7 @@ std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
     if (role(m) != bot_api::KitRole::Medic || !free(m)) continue;
     for (uint64_t w = 0; w < BOTS; ++w) {
       if (w == m || s.players[PlayerRow{w}].team != side || !s.bot_slots.contains(PlayerRow{w})) continue;
-      if (role(w) == bot_api::KitRole::Medic || !free(w)) continue;
+      if (role(w) == bot_api::KitRole::Medic || !free(w) || !(g.health(g.soldier(w)) > UNHURT)) continue;
       const Vec3 a = s.control_objects[g.soldier(m)].mover.body.position;
       const Vec3 b = s.control_objects[g.soldier(w)].mover.body.position;
       if (!(std::hypot(a.x - b.x, a.z - b.z) < 15.0f)) continue;
