@@ -117,6 +117,13 @@ struct Approach {
   std::optional<sim::ObjectRow> arrived;
 };
 
+// Where a helicopter or airship with riders sets them down: LAND_SHORT_M short of the goal on the side the
+// aircraft came from, found when the goal is first handed out, so that the point stays put while it flies there.
+struct LandingPoint {
+  sim::Vec3 goal{};
+  sim::Vec3 point{};
+};
+
 struct RideState {
   std::optional<sim::ObjectRow> leave_request;  // the vehicle this member asked to get out of or away from
   std::optional<sim::ObjectRow> refusal;        // the row this step added to the life's refused list
@@ -131,6 +138,7 @@ struct RideState {
   double next_pick_at = -100;
   Approach approach;
   std::optional<double> airborne_at;            // the member's airborne mark, set above 12 m in a flying vehicle
+  std::optional<LandingPoint> landing;          // the riders' landing point for the step's goal
   std::vector<bot_api::SoldierView> objects;    // working lists, refilled
   std::vector<bot_api::FlagView> flags;
   bot_api::SoldierView look;                    // one object view, refilled

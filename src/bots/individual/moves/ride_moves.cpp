@@ -1,6 +1,7 @@
 // The riding rules of the move step, run every tick in a vehicle after the handover cleared stay_until and
-// leave_vehicle: how long a driver holds still, when a driver or rider gets out, the stop-and-go cycle of a tank,
-// the stuck memory and the pilots' air orders. On foot every riding memory is cleared.
+// leave_vehicle: how long a driver holds still, when a driver or rider gets out (an unarmed car's driver too, once
+// his riders are out and an enemy is in sight), the stop-and-go cycle of a tank, the stuck memory and the pilots'
+// air orders. On foot every riding memory is cleared.
 #include "bots/individual/moves/ride.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ constexpr float STUCK_CIRCLE_M = 8.0f;
 constexpr double STUCK_S = 20.0;
 constexpr float SLOW_MPS = 3.0f, SLOW_HEIGHT_M = 3.0f;
 constexpr float AIRBORNE_HEIGHT_M = 12.0f;
-constexpr float LAND_AHEAD_M = 40.0f;
+constexpr float LAND_SHORT_M = 40.0f;
 constexpr float GOAL_AIR_M = 110.0f, GOAL_GROUND_M = 50.0f;
 constexpr double PILOT_SETTLE_S = 20.0;
 constexpr double DRIVERLESS_S = 8.0;
@@ -96,6 +97,21 @@ void stuck_rule(RideState& ride, life::Life& life, const sim::BotView& view, boo
   }
 }
 
+// The landing point for `goal`: LAND_SHORT_M short of it toward the aircraft, the goal itself when the aircraft is
+// nearer than that. It is found once per goal: a point taken afresh each tick from where the aircraft is would stay
+// ahead of it, and it would never arrive.
+sim::Vec3 landing_point(RideState& ride, sim::Vec3 goal, sim::Vec3 at) {
+  if (ride.landing && ride.landing->goal == goal) return ride.landing->point;
+  const float d = ground_distance(at, goal);
+  sim::Vec3 point = goal;
+  if (d > LAND_SHORT_M) {
+    const float f = LAND_SHORT_M / d;
+    point = sim::Vec3{goal.x + (at.x - goal.x) * f, goal.y, goal.z + (at.z - goal.z) * f};
+  }
+  ride.landing = LandingPoint{.goal = goal, .point = point};
+  return point;
+}
+
 void air_orders(RideState& ride, life::Life& life, const sim::BotView& view, const sim::SeatView& seat,
                 const RideOrders& orders, const RideMember& member, const bot_api::SoldierView& own, bool slow,
                 std::optional<float> goal_m) {
@@ -133,14 +149,8 @@ void air_orders(RideState& ride, life::Life& life, const sim::BotView& view, con
     if (now < life.stay_until) {
       p.order = pilot::FlightOrder{.plan = pilot::PlanLand{}, .goal = seat.position, .hold = true};
     } else if (orders.goal && ((first_slot && orders.landing) || riders)) {
-      sim::Vec3 at = *orders.goal;
-      if (first_slot && orders.landing) {
-        at = *orders.landing;
-      } else if (goal_m && *goal_m > LAND_AHEAD_M) {
-        const float f = LAND_AHEAD_M / *goal_m;
-        at = sim::Vec3{seat.position.x + (orders.goal->x - seat.position.x) * f, orders.goal->y,
-                       seat.position.z + (orders.goal->z - seat.position.z) * f};
-      }
+      const sim::Vec3 at = (first_slot && orders.landing) ? *orders.landing
+                                                          : landing_point(ride, *orders.goal, seat.position);
       p.order = pilot::FlightOrder{.plan = pilot::PlanLand{}, .goal = at};
     }
     const bool settled = ride.ride && now - ride.ride->entered > PILOT_SETTLE_S;
@@ -177,6 +187,7 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
     ride.near_flag.reset();
     ride.stuck.reset();
     ride.stop_and_go = StopAndGo{};
+    ride.landing.reset();
     return;
   }
   const sim::SeatView& seat = *view.seat;
@@ -186,7 +197,10 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
   const bool target = life.combat.has_target;
   if (ride.leave_request && *ride.leave_request != row) ride.leave_request.reset();
   // 1, 2: the ride and the driver's stay.
-  if (!ride.ride || ride.ride->row != row) ride.ride = RideMark{.row = row, .entered = now};
+  if (!ride.ride || ride.ride->row != row) {
+    ride.ride = RideMark{.row = row, .entered = now};
+    ride.landing.reset();
+  }
   const double entered = ride.ride->entered;
   if (driver && orders.drive_word != 0 && !orders.urgent) {
     life.stay_until = entered + DRIVER_STAY_S[std::min<size_t>(member.skill, 2)];
@@ -227,6 +241,12 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
     if (now - *ride.near_flag > FLAG_WAIT_S) leave(ride, life, row);
   } else {
     ride.near_flag.reset();
+  }
+  // 5b: the driver of a stopped car whose seat has no weapon, his riders out, gets out to fight an enemy in sight:
+  // seated, he could neither shoot nor be of use to them.
+  if (driver && seat.kind == craft::VehicleKind::Car && seat.parts.empty() && speed < FLAG_SLOW_MPS && target && seen &&
+      no_riders(own)) {
+    leave(ride, life, row);
   }
   // 6: a fixed gun is left after 10 s without an enemy.
   if (driver && !ground_kind(seat.kind) && seat.kind == craft::VehicleKind::Fixed && now - entered > FIXED_LEAVE_S &&

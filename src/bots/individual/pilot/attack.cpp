@@ -53,24 +53,9 @@ const sim::PlayerView* view_of(std::span<const sim::PlayerView> players, sim::Pl
   return nullptr;
 }
 
-struct Area {
-  float x0, z0, x1, z1;
-  bool inside(float x, float z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
-};
-
+// The combat area less 600 m on each side: a pass is run in from inside it.
 Area allowed_area(const sim::BotView& view) {
-  Area a{0, 0, 2048, 2048};
-  if (view.sim) {
-    const world::World& w = view.sim->level.world;
-    if (w.combat_area) {
-      a = Area{static_cast<float>(w.combat_area->min_x), static_cast<float>(w.combat_area->min_z),
-               static_cast<float>(w.combat_area->min_x + w.combat_area->extent_x),
-               static_cast<float>(w.combat_area->min_z + w.combat_area->extent_z)};
-    } else {
-      const float s = static_cast<float>(w.world_size);
-      a = Area{0, 0, s, s};
-    }
-  }
+  const Area a = combat_area(view);
   return Area{a.x0 + 600.0f, a.z0 + 600.0f, a.x1 - 600.0f, a.z1 - 600.0f};
 }
 

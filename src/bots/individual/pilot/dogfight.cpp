@@ -1,5 +1,5 @@
 // One tick of the dogfight: the rates, the tracks of the aircraft seen, the threat from behind, the lock kept or
-// taken, then the manoeuvre of the mode (break, run, chase, extend) overridden by traffic (pass, avoid) and by the
+// taken (only on an aircraft over the combat area), then the manoeuvre of the mode (break, run, chase, extend) overridden by traffic (pass, avoid) and by the
 // terrain (pull out, chase low), and the sticks, throttle and triggers. The tracks live in the Dogfight record and
 // are pruned in place, so a steady fight allocates nothing.
 #include "bots/individual/pilot/dogfight.h"
@@ -106,6 +106,10 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
   track_rates(fight, axes, t);
   update_tracks(fight, view, seat, players, t);
   const auto height_of = [&](Vec3 q) { return q.y - view_ground(view, q.x, q.z); };
+  // A chase ends where its target leaves the combat area, and none starts on an aircraft outside it: following one
+  // out, the bot would fly on until the game kills it for leaving the area.
+  const Area area = combat_area(view);
+  const auto over_area = [&](Vec3 q) { return area.inside(q.x, q.z); };
   // 4. Threat marks.
   for (AirTrack& k : fight.tracks) {
     const Vec3 q = predicted(k, t);
@@ -156,7 +160,7 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
     if (k) {
       const Vec3 q = predicted(*k, t);
       const float dl = len(q - P);
-      if (dl >= 1500.0f || !k->enemy || height_of(q) <= 25.0f) keep = false;
+      if (dl >= 1500.0f || !k->enemy || height_of(q) <= 25.0f || !over_area(q)) keep = false;
       sights = dl < 480.0f && dl > 0 && base::dot((q - P) * (1.0f / dl), F) > 0.97f;
     }
     if (!gun_ok) {
@@ -176,6 +180,7 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
     for (const AirTrack& k : fight.tracks) {
       if (!k.enemy) continue;
       const Vec3 q = predicted(k, t);
+      if (!over_area(q)) continue;
       const float d = len(q - P);
       const float h = height_of(q);
       if (!sent && orders.target && k.player == *orders.target && d < 1500.0f && h > 25.0f) sent = &k;
@@ -191,7 +196,9 @@ bool dogfight(Dogfight& fight, AirLock& lock, const sim::BotView& view, const si
         }
       }
     }
-    const AirTrack* chosen = threat ? &*threat : (sent ? sent : best);
+    // A threat outside the area is fought off without a lock.
+    const AirTrack* chosen = sent ? sent : best;
+    if (threat) chosen = over_area(predicted(*threat, t)) ? &*threat : nullptr;
     if (chosen) {
       lock = AirLock{.present = true, .player = chosen->player, .since = t, .position = chosen->position,
                      .seen = chosen->seen, .velocity = chosen->velocity};

@@ -26,6 +26,18 @@ float wrap180(float d) {
   return d;
 }
 
+Area combat_area(const sim::BotView& view) {
+  if (!view.sim) return Area{0, 0, 2048, 2048};
+  const world::World& w = view.sim->level.world;
+  if (w.combat_area) {
+    const auto& a = *w.combat_area;
+    return Area{static_cast<float>(a.min_x), static_cast<float>(a.min_z), static_cast<float>(a.min_x + a.extent_x),
+                static_cast<float>(a.min_z + a.extent_z)};
+  }
+  const float s = static_cast<float>(w.world_size);
+  return Area{0, 0, s, s};
+}
+
 float ground_at(const sim::BotView& view, float x, float z) {
   if (!view.sim) return LOWEST;
   const std::optional<float> h = bot_api::ground_height(view, x, z);

@@ -44,6 +44,15 @@ std::optional<float> floor_below(const sim::BotView& view, float x, float z, flo
 // The floor below, or the ground height where there is none.
 float floor_or_ground(const sim::BotView& view, float x, float z, float top);
 bool sight_blocked(const sim::BotView& view, Vec3 a, Vec3 b);
+
+// A box on the ground plane, its edges inside.
+struct Area {
+  float x0, z0, x1, z1;
+  bool inside(float x, float z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+};
+// The level's combat area: the low corner and extent "game.setactivecombatarea" gave, or the square from (0, 0)
+// with the terrain's world size as its side; the square 0 to 2048 without a Sim.
+Area combat_area(const sim::BotView& view);
 float free_distance(const sim::BotView& view, Vec3 a, Vec3 b);
 // max(0.6 × the vehicle's size, 6); 6 without a view of it.
 float half_span(const sim::BotView& view, const sim::SeatView& seat);

@@ -1,5 +1,6 @@
 // The helicopter and airship bodies. The helicopter flies to its goal 40 m (70 m under an air order) above the
-// highest ground along its way, settles onto a fixed point, and fights what it meets as a gunship; the airship
+// highest ground along its way, brakes on its speed along the nose where it can still stop, settles onto a fixed
+// point, and fights what it meets as a gunship; the airship
 // holds a speed, a height and a heading. Both damp their yaw with the heading memory of the pilot state.
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,21 @@ float heading_rate(PilotState& state, double now, Vec3 forward) {
   }
   state.heading = Memory{.valid = true, .time = now, .a = heading};
   return rate;
+}
+
+// The deceleration the braking counts on: 12 degrees nose up give about 2 m/s²; the rest is margin.
+constexpr float BRAKE_MPS2 = 1.0f;
+// A helicopter braking for a fixed point aims to stop this far short of it, well inside its 25 m of arrival.
+constexpr float STOP_SHORT_M = 15.0f;
+// Degrees of pitch per m/s by which the helicopter flies faster than its closing speed: enough that the lag of
+// holding the braking pitch does not carry it past the point.
+constexpr float CLOSING_GAIN = 1.5f;
+
+// The signed horizontal speed along the nose: negative while the helicopter drifts backwards.
+float nose_speed(const FlightState& f) {
+  const float l = hlen(f.forward.x, f.forward.z);
+  if (!(l > 0.001f)) return 0;
+  return finite_or_zero((f.velocity.x * f.forward.x + f.velocity.z * f.forward.z) / l);
 }
 
 struct Goal {
@@ -61,7 +77,15 @@ void fly_helicopter(PilotState& state, const sim::BotView& view, const sim::Seat
     highest = std::max(highest, ground_at(view, p.x + m * f.forward.x, p.z + m * f.forward.z));
   }
   choose_target(combat, view, random, p - Vec3{0, 1.0f, 0}, 500.0f, players);
-  bool near = g.fixed ? x < 60.0f : x < 120.0f;
+  // Braking works on the speed along the nose, with its sign: pitching up against a backward drift would only
+  // speed it up. It starts where the helicopter would still stop short of its goal at that speed, and toward a
+  // fixed point it keeps the closing speed that still stops it there, so that it neither overshoots nor hangs
+  // still short of the point.
+  const float ahead = nose_speed(f);
+  const float stopping = ahead > 0 ? ahead * ahead / (2.0f * BRAKE_MPS2) : 0.0f;
+  const float short_m = g.fixed ? STOP_SHORT_M : 0.0f;
+  const float closing = g.fixed ? std::sqrt(2.0f * BRAKE_MPS2 * std::max(x - STOP_SHORT_M, 0.0f)) : 0.0f;
+  bool near = x < std::max(g.fixed ? 60.0f : 120.0f, short_m + stopping);
   if (arrived) j = 0;
   bool gunship = false;
   float gun_pitch = 0;
@@ -99,13 +123,15 @@ void fly_helicopter(PilotState& state, const sim::BotView& view, const sim::Seat
   const bool low = !arrived && p.y - floor < 12.0f;
   float pitch_target = 0;
   if (arrived) {
-    pitch_target = clampf(0.8f * s, -4.0f, 12.0f);
+    pitch_target = clampf(0.8f * ahead, -4.0f, 12.0f);
   } else if (low || std::fabs(j) > 40.0f || f.velocity.y < -6.0f) {
     pitch_target = 0;
   } else if (gunship && s < 6.0f && near) {
     pitch_target = gun_pitch;
+  } else if (near && g.fixed) {
+    pitch_target = clampf(CLOSING_GAIN * (ahead - closing), -4.0f, 12.0f);
   } else if (near) {
-    pitch_target = clampf(0.5f * s, 0.0f, 12.0f);
+    pitch_target = clampf(0.5f * ahead, 0.0f, 12.0f);
   } else {
     pitch_target = s < 35.0f ? -12.0f : -2.0f;
   }

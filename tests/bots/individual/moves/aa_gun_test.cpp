@@ -1,8 +1,9 @@
 // Team bots of the server's game man the fixed anti-aircraft gun by their base flag while an enemy plane is near:
 // an enemy bot sits in a plane 300 m from side 1's gun just as a side-1 bot that its side orders to lead or follow
 // (no crew order: a bot sent to a squad's car or to an aircraft boards that, not a gun of its own choice) stands
-// beside it; the same enemy standing beside the plane (farther than the 120 m in which an enemy on foot would make
-// the gun worth manning) does not make it man the gun. At the start every side-1 bot gets a crew order of its
+// beside it; the same enemy standing there on foot without the plane (farther than the 120 m in which an enemy on
+// foot would make the gun worth manning) does not make it man the gun. Left beside an empty plane he would board it
+// at once by his own boarding. At the start every side-1 bot gets a crew order of its
 // squad's ride or of the air wing; the case comes when a bot respawns at the base after those vehicles left.
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ bool manned_with(bool pilot_seated) {
   for (int i = 0; i < 10 * 60 * 30 && !(gunner = free_bot_by_gun(s, *gun)); ++i) sim::tick(s);
   EXPECT_TRUE(gunner) << "within ten minutes a side-1 bot free of crew orders stands by the gun";
   if (!gunner) return false;
-  // An enemy pilot in a plane on the ground 300 m east of the gun.
+  // An enemy pilot in a plane on the ground 300 m east of the gun, or the same enemy standing there on foot.
   std::optional<sim::ObjectRow> pilot;
   for (const sim::Player& p : s.players) {
     if (p.team == sim::Side::Two && p.in_play && p.soldier && !s.control_objects[*p.soldier].in_vehicle) {
@@ -82,19 +83,24 @@ bool manned_with(bool pilot_seated) {
   if (!pilot) return false;
   const float px = gx + 300.0f, pz = gz;
   const float ground = body::terrain_height(s.level, px, pz).value_or(40.0f);
-  auto plane = create::create_object(s, "Spitfire", {px, ground + 1.5f, pz}, sim::Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
-  EXPECT_TRUE(plane);
-  if (!plane) return false;
-  const sim::ObjectRow plane_row = std::get<sim::ObjectRow>(*plane);
   s.control_objects[*pilot].mover.body.position = {px, ground + 1.0f, pz};
-  if (pilot_seated) entry::enter_seat(s, *pilot, plane_row, 0);
+  sim::ObjectRow enemy = *pilot;  // what stands 300 m away
+  if (pilot_seated) {
+    auto plane = create::create_object(s, "Spitfire", {px, ground + 1.5f, pz}, sim::Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
+    EXPECT_TRUE(plane);
+    if (!plane) return false;
+    enemy = std::get<sim::ObjectRow>(*plane);
+    entry::enter_seat(s, *pilot, enemy, 0);
+  }
   bool manned_near = false;
   for (int i = 0; i < 20 * 30 && !manned_near; ++i) {
     sim::tick(s);
+    // An enemy on foot may board a vehicle of his own choice: from then on he is no enemy on foot.
+    if (!pilot_seated && s.control_objects[*pilot].in_vehicle) break;
     const sim::ControlObject& g = s.control_objects[*gun];
     const bool manned = !g.occupants.empty() && g.occupants[0].has_value();
     if (!manned) continue;
-    const sim::Vec3 at = s.control_objects[plane_row].mover.body.position;
+    const sim::Vec3 at = s.control_objects[enemy].mover.body.position;
     bool gunner_side_one = false;
     for (const sim::Player& p : s.players) gunner_side_one |= p.soldier == g.occupants[0] && p.team == sim::Side::One;
     manned_near = gunner_side_one && std::hypot(at.x - gx, at.z - gz) < 400.0f;

@@ -86,6 +86,43 @@ TEST(AircraftControls, EachPlanesSurfacesAnswerRollPitchAndYaw) {
   }
 }
 
+// Each plane level at 60 m/s, 300 m over the open ground, flown by its body toward a goal a quarter turn to one side:
+// it banks into the turn (the wing on the goal's side goes down) to near the body's 50 degrees, never the other way,
+// and within 15 s its nose comes round to the goal. Wings that droop would let the rudder, held into the turn, roll the plane
+// back out of its bank: then it stays near 30 degrees and turns slowly.
+TEST(AircraftControls, EachPlaneBanksIntoATurnTowardItsGoal) {
+  for (std::string_view name : {std::string_view{"Spitfire"}, gamemaker::DEMO_TRANSPORT_PLANE,
+                                gamemaker::DEMO_VTOL_PLANE, gamemaker::DEMO_BOMBER}) {
+    for (const float side : {1.0f, -1.0f}) {  // +1: the goal lies to the right
+      PilotSim ps;
+      ASSERT_TRUE(ps.board(name, {X, 400, Z}));
+      const std::array<float, 2> goal{X + side * 3000, Z};
+      ps.flown.before = [goal](Flown& f, const sim::BotView&) {
+        f.state.flying = true;
+        f.state.override_goal = goal;
+      };
+      ps.place({X, ps.ground(X, Z) + 300, Z}, {0, 0, 60}, attitude(0));
+      const std::string what = fmt::format("{} turning {}", name, side > 0 ? "right" : "left");
+      float deepest = 0;     // [deg] the bank into the turn
+      float wrong_way = 0;   // [deg] the bank away from it, while the goal lies more than 30 degrees off
+      float off_goal = 180;  // [deg] between the nose and the goal's bearing, at the end
+      for (int i = 0; i < 30 * 15; ++i) {
+        ps.tick();
+        const sim::BodyState& b = ps.mover(ps.vehicle).body;
+        const Attitude a = attitude_of(b.orientation);
+        const float bearing = std::atan2(goal[0] - b.position.x, goal[1] - b.position.z) * DEG;
+        const float off = std::remainder(bearing - a.heading, 360.0f) * side;  // > 0 while the goal is still ahead
+        deepest = std::max(deepest, -a.roll * side);
+        if (i > 15 && off > 30) wrong_way = std::max(wrong_way, a.roll * side);
+        off_goal = std::abs(off);
+      }
+      EXPECT_GT(deepest, 40.0f) << what;
+      EXPECT_LT(wrong_way, 2.0f) << what;
+      EXPECT_LT(off_goal, 20.0f) << what << ": the nose comes round to the goal";
+    }
+  }
+}
+
 // The helicopter hovering on its collective: the cyclic banks it the way the bodies fly it, the pedals swing it.
 TEST(AircraftControls, TheHelicoptersCyclicBanksRightOnARightRoll) {
   const std::string_view heli = gamemaker::DEMO_TRANSPORT_HELICOPTER;

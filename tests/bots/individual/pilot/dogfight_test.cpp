@@ -137,6 +137,48 @@ TEST(PilotDogfight, TheLockHoldsTo1499mAndDropsAt1500m) {
   }
 }
 
+// The demo's combat area is the level's square, 2048 m on a side. A target flying out of it east at 45 m/s, the bot
+// 600 m behind it (beyond the guns' range, so that they do not empty the magazine): the lock holds while the
+// target is over the area and drops once it has left, and the dogfight then flies nothing; none is taken on an
+// aircraft already outside.
+TEST(PilotDogfight, AChaseEndsWhereItsTargetLeavesTheCombatArea) {
+  const float edge = 2048;
+  const Vec3 start{edge - 300, 600, 1200};
+  const Vec3 behind{600, 0, 0};
+  PilotSim ps;
+  const auto me = ps.add(PLANE, start - behind, 90, sim::Side::One);
+  const auto them = ps.add(PLANE, start, 90, sim::Side::Two);
+  ASSERT_TRUE(me && them);
+  const Line mine{*me, start - behind, {60, 0, 0}};
+  fly(ps, mine, {Line{*them, start, {45, 0, 0}}}, 2);
+  ASSERT_TRUE(ps.flown.state.lock.present) << "over the area";
+  bool held_to_edge = false;
+  for (int i = 1; i < 30 * 15; ++i) {
+    const Vec3 at = start + Vec3{1.5f * static_cast<float>(i), 0, 0};
+    fly(ps, mine, {Line{*them, at, {45, 0, 0}}}, 1);
+    // The lock reads the track's position predicted from its last sighting, a tick's flight ahead at most.
+    if (at.x + 1.5f < edge) {
+      ASSERT_TRUE(ps.flown.state.lock.present) << at.x;
+      held_to_edge = held_to_edge || at.x + 3 >= edge;
+    } else if (at.x > edge) {
+      EXPECT_TRUE(held_to_edge);
+      EXPECT_FALSE(ps.flown.state.lock.present) << at.x;
+      EXPECT_EQ(ps.count(IN_THROTTLE), 1u) << "the body flies on by its own plan, with its own throttle";
+      EXPECT_EQ(ps.input(IN_THROTTLE), 1.0f);
+      break;
+    }
+  }
+  for (const float x : {edge - 100, edge + 100}) {
+    PilotSim fresh;
+    const Vec3 at{x, 600, 1200};
+    const auto mine2 = fresh.add(PLANE, at - behind, 90, sim::Side::One);
+    const auto theirs = fresh.add(PLANE, at, 90, sim::Side::Two);
+    ASSERT_TRUE(mine2 && theirs);
+    fly(fresh, Line{*mine2, at - behind, {60, 0, 0}}, {Line{*theirs, at, {45, 0, 0}}}, 2);
+    EXPECT_EQ(fresh.flown.state.lock.present, x < edge) << x;
+  }
+}
+
 TEST(PilotDogfight, NoLockOnATargetAtOrBelow25mOverTheGround) {
   for (float over : {25.0f, 26.0f}) {
     PilotSim ps;

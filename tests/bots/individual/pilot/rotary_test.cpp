@@ -27,9 +27,11 @@ TEST(PilotHelicopter, ALandingPoint24mAwayCountsAsArrived) {
     float away;
     float pitch;  // the pitch stick
   };
-  // Level and at rest in rates, 5 m/s: arrived, the pitch target is 0.8 × 5 = 4 (braking); 26 m away the nose
-  // goes down to fly on (near: 0.5 × 5 = 2.5).
-  for (const Case c : {Case{24, -4 * 0.04f}, Case{26, -2.5f * 0.04f}}) {
+  // Level and at rest in rates, 5 m/s: arrived, the pitch target is 0.8 × 5 = 4 (braking); 26 m away it is near
+  // and brakes only to the closing speed that stops it 15 m short of the point at 1 m/s², √22 m/s: by
+  // 1.5 × (5 - √22).
+  const float closing = std::sqrt(2.0f * 1.0f * (26 - 15));
+  for (const Case c : {Case{24, -4 * 0.04f}, Case{26, -1.5f * (5 - closing) * 0.04f}}) {
     PilotSim ps;
     ps.flown.body = Body::Helicopter;
     ASSERT_TRUE(ps.board(HELI, {X, 300, Z}));
@@ -45,6 +47,45 @@ TEST(PilotHelicopter, ALandingPoint24mAwayCountsAsArrived) {
       EXPECT_NEAR(*ps.input(IN_THROTTLE), std::clamp(-5.0f * 0.25f, -1.0f, 1.0f), 1e-5f) << "settling to the floor";
       EXPECT_EQ(*ps.input(IN_YAW), 0.0f);
     }
+  }
+}
+
+// The braking pitch works on the speed along the nose with its sign, and starts where the helicopter still stops
+// short of its goal. Level, 60 m over the ground, the goal straight ahead.
+TEST(PilotHelicopter, ItBrakesOnItsSpeedAlongTheNoseWithinItsStoppingDistance) {
+  struct Case {
+    bool fixed;          // a landing point, else a patrol goal
+    float away;          // [m] to the goal, straight ahead
+    float ahead;         // [m/s] along the nose, negative when it drifts backwards
+    float pitch_target;  // [deg]
+  };
+  const Case cases[] = {
+      {true, 20, 5, 0.8f * 5},     // arrived: braking
+      {true, 20, -5, -4},          // arrived, drifting backwards: the nose goes down, not up
+      {false, 100, -5, 0},         // near a patrol goal, drifting backwards: level, not nose up
+      {false, 100, 5, 0.5f * 5},   // near a patrol goal: braking
+      {false, 400, 36, 12},        // 400 m short, but 648 m to stop from 36 m/s at 1 m/s²: braking
+      {false, 400, 20, -12},       // 200 m to stop: it flies on
+      {true, 400, 36, 12},         // a landing point, the same
+      {true, 400, 25, -12},        // 15 + 312 m to stop: it flies on
+  };
+  for (const Case& c : cases) {
+    PilotSim ps;
+    ps.flown.body = Body::Helicopter;
+    ASSERT_TRUE(ps.board(HELI, {X, 300, Z}));
+    const float g = ps.ground(X, Z);
+    ps.flown.before = [&](Flown& f, const sim::BotView&) {
+      if (c.fixed) {
+        f.state.order = pilot::FlightOrder{.plan = pilot::PlanLand{}, .goal = {X, g, Z + c.away}};
+      } else {
+        f.state.override_goal = std::array<float, 2>{X, Z + c.away};
+      }
+    };
+    ps.place({X, g + 60, Z}, {0, 0, c.ahead}, attitude(0));
+    ps.tick();
+    ASSERT_TRUE(ps.input(IN_PITCH));
+    EXPECT_NEAR(*ps.input(IN_PITCH), -std::clamp(c.pitch_target * 0.04f, -1.0f, 1.0f), 1e-5f)
+        << c.fixed << " " << c.away << " m at " << c.ahead << " m/s";
   }
 }
 

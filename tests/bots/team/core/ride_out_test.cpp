@@ -1,10 +1,12 @@
 // The squads of a game of eight team bots ride their base's armoured car to the village; once it is there, its
-// riders get out and fight on foot, whatever their use presses were before (one leave press may be a release).
+// riders get out and fight on foot, whatever their use presses were before (one leave press may be a release), and
+// its driver, whose seat has no gun, follows them once an enemy is in sight.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 
+#include "bots/individual/life.h"
 #include "team_game.h"
 
 namespace {
@@ -42,6 +44,52 @@ TEST(RideOut, TheRidersOfACarAtTheVillageGetOutWithinFiveSeconds) {
   }
   EXPECT_EQ(cars_near, 2u) << "both sides' cars reach the village";
   EXPECT_GT(riders_seen, 0u) << "the cars brought riders";
+}
+
+// The bot whose soldier sits in `row`, if it is a team member.
+bots::TeamMember* member_in(sim::Sim& s, std::optional<sim::ObjectRow> row) {
+  if (!row) return nullptr;
+  for (uint64_t p = 0; p < s.players.size(); ++p) {
+    const sim::Player& pl = s.players[sim::PlayerRow(p)];
+    if (pl.is_bot && pl.soldier == row) return team_test::member_of(s, sim::PlayerRow(p));
+  }
+  return nullptr;
+}
+
+// A car stopped at the village with nobody aboard but its driver, who has an enemy in sight: within 2 s the driver
+// is out as well. Seated at the wheel he could only wait to be shot.
+TEST(RideOut, TheDriverOfACarStoppedAtTheVillageGetsOutOnceItsRidersAreOutAndAnEnemyIsInSight) {
+  auto game = team_test::team_game(8);
+  sim::Sim& s = *game;
+  ASSERT_TRUE(s.conquest && s.conquest->control_points.size() > 2);
+  const sim::Vec3 village = s.conquest->control_points[2].position;
+  std::map<uint64_t, double> alone_since;  // by car row: since when its driver sits alone facing an enemy
+  uint32_t seen = 0;
+  for (int i = 0; i < 200 * 30; ++i) {
+    sim::tick(s);
+    const double t = static_cast<double>(s.tick) * s.dt;
+    for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
+      const sim::ObjectRow row(r);
+      if (!s.control_objects.contains(row)) continue;
+      const sim::ControlObject& car = s.control_objects[row];
+      if (car.removed || car.template_name != "Puma" || car.occupants.empty()) continue;
+      const sim::Vec3 p = car.mover.body.position;
+      const bool stopped = std::hypot(car.mover.body.velocity.x, car.mover.body.velocity.z) < 2.0f;
+      bool riders = false;
+      for (size_t seat = 1; seat < car.occupants.size(); ++seat) riders |= car.occupants[seat].has_value();
+      const bots::TeamMember* driver = member_in(s, car.occupants[0]);
+      const bool alone = driver && !riders && stopped && driver->life->combat.has_target &&
+                         std::hypot(p.x - village.x, p.z - village.z) < VILLAGE_NEAR_M;
+      if (!alone) {
+        alone_since.erase(r);
+        continue;
+      }
+      const auto [it, fresh] = alone_since.try_emplace(r, t);
+      seen += fresh ? 1 : 0;
+      EXPECT_LT(t - it->second, 2.0) << "the driver of the car at row " << r;
+    }
+  }
+  EXPECT_GT(seen, 0u) << "a car's driver was left alone at the village with an enemy in sight";
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ constexpr size_t BOTS = 16;
 // At half its health a bot looks for no medic any more and goes on with its orders (it may board a car parked at
 // the point, where the heal stops): the medic's heal of a bot wounded to 0.3 brings it near that mark.
 constexpr float WOUNDED_TO = 0.3f, HEALED_NEAR = 0.45f;
+constexpr float UNHURT = 0.95f;
 
 struct CareGame {
   std::unique_ptr<sim::Sim> sim;
@@ -120,19 +121,28 @@ bool ride_near(const sim::Sim& s, uint64_t player) {
   return false;
 }
 
-// A medic and a mate of his side with another kit, both on foot without crew orders and less than 15 m apart, the
-// mate inside a control point its side holds (where the squad stays; at the base it walks on to the front) and
-// with no vehicle near that he could take.
+// Whether the bot's last move choice saw no enemy: a bot that still has an enemy target looks for no medic.
+bool no_enemy(sim::Sim& s, uint64_t player) {
+  const auto it = s.controllers.find(PlayerRow{player});
+  auto* member = it == s.controllers.end() ? nullptr : dynamic_cast<bots::TeamMember*>(it->second.get());
+  return member != nullptr && member->step_state.last_situation && member->step_state.last_situation->has_enemy == 0;
+}
+
+// A medic and a mate of his side with another kit, both on foot without crew orders and without an enemy, less
+// than 15 m apart, the mate unhurt (a mate the medic already heals is healed before he looks for him), inside a
+// control point its side holds (where the squad stays; at the base it walks on to the front) and with no vehicle
+// near that he could take.
 std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
   sim::Sim& s = *g.sim;
   const auto role = [&](uint64_t p) { return bot_api::kit_role(s.bot_slots.at(PlayerRow{p}).view.weapons); };
+  const auto free = [&](uint64_t p) { return moves_test::walks_without_crew_order(s, p) && no_enemy(s, p); };
   for (uint64_t m = 0; m < BOTS; ++m) {
     if (!s.bot_slots.contains(PlayerRow{m})) continue;
     const sim::Side side = s.players[PlayerRow{m}].team;
-    if (role(m) != bot_api::KitRole::Medic || !moves_test::walks_without_crew_order(s, m)) continue;
+    if (role(m) != bot_api::KitRole::Medic || !free(m)) continue;
     for (uint64_t w = 0; w < BOTS; ++w) {
       if (w == m || s.players[PlayerRow{w}].team != side || !s.bot_slots.contains(PlayerRow{w})) continue;
-      if (role(w) == bot_api::KitRole::Medic || !moves_test::walks_without_crew_order(s, w)) continue;
+      if (role(w) == bot_api::KitRole::Medic || !free(w) || !(g.health(g.soldier(w)) > UNHURT)) continue;
       if (ride_near(s, w)) continue;
       const Vec3 a = s.control_objects[g.soldier(m)].mover.body.position;
       const Vec3 b = s.control_objects[g.soldier(w)].mover.body.position;
