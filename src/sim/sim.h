@@ -6,13 +6,13 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/ring_queue.h"
 #include "sim/bot_controller.h"
 #include "sim/capture_unit.h"
 #include "sim/contact_scratch.h"
@@ -101,7 +101,7 @@ struct Sim {
   base::Table<Player, PlayerTag> players;
   base::Table<PlacedObject, PlacedObjectTag> placed_objects;  // emptied by each round restart
   base::Table<Projectile, ProjectileTag> projectiles;         // live or ended
-  std::deque<ProjectileRow> ended_projectiles;                // in the order their flights ended
+  base::RingQueue<ProjectileRow> ended_projectiles;           // in the order their flights ended
   // Hit lists with room, made when the level starts, one for each projectile row the table will add: a new row
   // takes one, so that a table climbing to its high-water mark allocates nothing.
   std::vector<std::vector<ProjectileHit>> spare_hit_lists;
