@@ -65,6 +65,7 @@ void give_room(Life& life, const sim::BotView& view) {
     base::ensure_room(*list, rows);
   }
   base::ensure_room(v.candidates, rows);
+  base::ensure_room(v.leave_alone, rows);  // a life refuses each vehicle at most once
   for (std::vector<sim::Vec3>* list : {&v.mate_points, &v.enemy_points, &life.combat.lists.mates}) {
     base::ensure_room(*list, players);
   }
