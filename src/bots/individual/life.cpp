@@ -122,7 +122,17 @@ sim::SpawnChoice spawn_choice(const Life&) { return sim::SpawnChoice{.tag = sim:
 std::optional<sim::RadioCall> radio(const Life&) { return std::nullopt; }
 uint8_t flag_slot(const Life&) { return 255; }
 
-void Life::tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) { life::tick(*this, view, inputs); }
+// The controller's tick, which only a lone bot's life gets (a team member's step runs the life itself). With no
+// move step to hand it air orders, a lone pilot flies a plane that lifts vertically off vertically and an airship as
+// an airship: flown as a plane, the jet's throttle keeps its lift engine at full and it climbs without end, and the
+// airship never leaves the ground. It gets no order, dogfight or gunship flags.
+void Life::tick(sim::BotView& view, std::vector<sim::ControlInput>& inputs) {
+  if (view.seat && view.seat->seat == 0) {
+    pilot.vtol_allowed = true;
+    pilot.airship_mode = true;
+  }
+  life::tick(*this, view, inputs);
+}
 std::optional<sim::RadioCall> Life::radio(sim::BotView&) { return life::radio(*this); }
 sim::SpawnChoice Life::spawn_choice(sim::SpawnInput&) { return life::spawn_choice(*this); }
 uint8_t Life::flag_slot() { return life::flag_slot(*this); }

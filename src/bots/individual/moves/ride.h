@@ -171,6 +171,11 @@ std::optional<life::MoveTarget> board_moves(RideState& ride, CareState& care, li
 void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::BotView& view,
                 const RideOrders& orders, const RideMember& member, double& enemy_seen_at);
 
+// Step 12's pilot fields from the orders: the override goal, the order-given, dogfight, VTOL and airship flags,
+// the emptied dogfight block and an engage or pass order. A Free member gets them without the airship flag.
+void pilot_orders(pilot::PilotState& pilot, const sim::SeatView& seat, const RideOrders& orders,
+                  const RideSwitches& switches, bool airship_mode);
+
 // Keeps the life's refused list in step with the leave request: its row is added once (when absent) and only a
 // row this step added is taken out again.
 void sync_refusal(RideState& ride, life::Life& life);

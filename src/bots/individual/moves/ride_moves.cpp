@@ -117,30 +117,8 @@ void air_orders(RideState& ride, life::Life& life, const sim::BotView& view, con
                 std::optional<float> goal_m) {
   pilot::PilotState& p = life.pilot;
   const bool pilot_seat = seat.seat == 0;
-  const bool flying = flies(seat.kind);
   const double now = view.time;
-  p.order.reset();
-  if (pilot_seat && flying && orders.override_goal) {
-    p.override_goal = std::array<float, 2>{orders.override_goal->x, orders.override_goal->z};
-  } else {
-    p.override_goal.reset();
-  }
-  p.order_given = true;
-  p.dogfight_allowed = member.switches.dogfight;
-  p.vtol_allowed = member.switches.vtol;
-  p.airship_mode = true;
-  p.dogfight_block.fill(~0ull);
-  if (orders.air_engage) {
-    p.order = pilot::FlightOrder{.plan = pilot::PlanEngage{.player = sim::PlayerRow{orders.air_engage->player}},
-                                 .goal = orders.air_engage->goal};
-    p.override_goal.reset();
-  } else if (pilot_seat && flying && orders.air_target) {
-    p.override_goal = std::array<float, 2>{orders.air_target->x, orders.air_target->z};
-    if (seat.kind == craft::VehicleKind::Plane) {
-      p.order = pilot::FlightOrder{.plan = pilot::PlanPass{.target = *orders.air_target, .weapon = std::nullopt},
-                                   .goal = *orders.air_target};
-    }
-  }
+  pilot_orders(p, seat, orders, member.switches, true);
   const bool rotary = seat.kind == craft::VehicleKind::Helicopter || seat.kind == craft::VehicleKind::Airship;
   const bool first_slot = orders.drive_slots[0] && *orders.drive_slots[0] == seat.vehicle;
   const bool riders = !no_riders(own);
@@ -177,6 +155,34 @@ void air_orders(RideState& ride, life::Life& life, const sim::BotView& view, con
 }
 
 }  // namespace
+
+void pilot_orders(pilot::PilotState& p, const sim::SeatView& seat, const RideOrders& orders,
+                  const RideSwitches& switches, bool airship_mode) {
+  const bool pilot_seat = seat.seat == 0;
+  const bool flying = flies(seat.kind);
+  p.order.reset();
+  if (pilot_seat && flying && orders.override_goal) {
+    p.override_goal = std::array<float, 2>{orders.override_goal->x, orders.override_goal->z};
+  } else {
+    p.override_goal.reset();
+  }
+  p.order_given = true;
+  p.dogfight_allowed = switches.dogfight;
+  p.vtol_allowed = switches.vtol;
+  p.airship_mode = airship_mode;
+  p.dogfight_block.fill(~0ull);
+  if (orders.air_engage) {
+    p.order = pilot::FlightOrder{.plan = pilot::PlanEngage{.player = sim::PlayerRow{orders.air_engage->player}},
+                                 .goal = orders.air_engage->goal};
+    p.override_goal.reset();
+  } else if (pilot_seat && flying && orders.air_target) {
+    p.override_goal = std::array<float, 2>{orders.air_target->x, orders.air_target->z};
+    if (seat.kind == craft::VehicleKind::Plane) {
+      p.order = pilot::FlightOrder{.plan = pilot::PlanPass{.target = *orders.air_target, .weapon = std::nullopt},
+                                   .goal = *orders.air_target};
+    }
+  }
+}
 
 void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::BotView& view,
                 const RideOrders& orders, const RideMember& member, double& enemy_seen_at) {

@@ -363,6 +363,10 @@ void step(std::vector<sim::ControlInput>& out, Member m, const sim::BotView& vie
   // 6: a Free member plays alone.
   if (orders.role.tag == RoleTag::Free) {
     free_life(life);
+    if (view.seat) {
+      const RideSwitches switches{.dogfight = m.switches.dogfight, .vtol = m.switches.vtol};
+      pilot_orders(life.pilot, *view.seat, ride_orders(orders, GoalPoint{}), switches, false);
+    }
     life::tick(life, view, out);
     return;
   }

@@ -1,16 +1,21 @@
-// Team members of the server's game fly the demo's vertical take-off jet and airship as their side's orders hand
-// them out: a side-2 member takes the jet by base 2 off vertically, hangs in the hover and goes forward in it; a
-// side-1 member flies the airship by base 1 up and away in airship mode. Watched as a player would see them, with
-// the pilot's state read from its life.
+// Bots of the server's game fly the demo's vertical take-off jet and airship. Team members as their side's orders
+// hand them out: a side-2 member takes the jet by base 2 off vertically, hangs in the hover and goes forward in it; a
+// side-1 member flies the airship by base 1 up and away in airship mode. Lone bots put in the pilot seat fly them
+// the same ways. Watched as a player would see them, with the pilot's state read from its life.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bots/individual/life.h"
 #include "bots/individual/pilot/pilot.h"
+#include "game/entry/entry.h"
 #include "gamemaker/level_transports.h"
 #include "moves_game.h"
 
@@ -21,8 +26,17 @@ using moves_test::team_game;
 life::Life* life_of(sim::Sim& s, uint64_t player) {
   const auto it = s.controllers.find(sim::PlayerRow(player));
   if (it == s.controllers.end()) return nullptr;
-  auto* member = dynamic_cast<bots::TeamMember*>(it->second.get());
-  return member ? member->life.get() : nullptr;
+  if (auto* member = dynamic_cast<bots::TeamMember*>(it->second.get())) return member->life.get();
+  return dynamic_cast<life::Life*>(it->second.get());
+}
+
+std::unique_ptr<sim::Sim> lone_game(size_t bots) {
+  bot_api::set_team_bots(false);
+  auto s = std::make_unique<sim::Sim>(server::new_game(bot_demo::level(), bots));
+  bot_api::set_team_bots(true);
+  s->start_countdown = 0;
+  s->round_running = true;
+  return s;
 }
 
 float ground(const sim::Sim& s, float x, float z) {
@@ -136,6 +150,73 @@ TEST(TeamAir, AMemberFliesTheZeppelinUpAndAwayInAirshipMode) {
     EXPECT_LT(f.highest_m, 150.0f);
   }
   EXPECT_TRUE(flown);
+}
+
+// A lone bot of the aircraft's side, on foot in the round, put in its pilot seat by the game's seat entry as the
+// use key does: lone bots choose vehicles of their own and these two stand where none passes by.
+uint64_t seat_lone_pilot(sim::Sim& s, std::string_view craft, double x, double z, sim::Side side) {
+  for (int i = 0; i < 600; ++i) sim::tick(s);
+  std::optional<sim::ObjectRow> vehicle;
+  for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
+    const sim::ObjectRow row(r);
+    if (!s.control_objects.contains(row)) continue;
+    const sim::ControlObject& o = s.control_objects[row];
+    if (o.removed || o.template_name != craft) continue;
+    if (std::hypot(o.mover.body.position.x - x, o.mover.body.position.z - z) < 5.0) vehicle = row;
+  }
+  EXPECT_TRUE(vehicle) << "its spawner made it";
+  if (!vehicle) return UINT64_MAX;
+  for (uint64_t r = 0; r < s.players.size(); ++r) {
+    const sim::Player& p = s.players[sim::PlayerRow(r)];
+    if (!p.is_bot || !p.in_play || p.team != side || !p.soldier || s.control_objects[*p.soldier].in_vehicle) continue;
+    const sim::Vec3 at = s.control_objects[*vehicle].mover.body.position;
+    s.control_objects[*p.soldier].mover.body.position = {at.x + 3.0f, at.y + 1.0f, at.z};
+    entry::enter_seat(s, *p.soldier, *vehicle, 0);
+    return r;
+  }
+  ADD_FAILURE() << "no bot of its side on foot";
+  return UINT64_MAX;
+}
+
+struct LoneCase {
+  std::string_view craft;
+  double x, z;
+  sim::Side side;
+};
+
+// A lone pilot (`--bot-ai lone`) of the jet takes it off vertically, hangs in the hover over the ground and goes
+// forward in it; flown as a plane, its lift engine stayed at full and it climbed past 1000 m within two minutes. A
+// lone pilot of the airship flies it up and away as an airship; flown as a plane it never left the ground.
+TEST(LoneAir, ALonePilotTakesTheHarrierOffVerticallyAndFliesTheZeppelinAsAnAirship) {
+  const std::vector<LoneCase> cases{
+      {gamemaker::DEMO_VTOL_PLANE, gamemaker::DEMO_HARRIER_X_M, gamemaker::DEMO_HARRIER_Z_M, sim::Side::Two},
+      {gamemaker::DEMO_AIRSHIP, gamemaker::DEMO_AIRSHIP_X_M, gamemaker::DEMO_AIRSHIP_Z_M, sim::Side::One},
+  };
+  for (const LoneCase& c : cases) {
+    SCOPED_TRACE(std::string(c.craft));
+    auto game = lone_game(8);
+    const uint64_t pilot = seat_lone_pilot(*game, c.craft, c.x, c.z, c.side);
+    ASSERT_NE(pilot, UINT64_MAX);
+    const auto sorties = fly(*game, 2 * 60 * 30);
+    const Sortie* f = nullptr;
+    for (const auto& [key, one] : sorties) {
+      if (key.first == pilot && one.aircraft == c.craft) f = &one;
+    }
+    ASSERT_NE(f, nullptr) << "the lone bot flew it";
+    EXPECT_TRUE(f->vtol_allowed);
+    EXPECT_TRUE(f->airship_mode);
+    EXPECT_GT(f->farthest_m, 300.0f) << "away";
+    EXPECT_LT(f->highest_m, 150.0f) << "and does not climb away";
+    if (c.craft == gamemaker::DEMO_VTOL_PLANE) {
+      EXPECT_TRUE(f->vtol_run);
+      EXPECT_TRUE(f->hanging);
+      EXPECT_LT(f->drift_below_10m, 15.0f) << "straight up";
+      EXPECT_GT(f->low_hanging_m, 8.0f) << "it holds the hover over the ground";
+      EXPECT_GT(f->hover_farthest_m, 300.0f) << "forward in the hover";
+    } else {
+      EXPECT_GT(f->highest_m, 20.0f) << "up";
+    }
+  }
 }
 
 }  // namespace
