@@ -59,7 +59,6 @@ struct RideOrders {
   PlayerSet engineers;
   std::optional<sim::Vec3> goal;                             // the step's goal point
   std::optional<uint64_t> enemy_goal_flag;                   // the goal flag when another side holds it
-  std::optional<uint64_t> goal_flag;                         // the goal flag, whoever holds it
 };
 
 // The member's switches of these rules; all on for team members.

@@ -225,21 +225,15 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
     care.noted_vehicle = NotedVehicle{.row = row, .time = now};
   }
   if (care.noted_vehicle && care.noted_vehicle->row == row) life.leave_vehicle = true;
-  // 5: a crew near an enemy flag gets out after 5 s. A target keeps a bot in the vehicle to fight from it, but the
-  // driver of a car has no gun of his own: with an enemy in sight he would sit at the wheel for as long as the enemy
-  // stays, so he gets out within 60 m of a goal flag his side does not hold, inside its radius too, and fights on
-  // foot.
+  // 5: a crew near an enemy flag gets out after 5 s unless it has a target to fight from the vehicle.
   bool waits = false;
-  if (ground_kind(seat.kind) && speed < FLAG_SLOW_MPS && !(life.tuning.linger_s > 0)) {
-    const bool unarmed_driver = driver && seat.kind == craft::VehicleKind::Car && seat.parts.empty();
-    const std::optional<uint64_t> flag = !target ? orders.enemy_goal_flag
-                                         : unarmed_driver ? orders.goal_flag
-                                                          : std::nullopt;
-    if (flag) bot_api::flag_views(view, ride.flags);
-    if (flag && *flag < ride.flags.size()) {
-      const bot_api::FlagView& f = ride.flags[static_cast<size_t>(*flag)];
+  if (ground_kind(seat.kind) && speed < FLAG_SLOW_MPS && !(life.tuning.linger_s > 0) && !target &&
+      orders.enemy_goal_flag) {
+    bot_api::flag_views(view, ride.flags);
+    if (*orders.enemy_goal_flag < ride.flags.size()) {
+      const bot_api::FlagView& f = ride.flags[static_cast<size_t>(*orders.enemy_goal_flag)];
       const float d = ground_distance(seat.position, f.position);
-      waits = target ? f.owner != view.team && d <= FLAG_FAR_M : d >= FLAG_NEAR_SHARE * f.radius && d <= FLAG_FAR_M;
+      waits = d >= FLAG_NEAR_SHARE * f.radius && d <= FLAG_FAR_M;
     }
   }
   if (waits) {
@@ -248,8 +242,9 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
   } else {
     ride.near_flag.reset();
   }
-  // 5b: the driver of a stopped car whose seat has no weapon, his riders out, gets out to fight an enemy in sight:
-  // seated, he could neither shoot nor be of use to them.
+  // 5b: the driver of a car has no gun of his own, so a target would keep him at the wheel for as long as the enemy
+  // stays. Stopped, with an enemy in sight and nobody left aboard to carry, he gets out at once and fights on foot,
+  // wherever the car stands; while riders are aboard he is still their ride.
   if (driver && seat.kind == craft::VehicleKind::Car && seat.parts.empty() && speed < FLAG_SLOW_MPS && target && seen &&
       no_riders(own)) {
     leave(ride, life, row);

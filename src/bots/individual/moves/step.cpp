@@ -274,7 +274,6 @@ RideOrders ride_orders(const MoveOrders& orders, const GoalPoint& goal) {
   r.engineers = orders.engineers;
   if (goal.known) r.goal = goal.point;
   if (goal.flag && goal.flag_owner != sim::Side::None) r.enemy_goal_flag = goal.flag;
-  r.goal_flag = goal.flag;
   return r;
 }
 

@@ -394,34 +394,51 @@ TEST(RideMoves, RiderLeavesAfterEightSecondsWithoutADriver) {
 
 // A crew standing still near the enemy flag it drives to, between 0.8 times the flag's radius and 60 m from it,
 // gets out after 5 s unless it has a target to fight from the vehicle. A car's driver has no gun to fight with: with
-// a target he gets out within 60 m of a goal flag his side does not hold, inside its radius as well, where an
-// enemy keeps a neutral flag from being taken. Orders name the goal flag, and the enemy goal flag when a side holds
-// it, as the move step gives them.
-TEST(RideMoves, CrewNearAnEnemyFlagGetsOutAfterFiveSecondsAndACarsDriverWithATargetAtAnyFlagNotItsSides) {
+// a target he gets out at once, at any flag, his own side's too, once nobody else is aboard; a rider keeps him at the
+// wheel. Orders name the enemy goal flag when a side holds it, as the move step gives them.
+TEST(RideMoves, CrewNearAnEnemyFlagGetsOutAfterFiveSecondsAndACarsDriverWithATargetOnceHisRidersAreOut) {
   enum class Held { Enemy, Own, Neutral };
+  enum class Leaves { Stays, AfterFive, AtOnce };
   struct Case {
     std::string_view vehicle;
     uint64_t seat;
     bool target;
     Held held;
     bool inside;  // at a third of the flag's radius from its centre, else 5 m beyond 0.8 times it
-    bool leaves;
+    bool rider;   // bot 1 sits in seat 1
+    Leaves leaves;
   } cases[] = {
-      {"Willys", 0, false, Held::Enemy, false, true},      {"Willys", 0, false, Held::Enemy, true, false},
-      {"Willys", 0, false, Held::Neutral, false, false},   {"Willys", 0, true, Held::Enemy, false, true},
-      {"Willys", 0, true, Held::Neutral, true, true},      {"Willys", 0, true, Held::Own, false, false},
-      {"Willys", 1, true, Held::Neutral, true, false},     {"Puma", 0, true, Held::Neutral, true, true},
-      {"Puma", 1, true, Held::Neutral, true, false},       {"PanzerIV", 0, true, Held::Enemy, false, false},
-      {"PanzerIV", 0, false, Held::Enemy, false, true},
+      {"Willys", 0, false, Held::Enemy, false, false, Leaves::AfterFive},
+      {"Willys", 0, false, Held::Enemy, true, false, Leaves::Stays},
+      {"Willys", 0, false, Held::Neutral, false, false, Leaves::Stays},
+      {"Willys", 0, true, Held::Enemy, false, false, Leaves::AtOnce},
+      {"Willys", 0, true, Held::Neutral, true, false, Leaves::AtOnce},
+      {"Willys", 0, true, Held::Own, false, false, Leaves::AtOnce},
+      {"Willys", 0, true, Held::Neutral, true, true, Leaves::Stays},
+      {"Willys", 0, false, Held::Enemy, false, true, Leaves::AfterFive},
+      {"Willys", 1, true, Held::Neutral, true, false, Leaves::Stays},
+      {"Puma", 0, true, Held::Neutral, true, false, Leaves::AtOnce},
+      {"Puma", 0, true, Held::Enemy, false, true, Leaves::Stays},
+      {"Puma", 1, true, Held::Neutral, true, false, Leaves::Stays},
+      {"PanzerIV", 0, true, Held::Enemy, false, false, Leaves::Stays},
+      {"PanzerIV", 0, false, Held::Enemy, false, false, Leaves::AfterFive},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vehicle) + " seat " + std::to_string(c.seat) + (c.target ? " target" : "") +
                  (c.held == Held::Enemy ? " enemy" : c.held == Held::Own ? " own" : " neutral") +
-                 (c.inside ? " inside" : ""));
+                 (c.inside ? " inside" : "") + (c.rider ? " rider" : ""));
     Driving d(c.vehicle, c.seat);
     ASSERT_EQ(d.v.seat->seat, c.seat);
     if (c.seat == 0) {
       ASSERT_TRUE(d.v.seat->parts.empty()) << "the drivers' seats carry no gun";
+    }
+    if (c.rider) {
+      entry::enter_seat(*d.g.sim, *d.g.sim->players[sim::PlayerRow{1}].soldier, d.row, 1);
+      for (int i = 0; i < 10 && !d.g.sim->bot_slots.at(sim::PlayerRow{1}).view.seat; ++i) sim::tick(*d.g.sim);
+      ASSERT_TRUE(d.g.sim->bot_slots.at(sim::PlayerRow{1}).view.seat);
+      d.v = d.g.view(0);
+      d.v.seat->velocity = Vec3{};
+      ASSERT_EQ(d.v.seat->seat, c.seat);
     }
     std::vector<bot_api::FlagView> flags;
     bot_api::flag_views(d.v, flags);
@@ -438,15 +455,20 @@ TEST(RideMoves, CrewNearAnEnemyFlagGetsOutAfterFiveSecondsAndACarsDriverWithATar
     ASSERT_LT(off, 60.0f);
     d.v.seat->position = Vec3{f.position.x + off, f.position.y, f.position.z};
     d.g.life->combat.has_target = c.target;
-    moves::RideOrders orders{.goal_flag = *goal};
+    moves::RideOrders orders;
     if (f.owner != sim::Side::None) orders.enemy_goal_flag = *goal;
     const double t0 = 400;
     d.at(t0, orders);
+    EXPECT_EQ(d.g.life->leave_vehicle, c.leaves == Leaves::AtOnce);
+    if (c.leaves == Leaves::AtOnce) {
+      EXPECT_EQ(d.g.ride.leave_request, d.row);
+      continue;
+    }
     d.at(t0 + 5.0, orders);
     EXPECT_FALSE(d.g.life->leave_vehicle);
     d.at(t0 + 5.1, orders);
-    EXPECT_EQ(d.g.life->leave_vehicle, c.leaves);
-    EXPECT_EQ(d.g.ride.leave_request == d.row, c.leaves);
+    EXPECT_EQ(d.g.life->leave_vehicle, c.leaves == Leaves::AfterFive);
+    EXPECT_EQ(d.g.ride.leave_request == d.row, c.leaves == Leaves::AfterFive);
   }
 }
 
