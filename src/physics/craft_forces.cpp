@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/list_room.h"
 #include "physics/craft_step.h"
 #include "sim/frames.h"
 #include "sim/geometry.h"
@@ -66,6 +67,11 @@ void forces(sim::Craft& craft, sim::BodyState& body, const GroundProbe& probe) {
   thrusts.clear();
   set_outputs.clear();
   regulators.clear();
+  // Each list holds at most one entry a part: room for all of them from the craft's first step, so that an engine
+  // first going under water or a regulator first acting later on takes none.
+  for (auto* list : {&set_outputs, &regulators}) base::ensure_room(*list, craft.parts.size());
+  base::ensure_room(pushes, craft.parts.size());
+  base::ensure_room(thrusts, craft.parts.size());
   bool floating = false;
 
   for (size_t i = 0; i < craft.parts.size(); ++i) {

@@ -109,6 +109,7 @@ struct Sim {
   uint64_t spawners_cut = 0;  // spawners of created objects left out: the list held the level's cap already
   std::vector<SupplyDepot> supply_depots;
   std::vector<PlacedCharge> explosives;      // one record per soldier and firearm name
+  std::vector<std::vector<ProjectileRow>> spare_charge_rings;  // dropped records' charge lists, kept for their room
   std::vector<QueuedDamage> queued_damage;   // taken whole by the tick
   std::vector<QueuedDamage> queued_damage_taken;  // the tick's taken list, kept for its storage
   // The shapes of live projectiles placed in the world, each tagged with its projectile, rebuilt from

@@ -65,6 +65,8 @@ void add_nested_depots(Sim& sim, ObjectRow row) {
 // The tick's kept lists that gather what every object asks in one step take their room as objects are made, for
 // all of them at once: a step in which every soldier fills his shot list, or in which the vehicle with the most
 // seats is destroyed full, then allocates nothing, however late in the round it comes.
+constexpr size_t CHARGE_RING_ROOM = 16;  // charges a kept ring list has room for
+
 void give_step_room(Sim& sim, const ControlObject& made) {
   if (made.soldier_anim) {
     size_t shots = 0;
@@ -72,8 +74,20 @@ void give_step_room(Sim& sim, const ControlObject& made) {
       if (o.soldier_anim) shots += o.soldier_anim->projectile_requests.capacity();
     }
     base::ensure_room(sim.shot_requests, shots);
+    // Each soldier may keep a ring of mines and one of explosive packs: the records and their charge lists have
+    // room before the first charge is placed.
+    size_t soldiers = 0;
+    for (const ControlObject& o : sim.control_objects) soldiers += o.soldier_anim ? 1 : 0;
+    base::ensure_room(sim.explosives, 2 * soldiers);
+    base::ensure_room(sim.spare_charge_rings, 2 * soldiers);
+    while (sim.spare_charge_rings.size() + sim.explosives.size() < 2 * soldiers) {
+      sim.spare_charge_rings.emplace_back().reserve(CHARGE_RING_ROOM);
+    }
   }
   base::ensure_room(sim.riders_scratch, made.occupants.size());
+  // A blast may queue damage for every object; the taken list swaps with the queue, so both take that room.
+  base::ensure_room(sim.queued_damage, sim.control_objects.size());
+  base::ensure_room(sim.queued_damage_taken, sim.control_objects.size());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/list_room.h"
 #include "base/unicode.h"
 #include "con-game/templates.h"
 #include "physics/craft_step.h"
@@ -66,6 +67,8 @@ ProjectileRow append(sim::Sim& sim, sim::Projectile p) {
   sim.projectiles.push_back(std::move(p));
   // Every row is queued at most once, so the queue takes its room as the table does, not as flights end.
   sim.ended_projectiles.reserve(sim.projectiles.capacity());
+  // The step's work list: a hit for each of a projectile's kept hits and an explosion, for every row of the table.
+  base::ensure_room(sim.projectile_work, sim.projectiles.capacity() * (sim::PROJECTILE_HIT_ROOM + 1));
   return ProjectileRow(sim.projectiles.size() - 1);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/rows.h"
+#include "base/thread_scratch.h"
 #include "sim/level.h"
 #include "sim/level_obstacles.h"
 #include "sim/obstacle/segment_tests.h"
@@ -80,7 +81,9 @@ float free_distance(const sim::Level& level, Vec3 a, Vec3 b) {
   }
   const auto obstacles = sim::static_obstacles(level);
   const auto grid = sim::obstacle_grid(level);
-  std::vector<uint32_t> candidates;
+  // The candidate list is kept per thread: a pilot probes the way ahead every step.
+  struct CandidatesTag {};
+  std::vector<uint32_t>& candidates = base::thread_scratch<std::vector<uint32_t>, CandidatesTag>();
   obstacle::query(*grid, a, d, candidates);
   for (uint32_t i : candidates) {
     const sim::Obstacle& o = (*obstacles)[i];

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/list_room.h"
 #include "base/numbers.h"
 #include "base/thread_scratch.h"
 #include "bots/body/find_way.h"
@@ -268,6 +269,7 @@ void apply_notes(const NavQuery& q, SearchState& state) {
   // The lookups' list is the thread's, as the search's own lookups are: a finder keeps no list of them.
   struct NoteNearTag {};
   std::vector<NearPoly>& nears = base::thread_scratch<std::vector<NearPoly>, NoteNearTag>();
+  base::ensure_room(nears, q.mesh->polys.size());  // at the thread's first search, before any note is made
   for (const query::WayNote& note : q.notes->notes) {
     polys_near(q, note.x, note.z, NOTE_REACH_M, ALL, nears);
     for (const NearPoly& near : nears) {

@@ -15,6 +15,9 @@ void start(WalkerState& walker, const sim::BotView& view) {
   // Some room for the way from the start: a bot whose first walk, minutes into the round, is a straight one to a
   // spot (a way of one point) then takes no allocation; a searched way grows it to the longest the bot meets.
   base::ensure_room(walker.way, base::MIN_LIST_ROOM);
+  // The two bounded lists get their whole room at once: the first dead end or heading met late takes none.
+  base::ensure_room(walker.dead_ends, DEAD_ENDS_KEPT + 1);
+  base::ensure_room(walker.recent_headings, RECENT_HEADINGS);
 }
 
 void reset(WalkerState& walker) {

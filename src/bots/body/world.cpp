@@ -49,6 +49,7 @@ MineList& mine_list(BodyWorld& world, uint32_t side, double round_started_at) {
 
 std::shared_ptr<BodyWorld> new_world(const sim::Level& level) {
   auto world = std::make_shared<BodyWorld>();
+  world->hints.reserve(MAX_ESCAPE_HINTS);  // the first hint, minutes into a round, takes no room of its own
   warm_up(*world, level, sim::env_switches().nav_tanks);
   return world;
 }

@@ -23,6 +23,7 @@ using bots::VehicleRecord;
 
 using RiderList = std::vector<std::pair<uint64_t, uint64_t>>;
 constexpr size_t KEPT_RIDER_LISTS = 32;
+constexpr size_t RIDER_ROOM = 8;  // riders a kept list has room for from the start
 
 // A new ride's rider list: one an ended ride left, with its room, when there is one.
 RiderList take_riders(StepScratch& s) {
@@ -310,7 +311,11 @@ void update(std::vector<Squad>& squads, const think::ThinkView& input, double no
     base::ensure_room(*list, input.mates.size());
   base::ensure_room(scratch.candidates, input.vehicles.size());
   base::ensure_room(orders, input.mates.size());
-  if (scratch.rider_lists.capacity() == 0) scratch.rider_lists.reserve(KEPT_RIDER_LISTS);
+  if (scratch.rider_lists.capacity() == 0) {
+    // The kept lists start full, each with room for a vehicle's riders, so that the first rides take none.
+    scratch.rider_lists.reserve(KEPT_RIDER_LISTS);
+    for (size_t i = 0; i < KEPT_RIDER_LISTS; ++i) scratch.rider_lists.emplace_back().reserve(RIDER_ROOM);
+  }
   scratch.plan_nodes.empty(plan);
   scratch.used_nodes.empty(scratch.used);
   const StepCall call{.input = input, .now = now, .shape = shape, .orders = orders, .plan = plan, .s = scratch};

@@ -141,8 +141,8 @@ void detonate(Sim& sim, ProjectileRow p) {
 void detonator(Sim& sim, ObjectRow row) {
   for (size_t i = 0; i < sim.explosives.size(); ++i) {
     if (sim.explosives[i].owner != row || !base::ascii_iequals(sim.explosives[i].firearm, "expPack")) continue;
-    const std::vector<ProjectileRow> charges = sim.explosives[i].projectiles;
-    for (ProjectileRow p : charges) detonate(sim, p);
+    // By index, read anew each time: a blast changes no ring, but the list is not held across one.
+    for (size_t k = 0; k < sim.explosives[i].projectiles.size(); ++k) detonate(sim, sim.explosives[i].projectiles[k]);
   }
 }
 
@@ -164,6 +164,12 @@ void place_charge(Sim& sim, ObjectRow row, ProjectileRow made) {
     const uint64_t limit = 2 * static_cast<uint64_t>(std::max(weapon.mag_size, 0)) + 1;
     sim.explosives.push_back(PlacedCharge{.firearm = weapon.name, .owner = row, .limit = limit});
     it = sim.explosives.end() - 1;
+    if (!sim.spare_charge_rings.empty()) {
+      it->projectiles = std::move(sim.spare_charge_rings.back());
+      sim.spare_charge_rings.pop_back();
+      it->projectiles.clear();
+    }
+    it->projectiles.reserve(limit);
   }
   PlacedCharge& ring = *it;
   if (ring.projectiles.size() < ring.limit) {
@@ -184,13 +190,17 @@ void drop_charges_of_gone_owners(Sim& sim) {
                       is_dead(sim.control_objects[c.owner]);
     if (gone && !c.owner_gone_at) c.owner_gone_at = sim.time;
   }
-  // The records kept stay in order in the Sim's own list; a dropped record withdraws its charges still lying.
-  std::erase_if(sim.explosives, [&sim](const PlacedCharge& c) {
+  // The records kept stay in order in the Sim's own list; a dropped record withdraws its charges still lying, and
+  // its list goes back to the spare rings with its room.
+  std::erase_if(sim.explosives, [&sim](PlacedCharge& c) {
     if (!c.owner_gone_at || sim.time - *c.owner_gone_at < OWNER_GONE_KEEP_S) return false;
     for (ProjectileRow p : c.projectiles) {
       if (sim.projectiles.contains(p) && sim.projectiles[p].state == ProjectileState::Flying) {
         sim.projectiles[p].state = ProjectileState::Withdrawn;
       }
+    }
+    if (c.projectiles.capacity() > 0 && sim.spare_charge_rings.size() < sim.spare_charge_rings.capacity()) {
+      sim.spare_charge_rings.push_back(std::move(c.projectiles));
     }
     return true;
   });

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <compare>
 
+#include "base/list_room.h"
 #include "base/numbers.h"
 #include "nav/navmesh/lookups.h"
 
@@ -108,6 +109,8 @@ bool nearer(float da, uint32_t pa, float db, uint32_t pb) {
 void near_search(const NavQuery& q, float x, float z, float radius, uint64_t count, uint32_t island,
                  std::vector<NearPoly>& out) {
   out.clear();
+  // Room for every polygon: a kept list that first meets a crowded spot late in the round takes none.
+  base::ensure_room(out, q.mesh->polys.size());
   visit_near(q, x, z, radius, island, [&](const NearPoly& near, float) { out.push_back(near); });
   auto distance = [&](const NearPoly& n) { return std::hypot(n.nearest[0] - x, n.nearest[2] - z); };
   std::sort(out.begin(), out.end(), [&](const NearPoly& a, const NearPoly& b) {

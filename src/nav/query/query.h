@@ -44,6 +44,7 @@ inline constexpr uint32_t MAX_NOTE_COUNT = 3;
 
 // The way notes with the mutex that guards them: the only part of the query world written after its build.
 struct WayNotes {
+  WayNotes() { notes.reserve(MAX_WAY_NOTES); }  // a note made late in the round takes no room
   mutable std::mutex mutex;
   std::vector<WayNote> notes;  // at most MAX_WAY_NOTES
 };

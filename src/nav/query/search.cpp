@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/list_room.h"
 #include "base/thread_scratch.h"
 
 namespace query {
@@ -64,7 +65,7 @@ void begin_search(SearchState& state, const NavQuery& q, const PolyPoint& start,
     state.nodes.assign(n, SearchNode{});
     state.generation = 0;
     // Stamps count again from 1: extra costs left from the last round of generations would come back to life.
-    state.extra.clear();
+    state.extra.assign(n, ExtraCost{});  // sized with the nodes, so that a first extra cost takes no room
   }
   ++state.generation;
   state.frontier.clear();
@@ -73,6 +74,7 @@ void begin_search(SearchState& state, const NavQuery& q, const PolyPoint& start,
   // to avoid minutes into the round finds the room the thread's other finders made.
   struct NearTag {};
   std::vector<NearPoly>& nears = base::thread_scratch<std::vector<NearPoly>, NearTag>();
+  base::ensure_room(nears, n);  // at the thread's first search, whether or not it avoids anything
   for (const auto& point : avoid) {
     polys_near(q, point[0], point[1], avoid_radius, ALL, nears);
     for (const NearPoly& near : nears) {

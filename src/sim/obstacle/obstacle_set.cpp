@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/list_room.h"
+
 namespace obstacle {
 
 namespace {
@@ -102,6 +104,9 @@ void query(const ObstacleSet& set, sim::Vec3 start, sim::Vec3 delta, std::vector
     t = std::clamp(t, 0.0f, 1.0f);
     return z0 + t * (z1 - z0);
   };
+  // Room for every item of every cell and the wide ones: a query never lists more before the duplicates go, so a
+  // caller's kept list takes its room on its first query.
+  base::ensure_room(out, set.cell_items.size() + set.wide.size());
   uint64_t c0 = cell_index(x0 - set.origin_x, set.nx);
   uint64_t c1 = cell_index(x1 - set.origin_x, set.nx);
   for (uint64_t c = c0; c <= c1; ++c) {

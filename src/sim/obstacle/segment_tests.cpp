@@ -3,6 +3,7 @@
 #include "sim/obstacle/segment_tests.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "base/rows.h"
@@ -15,6 +16,8 @@ namespace {
 using sim::Vec3;
 
 float component(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+
+constexpr size_t MARKS_ROOM = size_t{1} << 14;  // triangles a thread's marks have room for from its first walk
 
 struct ThreadMarks {
   VisitMarks marks;
@@ -40,7 +43,13 @@ class MarksLease {
 
 void collect(VisitMarks& m, const sim::CollisionMesh& mesh, Vec3 a, Vec3 b, std::vector<uint32_t>& out) {
   if (mesh.nodes.empty()) return;
-  if (m.marks.size() < mesh.triangles.size()) m.marks.resize(mesh.triangles.size(), 0);
+  // The marks and the list grow at once to a floor of room, then by powers of two, so that a thread's first walk
+  // of a somewhat larger mesh late in the round takes none.
+  if (m.marks.size() < mesh.triangles.size()) {
+    m.marks.reserve(std::bit_ceil(std::max(mesh.triangles.size(), MARKS_ROOM)));
+    m.marks.resize(mesh.triangles.size(), 0);
+  }
+  if (out.capacity() < mesh.triangles.size()) out.reserve(std::bit_ceil(std::max(mesh.triangles.size(), MARKS_ROOM)));
   m.stamp += 1;
   if (m.stamp == 0) {
     std::fill(m.marks.begin(), m.marks.end(), 0u);
