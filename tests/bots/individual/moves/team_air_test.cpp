@@ -18,6 +18,7 @@
 #include "game/entry/entry.h"
 #include "gamemaker/level_transports.h"
 #include "moves_game.h"
+#include "weapons/damage.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ struct Sortie {
   sim::Vec3 boarded_at{};
   double boarded_s = 0;
   float highest_m = 0;      // above the ground
+  float highest_own_m = 0;  // above the ground once the pilot has had no target for 10 s: a target in the air he
+                            // may climb to
+  double target_s = -100;   // when the pilot last had a target
   float farthest_m = 0;     // from where it was boarded, on the ground plane
   float drift_below_10m = 0;  // the farthest from there before it was first 10 m above the ground
   bool up_10m = false;
@@ -88,6 +92,8 @@ std::map<std::pair<uint64_t, uint64_t>, Sortie> fly(sim::Sim& s, uint64_t ticks)
       f.up_10m |= h >= 10;
       if (!f.up_10m) f.drift_below_10m = std::max(f.drift_below_10m, away);
       if (const life::Life* l = life_of(s, r)) {
+        if (l->combat.has_target) f.target_s = t;
+        if (t - f.target_s > 10) f.highest_own_m = std::max(f.highest_own_m, h);
         f.vtol_allowed |= l->pilot.vtol_allowed;
         f.airship_mode |= l->pilot.airship_mode;
         f.vtol_run |= l->pilot.vtol.has_value();
@@ -110,7 +116,8 @@ constexpr uint64_t FIVE_MINUTES = 5 * 60 * 30;
 
 // The side-2 member the air wing sends to the jet rises from its stand (it drifts less than 15 m before it is 10 m
 // up), hangs in the hover, holds it over the ground and goes forward in it, more than 300 m from where it first
-// hung.
+// hung. 10 s after its last target it is under 100 m over the ground; a target in the air it may follow up to its
+// height.
 TEST(TeamAir, AMemberTakesTheHarrierOffVerticallyAndGoesForwardInTheHover) {
   auto game = team_game(16);
   const auto sorties = fly(*game, FIVE_MINUTES);
@@ -126,16 +133,30 @@ TEST(TeamAir, AMemberTakesTheHarrierOffVerticallyAndGoesForwardInTheHover) {
     EXPECT_NEAR(f.boarded_at.z, gamemaker::DEMO_HARRIER_Z_M, 5.0);
     EXPECT_LT(f.drift_below_10m, 15.0f) << "straight up";
     EXPECT_GT(f.low_hanging_m, 8.0f) << "it holds the hover over the ground";
-    EXPECT_LT(f.highest_m, 100.0f) << "and does not climb away";
+    EXPECT_LT(f.highest_own_m, 100.0f) << "and does not climb away";
     EXPECT_GT(f.hover_farthest_m, 300.0f) << "forward in the hover";
   }
   EXPECT_TRUE(flown);
 }
 
 // The side-1 member that takes the airship by base 1 flies it in airship mode: it rises more than 20 m over the
-// ground and goes more than 300 m away, never far above its 25 m over the ground ahead.
+// ground and goes more than 300 m away, never far above its 25 m over the ground ahead. Side 1's helicopter by its
+// base, the nearer of its two rotor transports, is shot down at the start, so the side's first trip by air takes
+// the airship, within 20 m of where it was made: parked, it drifts a little before the trip's pilot reaches it.
 TEST(TeamAir, AMemberFliesTheZeppelinUpAndAwayInAirshipMode) {
   auto game = team_game(16);
+  sim::tick(*game);
+  bool downed = false;
+  for (uint64_t r = 0; r < game->control_objects.size(); ++r) {
+    const sim::ObjectRow row(r);
+    if (!game->control_objects.contains(row)) continue;
+    const sim::ControlObject& o = game->control_objects[row];
+    const sim::Vec3 at = o.mover.body.position;
+    if (o.removed || o.template_name != "Sikorsky_H5" || std::hypot(at.x - 200.0f, at.z - 200.0f) > 150.0f) continue;
+    damage::damage_soldier(*game, row, 1e6f, damage::CAUSE_PROJECTILE);
+    downed = true;
+  }
+  ASSERT_TRUE(downed) << "side 1 has its helicopter by its base";
   const auto sorties = fly(*game, FIVE_MINUTES);
   bool flown = false;
   for (const auto& [key, f] : sorties) {
@@ -144,8 +165,8 @@ TEST(TeamAir, AMemberFliesTheZeppelinUpAndAwayInAirshipMode) {
     flown = true;
     EXPECT_EQ(f.side, sim::Side::One);
     EXPECT_TRUE(f.airship_mode) << "the moves step set airship mode";
-    EXPECT_NEAR(f.boarded_at.x, gamemaker::DEMO_AIRSHIP_X_M, 5.0);
-    EXPECT_NEAR(f.boarded_at.z, gamemaker::DEMO_AIRSHIP_Z_M, 5.0);
+    EXPECT_NEAR(f.boarded_at.x, gamemaker::DEMO_AIRSHIP_X_M, 20.0);
+    EXPECT_NEAR(f.boarded_at.z, gamemaker::DEMO_AIRSHIP_Z_M, 20.0);
     EXPECT_GT(f.farthest_m, 300.0f) << "away";
     EXPECT_LT(f.highest_m, 150.0f);
   }
