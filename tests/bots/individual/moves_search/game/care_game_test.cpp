@@ -129,9 +129,9 @@ bool no_enemy(sim::Sim& s, uint64_t player) {
 }
 
 // A medic and a mate of his side with another kit, both on foot without crew orders and without an enemy, less
-// than 15 m apart, the mate unhurt (a mate the medic already heals is healed before he looks for him), inside a
-// control point its side holds (where the squad stays; at the base it walks on to the front) and with no vehicle
-// near that he could take.
+// than 15 m apart, the mate unhurt (a mate the medic already heals is healed before he looks for him) and with no
+// vehicle near that he could take. Wherever they stand: the squads now fight over the points more than they rest
+// inside them, and no such pair stands inside a point its side holds within twenty minutes.
 std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
   sim::Sim& s = *g.sim;
   const auto role = [&](uint64_t p) { return bot_api::kit_role(s.bot_slots.at(PlayerRow{p}).view.weapons); };
@@ -147,12 +147,7 @@ std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
       const Vec3 a = s.control_objects[g.soldier(m)].mover.body.position;
       const Vec3 b = s.control_objects[g.soldier(w)].mover.body.position;
       if (!(std::hypot(a.x - b.x, a.z - b.z) < 15.0f)) continue;
-      std::vector<bot_api::FlagView> flags;
-      bot_api::flag_views(s.bot_slots.at(PlayerRow{w}).view, flags);
-      for (const bot_api::FlagView& f : flags) {
-        const bool inside = std::hypot(b.x - f.position.x, b.z - f.position.z) < f.radius;
-        if (f.owner == side && f.can_change && inside) return std::pair{m, w};
-      }
+      return std::pair{m, w};
     }
   }
   return std::nullopt;
