@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim/rows.h"
+#include "sim/spawner_state.h"
 #include "sim/vectors.h"
 
 namespace sim {
@@ -87,6 +88,9 @@ struct ConquestState {
   std::array<std::optional<std::string>, 2> team_skins;         // per side: soldier skin
   std::vector<ControlPointState> control_points;
   std::vector<CaptureEvent> events;
+  // The spawner switches of the last conquest tick, refilled by each: a list kept with its room, which every
+  // point switching at once fills.
+  std::vector<SpawnerSwitch> switches;
   std::optional<float> time_to_next_wave;  // seconds
   std::array<uint32_t, 2> tickets{};       // per side, as the scripts give them
   std::array<float, 2> ticket_loss_per_min{};

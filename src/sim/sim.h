@@ -6,13 +6,13 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/ring_queue.h"
 #include "sim/bot_controller.h"
 #include "sim/capture_unit.h"
 #include "sim/contact_scratch.h"
@@ -101,7 +101,7 @@ struct Sim {
   base::Table<Player, PlayerTag> players;
   base::Table<PlacedObject, PlacedObjectTag> placed_objects;  // emptied by each round restart
   base::Table<Projectile, ProjectileTag> projectiles;         // live or ended
-  std::deque<ProjectileRow> ended_projectiles;                // in the order their flights ended
+  base::RingQueue<ProjectileRow> ended_projectiles;           // in the order their flights ended
   // Hit lists with room, made when the level starts, one for each projectile row the table will add: a new row
   // takes one, so that a table climbing to its high-water mark allocates nothing.
   std::vector<std::vector<ProjectileHit>> spare_hit_lists;
@@ -128,6 +128,7 @@ struct Sim {
   std::vector<HitRecord> projectile_object_hits;  // one object's bone or part hits of a segment
   std::vector<ProjectileKind> projectile_kinds;    // grows by one for each new name asked for
   // The tick's requests of the step, drained from the rows' queues (each with its row) and refilled each tick.
+  // The shot list takes room as soldiers are made, for every soldier's list filled at once (spawn.cpp).
   std::vector<std::pair<ObjectRow, ProjectileRequest>> shot_requests;
   std::vector<std::pair<ObjectRow, ObjectRequest>> object_requests;
   Projectile projectile_copy;
@@ -138,6 +139,9 @@ struct Sim {
   std::vector<conquest::Unit> capture_units;  // the rows that can take control points, refilled each tick
   std::vector<PlayerRow> removal_list;       // bots waiting to be retired
   std::optional<ObjectRow> damage_source;    // the row blamed for the damage being applied now
+  // The riders of vehicles being destroyed, a stack that each destruction pushes its seats on and pops; it takes
+  // room for the most seats as vehicles are made (spawn.cpp).
+  std::vector<std::optional<ObjectRow>> riders_scratch;
   entry::MountedScratch mounted_scratch;     // the vehicles' seat inputs and mounted weapons, refilled per vehicle
   int64_t object_counter = 0;                // the last serial given to a control object
   // The movement steps' working lists, refilled every tick (no game state: a copy may start them empty).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "base/list_room.h"
 #include "sim/create/vehicles.h"
 #include "sim/frames.h"
 #include "sim/level.h"
@@ -59,6 +60,20 @@ void add_nested_depots(Sim& sim, ObjectRow row) {
                                                    position + multiply(rotation, offset),
                                                    supply::start_phase(sim.supply_depots.size())));
   }
+}
+
+// The tick's kept lists that gather what every object asks in one step take their room as objects are made, for
+// all of them at once: a step in which every soldier fills his shot list, or in which the vehicle with the most
+// seats is destroyed full, then allocates nothing, however late in the round it comes.
+void give_step_room(Sim& sim, const ControlObject& made) {
+  if (made.soldier_anim) {
+    size_t shots = 0;
+    for (const ControlObject& o : sim.control_objects) {
+      if (o.soldier_anim) shots += o.soldier_anim->projectile_requests.capacity();
+    }
+    base::ensure_room(sim.shot_requests, shots);
+  }
+  base::ensure_room(sim.riders_scratch, made.occupants.size());
 }
 
 }  // namespace
@@ -116,6 +131,7 @@ std::optional<ObjectRow> spawn_control_object(Sim& sim, std::string_view name, V
   sim.object_counter += 1;
   placed.serial = sim.object_counter;
   add_nested_depots(sim, row);
+  give_step_room(sim, sim.control_objects[row]);
   return row;
 }
 

@@ -69,10 +69,17 @@ void play_damage(sim::Sim& sim, sim::ObjectRow row, float amount, int8_t change)
 }
 
 void destroy_riders(sim::Sim& sim, sim::ObjectRow vehicle) {
-  const std::vector<std::optional<sim::ObjectRow>> riders = sim.control_objects[vehicle].occupants;
-  for (uint64_t seat = 0; seat < riders.size(); ++seat) {
-    if (!riders[seat] || !sim.control_objects.contains(*riders[seat])) continue;
-    const sim::ObjectRow rider = *riders[seat];
+  // The seats as they were are pushed on the Sim's kept stack and read by position: the damage done to a rider
+  // below may destroy another vehicle, which pushes its own seats above these and pops them again.
+  std::vector<std::optional<sim::ObjectRow>>& stack = sim.riders_scratch;
+  const size_t first = stack.size();
+  const std::vector<std::optional<sim::ObjectRow>>& occupants = sim.control_objects[vehicle].occupants;
+  stack.insert(stack.end(), occupants.begin(), occupants.end());
+  const size_t seats = stack.size() - first;
+  for (uint64_t seat = 0; seat < seats; ++seat) {
+    const std::optional<sim::ObjectRow> riding = sim.riders_scratch[first + seat];
+    if (!riding || !sim.control_objects.contains(*riding)) continue;
+    const sim::ObjectRow rider = *riding;
     if (escapes_to_carrier(sim, rider, vehicle)) {
       // The seat rules take him out into the carrier once this phase's damage is done.
       sim.carrier_escapes.push_back(sim::CarrierEscape{.rider = rider, .vehicle = vehicle});
@@ -85,6 +92,7 @@ void destroy_riders(sim::Sim& sim, sim::ObjectRow vehicle) {
     damage_soldier(sim, rider, RIDER_DAMAGE, CAUSE_RIDER);
     sim.control_objects[rider].removed = true;
   }
+  sim.riders_scratch.resize(first);
 }
 
 }  // namespace

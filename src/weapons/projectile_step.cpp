@@ -64,6 +64,8 @@ ProjectileRow append(sim::Sim& sim, sim::Projectile p) {
   }
   if (p.hits.capacity() < sim::PROJECTILE_HIT_ROOM) p.hits.reserve(sim::PROJECTILE_HIT_ROOM);
   sim.projectiles.push_back(std::move(p));
+  // Every row is queued at most once, so the queue takes its room as the table does, not as flights end.
+  sim.ended_projectiles.reserve(sim.projectiles.capacity());
   return ProjectileRow(sim.projectiles.size() - 1);
 }
 

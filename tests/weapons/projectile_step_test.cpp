@@ -19,6 +19,13 @@ namespace {
 
 using testing::ObjectLevel;
 
+// The queue of ended rows, front to back.
+std::vector<ProjectileRow> queued(const Sim& sim) {
+  std::vector<ProjectileRow> rows;
+  for (size_t i = 0; i < sim.ended_projectiles.size(); ++i) rows.push_back(sim.ended_projectiles[i]);
+  return rows;
+}
+
 constexpr double DT = 1.0 / 30.0;
 
 // High above the level's terrain and water, so that nothing is hit.
@@ -163,11 +170,11 @@ TEST(ProjectileRows, ARowFreedUnderTenSecondsAgoIsNotReused) {
   const auto second = fire(sim, "Dud");
   tick(sim);  // both end in the projectile phase
   tick(sim);  // and are stamped at the start of the next tick
-  ASSERT_EQ(sim.ended_projectiles, (std::deque<ProjectileRow>{*first, *second}));
+  ASSERT_EQ(queued(sim), (std::vector<ProjectileRow>{*first, *second}));
   const double ended = *sim.projectiles[*first].ended_at;
   while (sim.time - ended < 9.9) tick(sim);
   EXPECT_EQ(fire(sim, "Shell"), ProjectileRow(2)) << "9.9 s after: a new row";
-  EXPECT_EQ(sim.ended_projectiles, (std::deque<ProjectileRow>{*first, *second})) << "the queue keeps its order";
+  EXPECT_EQ(queued(sim), (std::vector<ProjectileRow>{*first, *second})) << "the queue keeps its order";
   while (sim.time - ended < 10.0) tick(sim);
   EXPECT_EQ(fire(sim, "Shell"), first) << "10 s after: the oldest freed row";
   EXPECT_EQ(sim.projectiles.size(), 3u);
@@ -185,9 +192,9 @@ TEST(ProjectileRows, ARowListedAsAPlacedChargeGoesToTheBack) {
   tick(sim);
   while (sim.time - *sim.projectiles[*first].ended_at < 10.0) tick(sim);
   EXPECT_EQ(fire(sim, "Shell"), ProjectileRow(2)) << "the listed row is passed over";
-  EXPECT_EQ(sim.ended_projectiles, (std::deque<ProjectileRow>{*second, *first}));
+  EXPECT_EQ(queued(sim), (std::vector<ProjectileRow>{*second, *first}));
   EXPECT_EQ(fire(sim, "Shell"), second);
-  EXPECT_EQ(sim.ended_projectiles, (std::deque<ProjectileRow>{*first}));
+  EXPECT_EQ(queued(sim), (std::vector<ProjectileRow>{*first}));
 }
 
 // The queue rule kept apart from the code: rows in the order their flights were first seen ended; the front is

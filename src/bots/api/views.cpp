@@ -23,14 +23,6 @@ using sim::PlayerRow;
 using sim::Sim;
 using sim::Vec3;
 
-// Room for a list that follows a table or a log window which grows slowly through the game: when the list first
-// needs more than it has, it takes twice what it needs, so that it does not grow again each time the table
-// passes the next power of two (an object table of a few hundred rows grows by one row at a time for minutes).
-template <class T>
-void table_room(std::vector<T>& list, size_t n) {
-  if (list.capacity() < n) base::ensure_room(list, 2 * n);
-}
-
 const Sim& sim_of(const sim::BotView& view) {
   if (view.sim == nullptr) base::fail("a bot view without its game was asked for a world view");
   return *view.sim;
@@ -145,6 +137,8 @@ bool fill_soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out
 
 }  // namespace
 
+size_t object_room(const sim::BotView& view) { return view.sim ? view.sim->control_objects.capacity() : 0; }
+
 bool soldier_view(const sim::BotView& view, ObjectRow row, SoldierView& out) {
   return fill_soldier_view(view, row, out);
 }
@@ -158,7 +152,7 @@ std::optional<SoldierView> soldier_view(const sim::BotView& view, ObjectRow row)
 void soldier_views(const sim::BotView& view, uint64_t first, uint64_t end, std::vector<SoldierView>& out) {
   // The list's entries are written over in place; their seats are held in them, so a shorter list loses no room.
   size_t n = 0;
-  table_room(out, end > first ? end - first : 0);
+  base::ensure_room(out, std::max<size_t>(end > first ? end - first : 0, object_room(view)));
   for (uint64_t r = first; r < end; ++r) {
     if (n == out.size()) out.emplace_back();
     if (soldier_view(view, ObjectRow(r), out[n])) ++n;
@@ -197,11 +191,9 @@ void events_near(const sim::BotView& view, float radius, std::vector<ShotView>& 
   const uint64_t oldest = sim.tick > back ? sim.tick - back : 0;
   const float reach = radius * radius;
   const auto& entries = sim.spawn_log.entries;
-  // Room for every shot of the window, near or far: the list follows the game's busiest 3 s, which it meets in
-  // the first minutes, not the busiest 3 s around this one bot, which may come at any time.
-  size_t window = 0;
-  while (window < entries.size() && entries[entries.size() - 1 - window].tick >= oldest) ++window;
-  table_room(out, window);
+  // Room for the whole log the window is read from: the busiest 3 s of fire may come at any time of the round,
+  // but never hold more shots than the log has room for.
+  base::ensure_room(out, entries.capacity());
   for (size_t i = entries.size(); i-- > 0;) {
     const sim::SpawnLogEntry& e = entries[i];
     if (e.tick < oldest) break;

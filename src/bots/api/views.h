@@ -76,6 +76,11 @@ bool soldier_view(const sim::BotView& view, sim::ObjectRow row, SoldierView& out
 std::optional<SoldierView> soldier_view(const sim::BotView& view, sim::ObjectRow row);
 // The views of rows first to end - 1 that have one, in row order.
 void soldier_views(const sim::BotView& view, uint64_t first, uint64_t end, std::vector<SoldierView>& out);
+
+// The room of a list that follows the object table: the table's own room, so that the list grows only when the
+// table does (in a step that makes a new row), never one row at a time as the table fills the room it has. The
+// object views take it when short; the bots give it to their lists at their first tick and after the table grew.
+size_t object_room(const sim::BotView& view);
 // The conquest control points in their order; none without conquest.
 void flag_views(const sim::BotView& view, std::vector<FlagView>& out);
 // The shots of the last 3 s within `radius` of the bot, newest first, the bot's own soldier's and vehicle's left out.

@@ -2,6 +2,7 @@
 // what the walker reads of its soldier through the view's game.
 #include "bots/body/walker_state.h"
 
+#include "base/list_room.h"
 #include "base/rows.h"
 #include "bots/body/walk_helpers.h"
 #include "sim/sim.h"
@@ -11,6 +12,9 @@ namespace walker {
 void start(WalkerState& walker, const sim::BotView& view) {
   walker.anchor = {view.position.x, view.position.z};
   walker.anchor_at = view.time;
+  // Some room for the way from the start: a bot whose first walk, minutes into the round, is a straight one to a
+  // spot (a way of one point) then takes no allocation; a searched way grows it to the longest the bot meets.
+  base::ensure_room(walker.way, base::MIN_LIST_ROOM);
 }
 
 void reset(WalkerState& walker) {

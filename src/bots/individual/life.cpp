@@ -2,6 +2,7 @@
 // life depends only on the seed base, the player index and the tick of its first step, so two games run alike.
 #include "bots/individual/life.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -45,27 +46,32 @@ uint64_t seed_at(uint64_t seed_base, uint64_t player, double t) {
 }
 
 // The working lists that follow the game's tables get their room at the life's first tick: those of the object
-// table twice its rows (as the object views take it when short), those of the players the players table, the
-// stage every input slot. A bot that first boards, stalks a vehicle or fights minutes into the round then
-// allocates nothing for them.
+// table its room (or twice its rows, if more), those of the players the players table, the stage every input
+// slot. A bot that first boards, stalks a vehicle or fights minutes into the round then allocates nothing for
+// them.
 namespace {
 
 void give_room(Life& life, const sim::BotView& view) {
   if (!view.sim) return;
-  const size_t rows = 2 * view.sim->control_objects.size(), players = view.sim->players.size();
+  const size_t room = bot_api::object_room(view);
+  const size_t rows = std::max(2 * view.sim->control_objects.size(), room), players = view.sim->players.size();
+  life.lists.object_room = room;
   // The stage swaps with the bot's answer, which has room for every input slot once.
   base::ensure_room(life.lists.stage, sim::INPUT_SLOTS);
   VehicleState& v = life.vehicle;
-  base::ensure_room(v.objects, rows);
+  sapper::SapperState& s = life.sapper;
+  for (std::vector<bot_api::SoldierView>* list :
+       {&v.objects, &s.objects, &life.lists.soldiers, &life.supply.objects, &life.pilot.objects}) {
+    base::ensure_room(*list, rows);
+  }
   base::ensure_room(v.candidates, rows);
+  base::ensure_room(v.leave_alone, rows);  // a life refuses each vehicle at most once
   for (std::vector<sim::Vec3>* list : {&v.mate_points, &v.enemy_points, &life.combat.lists.mates}) {
     base::ensure_room(*list, players);
   }
   base::ensure_room(life.combat.lists.enemies, players);
   base::ensure_room(life.combat.lists.candidates, players);
   base::ensure_room(life.combat.lists.visible, players);
-  sapper::SapperState& s = life.sapper;
-  base::ensure_room(s.objects, rows);
   base::ensure_room(s.snapshot, rows);
   base::ensure_room(s.previous, rows);
 }
@@ -81,7 +87,10 @@ void seed(Life& life, const sim::BotView& view) {
   // round (after riding, mining or flying) allocates nothing then.
   if (view.sim && view.sim->conquest) {
     const size_t flags = view.sim->conquest->control_points.size();
-    base::ensure_room(life.lists.flags, flags);
+    for (std::vector<bot_api::FlagView>* list : {&life.lists.flags, &life.vehicle.flags, &life.sapper.flags,
+                                                 &life.pilot.flags}) {
+      base::ensure_room(*list, flags);
+    }
     base::ensure_room(life.lists.flag_infos, flags);
   }
   give_room(life, view);
@@ -103,6 +112,10 @@ void seed(Life& life, const sim::BotView& view) {
     life.vehicle.retry_at = t + delay;
   }
   sapper::init(life.sapper, view, life.rng, life.vehicle_tuning);
+}
+
+void keep_room(Life& life, const sim::BotView& view) {
+  if (bot_api::object_room(view) > life.lists.object_room) give_room(life, view);
 }
 
 sim::SpawnChoice spawn_choice(const Life&) { return sim::SpawnChoice{.tag = sim::SpawnChoiceTag::NoChoice}; }

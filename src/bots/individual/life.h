@@ -111,6 +111,7 @@ struct LifeLists {
   bot_api::SoldierView vehicle_view;                 // the object view of the bot's vehicle
   bot_api::SoldierView board_view;                   // the object view of the vehicle it means to board
   std::unique_ptr<tactics::SearchScratch> search;    // made at the first combat spot search
+  size_t object_room = 0;                            // the object table's room when the lists took theirs
 };
 
 struct Life final : sim::BotController {
@@ -221,6 +222,9 @@ uint64_t tick_count(double t);
 // The first-tick seeding: start time, the walker's anchor, the ready time, the coins, the vehicle-seek timer and
 // the sapper's setup.
 void seed(Life& life, const sim::BotView& view);
+// The lists that follow the object table take its room again, all at once, when the table has grown since they
+// took it: on the tick after a new row, not one list at a time whenever each is next filled.
+void keep_room(Life& life, const sim::BotView& view);
 
 // One step of the life: the inputs of this tick into `out` (emptied first).
 void tick(Life& life, const sim::BotView& view, std::vector<sim::ControlInput>& out);

@@ -470,6 +470,7 @@ void tick(Life& life, const sim::BotView& view, std::vector<sim::ControlInput>& 
   out.reserve(RESULT_ROOM);
   life.lay_down_now = false;
   if (life.started == 0) seed(life, view);
+  keep_room(life, view);
   if (view.seat) {
     in_vehicle(life, view, out);
   } else {

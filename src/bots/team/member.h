@@ -90,6 +90,7 @@ struct MemberLists {
   // the names builds texts, and the same kit always gives the same role.
   std::optional<std::pair<uint64_t, bot_api::KitRole>> own_role;
   bool warm = false;  // the lists above have been given their room
+  size_t object_room = 0;  // the object table's room when the move step's object lists took theirs
 };
 
 struct TeamMember final : sim::BotController {

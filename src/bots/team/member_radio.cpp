@@ -145,11 +145,13 @@ void receive_medic(bots::Team& team, bots::TeamMember& member, const sim::BotVie
   say(line);
 }
 
+// The helpers are the thread's scratch, not the member's; every member's radio call gives it room for every
+// player, so that the first call a member answers, minutes into the round, finds it.
+std::vector<radio::Helper>& helper_scratch() { return base::thread_scratch<std::vector<radio::Helper>>(); }
+
 // The player whose call the bot answers as a medic (or engineer), among itself and the side's other helpers.
 std::optional<uint64_t> bot_message(bots::Team& team, bots::TeamMember& member, const sim::BotView& view, bool medic) {
-  // The helpers are the thread's scratch, not the member's: a member that first answers a call minutes into the
-  // round finds the room the thread's other members made.
-  std::vector<radio::Helper>& helpers = base::thread_scratch<std::vector<radio::Helper>>();
+  std::vector<radio::Helper>& helpers = helper_scratch();
   helpers.clear();
   const uint8_t wanted = medic ? MEDIC : ENGINEER;
   for (const sim::PlayerView& p : bot_api::player_views(view)) {
@@ -279,7 +281,10 @@ std::optional<sim::RadioCall> radio(bots::TeamMember& member, const sim::BotView
   // once.
   base::ensure_room(member.radio_memory.sent, 4);
   base::ensure_room(member.radio_memory.exempt, 4);
-  if (view.sim) base::ensure_room(member.radio_memory.rogered, view.sim->players.size());
+  if (view.sim) {
+    base::ensure_room(member.radio_memory.rogered, view.sim->players.size());
+    base::ensure_room(helper_scratch(), view.sim->players.size());
+  }
   if (view.sim && view.sim->conquest) {
     base::ensure_room(member.radio_memory.announced, view.sim->conquest->control_points.size());
   }

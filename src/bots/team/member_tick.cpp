@@ -263,8 +263,21 @@ void member_context(bots::TeamMember& member, const sim::BotView& view, moves::S
     // when he sits in a bomber or leads on a flag, perhaps late in the round) and the heard messages.
     member.lists.warm = true;
     bot_api::flag_views(view, member.lists.flags);
+    moves::MoveState& st = member.step_state;
+    for (std::vector<bot_api::FlagView>* list : {&st.ride.flags, &st.search.flags, &st.lists.flags}) {
+      base::ensure_room(*list, member.lists.flags.size());
+    }
     radio::heard_room(member.lists.heard_messages, HEARD_ROOM);
     member.heard.reserve(HEARD_ROOM);
+  }
+  if (bot_api::object_room(view) > member.lists.object_room) {
+    // The move step's lists that follow the object table take its room at the first tick and again, all at
+    // once, on the tick after the table grew.
+    member.lists.object_room = bot_api::object_room(view);
+    moves::MoveState& st = member.step_state;
+    for (std::vector<bot_api::SoldierView>* list : {&st.lists.objects, &st.ride.objects, &st.care.objects}) {
+      base::ensure_room(*list, member.lists.object_room);
+    }
   }
   if (member.auto_tune) {  // 1
     member.auto_tune = false;

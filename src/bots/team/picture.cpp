@@ -6,8 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "base/list_room.h"
 #include "bots/api/views.h"
 #include "bots/team/match_helpers.h"
+#include "sim/sim.h"
 
 namespace picture {
 namespace {
@@ -60,6 +62,9 @@ void note_deaths(bots::Team& team, const sim::BotView& view) {
   const double time = view.time;
   if (team.positions_time == time) return;
   if (time - team.positions_time < DEATH_PASS_S) {
+    // Room for two deaths of every player within the memory, so that a bloody stretch late in the round, more
+    // deaths at once than any before, takes no allocation.
+    if (view.sim) base::ensure_room(team.recent_deaths, 2 * view.sim->players.size());
     for (const bots::PlayerPoint& last : team.last_positions) {
       if (listed(last.player, view)) continue;
       add_presence(team.picture, last.point, DEATH_PRESENCE);

@@ -91,6 +91,7 @@ void found_squad(std::vector<Squad>& squads, const FreeMate& f, uint64_t size, s
   });
   Squad squad{.leader = f.player, .goal = bots::point_goal(f.position.x, f.position.z)};
   squad.members.reserve(size);  // room for a full squad: a mate who joins later takes no allocation
+  squad.rides.reserve(size);    // and for its rides: each has a member of the squad at the wheel
   size_t gathered = 0;
   while (squad.members.size() + 1 < size && gathered < free.size() &&
          split::ground_distance(free[gathered].position, f.position) < GATHER_M) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/list_room.h"
 #include "game/modes/conquest_setup.h"
 
 namespace conquest {
@@ -179,9 +180,15 @@ void bleed_tickets(sim::ConquestState& c, float dt, std::span<const Unit> units)
   }
 }
 
-std::vector<sim::SpawnerSwitch> tick(sim::ConquestState& state, uint64_t tick_counter, float dt,
-                                     std::span<const Unit> units) {
-  std::vector<sim::SpawnerSwitch> changes;
+const std::vector<sim::SpawnerSwitch>& tick(sim::ConquestState& state, uint64_t tick_counter, float dt,
+                                            std::span<const Unit> units) {
+  std::vector<sim::SpawnerSwitch>& changes = state.switches;
+  changes.clear();
+  base::ensure_room(changes, state.control_points.size());  // a point switches its spawner at most once a tick
+  // The round's capture events have room for every point changing hands in this tick from the round's first
+  // tick on (the list keeps its room across rounds), so that the first captures, perhaps minutes into the round,
+  // take no allocation, and a long round's record grows only now and then, ahead of need.
+  base::ensure_room(state.events, state.events.size() + state.control_points.size());
   for (size_t i = 0; i < state.control_points.size(); ++i) {
     const PointStep step = step_control_point(state.control_points[i], dt, units, state.spawn_groups, changes);
     if (step.outcome == PointOutcome::None) continue;

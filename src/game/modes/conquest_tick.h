@@ -23,9 +23,10 @@ struct PointStep {
 };
 
 // Steps every control point and bleeds tickets; returns the changes of side of the object spawners bound to the
-// points, which the caller applies. Capture events of this tick are appended to `state.events`.
-std::vector<sim::SpawnerSwitch> tick(sim::ConquestState& state, uint64_t tick_counter, float dt,
-                                     std::span<const Unit> units);
+// points (`state.switches`, refilled by each tick), which the caller applies. Capture events of this tick are
+// appended to `state.events`.
+const std::vector<sim::SpawnerSwitch>& tick(sim::ConquestState& state, uint64_t tick_counter, float dt,
+                                            std::span<const Unit> units);
 
 PointStep step_control_point(sim::ControlPointState& point, float dt, std::span<const Unit> units,
                              std::map<int64_t, sim::SpawnGroup>& groups, std::vector<sim::SpawnerSwitch>& changes);

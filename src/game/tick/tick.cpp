@@ -147,7 +147,7 @@ void mode_rules(Sim& sim, float dt) {
     for (size_t i = 0; i < 2; ++i) c.tickets_left[i] = std::max(0, (*c.pinned_tickets)[i]);
   }
   const size_t first_event = c.events.size();
-  const std::vector<SpawnerSwitch> changes = conquest::tick(c, sim.tick, dt, units);
+  const std::vector<SpawnerSwitch>& changes = conquest::tick(c, sim.tick, dt, units);
   apply_spawner_teams(sim, changes);
   credit_captures(sim, first_event);
   if (sim.ctf) ctf::step(sim, dt);

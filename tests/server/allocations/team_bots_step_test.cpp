@@ -20,11 +20,7 @@ constexpr uint64_t BOTS = 64;
 constexpr uint64_t MINUTE_STEPS = 60 * 30;
 constexpr uint64_t LEFT_OUT_ROOM = 900;  // room for a few new rows and many spawns and boardings
 
-// Held back: 14 allocations are left in the minute (at most 4 in a step), in lists that still grow after two
-// minutes: the sapper's object snapshots and the soldier views (each bot's own, following an object table that
-// grows past the room they took), the way search's near-polygon list, the side's death records, the squads' orders, the conquest's capture events and spawner switches, the damage queue, and a bot's first ask of a
-// weapon's damage against a kind of target. Branch work goes on; the count is printed when it runs.
-TEST(SteadyStep, DISABLED_AThirdMinuteOfSixtyFourTeamBotsAllocatesNothing) {
+TEST(SteadyStep, AThirdMinuteOfSixtyFourTeamBotsAllocatesNothing) {
   bot_api::set_team_bots(true);
   auto game = server::testing::demo_game(BOTS);
   game->sim.start_countdown = 0;

@@ -17,11 +17,7 @@ namespace {
 constexpr uint64_t MINUTE_STEPS = 60 * 30;
 constexpr uint64_t LEFT_OUT_ROOM = 900;  // room for a few new rows and many spawns and boardings
 
-// Held back: 15 allocations are left in the minute (at most 2 in a step): a bot's first ask of a weapon's damage
-// against a kind of target (the first vehicle met reads the weapons' and projectiles' templates), the way search's
-// near-polygon list, the squads' orders, the damage queue, the conquest's capture
-// events and spawner switches, the radio answer and a bot's first boarding refusal.
-TEST(TeamBotAllocations, DISABLED_AMinuteOfSixteenTeamBotsAfterTwoAllocatesNothing) {
+TEST(TeamBotAllocations, AMinuteOfSixteenTeamBotsAfterTwoAllocatesNothing) {
   bot_api::set_team_bots(true);
   server::ServerGame game{.sim = server::new_game(bot_demo::level(), 16)};
   game.sim.start_countdown = 0;
