@@ -146,6 +146,16 @@ TEST_F(DemoVehicles, TheJeepSeatsADriverAndAPassengerWithTheirOwnDoorsAndExits) 
                                                          .damagefromwater = true}));
 }
 
+// A seat without an entry point can only be reached by changing seats inside: no soldier walking up to the
+// vehicle, bot or player, could take it.
+TEST_F(DemoVehicles, EverySeatOfEveryVehicleHasAnEntryPoint) {
+  for (std::string_view v : gamemaker::DEMO_VEHICLES) {
+    const std::vector<SeatTemplate> got = seats(v);
+    EXPECT_FALSE(got.empty()) << v;
+    for (const SeatTemplate& seat : got) EXPECT_FALSE(seat.entry_points.empty()) << v << " seat " << seat.name;
+  }
+}
+
 TEST_F(DemoVehicles, TheTankTurretCarriesTheGunAndAStandingCommander) {
   auto got = seats(gamemaker::DEMO_TANK);
   ASSERT_EQ(got.size(), 2u);
@@ -154,7 +164,8 @@ TEST_F(DemoVehicles, TheTankTurretCarriesTheGunAndAStandingCommander) {
                                    .exit_location = {0, 3, -1},
                                    .exit_point = {0, 3, -1},
                                    .seat_position = {0.5f, 1, 1.5f}});  // the driver is not shown
-  expect_seat(got[1], SeatTemplate{.name = "PanzerIV_Turret",
+  expect_seat(got[1], SeatTemplate{.entry_points = {SeatEntryPoint{{1.8f, 1.0f, -0.5f}, 3}},
+                                   .name = "PanzerIV_Turret",
                                    .animation = SeatAnimation{"Lb_StandInVehicle", "Ub_SitInVehicle", true},
                                    .restricted_exit = create::Transform{.position = {0, 2.2f, 0}},
                                    .exit_location = {1.6f, 0, -0.5f},

@@ -97,8 +97,8 @@ constexpr std::string_view JEEP_LODS =
     "GeometryTemplate.create StandardMesh Willys_Simple_m\r\n"
     "GeometryTemplate.file vehicles/willys_simple\r\n";
 
-// Driver hidden in the hull; the turret is the gunner's seat, its commander standing in the hatch and leaving
-// over the side unless something is in the way.
+// Driver hidden in the hull; the turret is the gunner's seat, its commander standing in the hatch, climbing up
+// on the right of the hull and leaving over that side unless something is in the way.
 constexpr std::string_view TANK_OBJECTS =
     "rem *** PanzerIV ***\r\n"
     "ObjectTemplate.create PlayerControlObject PanzerIV\r\n"
@@ -137,11 +137,15 @@ constexpr std::string_view TANK_OBJECTS =
     "ObjectTemplate.setPosition 0/0.3/1.2\r\n"
     "ObjectTemplate.addTemplate PanzerIV_Coax\r\n"
     "ObjectTemplate.setPosition 0.3/0.3/1\r\n"
+    "ObjectTemplate.addTemplate PanzerIV_TurretEntry\r\n"
+    "ObjectTemplate.setPosition 1.8/-1.2/-0.5\r\n"
     "ObjectTemplate.hasRestrictedExit 1\r\n"
     "ObjectTemplate.setSoldierExitLocation 1.6/0/-0.5 0/0/0\r\n"
     "ObjectTemplate.create SeatObject PanzerIV_CommanderSeat\r\n"
     "ObjectTemplate.seatFlags c_seatshowhalfbodysoldier\r\n"
     "ObjectTemplate.seatFlags c_seatshowstandingsoldier\r\n"
+    "ObjectTemplate.create EntryPoint PanzerIV_TurretEntry\r\n"
+    "ObjectTemplate.setEntryRadius 3\r\n"
     "ObjectTemplate.create FireArms PanzerIV_Cannon\r\n"
     "ObjectTemplate.addFireArmsPosition 0/0/2.5\r\n"
     "ObjectTemplate.visibleBarrelTemplate PanzerIV_Barrel\r\n"
