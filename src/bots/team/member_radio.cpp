@@ -148,11 +148,14 @@ void receive_medic(bots::Team& team, bots::TeamMember& member, const sim::BotVie
 // The player whose call the bot answers as a medic (or engineer), among itself and the side's other helpers.
 std::optional<uint64_t> bot_message(bots::Team& team, bots::TeamMember& member, const sim::BotView& view, bool medic) {
   // The helpers are the thread's scratch, not the member's: a member that first answers a call minutes into the
-  // round finds the room the thread's other members made.
+  // round finds the room the thread's other members made. Its room is one helper a player from the first call, so
+  // a side whose helpers come out of their vehicles later grows it no more.
   std::vector<radio::Helper>& helpers = base::thread_scratch<std::vector<radio::Helper>>();
   helpers.clear();
+  const std::vector<sim::PlayerView>& players = bot_api::player_views(view);
+  helpers.reserve(players.size());
   const uint8_t wanted = medic ? MEDIC : ENGINEER;
-  for (const sim::PlayerView& p : bot_api::player_views(view)) {
+  for (const sim::PlayerView& p : players) {
     if (p.team != view.team || p.in_vehicle || role_of(team, p.player.value) != wanted) continue;
     helpers.push_back(radio::Helper{.player = p.player, .position = p.position});
   }
