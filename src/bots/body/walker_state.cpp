@@ -15,6 +15,8 @@ void start(WalkerState& walker, const sim::BotView& view) {
   // Some room for the way from the start: a bot whose first walk, minutes into the round, is a straight one to a
   // spot (a way of one point) then takes no allocation; a searched way grows it to the longest the bot meets.
   base::ensure_room(walker.way, base::MIN_LIST_ROOM);
+  // And room for the whole heading memory, which a bot first needs when it first stalls on foot.
+  base::ensure_room(walker.recent_headings, RECENT_HEADINGS + 1);
 }
 
 void reset(WalkerState& walker) {
