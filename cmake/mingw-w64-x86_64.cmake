@@ -17,5 +17,6 @@ set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "")
 find_program(CORVALISK_WINE NAMES wine64 wine)
 if(CORVALISK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVALISK_WINE})
+  # Through scripts/wine-run, so that the Wine services a test program starts never hold ctest's output pipe.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
 endif()

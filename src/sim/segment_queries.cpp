@@ -134,6 +134,7 @@ bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
   if (segment_scratch.busy) base::fail("segment test entered again while it runs on the same thread");
   segment_scratch.busy = true;
   std::vector<uint32_t>& candidates = segment_scratch.candidates;
+  obstacle::give_thread_room(solid.grid.most_triangles);
   obstacle::query(solid.grid, a, d, candidates);
   bool hit = false;
   for (uint32_t i : candidates) {
@@ -164,6 +165,7 @@ bool obstacle_ray_hit(const SolidWorld& solid, Vec3 s, Vec3 d) {
   if (sight_scratch.busy) base::fail("sight test entered again while it runs on the same thread");
   sight_scratch.busy = true;
   std::vector<uint32_t>& candidates = sight_scratch.candidates;
+  obstacle::give_thread_room(solid.grid.most_triangles);
   obstacle::query(solid.grid, s, d, candidates);
   const float length2 = base::dot(d, d);
   bool hit = false;

@@ -63,8 +63,9 @@ void add_nested_depots(Sim& sim, ObjectRow row) {
 }
 
 // The tick's kept lists that gather what every object asks in one step take their room as objects are made, for
-// all of them at once: a step in which every soldier fills his shot list, or in which the vehicle with the most
-// seats is destroyed full, then allocates nothing, however late in the round it comes.
+// all of them at once: a step in which every soldier fills his shot list, in which the vehicle with the most
+// seats is destroyed full, or in which a blast hits everything, then allocates nothing, however late in the round
+// it comes.
 constexpr size_t CHARGE_RING_ROOM = 16;  // charges a kept ring list has room for
 
 void give_step_room(Sim& sim, const ControlObject& made) {
@@ -85,7 +86,8 @@ void give_step_room(Sim& sim, const ControlObject& made) {
     }
   }
   base::ensure_room(sim.riders_scratch, made.occupants.size());
-  // A blast may queue damage for every object; the taken list swaps with the queue, so both take that room.
+  // A blast queues a damage for each object it hits: room for one blast that hits every object, in both the list
+  // being filled and the one the tick takes.
   base::ensure_room(sim.queued_damage, sim.control_objects.size());
   base::ensure_room(sim.queued_damage_taken, sim.control_objects.size());
 }

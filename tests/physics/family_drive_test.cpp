@@ -1,4 +1,4 @@
-// The base game's tanks and car as the demo writes them, made by the object factory and driven through sim::tick
+// The base game's tanks and cars as the demo writes them, made by the object factory and driven through sim::tick
 // by a scripted driver: each rests on its sprung wheels or track runs with its hull off the ground, the bots class
 // it as a tank or a car by its engine, the throttle drives it ahead, the wheel turns it, and left by its driver it
 // comes to rest on the ground.
@@ -26,7 +26,7 @@ float ground_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z);
 
 class FamilyDrive : public drive_test::ScriptedDriver {};
 
-TEST_F(FamilyDrive, TheTanksAndTheCarRestOnTheirWheelsDriveAheadTurnAndStopOnceLeft) {
+TEST_F(FamilyDrive, TheTanksAndTheCarsRestOnTheirWheelsDriveAheadTurnAndStopOnceLeft) {
   struct Case {
     std::string_view vehicle;
     craft::VehicleKind kind;
@@ -36,7 +36,8 @@ TEST_F(FamilyDrive, TheTanksAndTheCarRestOnTheirWheelsDriveAheadTurnAndStopOnceL
                         {"Tiger", craft::VehicleKind::Tank, 15},
                         {"T34", craft::VehicleKind::Tank, 15},
                         {"M10", craft::VehicleKind::Tank, 15},
-                        {"Kubelwagen", craft::VehicleKind::Car, 20}};
+                        {"Kubelwagen", craft::VehicleKind::Car, 20},
+                        {"Jeep", craft::VehicleKind::Car, 20}};
   const sim::PlayerRow p = soldier_in_play();
   const ObjectRow soldier = *sim().players[p].soldier;
   float x = FLAT_X - 60;

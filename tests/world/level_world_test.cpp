@@ -248,12 +248,12 @@ TEST_F(DemoLevelWorld, CompoundsCarryTheirSidesTrucks) {
   EXPECT_EQ(axis->team, 2u);
   EXPECT_EQ(axis->object_templates, (std::vector<TeamTemplate>{{2, "Kubelwagen"}}));
   EXPECT_EQ(allied->name, std::nullopt);
-  // The trucks stand at (6, 0, 12) in the compound turned by 90 degrees; the compounds are turned by 90 and -90.
-  EXPECT_NEAR(allied->position.x, 260 + 12, 1e-9);
-  EXPECT_NEAR(allied->position.z, 300 - 6, 1e-9);
+  // The trucks stand at (-12, 0, 0) in the compound turned by 90 degrees; the compounds are turned by 90 and -90.
+  EXPECT_NEAR(allied->position.x, 260, 1e-9);
+  EXPECT_NEAR(allied->position.z, 300 + 12, 1e-9);
   EXPECT_NEAR(std::fabs(allied->rotation.x), 180, 1e-9);
-  EXPECT_NEAR(axis->position.x, 1740 - 12, 1e-9);
-  EXPECT_NEAR(axis->position.z, 1700 + 6, 1e-9);
+  EXPECT_NEAR(axis->position.x, 1740, 1e-9);
+  EXPECT_NEAR(axis->position.z, 1700 - 12, 1e-9);
   EXPECT_NEAR(axis->rotation.x, 0, 1e-9);
 }
 

@@ -72,6 +72,7 @@ base::IoResult<void> make_demo_game(const std::filesystem::path& root) {
 
   ModLayout base_mod = demo_base_mod(ObjectScriptCounts{});
   add_level_copy(base_mod, DEMO_LEVEL, DEMO_COPY_LEVEL);
+  add_level_copy(base_mod, DEMO_LEVEL, DEMO_BERLIN_LEVEL);
   if (auto written = write_mod(mod_folder(root, DEMO_MOD), base_mod); !written) return written;
   if (auto settings = write_server_settings(root, DEMO_MOD, DEMO_SERVER_SETTINGS); !settings) return settings;
 

@@ -340,6 +340,9 @@ void add_demo_vehicles(ModLayout& mod) {
     meshes.push_back(RfaFile{.name = "standardmesh/" + file + "_wheel.sm",
                              .data = box_mesh_file(family_wheel_box(family_drive(f.name)))});
   }
+  // The jeep's hull is the Willys' shape the game's init names; its wheels are the Kubelwagen's.
+  meshes.push_back(
+      RfaFile{.name = "standardmesh/jeep_wheel.sm", .data = box_mesh_file(family_wheel_box(family_drive("Jeep")))});
 
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
   objects.push_back(text_file("objects/vehicles/land/Willys/Objects.con", JEEP_OBJECTS));

@@ -56,7 +56,7 @@ FamilyDrive family_drive(std::string_view vehicle) {
   for (std::string_view tank : {"Sherman", "T34", "Tiger", "M10"}) {
     if (vehicle == tank) return FamilyDrive::Tracks;
   }
-  return vehicle == "Kubelwagen" ? FamilyDrive::Wheels : FamilyDrive::None;
+  return vehicle == "Kubelwagen" || vehicle == "Jeep" ? FamilyDrive::Wheels : FamilyDrive::None;
 }
 
 const Box& family_wheel_box(FamilyDrive drive) {

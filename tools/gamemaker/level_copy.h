@@ -9,6 +9,7 @@
 namespace gamemaker {
 
 inline constexpr std::string_view DEMO_COPY_LEVEL = "GC_Demo_Island";  // the demo island as a "gc_" level
+inline constexpr std::string_view DEMO_BERLIN_LEVEL = "berlin";         // the demo island under a tuned level's name
 
 // Adds the archive "bf1942/levels/<copy>.rfa": the files of "bf1942/levels/<level>.rfa" with "<level>" replaced by
 // "<copy>" in their names and, for scripts (.con, .inc), in their text. Nothing when the level has no archive.

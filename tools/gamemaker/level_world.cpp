@@ -100,7 +100,9 @@ std::string spawner_placements(const DemoTerrain& terrain) {
   return s;
 }
 
-// A compound of one side: a wall, a yard holding the side's truck spawner and a spawn point.
+// A compound of one side: a wall, a yard holding the side's truck spawner and a spawn point. The truck stands on the
+// yard's side away from the lanes the base's cars drive out through toward the village, as a level's parked
+// vehicles keep out of its roads.
 std::string depot_compound(std::string_view side, uint32_t team, std::string_view truck) {
   return fmt::format(
       "ObjectTemplate.create Bundle {0}_Depot_Compound\r\n"
@@ -111,7 +113,7 @@ std::string depot_compound(std::string_view side, uint32_t team, std::string_vie
       "\r\n"
       "ObjectTemplate.create Bundle {0}_Depot_Yard\r\n"
       "ObjectTemplate.addTemplate {0}_Depot_Trucks\r\n"
-      "ObjectTemplate.setPosition 6/0/0\r\n"
+      "ObjectTemplate.setPosition -12/0/-12\r\n"
       "ObjectTemplate.setRotation 90/0/0\r\n"
       "ObjectTemplate.addTemplate {0}_Depot_SpawnPoint\r\n"
       "ObjectTemplate.setPosition -4/0/2\r\n"

@@ -54,6 +54,9 @@ std::string vehicle_objects(const std::string& name) {
       "ObjectTemplate.create EntryPoint {0}Entry\r\n"
       "ObjectTemplate.setEntryRadius 2.5\r\n",
       name);
+  if (name == "Jeep") {
+    s += fmt::format("ObjectTemplate.active Jeep\r\nObjectTemplate.setMass {}\r\n", FAMILY_JEEP_MASS_KG);
+  }
   if (drive != FamilyDrive::None) {
     s += family_drive_train(name, drive);
   } else {

@@ -53,6 +53,24 @@ body::AreaFilter water_filter(const sim::Level& level) {
   return body::AreaFilter{.test = &water_ok, .context = &level};
 }
 
+GroundPoint mine_clear_goal(GroundPoint driver, GroundPoint goal, std::span<const GroundPoint> mines) {
+  const float ux = driver[0] - goal[0], uz = driver[1] - goal[1];
+  const float length = std::hypot(ux, uz);
+  if (!(length > 0) || !std::isfinite(length)) return goal;
+  const float dx = ux / length, dz = uz / length;
+  float step = 0;  // along the line toward the driver [m]
+  for (const GroundPoint& m : mines) {
+    const float wx = goal[0] - m[0], wz = goal[1] - m[1];
+    const float w2 = wx * wx + wz * wz;
+    if (!(w2 < MINE_DISC_M * MINE_DISC_M)) continue;
+    // The far root of |goal + s (dx, dz) - m| = MINE_CLEAR_M; the goal lies inside that circle, so it is real.
+    const float along = wx * dx + wz * dz;
+    step = std::max(step, -along + std::sqrt(along * along - w2 + MINE_CLEAR_M * MINE_CLEAR_M));
+  }
+  step = std::min(step, length);
+  return {goal[0] + dx * step, goal[1] + dz * step};
+}
+
 ShoreSample shore_sample(const sim::Level& level, GroundPoint from, GroundPoint to) {
   ShoreSample out;
   const float o = flat(from[0], from[1], to[0], to[1]);
@@ -126,9 +144,10 @@ void drive(life::VehicleState& state, const sim::BotView& view, const sim::SeatV
     if (state.shore && state.shore->goal[0] == g[0] && state.shore->goal[1] == g[1]) stored = state.shore->point;
     state.shore.reset();
     bool water_way = false;
+    const GroundPoint aim = mine_clear_goal({p.x, p.z}, g, state.mines);
     if (swimmer && !stored && afloat) {
       water_way = true;
-      const body::WayResult r = body::drive_way(parts.world, view, {p.x, p.z}, g, state.mines, water_filter(level),
+      const body::WayResult r = body::drive_way(parts.world, view, {p.x, p.z}, aim, state.mines, water_filter(level),
                                                 state.ground_way);
       if (r == body::WayResult::Pending) {
         walk.valid = false;
@@ -137,13 +156,13 @@ void drive(life::VehicleState& state, const sim::BotView& view, const sim::SeatV
       if (r == body::WayResult::Way) take_ground_way(state.ground_way, way);
     }
     if (!stored && !water_way) {
-      body::WayResult r = body::drive_way_from(parts.world, view, use_swim, from, g, state.mines, false,
+      body::WayResult r = body::drive_way_from(parts.world, view, use_swim, from, aim, state.mines, false,
                                                state.ground_way);
       const float side = std::max(arrive - 5.0f, 4.0f);
       for (int i = 0; i < 8 && r == body::WayResult::NoWay; ++i) {
         const double angle = i * std::numbers::pi / 4.0;
-        const GroundPoint other{g[0] + side * static_cast<float>(std::cos(angle)),
-                                g[1] + side * static_cast<float>(std::sin(angle))};
+        const GroundPoint other{aim[0] + side * static_cast<float>(std::cos(angle)),
+                                aim[1] + side * static_cast<float>(std::sin(angle))};
         r = body::drive_way_from(parts.world, view, use_swim, from, other, state.mines, false, state.ground_way);
       }
       if (r == body::WayResult::Pending) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "bots/body/world.h"
@@ -34,6 +35,8 @@ inline constexpr double BACK_OUT_S = 5.0;
 inline constexpr double BACK_OUT_END_S = 7.0;
 inline constexpr float STALL_M = 3.0f;
 inline constexpr float FAST_SQ = 169.0f;               // (13 m/s)²
+inline constexpr float MINE_DISC_M = 10.0f;            // the way searches keep this far from a side mine
+inline constexpr float MINE_CLEAR_M = 13.0f;           // a goal stepped out of a mine's disc ends this far from it
 
 // The objective the life chose: its kind, point and radius.
 struct Objective {
@@ -55,6 +58,11 @@ struct DriveParts {
 // and a second when the first starts a pause.
 void drive(life::VehicleState& state, const sim::BotView& view, const sim::SeatView& seat,
            std::vector<sim::ControlInput>& out, const DriveParts& parts, bool engaged, const Objective& objective);
+
+// The goal a way search is asked for. A goal inside a side mine's disc would make the search give up keeping off
+// the mines, so it steps back along the straight line toward the driver until it lies MINE_CLEAR_M from each mine
+// whose disc held it, and no further than the driver. Any other goal, or a driver on the goal, keeps it.
+GroundPoint mine_clear_goal(GroundPoint driver, GroundPoint goal, std::span<const GroundPoint> mines);
 
 // The water way's cell test: the terrain has a height at the point and the water level + 2 lies above it. Its
 // context is the Level.

@@ -30,7 +30,7 @@ void forget_player(bots::Team& team, uint64_t player) {
   team.kits.erase(player);
   team.retasked.erase(player);
   team.gathered_leaders.erase(player);
-  team.foot_failures.erase(player);
+  std::erase_if(team.foot_failures, [&](const auto& f) { return f.first == player; });
   team.bomb_targets.erase(player);
   for (auto& [vehicle, riders] : team.passengers) std::erase(riders, player);
   std::erase_if(team.pilots, [&](const auto& e) { return e.second.id == player; });

@@ -153,8 +153,9 @@ std::vector<radio::Helper>& helper_scratch() { return base::thread_scratch<std::
 std::optional<uint64_t> bot_message(bots::Team& team, bots::TeamMember& member, const sim::BotView& view, bool medic) {
   std::vector<radio::Helper>& helpers = helper_scratch();
   helpers.clear();
+  const std::vector<sim::PlayerView>& players = bot_api::player_views(view);
   const uint8_t wanted = medic ? MEDIC : ENGINEER;
-  for (const sim::PlayerView& p : bot_api::player_views(view)) {
+  for (const sim::PlayerView& p : players) {
     if (p.team != view.team || p.in_vehicle || role_of(team, p.player.value) != wanted) continue;
     helpers.push_back(radio::Helper{.player = p.player, .position = p.position});
   }

@@ -183,8 +183,8 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   }
 
   if (!seated) {  // 6
-    const auto failed = team.foot_failures.find(p);
-    if (failed != team.foot_failures.end() && t - failed->second < FOOT_FAILURE_S)
+    const std::optional<double> failed = foot_failure(team, p);
+    if (failed && t - *failed < FOOT_FAILURE_S)
       life::choose_walk_direction(member.life->walker, view, member.life->rng.state);
   }
 

@@ -1,4 +1,5 @@
-// The side's record: its construction, the squad shape with its named overrides, and the counted lock.
+// The side's record: its construction, the squad shape with its named overrides, the counted lock, and the
+// leaders' failed walks.
 #include "bots/team/team.h"
 
 #include <algorithm>
@@ -49,6 +50,22 @@ void set_shape(bots::Team& team, const bots::SquadShape& shape) {
       team.shape.guard = value != 0;  // NaN is not 0
     }
   }
+}
+
+void note_foot_failure(bots::Team& team, uint64_t leader, double t) {
+  for (std::pair<uint64_t, double>& f : team.foot_failures) {
+    if (f.first == leader) {
+      f.second = t;
+      return;
+    }
+  }
+  team.foot_failures.emplace_back(leader, t);
+}
+
+std::optional<double> foot_failure(const bots::Team& team, uint64_t leader) {
+  for (const std::pair<uint64_t, double>& f : team.foot_failures)
+    if (f.first == leader) return f.second;
+  return std::nullopt;
 }
 
 }  // namespace team

@@ -124,7 +124,7 @@ struct Team {
   std::set<uint64_t> retasked;
   std::set<uint64_t> gathered_leaders;
   std::map<uint64_t, std::vector<uint64_t>> passengers;  // vehicle id -> riders of the ride plan
-  std::map<uint64_t, double> foot_failures;
+  std::vector<std::pair<uint64_t, double>> foot_failures;  // (leader, time) of his squad's last failed walk
   std::map<uint64_t, uint8_t> kit_roles;        // kit -> bot_api::KitRole value; never changed once made
   std::map<uint64_t, uint64_t> kits;            // player -> kit
   double positions_time = 0;
@@ -185,5 +185,8 @@ namespace team {
 bots::Team new_team(const bots::TeamSwitches& switches);
 // Stores the shape, then applies the side's overrides in list order (a later one wins).
 void set_shape(bots::Team& team, const bots::SquadShape& shape);
+// A failed walk of the leader's squad at time t, replacing his earlier one; and the time of his last, if any.
+void note_foot_failure(bots::Team& team, uint64_t leader, double t);
+std::optional<double> foot_failure(const bots::Team& team, uint64_t leader);
 
 }  // namespace team

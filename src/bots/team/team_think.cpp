@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/list_room.h"
 #include "bots/team/air_wing.h"
 #include "bots/team/picture_flags.h"
 #include "bots/team/split.h"
@@ -81,6 +82,7 @@ void build_units(const Team& team, double now, const ThinkView& view, std::vecto
       if (m != squad.leader)
         if (const bots::Mate* mate = squad::present(view.mates, m)) unit.positions.push_back(mate->position);
     unit.barred.clear();
+    base::ensure_room(unit.barred, view.flags.size());  // a squad may come to avoid every flag
     for (const squad::Avoid& avoid : squad.avoid)
       if (avoid.until > now) unit.barred.push_back(avoid.flag);
   }

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "base/list_room.h"
+
 #include "bots/plans/kinds.h"
 #include "bots/plans/split_keys.h"
 #include "bots/plans/think_lists.h"
@@ -157,7 +159,7 @@ void watch(Squad& squad, size_t self, uint64_t flag, const bots::Mate& leader, c
                    c.now, c.input.team, squad.leader, flag, trip::name(*failed), t.leg_index,
                    trip::text(std::span<const trip::LegKind>(c.s.legs)));
   }
-  if (*failed == TravelKind::Ground && !squad::seated(leader)) c.team.foot_failures[squad.leader] = c.now;
+  if (*failed == TravelKind::Ground && !squad::seated(leader)) team::note_foot_failure(c.team, squad.leader, c.now);
   if (trip::rides(failed_leg))
     std::erase_if(squad.rides, [&](const squad::Ride& r) { return r.vehicle == failed_leg.vehicle; });
   squad.failures.push_back({.flag = flag, .until = c.now + FAILURE_S, .travel = *failed});
@@ -170,10 +172,16 @@ void squad_trips(bots::Team& team, double now, const ThinkView& input, const bot
                  TripScratch& scratch, std::string* trace) {
   scratch.reports.reserve(team.contacts.size());
   scratch.taken.reserve(team.squads.size());
+  // The squads' failure lists take their room here, before their first failure: a failure for each flag and way
+  // of travel, a flag given up for each flag, and a failed walk for every player as a leader.
+  const size_t travels = static_cast<size_t>(TravelKind::Air) + 1;
+  base::ensure_room(team.foot_failures, input.mates.size());
   recent_report_points(team.contacts, now, team.params.report_s, scratch.reports);
   const TripCall c{.team = team, .now = now, .input = input, .world = world, .s = scratch, .trace = trace};
   for (size_t self = 0; self < team.squads.size(); ++self) {
     Squad& squad = team.squads[self];
+    base::ensure_room(squad.failures, travels * input.flags.size());
+    base::ensure_room(squad.avoid, input.flags.size());
     std::erase_if(squad.failures, [&](const trip::Failure& f) { return !(f.until > now); });
     std::erase_if(squad.avoid, [&](const squad::Avoid& a) { return !(a.until > now); });
     const bots::Mate* leader = squad::present(input.mates, squad.leader);

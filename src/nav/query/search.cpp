@@ -74,7 +74,9 @@ void begin_search(SearchState& state, const NavQuery& q, const PolyPoint& start,
   // to avoid minutes into the round finds the room the thread's other finders made.
   struct NearTag {};
   std::vector<NearPoly>& nears = base::thread_scratch<std::vector<NearPoly>, NearTag>();
-  base::ensure_room(nears, n);  // at the thread's first search, whether or not it avoids anything
+  // Room for every polygon of the mesh, given on every search: a thread's first point to avoid with more polygons
+  // near it than any before, late in the round, then finds it.
+  base::ensure_room(nears, n);
   for (const auto& point : avoid) {
     polys_near(q, point[0], point[1], avoid_radius, ALL, nears);
     for (const NearPoly& near : nears) {

@@ -56,6 +56,10 @@ ObstacleSet build(std::span<const sim::Obstacle> obstacles, float margin_m) {
   set.origin_z = min_z;
   set.nx = axis_cells(min_x, max_x);
   set.nz = axis_cells(min_z, max_z);
+  for (uint32_t i : kept) {
+    for (const auto& mesh : obstacles[i].meshes)
+      if (mesh) set.most_triangles = std::max<uint64_t>(set.most_triangles, mesh->triangles.size());
+  }
 
   auto cover = [&](const sim::Obstacle& o) {
     float r = o.radius + margin_m;

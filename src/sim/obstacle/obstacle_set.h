@@ -27,6 +27,7 @@ struct ObstacleSet {
   std::vector<uint32_t> cell_starts{0, 0};  // nx·nz + 1 running sums; cell (ix, iz) is index ix·nz + iz
   std::vector<uint32_t> cell_items;         // obstacle indices
   std::vector<uint32_t> wide;               // obstacles over MAX_CELLS_PER_OBSTACLE cells, increasing
+  uint64_t most_triangles = 0;              // the triangles of the largest collision mesh of a listed obstacle
 };
 
 // The grid over `obstacles`: those whose centre x, z and radius are finite, each circle widened by `margin_m`.

@@ -1,5 +1,5 @@
-// The segment tests. The candidate list of one test is a local list; the visit marks live per thread and grow
-// to the largest mesh the thread has walked, so that a triangle listed in several leaves is tested once.
+// The segment tests. The candidate list and the visit marks live per thread and grow to the largest mesh the
+// thread has walked or been given room for, so that a triangle listed in several leaves is tested once.
 #include "sim/obstacle/segment_tests.h"
 
 #include <algorithm>
@@ -40,6 +40,16 @@ class MarksLease {
   VisitMarks& marks() { return thread_marks().marks; }
   std::vector<uint32_t>& candidates() { return thread_marks().candidates; }
 };
+
+}  // namespace
+
+void give_thread_room(uint64_t triangles) {
+  ThreadMarks& t = thread_marks();
+  if (t.marks.marks.size() < triangles) t.marks.marks.resize(static_cast<size_t>(triangles), 0);
+  if (t.candidates.capacity() < triangles) t.candidates.reserve(static_cast<size_t>(triangles));
+}
+
+namespace {
 
 void collect(VisitMarks& m, const sim::CollisionMesh& mesh, Vec3 a, Vec3 b, std::vector<uint32_t>& out) {
   if (mesh.nodes.empty()) return;

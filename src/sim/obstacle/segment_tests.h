@@ -46,6 +46,10 @@ TriangleHit triangle_hit(sim::Vec3 p0, sim::Vec3 p1, sim::Vec3 p2, const sim::Co
 void walk(const sim::CollisionMesh& mesh, uint32_t node, sim::Vec3 a, sim::Vec3 b, sim::Vec3 direction,
           VisitMarks& marks, uint32_t stamp, std::vector<uint32_t>& out);
 
+// Gives this thread's marks and candidate list room for a mesh of `triangles` triangles: a thread that first
+// walks the largest mesh of the level late in the round then allocates nothing.
+void give_thread_room(uint64_t triangles);
+
 // The walk from the root with this thread's marks and a fresh stamp.
 void bsp_candidates(const sim::CollisionMesh& mesh, sim::Vec3 a, sim::Vec3 b, std::vector<uint32_t>& out);
 

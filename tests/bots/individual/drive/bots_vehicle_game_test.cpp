@@ -1,18 +1,21 @@
 // Ten minutes of the demo level with the bots themselves: sixteen bots made by `--bots 16` through
 // server::new_game, lone and then team, ticked by sim::tick. Seen from the game's tables only: the ground vehicles
 // bots drive, whether one comes within 25 m of a flag no base holds, the mines bots lay and how near a driven
-// vehicle of a side comes to that side's mines. The test prints what it saw.
+// vehicle of a side comes to that side's mines, the heals medics give their mates and the engineers' repairs, the
+// worn lorries' among them. The test prints what it saw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/unicode.h"
 #include "bots/attach/attach.h"
+#include "gamemaker/demo_drive.h"
 #include "game/tick/tick.h"
 #include "server/game.h"
 #include "support/bot_demo.h"
@@ -33,7 +36,53 @@ struct Seen {
   std::set<std::string> near_flag;     // those of them that came within 25 m of a flag no base holds
   std::vector<Mine> mines;             // laid by bots, where and by which side
   float nearest_own_mine_m = 1e9f;     // a driven vehicle's least distance from a mine of its driver's side
+  uint64_t mate_heals = 0;             // heals a medic gave a soldier of his side other than himself
+  uint64_t repairs = 0;                // engineers' repairs of vehicles
+  float worn_share = 0;                // the highest share of its full hit points a worn lorry was repaired to
+  uint64_t damage_read = 0;            // damage log entries looked at
 };
+
+constexpr uint8_t CAUSE_MEDIC = 10;  // the damage log's causes of the support actions
+constexpr uint8_t CAUSE_ENGINEER = 11;
+
+std::optional<sim::Side> soldier_side(const sim::Sim& s, sim::ObjectRow soldier) {
+  for (const sim::Player& p : s.players) {
+    if (p.soldier && *p.soldier == soldier) return p.team;
+  }
+  return std::nullopt;
+}
+
+// Whether a soldier of `side` other than `healed` presses his medical pack within its reach of `at`.
+bool medic_beside(const sim::Sim& s, sim::ObjectRow healed, sim::Side side, sim::Vec3 at) {
+  for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
+    const sim::ControlObject& m = s.control_objects[sim::ObjectRow(r)];
+    if (r == healed.value || m.removed || !m.soldier_anim || !m.soldier_anim->healing) continue;
+    const sim::Vec3 d = m.mover.body.position - at;
+    const float reach = m.soldier_anim->heal_radius;
+    if (d.x * d.x + d.y * d.y + d.z * d.z < reach * reach && soldier_side(s, sim::ObjectRow(r)) == side) return true;
+  }
+  return false;
+}
+
+// The heals and repairs of the tick just run, from the damage log. A medic heals the first wounded soldier in his
+// reach before himself, so a heal of a soldier who does not press his own pack came from a medic beside him.
+void look_support(const sim::Sim& s, Seen& seen) {
+  const std::vector<sim::DamageEntry>& log = s.damage_log.entries;
+  for (; seen.damage_read < log.size(); ++seen.damage_read) {
+    const sim::DamageEntry& e = log[seen.damage_read];
+    if (!(e.amount < 0) || !s.control_objects.contains(e.target)) continue;
+    const sim::ControlObject& o = s.control_objects[e.target];
+    if (e.cause == CAUSE_ENGINEER && !o.soldier_anim) {
+      seen.repairs += 1;
+      if (o.template_name == gamemaker::DEMO_WORN_TRUCK && o.armour) {
+        seen.worn_share = std::max(seen.worn_share, e.hit_points_after / o.armour->max_hit_points);
+      }
+    } else if (e.cause == CAUSE_MEDIC && o.soldier_anim && !o.soldier_anim->healing) {
+      const std::optional<sim::Side> side = soldier_side(s, e.target);
+      if (side && medic_beside(s, e.target, *side, o.mover.body.position)) seen.mate_heals += 1;
+    }
+  }
+}
 
 float flat(sim::Vec3 a, sim::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -80,6 +129,7 @@ Seen ten_minutes(bool team) {
   std::set<uint64_t> mine_rows;
   for (uint64_t t = 0; t < 600 * TICKS_PER_S; ++t) {
     sim::tick(s, false);
+    look_support(s, seen);
     if (t % LOOK_EVERY == 0) look(s, mine_rows, seen);
   }
   const auto list = [](const std::set<std::string>& names) {
@@ -88,18 +138,24 @@ Seen ten_minutes(bool team) {
     return out;
   };
   std::fprintf(stderr, "%s bots: driven %s; within 25 m of a flag %s; mines laid %zu; nearest own mine to a driven "
-                       "vehicle %.1f m\n",
+                       "vehicle %.1f m; heals of a mate %llu; vehicle repairs %llu, a worn lorry repaired to %.3f of "
+                       "its hit points\n",
                team ? "team" : "lone", list(seen.driven).c_str(), list(seen.near_flag).c_str(), seen.mines.size(),
-               seen.nearest_own_mine_m);
+               seen.nearest_own_mine_m, static_cast<unsigned long long>(seen.mate_heals),
+               static_cast<unsigned long long>(seen.repairs), seen.worn_share);
   return seen;
 }
 
-TEST(BotsVehicleGame, LoneAndTeamBotsDriveGroundVehiclesToAFlagInTenMinutes) {
+TEST(BotsVehicleGame, LoneAndTeamBotsDriveGroundVehiclesToAFlagAndTeamMedicsHealMatesInTenMinutes) {
   for (const bool team : {false, true}) {
     SCOPED_TRACE(team ? "team" : "lone");
     const Seen seen = ten_minutes(team);
     EXPECT_FALSE(seen.driven.empty()) << "bots take ground vehicles";
     EXPECT_FALSE(seen.near_flag.empty()) << "a driven vehicle comes within 25 m of the village or the island";
+    // Lone medics heal no mate in these ten minutes (the count is printed); the team's medics, in squads, do.
+    if (team) {
+      EXPECT_GT(seen.mate_heals, 0u) << "a medic heals a mate";
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bots/individual/fire_state.h"
 #include "drive_game.h"
@@ -272,6 +273,58 @@ TEST_F(Driver, TheWayKeepsTenMetresOffTheSidesMines) {
   ASSERT_FALSE(way.empty());
   std::fprintf(stderr, "nearest way point to the mine %.2f m\n", nearest(mine));
   EXPECT_GE(nearest(mine), 8.0f) << "10 m, less the grid's cells";
+
+  // A second mine 4.6 m beyond the objective, as a sapper leaves one by a flag: the search, asked for the goal
+  // stepped out of its disc, still keeps the way off both.
+  const driver::Objective mined{0, ahead(100), 0};
+  const body::GroundPoint by_goal = ahead(104.6f);
+  body::add_side_mine(*own, view, static_cast<uint32_t>(view.team), by_goal);
+  const auto drive_mined = [&] {
+    out.clear();
+    driver::drive(state, view, *view.seat, out, driver::DriveParts{random, KEEP, *own, way, walk}, false, mined);
+  };
+  next();
+  drive_mined();
+  for (int i = 0; i < 10 && (way.empty() || !walk.valid); ++i) {
+    next();
+    drive_mined();
+  }
+  ASSERT_FALSE(way.empty());
+  EXPECT_EQ(state.mines_seen, 2u);
+  std::fprintf(stderr, "nearest way point to the mine by the goal %.2f m\n", nearest(by_goal));
+  EXPECT_GE(nearest(by_goal), 8.0f) << "10 m, less the grid's cells";
+  EXPECT_GE(nearest(mine), 8.0f);
+}
+
+// The goal a search is asked for, with the driver at the origin and the objective 100 m along x: a goal inside a
+// mine's 10 m disc steps back toward the driver to 13 m from every mine whose disc held it, never past the driver.
+TEST(DriverMines, AGoalInsideAMinesDiscStepsBackTowardTheDriverTo13Metres) {
+  using body::GroundPoint;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    GroundPoint driver, goal;
+    std::vector<GroundPoint> mines;
+    GroundPoint expected;
+  };
+  const Case cases[] = {
+      {"no mines", {0, 0}, {100, 0}, {}, {100, 0}},
+      {"a mine 4.6 m beyond the goal", {0, 0}, {100, 0}, {{104.6f, 0}}, {91.6f, 0}},
+      {"a mine 4.6 m beside the goal", {0, 0}, {100, 0}, {{100, 4.6f}}, {100 - std::sqrt(169 - 4.6f * 4.6f), 0}},
+      {"a mine 10 m off: outside its disc", {0, 0}, {100, 0}, {{110, 0}}, {100, 0}},
+      {"a mine outside its disc beside one inside", {0, 0}, {100, 0}, {{100, 11}, {104.6f, 0}}, {91.6f, 0}},
+      {"two mines: 13 m from the nearer to the driver", {0, 0}, {100, 0}, {{104.6f, 0}, {95, 0}}, {82, 0}},
+      {"never past the driver", {0, 0}, {5, 0}, {{8, 0}}, {0, 0}},
+      {"the driver on the goal", {100, 0}, {100, 0}, {{104.6f, 0}}, {100, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GroundPoint got = driver::mine_clear_goal(c.driver, c.goal, c.mines);
+    EXPECT_NEAR(got[0], c.expected[0], 1e-3f);
+    EXPECT_NEAR(got[1], c.expected[1], 1e-3f);
+  }
+  const GroundPoint lost = driver::mine_clear_goal({0, 0}, {nan, nan}, std::vector<GroundPoint>{{1, 1}});
+  EXPECT_TRUE(std::isnan(lost[0]) && std::isnan(lost[1])) << "a goal that is not a number is handed on unchanged";
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "game/tick/tick.h"
@@ -75,6 +77,44 @@ TEST(FightGame, EachSideOfEightBotsKillsWithinFiveMinutes) {
   }
   EXPECT_GT(kills[0], 0u) << "side 1's bots kill";
   EXPECT_GT(kills[1], 0u) << "side 2's bots kill";
+}
+
+// Each base's armoured car drives out toward the village past its side's depot compound, whose parked car stands
+// off that lane: over the first minute of eight team bots, neither side's Puma comes within 8 m (centre to centre)
+// of the car its own compound parked, where a car in the lane is struck and shoved at 3 m.
+TEST(FightGame, TheBasesArmouredCarsDriveOutClearOfTheirCompoundsParkedCars) {
+  auto game = bot_game(BOTS);
+  sim::Sim& s = game->sim;
+  struct Compound {
+    std::string_view car;
+    float x, z;  // where the compound stands
+    float nearest = 1e9f;
+  };
+  Compound compounds[] = {{"Jeep", 260, 300}, {"Kubelwagen", 1740, 1700}};
+  bool pumas = false;
+  for (int i = 0; i < 60 * 30; ++i) {
+    sim::tick(s);
+    for (const sim::ControlObject& puma : s.control_objects) {
+      if (puma.removed || std::string_view(puma.template_name) != "Puma") continue;
+      pumas = true;
+      const sim::Vec3 p = puma.mover.body.position;
+      for (Compound& c : compounds) {
+        for (const sim::ControlObject& car : s.control_objects) {
+          const sim::Vec3 q = car.mover.body.position;
+          if (car.removed || std::string_view(car.template_name) != c.car) continue;
+          if (std::hypot(q.x - c.x, q.z - c.z) > 25) continue;  // not the compound's
+          c.nearest = std::min(c.nearest, std::hypot(p.x - q.x, p.z - q.z));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(pumas);
+  for (const Compound& c : compounds) {
+    std::fprintf(stderr, "nearest Puma to the compound's %.*s %.1f m\n", static_cast<int>(c.car.size()), c.car.data(),
+                 c.nearest);
+    EXPECT_LT(c.nearest, 1e9f) << c.car << " parked in its compound";
+    EXPECT_GE(c.nearest, 8.0f) << c.car;
+  }
 }
 
 // Every kit of both sides arms its wearer: sixteen team bots are dealt kits by index across both sides, and

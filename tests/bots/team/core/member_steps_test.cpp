@@ -86,7 +86,7 @@ TEST(MemberTick, ARecentFootFailureTurnsTheWalker) {
   } cases[] = {{0.9, true}, {1.0, false}, {5.0, false}};
   for (const auto& c : cases) {
     Tick t;
-    t.team([&](bots::Team& team) { team.foot_failures[t.p()] = t.view.time - c.age_s; });
+    t.team([&](bots::Team& team) { team::note_foot_failure(team, t.p(), t.view.time - c.age_s); });
     const uint64_t stream = t.member->life->rng.state;
     const double held = t.member->life->walker.hold_until;
     (void)t.context();
