@@ -136,10 +136,6 @@ void gather_leaders(Team& team, const ThinkView& view) {
 
 void squad_path(Team& team, double now, const ThinkView& view, const bots::WorldView& world, std::string* trace) {
   ThinkScratch& s = team.think_scratch;
-  // Every mate has his entry in the foot failures from the time he is first seen, long past, so that a first
-  // failed walk late in the round finds its node and takes no new one.
-  for (const bots::Mate& mate : view.mates)
-    team.foot_failures.try_emplace(mate.player, -std::numeric_limits<double>::infinity());
   squads::regroup(team.squads, view, team.shape.size, s.regroup);
   build_units(team, now, view, s.units);
   split::split_team({.now = now, .flags = view.flags, .vehicles = view.vehicles, .team = view.team,
