@@ -13,9 +13,10 @@ endfunction()
 
 # The demo game that test programs with bots share, with its navigation caches beside it: made once per build by
 # the ctest fixture "bot_demo" (tests/bots/attach). The copies of its island under other names have caches of their
-# own, each warmed by the fixture "bot_demo_<copy>": "gc" is the island as a "gc_" level.
+# own, each warmed by the fixture "bot_demo_<copy>": "gc" is the island as a "gc_" level, "berlin" under the name of a
+# tuned level.
 set(CORVALISK_BOT_DEMO_DIR ${CMAKE_BINARY_DIR}/bot-demo)
-set(CORVALISK_BOT_DEMO_COPIES gc)
+set(CORVALISK_BOT_DEMO_COPIES gc berlin)
 
 # corvalisk_test(NAME SOURCES... LIBS ... [THREADS PATTERN...] [BOT_DEMO] [BOT_DEMO_COPY COPY]): one GoogleTest
 # executable registered with ctest. BOT_DEMO: its tests need the shared bot demo game (BOT_DEMO_DIR), made by the

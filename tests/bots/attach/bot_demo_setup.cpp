@@ -64,5 +64,6 @@ TEST_P(CopyCaches, AreOnDisk) {
   expect_caches_on_disk(GetParam().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(BotDemoCopies, CopyCaches, testing::Values(Copy{"gc", gamemaker::DEMO_COPY_LEVEL}),
+INSTANTIATE_TEST_SUITE_P(BotDemoCopies, CopyCaches, testing::Values(Copy{"gc", gamemaker::DEMO_COPY_LEVEL},
+                                                                Copy{"berlin", gamemaker::DEMO_BERLIN_LEVEL}),
                          [](const testing::TestParamInfo<Copy>& info) { return std::string(info.param.first); });

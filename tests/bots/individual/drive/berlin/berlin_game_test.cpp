@@ -30,11 +30,7 @@ constexpr uint64_t LOOK_EVERY = 10;  // ticks between looks
 const sim::Level& berlin_level() {
   static std::unique_ptr<sim::Level> level = [] {
     bot_demo::level();  // makes the game when the fixture did not
-    auto loaded = sim::load_level(bot_demo::game_folder().string(), gamemaker::DEMO_CHILD_MOD,
-                                  gamemaker::DEMO_BERLIN_LEVEL, "conquest",
-                                  [](std::string_view) { return std::optional<std::string>(); });
-    EXPECT_TRUE(loaded) << loaded.error().text();
-    return loaded ? std::move(*loaded) : nullptr;
+    return bot_demo::load("conquest", gamemaker::DEMO_BERLIN_LEVEL);
   }();
   return *level;
 }
