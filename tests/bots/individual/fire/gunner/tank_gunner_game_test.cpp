@@ -24,6 +24,7 @@
 #include "sim/frames.h"
 #include "sim/sim.h"
 #include "support/bot_demo.h"
+#include "support/game_wait.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ struct GunnerGame {
   }
   template <class Done>
   bool run_until(int ticks, Done done) {
-    for (int i = 0; i < ticks; ++i) {
-      sim::tick(*sim);
-      if (done()) return true;
-    }
-    return false;
+    return game_wait::until(*sim, ticks, done);
   }
   // A soldier of the player that is in play and alive on foot.
   std::optional<sim::ObjectRow> on_foot(PlayerRow p) const {

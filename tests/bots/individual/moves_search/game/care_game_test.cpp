@@ -27,6 +27,7 @@
 #include "sim/sim.h"
 #include "bots/individual/moves/moves_game.h"
 #include "support/bot_demo.h"
+#include "support/game_wait.h"
 #include "support/test_os.h"
 
 namespace {
@@ -83,11 +84,7 @@ struct CareGame {
   // Ticks until `done` holds, at most `ticks` times; true when it held.
   template <class Done>
   bool run_until(int ticks, Done done) {
-    for (int i = 0; i < ticks; ++i) {
-      sim::tick(*sim);
-      if (done()) return true;
-    }
-    return false;
+    return game_wait::until(*sim, ticks, done);
   }
 };
 
