@@ -111,7 +111,7 @@ bool idle(SapperState& s, const sim::BotView& view, const LifeParts& parts, bool
   // Both snapshot lists swap every scan: each has room for every row of the object table, which only a new row
   // grows, so that more objects standing on their own than at any scan before grow neither. A list short of room
   // takes the table's room, so that the table's slow growth through the game does not grow it again and again.
-  const size_t rows = std::max(view.sim->control_objects.size(), bot_api::object_room(view));
+  const size_t rows = bot_api::object_room(view);  // never less than the table's rows
   for (std::vector<TrackedObject>* list : {&s.snapshot, &s.previous}) base::ensure_room(*list, rows);
   s.snapshot.clear();
   for (const bot_api::SoldierView& o : s.objects) s.snapshot.push_back({o.row.value, o.position});
