@@ -11,6 +11,7 @@
 #include <compare>
 #include <limits>
 
+#include "base/list_room.h"
 #include "nav/navmesh/lookups.h"
 
 namespace nav {
@@ -147,9 +148,26 @@ WayResult serve(body::NavWayPart& ws, const NavQuery& q, const body::WayRequest&
 
 }  // namespace
 
+namespace {
+
+// The workspace's scratch lists take the room of the mesh on their first search: a corridor crosses each polygon at
+// most once and a start's candidates are polygons, so no later search, however long, grows them.
+void scratch_room(body::NavWayPart& ws, const navmesh::NavMesh& mesh) {
+  const size_t polys = mesh.polys.size();
+  if (ws.candidates.capacity() >= polys) return;
+  base::ensure_room(ws.candidates, polys);
+  base::ensure_room(ws.corners, polys + 2);
+  base::ensure_room(ws.portals, 2 * polys + 2);
+  base::ensure_room(ws.points, polys + 2);
+  base::ensure_room(ws.result.path, polys);
+}
+
+}  // namespace
+
 WayResult find_way(body::NavWayPart& ws, const NavQuery& q, const body::WayRequest& request, GroundPoint start,
                    std::optional<float> start_y, std::vector<WorldPoint>& way) {
   way.clear();
+  scratch_room(ws, *q.mesh);
   if (request.tick != ws.budget_tick) {
     ws.budget_tick = request.tick;
     ws.spent = 0;

@@ -9,12 +9,17 @@
 
 namespace walker {
 
+namespace {
+constexpr size_t WAY_ROOM = 256;
+}  // namespace
+
 void start(WalkerState& walker, const sim::BotView& view) {
   walker.anchor = {view.position.x, view.position.z};
   walker.anchor_at = view.time;
-  // Some room for the way from the start: a bot whose first walk, minutes into the round, is a straight one to a
-  // spot (a way of one point) then takes no allocation; a searched way grows it to the longest the bot meets.
-  base::ensure_room(walker.way, base::MIN_LIST_ROOM);
+  // Room for the way from the start: for a straight walk to a spot (a way of one point) and for a searched way of
+  // as many corners as a way across a level has, so that a bot's first long way, minutes into the round, takes no
+  // allocation; a longer one still grows it.
+  base::ensure_room(walker.way, WAY_ROOM);
   // The two bounded lists get their whole room at once: the first dead end or heading met late takes none.
   base::ensure_room(walker.dead_ends, DEAD_ENDS_KEPT + 1);
   base::ensure_room(walker.recent_headings, RECENT_HEADINGS);

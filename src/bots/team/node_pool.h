@@ -22,6 +22,22 @@ struct NodePool {
     }
   }
 
+  // Makes nodes until the pool has made `count`, so that sets of that many keys take none later. The made
+  // nodes' keys are overwritten when they are taken.
+  void stock(size_t count) {
+    if (made >= count) return;
+    nodes.reserve(count);
+    Tree tree;
+    for (typename Tree::key_type key{}; made < count; ++key, ++made) {
+      if constexpr (requires { typename Tree::mapped_type; }) {
+        tree.try_emplace(key);
+      } else {
+        tree.insert(key);
+      }
+    }
+    empty(tree);
+  }
+
   // Inserts the key (a set's value or a map's key) unless present; the entry's iterator.
   typename Tree::iterator insert(Tree& tree, const typename Tree::key_type& key) {
     if (auto found = tree.find(key); found != tree.end()) return found;

@@ -192,6 +192,9 @@ void team_think(Team& team, double now, const bots::ThinkInput& input, const bot
 
   s.set_nodes.empty(team.retasked);
   s.set_nodes.empty(team.gathered_leaders);
+  // A mate is at most once in the two sets: a think that retasks or gathers more of them than any before takes
+  // no nodes of its own.
+  s.set_nodes.stock(input.mates.size());
   s.step.plan_nodes.empty(team.passengers);
 
   if (team.team_switches[SQUAD_SWITCH]) squad_path(team, now, view, world, text);

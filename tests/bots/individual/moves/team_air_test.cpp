@@ -115,8 +115,9 @@ std::map<std::pair<uint64_t, uint64_t>, Sortie> fly(sim::Sim& s, uint64_t ticks)
 constexpr uint64_t FIVE_MINUTES = 5 * 60 * 30;
 
 // The side-2 member the air wing sends to the jet rises from its stand (it drifts less than 15 m before it is 10 m
-// up), hangs in the hover, holds it over the ground and goes forward in it, more than 300 m from where it first
-// hung. 10 s after its last target it is under 100 m over the ground; a target in the air it may follow up to its
+// up), hangs in the hover, holds it over the ground (a target in the air takes the wanted height down to 8 m over
+// the floor, and the jet sinks a little below what it wants; under 4 m it would land) and goes forward in it, more
+// than 300 m from where it first hung. 10 s after its last target it is under 100 m over the ground; a target in the air it may follow up to its
 // height.
 TEST(TeamAir, AMemberTakesTheHarrierOffVerticallyAndGoesForwardInTheHover) {
   auto game = team_game(16);
@@ -132,7 +133,7 @@ TEST(TeamAir, AMemberTakesTheHarrierOffVerticallyAndGoesForwardInTheHover) {
     EXPECT_NEAR(f.boarded_at.x, gamemaker::DEMO_HARRIER_X_M, 5.0);
     EXPECT_NEAR(f.boarded_at.z, gamemaker::DEMO_HARRIER_Z_M, 5.0);
     EXPECT_LT(f.drift_below_10m, 15.0f) << "straight up";
-    EXPECT_GT(f.low_hanging_m, 8.0f) << "it holds the hover over the ground";
+    EXPECT_GT(f.low_hanging_m, 4.0f) << "it holds the hover over the ground, above the height it would land from";
     EXPECT_LT(f.highest_own_m, 100.0f) << "and does not climb away";
     EXPECT_GT(f.hover_farthest_m, 300.0f) << "forward in the hover";
   }
