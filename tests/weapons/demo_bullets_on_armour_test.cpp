@@ -1,8 +1,9 @@
 // A human's gun against the demo's armour through sim::tick: a player's soldier, spawned and armed by the tick,
 // fires his kit's gun at a vehicle the object factory made in his line of fire, its front towards him, or at a
-// soldier standing there. His bullet strikes a face of the vehicle's mesh, whose material is the tank's armour, or
-// a bone of the soldier, and the damage it does is the bullet's damage scaled by the material script's modifier of
-// bullets against what it struck: a fiftieth against armour, whole against a man.
+// soldier standing there. His bullet strikes a face of the vehicle's mesh, whose material is the one the vehicle's
+// armour names, or a bone of the soldier, and the damage it does is the bullet's damage scaled by the material
+// script's modifier of bullets against what it struck: a fiftieth against armour, half against a soft-skinned
+// car or lorry, whole against a man.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "game/round_start.h"
 #include "game/tick/tick.h"
 #include "gamemaker/demo_armour.h"
+#include "gamemaker/demo_contacts.h"
 #include "gamemaker/demo_range.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_ground.h"
@@ -83,6 +85,8 @@ TEST_F(BulletsOnArmour, AKitGunsBulletDoesItsDamageScaledByBulletsAgainstTheMate
   } cases[] = {
       {gamemaker::DEMO_TANK, gamemaker::TANK_MATERIAL, 0.02f},
       {gamemaker::DEMO_ARMOURED_CAR, gamemaker::TANK_MATERIAL, 0.02f},  // its body is the tank's hull
+      {gamemaker::DEMO_JEEP, gamemaker::JEEP_MATERIAL, 0.5f},
+      {gamemaker::DEMO_TRUCK, gamemaker::JEEP_MATERIAL, 0.5f},
       {gamemaker::DEMO_SOLDIER_2, std::nullopt, 1.0f},  // his bones' capsules take a bullet whole, from any side
   };
   for (const auto& c : cases) {

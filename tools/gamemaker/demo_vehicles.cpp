@@ -332,11 +332,12 @@ void add_demo_vehicles(ModLayout& mod) {
     Box box;
     uint32_t material = 0;
   };
-  // The tank's hull, gun and tracks are armour all over, the faces of its mesh of the tank's armour material.
+  // The jeep's body and wheels, and the tank's hull, gun and tracks, are of the material each one's armour names,
+  // all over their faces.
   const BoxFile boxes[] = {
-      {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX},
-      {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX},
-      {"standardmesh/vehicles/Willys_Wheel.sm", WILLYS_WHEEL_BOX},
+      {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX, JEEP_MATERIAL},
+      {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX, JEEP_MATERIAL},
+      {"standardmesh/vehicles/Willys_Wheel.sm", WILLYS_WHEEL_BOX, JEEP_MATERIAL},
       {"standardmesh/vehicles/PanzerIV_Hull.sm", PANZER_HULL_BOX, TANK_MATERIAL},
       {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX, TANK_MATERIAL},
       {"standardmesh/vehicles/PanzerIV_Track.sm", PANZER_TRACK_BOX, TANK_MATERIAL},
