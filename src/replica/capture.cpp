@@ -145,7 +145,7 @@ Replica capture(const sim::Sim& sim) {
 void capture_into(Replica& r, const sim::Sim& sim) {
   r.tick = sim.tick;
 
-  r.objects.resize(sim.control_objects.size());
+  room::resize_objects(r.objects, sim.control_objects.size());
   for (uint64_t i = 0; i < sim.control_objects.size(); ++i) {
     capture_object(sim.control_objects[sim::ObjectRow(i)], r.objects[i]);
   }

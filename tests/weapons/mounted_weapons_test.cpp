@@ -1,10 +1,13 @@
-// The tank's gunner through sim::tick on the demo level: holding fire empties the coaxial gun's magazine at its
-// rate of fire from its two barrels in turn, the gun reloads by itself and fires on, and the tick's creation log
-// carries the normal and tracer rounds in the weapon's sequence. A firing value of exactly 0.5 fires nothing.
+// The tank's gunner through sim::tick on the demo level: holding the second fire key empties the coaxial gun's
+// magazine at its rate of fire from its two barrels in turn, the gun reloads by itself and fires on, and the tick's
+// creation log carries the normal and tracer rounds in the weapon's sequence. A firing value of exactly 0.5 on
+// either key fires nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -18,6 +21,9 @@
 #include "support/demo_game_suite.h"
 
 namespace {
+
+constexpr uint64_t FIRE = 8;       // c_PIFire: the cannon
+constexpr uint64_t ALT_FIRE = 23;  // c_PIAltFire: the coaxial gun
 
 using sim::ObjectRow;
 
@@ -71,7 +77,7 @@ TEST_F(MountedWeapons, GunnerHoldingFireEmptiesTheMagazineReloadsAndFiresTracers
   ASSERT_EQ(coax(tank).magazines.size(), 4u);
   const size_t from = sim().spawn_log.entries.size();
   const uint64_t first_tick = sim().tick;
-  const sim::ControlInput fire{.input = 8, .value = 1};
+  const sim::ControlInput fire{.input = ALT_FIRE, .value = 1};
   // 20 rounds at 10 a second take 2 s; the reload 1.5 s; then a few more rounds.
   for (int i = 0; i < 60 + 45 + 12; ++i) {
     replica::apply_inputs(sim(), p.value, std::span(&fire, 1));
@@ -110,12 +116,45 @@ TEST_F(MountedWeapons, GunnerHoldingFireEmptiesTheMagazineReloadsAndFiresTracers
   EXPECT_NEAR(coax_shots[0].shot.velocity.z, 600.0f, 15.0f);
 }
 
+// The turret's two guns each answer their own key: the fire key the cannon, whose shell leaves at 300 m/s, the
+// second fire key the coaxial gun, whose rounds leave at 600 m/s; neither key fires the other's gun.
+TEST_F(MountedWeapons, EachKeyFiresItsOwnGunAtItsOwnSpeed) {
+  const struct {
+    uint64_t input;
+    std::vector<std::string_view> rounds;
+    float speed;
+  } cases[] = {
+      {FIRE, {"PanzerIV_Shell"}, 300.0f},
+      {ALT_FIRE, {gamemaker::DEMO_TANK_COAX_BULLET, gamemaker::DEMO_TANK_COAX_TRACER}, 600.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    sim_.emplace(sim::Sim::create(*level_, 1.0 / 30));
+    sim::start_round(*sim_);
+    const auto [p, tank] = gunner_in_tank();
+    const size_t from = sim().spawn_log.entries.size();
+    const sim::ControlInput fire{.input = c.input, .value = 1};
+    for (int i = 0; i < 30; ++i) {
+      replica::apply_inputs(sim(), p.value, std::span(&fire, 1));
+      sim::tick(sim());
+    }
+    const auto shots = shots_of(tank, from);
+    ASSERT_FALSE(shots.empty());
+    for (const sim::SpawnLogEntry& e : shots) {
+      const std::string_view name = e.template_name;
+      EXPECT_NE(std::find(c.rounds.begin(), c.rounds.end(), name), c.rounds.end()) << name;
+      const float speed = std::sqrt(dot(e.shot.velocity, e.shot.velocity));
+      EXPECT_NEAR(speed, c.speed, 0.05f * c.speed) << name;
+    }
+  }
+}
+
 TEST_F(MountedWeapons, FiringValueOfOneHalfFiresNothing) {
   const auto [p, tank] = gunner_in_tank();
   const size_t from = sim().spawn_log.entries.size();
-  const sim::ControlInput half{.input = 8, .value = 0.5f};
+  const sim::ControlInput half[] = {{.input = FIRE, .value = 0.5f}, {.input = ALT_FIRE, .value = 0.5f}};
   for (int i = 0; i < 30; ++i) {
-    replica::apply_inputs(sim(), p.value, std::span(&half, 1));
+    replica::apply_inputs(sim(), p.value, half);
     sim::tick(sim());
   }
   EXPECT_TRUE(shots_of(tank, from).empty());

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "gamemaker/demo_armour.h"
 #include "gamemaker/level_house.h"
 
 namespace gamemaker {
@@ -97,10 +98,11 @@ constexpr std::string_view TRUCK_OBJECTS =
     "GeometryTemplate.create StandardMesh Opel_Blitz_Axle_M\r\n"
     "GeometryTemplate.file Vehicles/Opel_Blitz_Axle\r\n";
 
-std::vector<uint8_t> box_file(const Box& box, const char* material) {
+// A mesh of one box whose collision faces are of `face_material` and whose look is `texture`.
+std::vector<uint8_t> box_file(const Box& box, const char* texture, uint32_t face_material = 0) {
   sm::StandardMesh mesh{.version = 10, .bounds_min = box.min, .bounds_max = box.max};
-  mesh.collision.push_back(box_mesh(box.min, box.max));
-  mesh.lods.push_back(box_lod(box.min, box.max, material));
+  mesh.collision.push_back(box_mesh(box.min, box.max, face_material));
+  mesh.lods.push_back(box_lod(box.min, box.max, texture));
   return sm_bytes(mesh);
 }
 
@@ -109,10 +111,11 @@ std::vector<uint8_t> box_file(const Box& box, const char* material) {
 void add_demo_contacts(ModLayout& mod, std::string_view level, const DemoTerrain& terrain) {
   auto& meshes = archive_in(mod, "standardmesh.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
   meshes.push_back(RfaFile{.name = "standardmesh/Props/Crate_Wood.sm", .data = box_file(DEMO_CRATE_BOX, "Props\\Wood")});
+  // The lorry's hull and axles are of the material its armour names.
   meshes.push_back(RfaFile{.name = "standardmesh/Vehicles/Opel_Blitz_Hull.sm",
-                           .data = box_file(DEMO_TRUCK_HULL_BOX, "Vehicles\\Opel")});
+                           .data = box_file(DEMO_TRUCK_HULL_BOX, "Vehicles\\Opel", JEEP_MATERIAL)});
   meshes.push_back(RfaFile{.name = "standardmesh/Vehicles/Opel_Blitz_Axle.sm",
-                           .data = box_file(DEMO_TRUCK_AXLE_BOX, "Vehicles\\Opel")});
+                           .data = box_file(DEMO_TRUCK_AXLE_BOX, "Vehicles\\Opel", JEEP_MATERIAL)});
   auto& objects = archive_in(mod, "objects.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
   objects.push_back(RfaFile{.name = "objects/Props/Crate_Wood/Objects.con",
                             .data = base::Bytes(CRATE_OBJECTS.begin(), CRATE_OBJECTS.end())});

@@ -11,6 +11,7 @@
 
 #include "base/unicode.h"
 
+#include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_physics.h"
 #include "gamemaker/family_drive.h"
 #include "gamemaker/game_folder.h"
@@ -146,12 +147,17 @@ constexpr std::string_view TANK_OBJECTS =
     "ObjectTemplate.seatFlags c_seatshowstandingsoldier\r\n"
     "ObjectTemplate.create EntryPoint PanzerIV_TurretEntry\r\n"
     "ObjectTemplate.setEntryRadius 3\r\n"
+    "rem the main gun on the fire key: a shell leaves at 300 m/s, one every four seconds\r\n"
     "ObjectTemplate.create FireArms PanzerIV_Cannon\r\n"
     "ObjectTemplate.addFireArmsPosition 0/0/2.5\r\n"
     "ObjectTemplate.visibleBarrelTemplate PanzerIV_Barrel\r\n"
     "ObjectTemplate.setProjectileTemplate PanzerIV_Shell\r\n"
-    "rem the coaxial machine gun: twin barrels firing in turn, a tracer every third round of each\r\n"
+    "ObjectTemplate.velocity 300\r\n"
+    "ObjectTemplate.roundOfFire 0.25\r\n"
+    "rem the coaxial machine gun on the second fire key: twin barrels firing in turn, a tracer every third round\r\n"
+    "rem of each\r\n"
     "ObjectTemplate.create FireArms PanzerIV_Coax\r\n"
+    "ObjectTemplate.setInputFire c_PIAltFire\r\n"
     "ObjectTemplate.setProjectileTemplate PanzerIV_CoaxBullet\r\n"
     "ObjectTemplate.setTracerTemplate PanzerIV_CoaxTracer CRD_UNIFORM/3/3/0\r\n"
     "ObjectTemplate.addFireArmsPosition -0.1/0/0.8\r\n"
@@ -308,9 +314,11 @@ std::vector<uint8_t> plane_body_file() {
   return sm_bytes(mesh);
 }
 
-std::vector<uint8_t> box_mesh_file(const Box& box) {
+// A mesh of one box whose collision faces are of `material`, as a hull's faces carry the material a shot on them
+// is measured against.
+std::vector<uint8_t> box_mesh_file(const Box& box, uint32_t material = 0) {
   sm::StandardMesh mesh{.version = 10, .bounds_min = box.min, .bounds_max = box.max};
-  mesh.collision.push_back(box_mesh(box.min, box.max));
+  mesh.collision.push_back(box_mesh(box.min, box.max, material));
   mesh.lods.push_back(box_lod(box.min, box.max, "Vehicles\\Camo"));
   return sm_bytes(mesh);
 }
@@ -319,18 +327,25 @@ std::vector<uint8_t> box_mesh_file(const Box& box) {
 
 void add_demo_vehicles(ModLayout& mod) {
   auto& meshes = archive_in(mod, "standardmesh.rfa", RfaOptions{.compression = RfaCompression::Lzo1x1}).files;
-  const std::pair<const char*, Box> boxes[] = {
-      {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX},
-      {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX},
-      {"standardmesh/vehicles/Willys_Wheel.sm", WILLYS_WHEEL_BOX},
-      {"standardmesh/vehicles/PanzerIV_Hull.sm", PANZER_HULL_BOX},
-      {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX},
-      {"standardmesh/vehicles/PanzerIV_Track.sm", PANZER_TRACK_BOX},
+  struct BoxFile {
+    const char* path;
+    Box box;
+    uint32_t material = 0;
+  };
+  // The jeep's body and wheels, and the tank's hull, gun and tracks, are of the material each one's armour names,
+  // all over their faces.
+  const BoxFile boxes[] = {
+      {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX, JEEP_MATERIAL},
+      {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX, JEEP_MATERIAL},
+      {"standardmesh/vehicles/Willys_Wheel.sm", WILLYS_WHEEL_BOX, JEEP_MATERIAL},
+      {"standardmesh/vehicles/PanzerIV_Hull.sm", PANZER_HULL_BOX, TANK_MATERIAL},
+      {"standardmesh/vehicles/PanzerIV_Barrel.sm", PANZER_BARREL_BOX, TANK_MATERIAL},
+      {"standardmesh/vehicles/PanzerIV_Track.sm", PANZER_TRACK_BOX, TANK_MATERIAL},
       {"standardmesh/vehicles/PTBoat_Hull.sm", PTBOAT_HULL_BOX},
       // The base game's jeep, whose geometry the game's init names, has the Willys' shape.
       {"standardmesh/jeep_lod0.sm", WILLYS_COMPLEX_BOX},
   };
-  for (const auto& [path, box] : boxes) meshes.push_back(RfaFile{.name = path, .data = box_mesh_file(box)});
+  for (const BoxFile& f : boxes) meshes.push_back(RfaFile{.name = f.path, .data = box_mesh_file(f.box, f.material)});
   meshes.push_back(RfaFile{.name = "standardmesh/vehicles/Spitfire_Body.sm", .data = plane_body_file()});
   // The family's tanks and car: their hulls, wrecks that keep the hull's shape, and their wheels or track runs.
   for (const FamilyHull& f : FAMILY_HULLS) {

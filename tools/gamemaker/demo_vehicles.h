@@ -16,8 +16,8 @@ inline constexpr std::string_view DEMO_JEEP = "Willys";
 inline constexpr std::string_view DEMO_TANK = "PanzerIV";
 inline constexpr std::string_view DEMO_BOAT = "PTBoat";
 inline constexpr std::string_view DEMO_PLANE = "Spitfire";
-// The tank turret's coaxial gun: two firing positions in turn, 20 rounds a magazine at 10 a second, reloading by
-// itself in 1.5 s, a tracer drawn as every third round of each barrel.
+// The tank turret's coaxial gun, on the second fire key: two firing positions in turn, 20 rounds a magazine at 10 a
+// second, reloading by itself in 1.5 s, a tracer drawn as every third round of each barrel.
 inline constexpr std::string_view DEMO_TANK_COAX = "PanzerIV_Coax";
 inline constexpr std::string_view DEMO_TANK_COAX_BULLET = "PanzerIV_CoaxBullet";
 inline constexpr std::string_view DEMO_TANK_COAX_TRACER = "PanzerIV_CoaxTracer";

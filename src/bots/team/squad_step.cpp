@@ -5,6 +5,7 @@
 #include "bots/team/squad_step.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/list_room.h"
 #include "bots/plans/split_keys.h"
@@ -318,6 +319,10 @@ void update(std::vector<Squad>& squads, const think::ThinkView& input, double no
   }
   scratch.plan_nodes.empty(plan);
   scratch.used_nodes.empty(scratch.used);
+  // A vehicle is at most once in the used set: a step that rides or leads more of them at once than any before
+  // takes no nodes of its own. The stock has room to spare, as the lists have, so that a side whose vehicles come
+  // and go seldom makes more.
+  scratch.used_nodes.stock(std::bit_ceil(std::max(input.vehicles.size(), base::MIN_LIST_ROOM)));
   const StepCall call{.input = input, .now = now, .shape = shape, .orders = orders, .plan = plan, .s = scratch};
   for (Squad& squad : squads) step_squad(squad, call);
 }

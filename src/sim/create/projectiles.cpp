@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/list_room.h"
 #include "base/numbers.h"
 #include "base/unicode.h"
 #include "base/white_space.h"
@@ -146,6 +147,11 @@ sim::Projectile projectile_object(const sim::Level& level, std::shared_ptr<const
         return std::any_of(carried->obstacles.begin(), carried->obstacles.end(),
                            [&](const sim::Obstacle& o) { return base::ascii_iequals(o.template_name, part.name); });
       });
+      // Its parts' contact logs get their room as it is thrown, not at its first touch in flight.
+      for (sim::MoverPart& part : body->parts) {
+        base::ensure_room(part.contact_log, base::MIN_LIST_ROOM);
+        base::ensure_room(part.impulse_log, base::MIN_LIST_ROOM);
+      }
       p.body = std::move(*body);
     }
   } else if (shared->has_engine) {

@@ -177,10 +177,12 @@ TEST_F(LongNameAllocations, ACoaxialGunsLongNamedRoundsAllocateNothingButTheLogs
   ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
   const ObjectRow tank = std::get<ObjectRow>(*made);
   entry::enter_seat(sim, *sim.players[p].soldier, tank, 1);
-  const ControlInput fire{.input = 8, .value = 1};
+  // The gunner holds both keys: the coaxial gun's (c_PIAltFire) and the cannon's (c_PIFire), whose shell strikes the
+  // ground before his first rounds fly out of reach, so the hits' own lists have their room before the count.
+  const ControlInput fire[] = {{.input = 23, .value = 1}, {.input = 8, .value = 1}};
   const auto hold = [&](int ticks) {
     for (int t = 0; t < ticks; ++t) {
-      replica::apply_inputs(sim, p.value, std::span(&fire, 1));
+      replica::apply_inputs(sim, p.value, fire);
       tick(sim);
     }
   };
@@ -194,7 +196,7 @@ TEST_F(LongNameAllocations, ACoaxialGunsLongNamedRoundsAllocateNothingButTheLogs
   uint64_t allocations = 0, grown = 0;
   for (int t = 0; t < 20; ++t) {  // fewer rounds than the first magazine left rows
     const std::array<size_t, 4> before = history_log_room(sim);
-    replica::apply_inputs(sim, p.value, std::span(&fire, 1));
+    replica::apply_inputs(sim, p.value, fire);
     allocations += counting_new::allocations_of([&] { tick(sim); });
     grown += growths(before, history_log_room(sim));
   }

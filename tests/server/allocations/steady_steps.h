@@ -1,7 +1,7 @@
 // The steady steps of a running server game, counted one by one. A step in which an object is made (a soldier
-// spawns, a spawner makes a vehicle) or a bot boards or leaves a vehicle is no steady step (the object is made
-// from its template, the seat poses the skeleton anew): such a step and the next are left out and as many further
-// steps counted instead. A new row of the object table is table growth: each capture of the server's ring makes
+// spawns, a spawner makes a vehicle, a grenade flies off on a body of its own) or a bot boards or leaves a vehicle
+// is no steady step (the object or the body is made from its template, the seat poses the skeleton anew): such a
+// step and the next are left out and as many further steps counted instead. A new row of the object table is table growth: each capture of the server's ring makes
 // its entry once, so the steps until the ring has been written over are left out too.
 #pragma once
 
@@ -31,6 +31,17 @@ inline uint64_t seating(const sim::Sim& sim) {
   return sum;
 }
 
+// The projectiles flying on a body of their own, as one sum of their rows and generations: it changes when one is
+// thrown (its body made from its template, as an object's is) and when one ends.
+inline uint64_t bodies(const sim::Sim& sim) {
+  uint64_t sum = 0;
+  for (uint64_t r = 0; r < sim.projectiles.size(); ++r) {
+    const sim::Projectile& p = sim.projectiles[sim::ProjectileRow(r)];
+    if (p.body) sum += (r + 1) * 7919 + p.generation;
+  }
+  return sum;
+}
+
 struct Counts {
   uint64_t counted = 0;       // steady steps counted
   uint64_t left_out = 0;      // steps of spawns, boardings and new rows left out
@@ -46,10 +57,11 @@ inline Counts count(server::ServerGame& game, uint64_t steps, uint64_t left_out_
   uint64_t changing = 0;
   while (c.counted < steps && c.left_out < left_out_room) {
     const uint64_t seated = seating(game.sim);
+    const uint64_t thrown = bodies(game.sim);
     const uint64_t rows = game.sim.control_objects.size();
     const uint64_t step_tick = counting_new::allocations_of([&] { server::advance(game); });
     const uint64_t step_out = counting_new::allocations_of([&] { server::snapshots(game); });
-    if (seating(game.sim) != seated) changing = std::max<uint64_t>(changing, 2);
+    if (seating(game.sim) != seated || bodies(game.sim) != thrown) changing = std::max<uint64_t>(changing, 2);
     if (game.sim.control_objects.size() != rows) changing = server::CAPTURE_RING * game.snapshot_interval + 1;
     if (changing > 0) {
       changing -= 1;

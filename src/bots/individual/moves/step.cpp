@@ -334,6 +334,8 @@ void step(std::vector<sim::ControlInput>& out, Member m, const sim::BotView& vie
     base::ensure_room(st.search.enemies, view.sim->players.size());
     if (view.sim->conquest) base::ensure_room(st.search.flags, view.sim->conquest->control_points.size());
   }
+  // The fixed weapons a member gives up are few: their list has its room before the first.
+  base::ensure_room(st.ride.tried, 1);
 
   // 1 and 2: posture, the suppress point, squad cover, the ambush.
   m.slot_state.slot = POSTURE_NONE;

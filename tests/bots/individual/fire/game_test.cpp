@@ -67,13 +67,10 @@ TEST(FightGame, BotsOfBothSidesFireAtEachOtherOnceTheyMeet) {
 // Eight team bots, four a side, meet at the points within five minutes and each side kills through its fire: the
 // enemies the game credits to a side's bots. The first fight, at the village, decides this small game, and side
 // 1's squad fights it with a medic, whose kit has no main weapon: he has to get his pistol back after each grenade.
-// Held back: with the Harrier and the Zeppelin in the demo and the helicopters that land, side 1 loses the village
-// fight 3-0 and kills no one in 300 s. Its one near-kill (side 2's p0 at 4 hp, t = 117.8 s) is finished by the
-// explosion of side 1's p1 as he dies (a soldier template that sets no explosion damage explodes with the default
-// 10 within 15 m), credited to side 2's killer as a team kill; the two empty Pumas between the fighters take most
-// of the rounds (bullets do full damage to them: their meshes carry material 0, not their armour's); after it side
-// 1's bots fly a Stuka whose pilot never fires and an unarmed Sikorsky that hovers over side 2's squad.
-TEST(FightGame, DISABLED_EachSideOfEightBotsKillsWithinFiveMinutes) {
+// Rounds that strike the empty vehicles standing between the fighters are lost to the fight; the armoured cars and
+// the tank take a fiftieth of their damage, the jeeps half. A dying soldier whose template sets no explosion still
+// explodes, with the default 10 within 15 m.
+TEST(FightGame, EachSideOfEightBotsKillsWithinFiveMinutes) {
   auto game = bot_game(BOTS);
   sim::Sim& s = game->sim;
   for (int i = 0; i < 300 * 30; ++i) sim::tick(s);

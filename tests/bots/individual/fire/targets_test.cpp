@@ -74,18 +74,20 @@ TEST_F(Targets, TwoEnemiesAtTheSameDistanceTheLowerRowFirst) {
   EXPECT_GT(state.react_until, view.time);
 }
 
-// The demo's weapons: the pistol hurts the armoured tank (PanzerIV) a little; the level's Sherman has no armour,
-// so no estimate answers for it and it counts as unhurtable; the dive bomber's pilot shows, so he is shot at
-// himself. The stick grenade's blast hurts no vehicle, so the grenade band (8 to 28 m) shows only in the firing
-// decision's table.
+// The demo's weapons: the pistol hurts the jeep; its bullet does a fiftieth of its damage against the armour all
+// over the tank (PanzerIV), too little to count, so the tank is a threat within 30 m as any armour it cannot hurt;
+// the level's Sherman has no armour, so no estimate answers for it and it counts as unhurtable; the dive bomber's
+// pilot shows, so he is shot at himself. The stick grenade's blast hurts no vehicle, so the grenade band (8 to
+// 28 m) shows only in the firing decision's table.
 TEST_F(Targets, ArmourFilterKeepsWhatAnItemHurtsAndScansTheRestWithin30m) {
   struct Case {
     const char* vehicle;
     float metres;
     bool scan, kept, threat;
-  } cases[] = {{"PanzerIV", 20, true, true, false},  {"PanzerIV", 60, true, true, false},
-               {"Sherman", 20, false, false, false}, {"Sherman", 29.5f, true, false, true},
-               {"Sherman", 31, true, false, false}, {"Stuka", 20, true, true, false}};
+  } cases[] = {{"Willys", 20, true, true, false},       {"PanzerIV", 20, true, false, true},
+               {"PanzerIV", 60, true, false, false},    {"Sherman", 20, false, false, false},
+               {"Sherman", 29.5f, true, false, true},   {"Sherman", 31, true, false, false},
+               {"Stuka", 20, true, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.vehicle) + " at " + std::to_string(c.metres));
     auto made = create::create_object(g.sim, c.vehicle, base + Vec3{c.metres, 1.0f, 0}, sim::Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});

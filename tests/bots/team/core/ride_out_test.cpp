@@ -3,8 +3,10 @@
 // its driver, whose seat has no gun, follows them once an enemy is in sight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "bots/individual/life.h"
 #include "team_game.h"
@@ -19,6 +21,10 @@ TEST(RideOut, TheRidersOfACarAtTheVillageGetOutWithinFiveSeconds) {
   ASSERT_TRUE(s.conquest && s.conquest->control_points.size() > 2);
   const sim::Vec3 village = s.conquest->control_points[2].position;
   std::map<uint64_t, double> near_since;  // by car row: since when it is near the village
+  // By car row: the soldiers it brought, in the seats behind the driver's when it came near, while they stay in
+  // them. A soldier who takes a seat of the car later, standing near it at a flag his side holds, is not one of
+  // them, nor is one who got out and climbed back in.
+  std::map<uint64_t, std::vector<sim::ObjectRow>> brought;
   uint32_t cars_near = 0, riders_seen = 0;
   for (int i = 0; i < 200 * 30; ++i) {
     sim::tick(s);
@@ -27,16 +33,23 @@ TEST(RideOut, TheRidersOfACarAtTheVillageGetOutWithinFiveSeconds) {
       const sim::ObjectRow row(r);
       if (!s.control_objects.contains(row)) continue;
       const sim::ControlObject& car = s.control_objects[row];
-      if (car.removed || car.template_name != "Puma") continue;
+      if (car.removed || car.template_name != "Puma" || car.occupants.empty()) continue;
       const sim::Vec3 p = car.mover.body.position;
       if (std::hypot(p.x - village.x, p.z - village.z) >= VILLAGE_NEAR_M) {
         near_since.erase(r);
+        brought.erase(r);
         continue;
       }
       const auto [it, fresh] = near_since.try_emplace(r, t);
       cars_near += fresh ? 1 : 0;
+      std::vector<sim::ObjectRow>& riders = brought[r];
+      std::erase_if(riders, [&](sim::ObjectRow rider) {
+        return std::find(car.occupants.begin() + 1, car.occupants.end(), std::optional(rider)) == car.occupants.end();
+      });
       for (size_t seat = 1; seat < car.occupants.size(); ++seat) {
         if (!car.occupants[seat]) continue;
+        if (fresh) riders.push_back(*car.occupants[seat]);
+        if (std::find(riders.begin(), riders.end(), *car.occupants[seat]) == riders.end()) continue;
         ++riders_seen;
         EXPECT_LT(t - it->second, 5.0) << "a rider in seat " << seat << " of the car at row " << r;
       }

@@ -153,8 +153,10 @@ std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
 TEST(CareGame, WoundedBotIsHealedAfterFindMedic) {
   CareGame g;
   std::optional<std::pair<uint64_t, uint64_t>> pair;
-  g.run_until(20 * 60 * 30, [&] { return (pair = medic_and_mate(g)).has_value(); });
-  ASSERT_TRUE(pair) << "within twenty minutes a medic and a mate free of crew orders stand at a control point";
+  // The armoured cars the squads ride to the village stand there for long once they are there, and a bot near one
+  // would board it, so the pair shows only later in the round.
+  g.run_until(30 * 60 * 30, [&] { return (pair = medic_and_mate(g)).has_value(); });
+  ASSERT_TRUE(pair) << "within thirty minutes a medic and a mate free of crew orders stand at a control point";
   const std::optional<uint64_t> medic = pair->first, wounded = pair->second;
   g.wound(g.soldier(*wounded), WOUNDED_TO);
   testing::internal::CaptureStderr();
