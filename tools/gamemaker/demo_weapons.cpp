@@ -134,7 +134,8 @@ constexpr std::string_view PACKS =
     "ObjectTemplate.reloadTime 1\r\n"
     "ObjectTemplate.roundOfFire 2\r\n";
 
-// Explosive packs and mines carry the ammunition codes (4 and 5) by which picked-up charges refill them.
+// Explosive packs and mines carry the ammunition codes (4 and 5) by which picked-up charges refill them. Each
+// magazine holds one charge, and the next comes into the hand by itself, so a soldier lays them one after another.
 constexpr std::string_view EXPLOSIVES =
     "rem *** explosive packs, their detonator and mines ***\r\n"
     "ObjectTemplate.create HandFireArms ExpPack\r\n"
@@ -143,6 +144,7 @@ constexpr std::string_view EXPLOSIVES =
     "ObjectTemplate.ammoType 4\r\n"
     "ObjectTemplate.magSize 1\r\n"
     "ObjectTemplate.numOfMag 3\r\n"
+    "ObjectTemplate.autoReload 1\r\n"
     "ObjectTemplate.velocity 3\r\n"
     "ObjectTemplate.reloadTime 1\r\n"
     "\r\n"
@@ -157,6 +159,7 @@ constexpr std::string_view EXPLOSIVES =
     "\tObjectTemplate.ammoType 5\r\n"
     "\tObjectTemplate.magSize 1\r\n"
     "\tObjectTemplate.numOfMag 4\r\n"
+    "\tObjectTemplate.autoReload 1\r\n"
     "\trem laid at his feet, where it stays: no throw, and his own motion is not passed on\r\n"
     "\tObjectTemplate.velocity 0\r\n"
     "\tObjectTemplate.addRootSpeed 0\r\n"
