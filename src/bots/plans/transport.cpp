@@ -81,7 +81,7 @@ bool landing_ok(const WorldView& world, float x, float z, float h, float floor) 
 // Step 5 of the choice: a boat across the water, else an aircraft, else a walk unless walking failed.
 std::optional<Trip> not_walkable(const TripQuery& query, const WorldView& world) {
   if (world.crosses_water(query.start, query.goal.position) && !avoided(query, TravelKind::Boat)) {
-    if (const VehicleRecord* boat = nearest_vehicle(query.vehicles, boat_filter, query)) {
+    if (const VehicleRecord* boat = nearest_boat(query, world)) {
       return then_walk(query, Leg{.travel = TravelKind::Boat,
                                   .vehicle = boat->row,
                                   .target = query.goal.position,
@@ -129,6 +129,24 @@ const VehicleRecord* nearest_vehicle(std::span<const VehicleRecord> vehicles, Ve
       best = &v;
       best_key = key;
     }
+  }
+  return best;
+}
+
+const VehicleRecord* nearest_boat(const TripQuery& query, const WorldView& world) {
+  const VehicleRecord* best = nullptr;
+  int32_t best_key = 0;
+  for (const VehicleRecord& v : query.vehicles) {
+    if (!boat_filter(v) || is_taken(query, v.row)) continue;
+    const float d = distance(v.position, query.start);
+    if (!(d < VEHICLE_REACH_M)) continue;
+    const int32_t key = split::total_key(d);
+    if (best && (key > best_key || (key == best_key && v.row > best->row))) continue;
+    // The leader walks to the boat and boards it from the ground beside it: a boat the view cannot join to the
+    // leader's ground on foot would send him swimming after it.
+    if (world.nav_connected(query.start, v.position, v.size + BOAT_BOARD_REACH_M) != Connected::Yes) continue;
+    best = &v;
+    best_key = key;
   }
   return best;
 }
