@@ -116,7 +116,7 @@ TEST_F(TransportDemo, WithoutAFailureASquadWalksForTheViewCannotTellTheWaterFrom
   EXPECT_EQ(trip->legs[0].travel, TravelKind::Ground);
 }
 
-// The level's view with one answer of the navigation graph it lacks: whether the ground beside a boat is joined
+// The level's view with one answer of the navigation graph it lacks: whether the ground beside a vehicle is joined
 // on foot to the leader's, as the case gives it; of the flag it still cannot tell.
 class ShoreView final : public bots::WorldView {
  public:
@@ -151,15 +151,15 @@ TEST_F(TransportDemo, ASquadAtTheNearShoreThatFailedToWalkTakesTheBoat) {
   EXPECT_EQ(trip->legs[0].vehicle, named(gamemaker::DEMO_BOAT)->row);
   EXPECT_EQ(trip->legs[1].travel, TravelKind::Ground);
   EXPECT_EQ(trip->legs[1].target, island_.position);
-  // A boat whose shore the leader cannot walk to, or that the view cannot tell about, is not offered: the
-  // helicopter by base 1 lies beyond 300 m, so the squad, whose walk failed, gets no trip.
+  // A boat whose shore the leader cannot walk to, or that the view cannot tell about, is not offered, and no more
+  // is an aircraft: the squad, whose walk failed, gets no trip.
   for (const bots::Connected side : {bots::Connected::No, bots::Connected::CannotTell}) {
     EXPECT_FALSE(trip::choose_legs(query(NEAR_SHORE, failed), ShoreView(*level_, island_.position, side)));
   }
 }
 
 TEST_F(TransportDemo, FromBaseOneTheHelicopterLandsOnTheIsland) {
-  const LevelView world(*level_);
+  const ShoreView world(*level_, island_.position, bots::Connected::Yes);  // the airfield is base 1's ground
   const std::vector<Failure> failed = {{.flag = 3, .until = 70, .travel = TravelKind::Ground}};
   const auto trip = trip::choose_legs(query(BASE1, failed), world);  // the boat lies more than 300 m away
   ASSERT_TRUE(trip);
@@ -178,7 +178,7 @@ TEST_F(TransportDemo, FromBaseOneTheHelicopterLandsOnTheIsland) {
 
 // With the helicopter taken the airship by base 1 serves the rotor leg; with both taken, the plane.
 TEST_F(TransportDemo, AFlagTheGroundCannotReachTakesThePlaneWhenTheHelicopterAndTheAirshipAreTaken) {
-  const LevelView world(*level_);
+  const ShoreView world(*level_, island_.position, bots::Connected::Yes);
   trip::TripQuery q = query(BASE1, {});
   q.goal.reachable = 0;
   q.goal.radius = 40;

@@ -230,6 +230,36 @@ TEST(ChooseLegs, OnlyABoatTheLeaderCanWalkToIsOffered) {
   }
 }
 
+// The same for aircraft: a helicopter on ground the leader cannot walk to (an island across the water) is passed
+// over for a farther one on his side, and with none there for the plane, and with no aircraft to walk to, nothing.
+TEST(ChooseLegs, OnlyAnAircraftTheLeaderCanWalkToIsOffered) {
+  const std::vector<VehicleRecord> vehicles = {vehicle(6, VehicleKind::Helicopter, {0, 0, 80}, 4),
+                                               vehicle(7, VehicleKind::Helicopter, {0, 0, 150}, 4),
+                                               vehicle(8, VehicleKind::Plane, {0, 0, 250}, 2)};
+  struct Case {
+    const char* name;
+    Connected (*connected_to)(Vec3, float);
+    std::optional<uint64_t> vehicle;
+  };
+  const std::vector<Case> cases{
+      {"both helicopters on his side", [](Vec3, float) { return Connected::Yes; }, 6},
+      {"the nearer on an island", [](Vec3 b, float) { return b.z == 80 ? Connected::No : Connected::Yes; }, 7},
+      {"only the plane on his side", [](Vec3 b, float) { return b.z == 250 ? Connected::Yes : Connected::No; }, 8},
+      {"none on his side", [](Vec3, float) { return Connected::No; }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld world;
+    world.connected_to = c.connected_to;
+    const auto trip = trip::choose_legs(query_for(goal_at({0, 10, 1500}, 0, 40), vehicles), world);
+    ASSERT_EQ(trip.has_value(), c.vehicle.has_value());
+    if (trip) {
+      EXPECT_EQ(trip->legs[0].travel, TravelKind::Air);
+      EXPECT_EQ(trip->legs[0].vehicle, *c.vehicle);
+    }
+  }
+}
+
 TEST(VehicleFilters, TheClassesAtTheirLimits) {
   struct Case {
     const char* name;
