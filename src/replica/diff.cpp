@@ -135,7 +135,9 @@ void diff_into(Diff& d, const Replica& current, const Replica* baseline) {
   d.changes.clear();
   d.part_deltas.clear();
   size_t all_parts = 0;
-  for (const ReplicaObject& o : current.objects) all_parts += o.parts.size();
+  // By the rows' room rather than their parts now, so that the memo's room does not grow with each object that
+  // comes to a row again.
+  for (const ReplicaObject& o : current.objects) all_parts += o.parts.capacity();
   room::ensure(d.objects, current.objects.size());
   room::ensure(d.changes, current.objects.size());
   room::ensure(d.part_starts, current.objects.size());
@@ -243,7 +245,9 @@ void ChangeMemo::reset(const Replica& current) {
   const size_t rows = current.objects.size();
   slots_.assign(rows, {});
   size_t all_parts = 0;
-  for (const ReplicaObject& o : current.objects) all_parts += o.parts.size();
+  // By the rows' room rather than their parts now, so that the memo's room does not grow with each object that
+  // comes to a row again.
+  for (const ReplicaObject& o : current.objects) all_parts += o.parts.capacity();
   changes_.clear();
   parts_.clear();
   room::ensure(changes_, WAYS * rows);

@@ -137,6 +137,18 @@ const std::vector<std::pair<uint64_t, std::span<const uint8_t>>>& snapshots(Serv
   // Every capture of the ring has room for every placed row from the step that makes the row on (a kit dropped
   // at a death), so that the captures written over later take none.
   for (replica::Replica& c : b.captures) base::ensure_room(c.placed, game.sim.placed_objects.size());
+  // The same for the parts of every object row: a row that comes to hold an object of more parts than it held
+  // before (a row made again for a vehicle) takes that room in every capture of the ring at once.
+  base::ensure_room(b.parts_room, game.sim.control_objects.size());
+  for (uint64_t r = 0; r < game.sim.control_objects.size(); ++r) {
+    const size_t parts = game.sim.control_objects[sim::ObjectRow(r)].mover.craft.parts.size();
+    if (r >= b.parts_room.size()) b.parts_room.push_back(0);
+    if (parts <= b.parts_room[r]) continue;
+    b.parts_room[r] = parts;
+    for (replica::Replica& c : b.captures) {
+      if (r < c.objects.size()) base::ensure_room(c.objects[r].parts, parts);
+    }
+  }
   replica::capture_into(b.captures[capture], game.sim);
   b.memo.reset(b.captures[capture]);
   b.motions.clear();

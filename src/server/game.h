@@ -127,6 +127,7 @@ struct SnapshotBuffers {
   std::vector<size_t> free_replicas;
   std::vector<std::unique_ptr<replica::Patch>> patches;  // the same for the baselines' patches
   std::vector<size_t> free_patches;
+  std::vector<size_t> parts_room;  // by object row: the most parts its captures have room for
   replica::ChangeMemo memo;  // this step's changes against the rows the patches name
   std::vector<std::unique_ptr<replica::Diff>> diffs;
   size_t diffs_used = 0;

@@ -225,6 +225,8 @@ void GridGraph::islands_near(float x, float z, float radius, std::vector<uint32_
   }
 }
 
+uint32_t GridGraph::island_count() const { return static_cast<uint32_t>(region_sizes.size()); }
+
 uint32_t GridGraph::island_size(uint32_t island) const {
   return island < region_sizes.size() ? region_sizes[island] : 0;
 }

@@ -63,6 +63,7 @@ class GridGraph final : public body::PathGraph {
   std::vector<uint32_t> islands_near(float x, float z, float radius) const override;
   void islands_near(float x, float z, float radius, std::vector<uint32_t>& out) const override;
   uint32_t island_size(uint32_t island) const override;
+  uint32_t island_count() const override;
   bool cell_flag(float x, float z) const override;
   bool reach_toward(GroundPoint from, GroundPoint to, float skip_m) const override;
   bool reach(GroundPoint from, GroundPoint to) const override;

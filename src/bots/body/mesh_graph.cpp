@@ -73,6 +73,10 @@ uint32_t MeshGraph::island_size(uint32_t island) const {
   return base::saturate_cast<uint32_t>(q_.island_area[island] * 0.25f);
 }
 
+uint32_t MeshGraph::island_count() const {
+  return static_cast<uint32_t>(std::min<size_t>(q_.island_area.size(), UINT32_MAX));
+}
+
 bool MeshGraph::cell_flag(float x, float z) const {
   if (!inside(x, z)) return true;
   const auto poly = locate(q_, x, z);

@@ -68,6 +68,8 @@ class PathGraph {
   virtual void islands_near(float x, float z, float radius, std::vector<uint32_t>& out) const = 0;
   // In 2 m × 2 m cells; 0 for an unknown island.
   virtual uint32_t island_size(uint32_t island) const = 0;
+  // The islands' numbers all lie below this: the most a list of islands near a point can hold.
+  virtual uint32_t island_count() const = 0;
   // True outside the graph; inside, whether the spot is walkable.
   virtual bool cell_flag(float x, float z) const = 0;
   // Whether the part of the straight stretch beyond `skip_m` from `from` can be walked to `to`.

@@ -10,6 +10,8 @@
 
 #include "bots/body/ground_tests.h"
 #include "bots/body/walk_helpers.h"
+#include "sim/level.h"
+#include "sim/sim.h"
 
 namespace walker {
 namespace {
@@ -18,6 +20,13 @@ constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
 constexpr float NO_HEIGHT = std::numeric_limits<float>::quiet_NaN();
 
 float flat(sim::Vec3 o, GroundPoint p) { return std::hypot(p[0] - o.x, p[1] - o.z); }
+
+// A body this far under the water's surface swims (a swimmer floats 0.4 m under it).
+constexpr float SWIMMER_BELOW_M = 0.3f;
+
+bool swimming(const sim::BotView& view) {
+  return view.sim != nullptr && view.position.y < static_cast<float>(view.sim->level.world.water_level) - SWIMMER_BELOW_M;
+}
 
 // The stages after the destination tries, in their order; each either answers the step or hands on.
 struct Step {
@@ -51,6 +60,17 @@ struct Step {
     const float angle = std::atan2(dest[1] - own.z, dest[0] - own.x);
     const ProbeContext probe = probe_context(view);
     if (id == 0 && open_cell_near(probe, *graph)) return false;
+
+    // A swimmer off the mesh has no island to leave and no ground to probe: he swims straight for the
+    // destination, where the water ends on the mesh's shore. Headings fanned round it would each be skipped as
+    // recent in turn and send him back and forth across the water.
+    if (id == 0 && swimming(view)) {
+      const float d = flat(own, dest);
+      if (d > 0.1f) {
+        answer = commit({(dest[0] - own.x) / d, (dest[1] - own.z) / d}, 3.0, false);
+        return true;
+      }
+    }
 
     if (const std::optional<body::EscapeHint> hint = body::nearest_escape_hint(world, {own.x, own.z}, HINT_REACH_M)) {
       const float d = std::max(flat(own, hint->stuck), 0.1f);

@@ -22,7 +22,7 @@ void start(WalkerState& walker, const sim::BotView& view) {
   base::ensure_room(walker.way, WAY_ROOM);
   // The two bounded lists get their whole room at once: the first dead end or heading met late takes none.
   base::ensure_room(walker.dead_ends, DEAD_ENDS_KEPT + 1);
-  base::ensure_room(walker.recent_headings, RECENT_HEADINGS);
+  base::ensure_room(walker.recent_headings, RECENT_HEADINGS + 1);  // the 13th is added before the list empties
 }
 
 void reset(WalkerState& walker) {

@@ -35,6 +35,13 @@ enum class Path : uint8_t { Keeping, NoTarget, Fight };
 
 float horizontal(sim::Vec3 a, sim::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// A body this far under the water's surface swims (a swimmer floats 0.4 m under it).
+constexpr float SWIMMER_BELOW_M = 0.3f;
+
+bool swimming(const sim::BotView& view) {
+  return view.sim != nullptr && view.position.y < static_cast<float>(view.sim->level.world.water_level) - SWIMMER_BELOW_M;
+}
+
 [[noreturn]] void fault(const char* what) {
   std::fprintf(stderr, "bots/life: %s\n", what);
   std::abort();
@@ -248,6 +255,12 @@ void fight(Life& life, const sim::BotView& view, std::vector<sim::ControlInput>&
     } else {
       life.fire_gate = false;
     }
+  }
+  // A swimmer's gun lies under the surface and holds its fire: standing to fight would keep him in the water, in
+  // the enemy's sight, for as long as the fight lasts, so he swims on toward the walker's point.
+  if (swimming(view) && walking_offset) {
+    walking = true;
+    life.fire_gate = false;
   }
   if (life.spot_recorder) {
     life.spot_recorder->fight = spot_trace::FightState{.moving = walking, .to_spot = spot_step.has_value()};

@@ -81,7 +81,7 @@ bool landing_ok(const WorldView& world, float x, float z, float h, float floor) 
 // Step 5 of the choice: a boat across the water, else an aircraft, else a walk unless walking failed.
 std::optional<Trip> not_walkable(const TripQuery& query, const WorldView& world) {
   if (world.crosses_water(query.start, query.goal.position) && !avoided(query, TravelKind::Boat)) {
-    if (const VehicleRecord* boat = nearest_vehicle(query.vehicles, boat_filter, query)) {
+    if (const VehicleRecord* boat = nearest_reachable(query, world, boat_filter)) {
       return then_walk(query, Leg{.travel = TravelKind::Boat,
                                   .vehicle = boat->row,
                                   .target = query.goal.position,
@@ -133,6 +133,24 @@ const VehicleRecord* nearest_vehicle(std::span<const VehicleRecord> vehicles, Ve
   return best;
 }
 
+const VehicleRecord* nearest_reachable(const TripQuery& query, const WorldView& world, VehicleFilter filter) {
+  const VehicleRecord* best = nullptr;
+  int32_t best_key = 0;
+  for (const VehicleRecord& v : query.vehicles) {
+    if (!filter(v) || is_taken(query, v.row)) continue;
+    const float d = distance(v.position, query.start);
+    if (!(d < VEHICLE_REACH_M)) continue;
+    const int32_t key = split::total_key(d);
+    if (best && (key > best_key || (key == best_key && v.row > best->row))) continue;
+    // The leader walks to the vehicle and boards it from the ground beside it: one the view cannot join to the
+    // leader's ground on foot (a boat off the far shore, a helicopter on an island) would send him swimming.
+    if (world.nav_connected(query.start, v.position, v.size + BOARD_REACH_M) != Connected::Yes) continue;
+    best = &v;
+    best_key = key;
+  }
+  return best;
+}
+
 double ground_seconds(const TripQuery& query, Vec3 target, const WorldView& world) {
   const float straight = distance(query.start, target);
   float length = straight * ROUTE_DETOUR;
@@ -178,7 +196,7 @@ Vec3 landing_point(Vec3 goal, Vec3 from, std::span<const Vec3> reports, const Wo
 
 std::optional<Leg> air_leg(const TripQuery& query, const WorldView& world, AirMode mode) {
   if (avoided(query, TravelKind::Air)) return std::nullopt;
-  const VehicleRecord* aircraft = nearest_vehicle(query.vehicles, rotor_filter, query);
+  const VehicleRecord* aircraft = nearest_reachable(query, world, rotor_filter);
   if (!aircraft) return std::nullopt;
   const Vec3 target = query.goal.reachable != 0
                           ? landing_point(query.goal.position, aircraft->position, query.reports, world)
@@ -210,7 +228,7 @@ std::optional<Trip> choose_legs(const TripQuery& query, const WorldView& world) 
   }
   if (const auto air = air_leg(query, world, AirMode::Rotor)) return then_walk(query, *air);
   if (avoided(query, TravelKind::Air) || !(query.goal.radius >= PLANE_MIN_RADIUS_M)) return std::nullopt;
-  const VehicleRecord* plane = nearest_vehicle(query.vehicles, plane_filter, query);
+  const VehicleRecord* plane = nearest_reachable(query, world, plane_filter);
   if (!plane) return std::nullopt;
   return then_walk(query, Leg{.travel = TravelKind::Air,
                               .vehicle = plane->row,

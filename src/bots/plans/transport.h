@@ -32,6 +32,7 @@ struct TripQuery {
 inline constexpr float VEHICLE_REACH_M = 300.0f;     // vehicles farther from the start are not offered
 inline constexpr float GROUND_VEHICLE_NEAR_M = 50.0f;
 inline constexpr float BOAT_MAX_EXTENT_M = 25.0f;
+inline constexpr float BOARD_REACH_M = 6.0f;         // a vehicle is boarded from ground within its size + this
 inline constexpr float PLANE_MIN_RADIUS_M = 40.0f;   // a plane only serves a flag whose sphere is this wide
 inline constexpr double BOARD_S = 20.0;              // deadline: 20 s plus walking to the vehicle at 4 m/s
 inline constexpr double WALK_S_PER_M = 0.25;
@@ -48,6 +49,10 @@ bool avoided(const TripQuery& query, TravelKind travel);
 using VehicleFilter = bool (*)(const VehicleRecord&);
 const VehicleRecord* nearest_vehicle(std::span<const VehicleRecord> vehicles, VehicleFilter filter,
                                      const TripQuery& query);
+
+// The vehicle of a leg: as `nearest_vehicle`, and only one whose ground the view joins to the start on foot
+// (ground within its size + 6 m on the start's own island of the mesh), as the leader walks to it to board.
+const VehicleRecord* nearest_reachable(const TripQuery& query, const WorldView& world, VehicleFilter filter);
 
 // Seconds from the start to the target over the ground: by the route cost (or 1.3 times the straight line) on
 // foot at 4.5 m/s, or driven at 10 m/s plus 15 s to board when a ground vehicle stands within 50 m.

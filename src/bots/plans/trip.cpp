@@ -1,6 +1,6 @@
-// The trip record and its watch. On foot the mark follows the leader (set again every 30 m or 15 s); riding, it
-// follows the vehicle; waiting for a late vehicle, the leader again. A squad whose leader changed while riding
-// starts a new mark at the vehicle, so a later stall is still seen.
+// The trip record and its watch. On foot the mark follows the leader (set again every 30 m or 15 s, every 10 m
+// while he swims); riding, it follows the vehicle; waiting for a late vehicle, the leader again. A squad whose
+// leader changed while riding starts a new mark at the vehicle, so a later stall is still seen.
 #include "bots/plans/trip.h"
 
 #include <cmath>
@@ -43,7 +43,7 @@ std::optional<TravelKind> on_foot(Trip& trip, const Leg& leg, const TripWatch& w
     remark(trip, w.now, w.leader_pos, w.leader);
     return std::nullopt;
   }
-  if (!(space(w.leader_pos, trip.mark->point) < PROGRESS_M)) {
+  if (!(space(w.leader_pos, trip.mark->point) < (w.leader_swims ? SWIM_PROGRESS_M : PROGRESS_M))) {
     remark(trip, w.now, w.leader_pos, w.leader);
     trip.stalls = 0;
     return std::nullopt;

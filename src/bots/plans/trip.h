@@ -81,13 +81,15 @@ struct TripWatch {
   uint64_t leader = 0;
   Vec3 leader_pos{};
   float vehicle_ground = -bots::MAX_FLOAT;  // ground under the vehicle; the lowest float without it
-  bool aboard = false;          // the leader, or else a member, sits in the leg's vehicle
+  bool aboard = false;          // the squad sits in the leg's vehicle: the leader for a boat, else he or a member
+  bool leader_swims = false;    // the leader on foot is in the water, off the ground
   bool enemy_near = false;      // a recent enemy report within 150 m of the leader
   bool holds_vehicle = false;   // the squad has rides
 };
 
 inline constexpr float ARRIVED_M = 100.0f;       // a leg within this of its target does not fail
 inline constexpr float PROGRESS_M = 30.0f;       // way that counts as progress since the mark
+inline constexpr float SWIM_PROGRESS_M = 10.0f;  // ... for a swimming leader, who makes some 20 m in a window
 inline constexpr double WINDOW_S = 15.0;         // a progress window
 inline constexpr double LANDED_AFTER_S = 30.0;   // an aircraft down this long after boarding away from the target
 inline constexpr float LANDED_BELOW_M = 15.0f;   // ... and this low above the ground has landed

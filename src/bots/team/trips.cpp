@@ -132,6 +132,22 @@ bool threat_near(const bots::Team& team, double now, Vec3 leader) {
   });
 }
 
+// Whether the squad sits in its leg's vehicle. A boat is the leader's to steer (the squad step makes him its
+// driver), so a boat leg is boarded only once he sits in it: a member alone in the boat goes nowhere, and the
+// leader still on his way to it is watched as a squad waiting to board.
+bool leg_boarded(const Squad& squad, std::span<const bots::Mate> mates, const trip::Leg& leg) {
+  if (!trip::rides(leg)) return false;
+  if (leg.travel == TravelKind::Boat) return squad::seated_in(mates, squad.leader, leg.vehicle);
+  return aboard(squad, mates, leg.vehicle);
+}
+
+// A leader on foot whose body lies this far under the water's surface swims (a swimmer floats 0.4 m under it).
+constexpr float SWIMMER_BELOW_M = 0.3f;
+
+bool swims(const bots::Mate& leader, const bots::WorldView& world) {
+  return !squad::seated(leader) && leader.position.y < world.water_level() - SWIMMER_BELOW_M;
+}
+
 void watch(Squad& squad, size_t self, uint64_t flag, const bots::Mate& leader, const TripCall& c) {
   Trip& t = *squad.trip;
   if (t.legs.empty()) return;
@@ -139,7 +155,7 @@ void watch(Squad& squad, size_t self, uint64_t flag, const bots::Mate& leader, c
   trip::Leg& leg = t.legs[index];
   const bots::VehicleRecord* v = trip::rides(leg) ? squad::vehicle_of(c.input.vehicles, leg.vehicle) : nullptr;
   const bool usable = v && v->health > 0.0f;
-  const bool in_it = trip::rides(leg) && aboard(squad, c.input.mates, leg.vehicle);
+  const bool in_it = leg_boarded(squad, c.input.mates, leg);
   if (usable && in_it) move_landing(squad, flag, leg, *v, c);
   const trip::Leg failed_leg = leg;
   const trip::TripWatch w{.vehicle_alive = usable,
@@ -149,6 +165,7 @@ void watch(Squad& squad, size_t self, uint64_t flag, const bots::Mate& leader, c
                           .leader_pos = leader.position,
                           .vehicle_ground = usable ? c.world.ground(v->position.x, v->position.z) : -bots::MAX_FLOAT,
                           .aboard = in_it,
+                          .leader_swims = swims(leader, c.world),
                           .enemy_near = threat_near(c.team, c.now, leader.position),
                           .holds_vehicle = !squad.rides.empty()};
   const std::optional<TravelKind> failed = trip::plan_trip(t, w);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/list_room.h"
 #include "sim/level.h"
 #include "sim/segment_queries.h"
 #include "sim/sim.h"
@@ -28,6 +29,9 @@ bots::Connected MemberWorldView::nav_connected(bots::Vec3 a, bots::Vec3 b, float
   const std::optional<uint32_t> start = graph->island_at(a.x, a.z);
   if (!start || *start == 0 || graph->island_size(*start) <= SMALL_ISLAND) return bots::Connected::CannotTell;
   bool any = false;
+  // The list takes the room of every island at its first use: a place near more islands than any asked about
+  // before (a boat by a jetty of small ones), minutes into the round, takes none.
+  base::ensure_room(islands_, graph->island_count());
   graph->islands_near(b.x, b.z, radius, islands_);
   for (uint32_t island : islands_) {
     if (island == 0 || graph->island_size(island) <= SMALL_ISLAND) continue;

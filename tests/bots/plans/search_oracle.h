@@ -95,6 +95,7 @@ class TableGraph final : public body::PathGraph {
   std::vector<uint32_t> islands_near(float, float, float) const override { return {1}; }
   void islands_near(float, float, float, std::vector<uint32_t>& out) const override { out.assign(1, 1); }
   uint32_t island_size(uint32_t) const override { return 1000; }
+  uint32_t island_count() const override { return 2; }
   bool cell_flag(float, float) const override { return true; }
   bool reach_toward(body::GroundPoint, body::GroundPoint, float) const override { return true; }
   bool reach(body::GroundPoint, body::GroundPoint) const override { return true; }

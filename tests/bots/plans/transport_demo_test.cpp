@@ -116,8 +116,32 @@ TEST_F(TransportDemo, WithoutAFailureASquadWalksForTheViewCannotTellTheWaterFrom
   EXPECT_EQ(trip->legs[0].travel, TravelKind::Ground);
 }
 
+// The level's view with one answer of the navigation graph it lacks: whether the ground beside a vehicle is joined
+// on foot to the leader's, as the case gives it; of the flag it still cannot tell.
+class ShoreView final : public bots::WorldView {
+ public:
+  ShoreView(const sim::Level& level, Vec3 flag, bots::Connected boat_side)
+      : level_(level), flag_(flag), boat_side_(boat_side) {}
+  bots::Connected nav_connected(Vec3 a, Vec3 b, float radius) const override {
+    return b == flag_ ? level_.nav_connected(a, b, radius) : boat_side_;
+  }
+  bool crosses_water(Vec3 a, Vec3 b) const override { return level_.crosses_water(a, b); }
+  float ground(float x, float z) const override { return level_.ground(x, z); }
+  float water_level() const override { return level_.water_level(); }
+  bool open_above(float x, float z, float h) const override { return level_.open_above(x, z, h); }
+  std::optional<float> route_cost(Vec3 a, Vec3 b, float r) const override { return level_.route_cost(a, b, r); }
+  void route(Vec3 a, Vec3 b, float p, float q, std::vector<Vec3>& way) const override {
+    level_.route(a, b, p, q, way);
+  }
+
+ private:
+  LevelView level_;
+  Vec3 flag_;
+  bots::Connected boat_side_;
+};
+
 TEST_F(TransportDemo, ASquadAtTheNearShoreThatFailedToWalkTakesTheBoat) {
-  const LevelView world(*level_);
+  const ShoreView world(*level_, island_.position, bots::Connected::Yes);
   EXPECT_TRUE(world.crosses_water(NEAR_SHORE, island_.position));
   const std::vector<Failure> failed = {{.flag = 3, .until = 70, .travel = TravelKind::Ground}};
   const auto trip = trip::choose_legs(query(NEAR_SHORE, failed), world);
@@ -127,10 +151,15 @@ TEST_F(TransportDemo, ASquadAtTheNearShoreThatFailedToWalkTakesTheBoat) {
   EXPECT_EQ(trip->legs[0].vehicle, named(gamemaker::DEMO_BOAT)->row);
   EXPECT_EQ(trip->legs[1].travel, TravelKind::Ground);
   EXPECT_EQ(trip->legs[1].target, island_.position);
+  // A boat whose shore the leader cannot walk to, or that the view cannot tell about, is not offered, and no more
+  // is an aircraft: the squad, whose walk failed, gets no trip.
+  for (const bots::Connected side : {bots::Connected::No, bots::Connected::CannotTell}) {
+    EXPECT_FALSE(trip::choose_legs(query(NEAR_SHORE, failed), ShoreView(*level_, island_.position, side)));
+  }
 }
 
 TEST_F(TransportDemo, FromBaseOneTheHelicopterLandsOnTheIsland) {
-  const LevelView world(*level_);
+  const ShoreView world(*level_, island_.position, bots::Connected::Yes);  // the airfield is base 1's ground
   const std::vector<Failure> failed = {{.flag = 3, .until = 70, .travel = TravelKind::Ground}};
   const auto trip = trip::choose_legs(query(BASE1, failed), world);  // the boat lies more than 300 m away
   ASSERT_TRUE(trip);
@@ -149,7 +178,7 @@ TEST_F(TransportDemo, FromBaseOneTheHelicopterLandsOnTheIsland) {
 
 // With the helicopter taken the airship by base 1 serves the rotor leg; with both taken, the plane.
 TEST_F(TransportDemo, AFlagTheGroundCannotReachTakesThePlaneWhenTheHelicopterAndTheAirshipAreTaken) {
-  const LevelView world(*level_);
+  const ShoreView world(*level_, island_.position, bots::Connected::Yes);
   trip::TripQuery q = query(BASE1, {});
   q.goal.reachable = 0;
   q.goal.radius = 40;

@@ -34,7 +34,9 @@ class TestWorld final : public bots::WorldView {
   float height = 10;
   bool open = true;
 
-  Connected nav_connected(Vec3, Vec3, float) const override { return connected; }
+  Connected nav_connected(Vec3, Vec3 b, float radius) const override {
+    return connected_to ? connected_to(b, radius) : connected;
+  }
   bool crosses_water(Vec3, Vec3) const override { return water; }
   float ground(float x, float z) const override { return ground_at ? ground_at(x, z) : height; }
   float water_level() const override { return 0; }
@@ -43,6 +45,7 @@ class TestWorld final : public bots::WorldView {
   void route(Vec3, Vec3, float, float, std::vector<Vec3>& way) const override { way.clear(); }
 
   float (*ground_at)(float, float) = nullptr;  // a case's own terrain
+  Connected (*connected_to)(Vec3, float) = nullptr;  // a case's own answer for each place asked about
 };
 
 VehicleRecord vehicle(uint64_t row, VehicleKind kind, Vec3 at, uint64_t seat_count, float health = 1, float size = 10) {
@@ -173,7 +176,7 @@ TEST(ChooseLegs, AcrossWaterTheNearestBoatAndOnEqualDistancesTheLowerId) {
                                                vehicle(4, VehicleKind::Ship, {0, 0, 100}, 2, 1, 25),
                                                vehicle(2, VehicleKind::Ship, {0, 0, 50}, 2, 1, 25.5f)};
   TestWorld world;
-  world.connected = Connected::No;
+  world.connected_to = [](Vec3 b, float) { return b.z == 1500 ? Connected::No : Connected::Yes; };
   world.water = true;
   const auto trip = trip::choose_legs(query_for(goal_at({0, 10, 1500}), vehicles), world);
   ASSERT_TRUE(trip);
@@ -186,6 +189,75 @@ TEST(ChooseLegs, AcrossWaterTheNearestBoatAndOnEqualDistancesTheLowerId) {
   world.water = false;
   EXPECT_EQ(travels(*trip::choose_legs(query_for(goal_at({0, 10, 1500}), vehicles), world)),
             (std::vector<TravelKind>{TravelKind::Ground}));
+}
+
+// Only a boat the leader can walk to is offered: one whose ground the view joins to his, within its size and 6 m.
+// A nearer boat on the far shore, or one the view cannot tell about, is passed over for a farther one on his side;
+// with none on his side the squad walks (there is no aircraft here).
+TEST(ChooseLegs, OnlyABoatTheLeaderCanWalkToIsOffered) {
+  const std::vector<VehicleRecord> vehicles = {vehicle(3, VehicleKind::Ship, {0, 0, 60}, 2, 1, 8),
+                                               vehicle(5, VehicleKind::Ship, {0, 0, 200}, 2, 1, 8)};
+  struct Case {
+    const char* name;
+    Connected (*connected_to)(Vec3, float);
+    std::vector<TravelKind> travels;
+    uint64_t boat;
+  };
+  const std::vector<Case> cases{
+      {"both on his side",
+       [](Vec3 b, float) { return b.z == 1500 ? Connected::No : Connected::Yes; },
+       {TravelKind::Boat, TravelKind::Ground}, 3},
+      {"the nearer on the far shore",
+       [](Vec3 b, float) { return b.z == 200 ? Connected::Yes : Connected::No; },
+       {TravelKind::Boat, TravelKind::Ground}, 5},
+      {"the nearer out of the view's knowledge",
+       [](Vec3 b, float) { return b.z == 200 ? Connected::Yes : b.z == 60 ? Connected::CannotTell : Connected::No; },
+       {TravelKind::Boat, TravelKind::Ground}, 5},
+      {"asked within the boat's size and 6 m",
+       [](Vec3 b, float r) { return b.z == 1500 || r < 14 ? Connected::No : Connected::Yes; },
+       {TravelKind::Boat, TravelKind::Ground}, 3},
+      {"none on his side", [](Vec3, float) { return Connected::No; }, {TravelKind::Ground}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld world;
+    world.connected_to = c.connected_to;
+    world.water = true;
+    const auto trip = trip::choose_legs(query_for(goal_at({0, 10, 1500}), vehicles), world);
+    ASSERT_TRUE(trip);
+    EXPECT_EQ(travels(*trip), c.travels);
+    EXPECT_EQ(trip->legs[0].vehicle, c.boat);
+  }
+}
+
+// The same for aircraft: a helicopter on ground the leader cannot walk to (an island across the water) is passed
+// over for a farther one on his side, and with none there for the plane, and with no aircraft to walk to, nothing.
+TEST(ChooseLegs, OnlyAnAircraftTheLeaderCanWalkToIsOffered) {
+  const std::vector<VehicleRecord> vehicles = {vehicle(6, VehicleKind::Helicopter, {0, 0, 80}, 4),
+                                               vehicle(7, VehicleKind::Helicopter, {0, 0, 150}, 4),
+                                               vehicle(8, VehicleKind::Plane, {0, 0, 250}, 2)};
+  struct Case {
+    const char* name;
+    Connected (*connected_to)(Vec3, float);
+    std::optional<uint64_t> vehicle;
+  };
+  const std::vector<Case> cases{
+      {"both helicopters on his side", [](Vec3, float) { return Connected::Yes; }, 6},
+      {"the nearer on an island", [](Vec3 b, float) { return b.z == 80 ? Connected::No : Connected::Yes; }, 7},
+      {"only the plane on his side", [](Vec3 b, float) { return b.z == 250 ? Connected::Yes : Connected::No; }, 8},
+      {"none on his side", [](Vec3, float) { return Connected::No; }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld world;
+    world.connected_to = c.connected_to;
+    const auto trip = trip::choose_legs(query_for(goal_at({0, 10, 1500}, 0, 40), vehicles), world);
+    ASSERT_EQ(trip.has_value(), c.vehicle.has_value());
+    if (trip) {
+      EXPECT_EQ(trip->legs[0].travel, TravelKind::Air);
+      EXPECT_EQ(trip->legs[0].vehicle, *c.vehicle);
+    }
+  }
 }
 
 TEST(VehicleFilters, TheClassesAtTheirLimits) {

@@ -202,6 +202,7 @@ class AskedGraph final : public body::PathGraph {
     g_.islands_near(x, z, r, out);
   }
   uint32_t island_size(uint32_t i) const override { return g_.island_size(i); }
+  uint32_t island_count() const override { return g_.island_count(); }
   bool cell_flag(float x, float z) const override { return g_.cell_flag(x, z); }
   bool reach_toward(GroundPoint a, GroundPoint b, float s) const override { return g_.reach_toward(a, b, s); }
   bool reach(GroundPoint a, GroundPoint b) const override { return g_.reach(a, b); }

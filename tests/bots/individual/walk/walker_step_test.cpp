@@ -245,6 +245,35 @@ TEST_F(WalkerStep, GoalsThatAreNotNumbersOrLieOffTheLevelAndALevelWithoutGraphSt
   EXPECT_EQ(w.way.size(), 1u);
 }
 
+// A team bot swimming off the mesh, halfway between the mainland and the island, whose way searches from the
+// water fail: each heading he commits to points straight at his destination by the island's flag, never fanned
+// round it (headings once chosen are recent, so a fan would turn him further off with every commit).
+TEST_F(WalkerStep, ASwimmerOffTheMeshHeadsStraightForHisDestination) {
+  const float water = static_cast<float>(sim_->level.world.water_level);
+  const sim::Vec3 goal{1355, 19, 650};  // the island's flag
+  WalkerState w;
+  w.team_walk = 1;
+  uint64_t rng = 8;
+  int commits = 0;
+  sim::Vec3 own{1217, water - 0.4f, 566};
+  double now = view().time;
+  for (int i = 0; i < 12; ++i) {
+    const sim::BotView v = moved(view(), now, own);
+    walker::step(w, v, rng, *world_, 1, goal, 1, 1, 0);
+    if (w.way.empty() && w.hold_until > now) {
+      ++commits;
+      const float d = std::hypot(goal.x - own.x, goal.z - own.z);
+      const float along = (w.heading[0] * (goal.x - own.x) + w.heading[1] * (goal.z - own.z)) / d;
+      EXPECT_GT(along, std::cos(5.0f / 57.29578f)) << "commit " << commits << " at " << own.x << ", " << own.z;
+      own = {own.x + 2 * w.heading[0], own.y, own.z + 2 * w.heading[1]};
+    }
+    w.way.clear();
+    w.spot.reset();
+    now += 3.5;
+  }
+  EXPECT_GE(commits, 6) << "the searches from the water failed and the swimmer chose headings";
+}
+
 // The walker takes the feet to lie 1 m below the view's position: so they do for a soldier standing on the ground.
 TEST_F(WalkerStep, AStandingSoldiersViewPositionLiesOneMetreAboveTheGround) {
   for (size_t which : {size_t{0}, size_t{1}}) {

@@ -51,6 +51,7 @@ class WatchedGraph final : public body::PathGraph {
     });
   }
   uint32_t island_size(uint32_t i) const override { return count([&] { return g_.island_size(i); }); }
+  uint32_t island_count() const override { return count([&] { return g_.island_count(); }); }
   bool cell_flag(float x, float z) const override { return count([&] { return g_.cell_flag(x, z); }); }
   bool reach_toward(body::GroundPoint a, body::GroundPoint b, float s) const override {
     return count([&] { return g_.reach_toward(a, b, s); });

@@ -172,3 +172,67 @@ TEST(SquadTrips, ASeatedLeaderWhoseWalkFailedGetsNoTripAndAvoidsTheFlag) {
 }
 
 }  // namespace
+
+// A boat is the leader's to steer, so its leg is boarded only once he sits in it: a member alone in the boat, the
+// leader 68 m off on foot, leaves the squad waiting to board. An aircraft's leg is boarded by whoever of the
+// squad sits in it first, as its pilot is the air wing's.
+TEST(SquadTrips, ABoatLegIsBoardedOnceTheLeaderSitsInTheBoat) {
+  struct Case {
+    const char* name;
+    TravelKind travel;
+    std::vector<bots::Mate> mates;
+    bool boarded;
+  };
+  const std::vector<Case> cases{
+      {"a member in the boat, the leader 68 m off", TravelKind::Boat, {foot(1, 68, 0), seated(2, BOAT, 0, 0)}, false},
+      {"the leader in the boat", TravelKind::Boat, {seated(1, BOAT, 0, 0), foot(2, 5, 0)}, true},
+      {"a member in the aircraft", TravelKind::Air, {foot(1, 68, 0), seated(2, BOAT, 0, 0)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Trips t;
+    t.input.flags = {flag_at(600, 0, ENEMY)};
+    t.input.mates = c.mates;
+    t.input.vehicles = {vehicle(BOAT, c.travel == TravelKind::Boat ? VehicleKind::Ship : VehicleKind::Helicopter,
+                                0, 0, {1, 2, 3})};
+    trip::Trip leg{.target = 0, .leg_started_at = 80};
+    leg.legs.push({.travel = c.travel, .vehicle = BOAT, .target = {550, 0, 0}, .deadline = 200});
+    leg.legs.push({.travel = TravelKind::Ground, .target = {600, 0, 0}});
+    t.team.squads = {Squad{.leader = 1, .members = {2}, .goal = bots::flag_goal(0), .trip = leg}};
+    t.run();
+    ASSERT_TRUE(t.squad().trip);
+    EXPECT_EQ(t.squad().trip->boarded_at.has_value(), c.boarded);
+    EXPECT_EQ(t.squad().trip->leg_index, 0u);
+    EXPECT_TRUE(t.squad().failures.empty());
+  }
+}
+
+// A swimmer makes some 20 m in a 15 s window: swimming, 12 m a window is way enough and the walk never fails;
+// walking, the same way fails at the second window, and a swimmer who makes 6 m a window fails there too.
+TEST(SquadTrips, ASwimmingLeaderMakesWayWithTenMetresAWindow) {
+  struct Case {
+    const char* name;
+    float height;  // the water lies at -10; a swimmer floats 0.4 m under it
+    float per_window;
+    bool fails;
+  };
+  const std::vector<Case> cases{{"swimming 12 m a window", -10.4f, 12, false},
+                                {"walking 12 m a window", 0, 12, true},
+                                {"swimming 6 m a window", -10.4f, 6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Trips t;
+    t.input.flags = {flag_at(900, 0, ENEMY)};
+    t.team.squads = {Squad{.leader = 1, .goal = bots::flag_goal(0), .trip = trip::new_trip(0, {900, 0, 0}, NOW)}};
+    bool failed = false;
+    for (int w = 0; w <= 4 && !failed; ++w) {
+      t.input.mates = {foot(1, c.per_window * static_cast<float>(w), 0, c.height)};
+      t.run(NOW + 15.0 * w);
+      failed = !t.squad().failures.empty();
+    }
+    EXPECT_EQ(failed, c.fails);
+    if (failed) {
+      EXPECT_EQ(t.squad().failures[0].travel, TravelKind::Ground);
+    }
+  }
+}
