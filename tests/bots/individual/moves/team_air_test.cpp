@@ -1,6 +1,7 @@
-// Bots of the server's game fly the demo's vertical take-off jet and airship. Team members as their side's orders
-// hand them out: a side-2 member takes the jet by base 2 off vertically, hangs in the hover and goes forward in it; a
-// side-1 member flies the airship by base 1 up and away in airship mode. Lone bots put in the pilot seat fly them
+// Bots of the server's game fly the demo's dive bomber, vertical take-off jet and airship. Side 1's Stuka pilots
+// fire their guns and drop bombs. Team members as their side's orders hand them out: a side-2 member takes the jet
+// by base 2 off vertically, hangs in the hover and goes forward in it; a side-1 member flies the airship by base 1
+// up and away in airship mode. Lone bots put in the pilot seat fly them
 // the same ways. Watched as a player would see them, with the pilot's state read from its life.
 #include <gtest/gtest.h>
 
@@ -172,6 +173,42 @@ TEST(TeamAir, AMemberFliesTheZeppelinUpAndAwayInAirshipMode) {
     EXPECT_LT(f.highest_m, 150.0f);
   }
   EXPECT_TRUE(flown);
+}
+
+// The projectiles of one name that a game has flown: each counted once, by its row and generation.
+class FlownShots {
+ public:
+  explicit FlownShots(std::string_view name) : name_(name) {}
+  void note(const sim::Sim& s) {
+    for (uint64_t r = 0; r < s.projectiles.size(); ++r) {
+      const sim::ProjectileRow row(r);
+      if (!s.projectiles.contains(row)) continue;
+      const sim::Projectile& p = s.projectiles[row];
+      if (p.ended_at || !p.projectile_template || p.projectile_template->name != name_) continue;
+      seen_.try_emplace({r, p.generation}, true);
+    }
+  }
+  size_t count() const { return seen_.size(); }
+
+ private:
+  std::string name_;
+  std::map<std::pair<uint64_t, uint32_t>, bool> seen_;
+};
+
+// Side 1's Stuka pilots go for what they see on the ground, diving on it: in ten minutes of the 16-bot game they
+// fire their wing guns and let bombs go. The plane's pilot had no weapon of his own before: only its rear gunner
+// had.
+TEST(TeamAir, TheStukaPilotsFireTheirWingGunsAndDropBombs) {
+  auto game = team_game(16);
+  FlownShots bullets("Stuka_WingBullet");
+  FlownShots bombs("Stuka_BombShell");
+  for (uint64_t i = 0; i < 2 * FIVE_MINUTES; ++i) {
+    sim::tick(*game);
+    bullets.note(*game);
+    bombs.note(*game);
+  }
+  EXPECT_GT(bullets.count(), 0u);
+  EXPECT_GT(bombs.count(), 0u);
 }
 
 // A lone bot of the aircraft's side, on foot in the round, put in its pilot seat by the game's seat entry as the
