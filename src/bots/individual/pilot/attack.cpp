@@ -289,7 +289,9 @@ AttackAim attack_aim(PilotState& state, const FlightState& f, const PilotContext
     }
   } else if (c.seat.alt_fire == 1 && !airborne && f.position.y - t.y > 30.0f) {
     const float vy = f.velocity.y;
-    const float fall = (std::sqrt(29.46f * (f.position.y - t.y) + vy * vy) - vy) / BOMB_G;
+    // The fall from the release down to the target's height, the bomb leaving with the plane's vertical speed (y
+    // up): a diving plane's bomb lands sooner, a climbing one's later.
+    const float fall = (vy + std::sqrt(29.46f * (f.position.y - t.y) + vy * vy)) / BOMB_G;
     const float ix = f.position.x + f.velocity.x * fall;
     const float iz = f.position.z + f.velocity.z * fall;
     bool friendly = false;
