@@ -94,6 +94,12 @@ bool dogfight_hand_off(PilotState& state, const FlightState& f, const PilotConte
       orders.home = *home;
     }
   }
+  // A plane about to leave the combat area runs from a threat back into the area's middle instead of breaking
+  // toward the threat's side or making for a home by the edge, both of which took planes out of the area.
+  if (const std::optional<std::array<float, 2>> back = back_into_area(c.view, f)) {
+    orders.has_home = true;
+    orders.home = Vec3{(*back)[0], f.position.y, (*back)[1]};
+  }
   orders.avoid_players = state.dogfight_block;
   orders.aim_spread = c.combat.aim_spread;
   orders.reaction = c.combat.reaction_time;
