@@ -1,5 +1,6 @@
-// The dive bomber's rear gunner's weapons, from a file of their own as mods add a vehicle's guns: a machine gun
-// of 300 m/s on "c_PIFire" and a flare gun on "c_PIAltFire" at seat 1; and a trainer with the same gunner's seat
+// The dive bomber's weapons, from a file of their own as mods add a vehicle's guns: the pilot's wing guns of
+// 800 m/s on "c_PIFire" and four bombs dropped on "c_PIAltFire" at seat 0; the rear gunner's machine gun of
+// 300 m/s on "c_PIFire" and a flare gun on "c_PIAltFire" at seat 1; and a trainer with the same gunner's seat
 // whose only gun fires at 25 m/s, which no spawner places (tests make it through the object factory).
 #pragma once
 

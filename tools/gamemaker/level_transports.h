@@ -2,7 +2,7 @@
 // neutral control point on it; a patrol boat spawner at the near shore; and at base 1 a spawner of a three-seat
 // helicopter and one of a two-seat dive bomber, so a squad that cannot walk to the island may sail or fly there;
 // an airship of three seats by base 1 and, by base 2, a plane that takes off vertically; and, not placed, the dive
-// bomber for one with its bombs.
+// bomber for one with its bombs and the helicopter's gunship for one with a nose gun.
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,7 @@
 namespace gamemaker {
 
 inline constexpr std::string_view DEMO_TRANSPORT_HELICOPTER = "Sikorsky_H5";  // pilot and two passengers
+inline constexpr std::string_view DEMO_GUNSHIP_HELICOPTER = "Sikorsky_H5_Gunship";  // the pilot alone, a nose gun
 inline constexpr std::string_view DEMO_TRANSPORT_PLANE = "Stuka";             // pilot and rear gunner
 inline constexpr std::string_view DEMO_VTOL_PLANE = "Harrier";  // a plane whose second engine lifts it vertically
 inline constexpr std::string_view DEMO_BOMBER = "Stuka_Bomber";  // the Stuka for one, with bombs on c_PIAltFire

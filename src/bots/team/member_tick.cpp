@@ -176,6 +176,8 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   if (seated && team.team_switches[7] && carries_bombs(view)) {  // 5
     bot_api::flag_views(view, member.lists.flags);
     member.lists.points.clear();
+    // Room for every flag: a bomber's pilot first sees his side's flags change hands late in the round.
+    base::ensure_room(member.lists.points, member.lists.flags.size());
     for (const bot_api::FlagView& f : member.lists.flags)
       if (f.owner == view.team && f.changing) member.lists.points.push_back(f.position);
     if (auto target = bomb_target(team, t, p, view.seat->position, member.lists.points, view.sim->level.world))

@@ -94,6 +94,12 @@ bool dogfight_hand_off(PilotState& state, const FlightState& f, const PilotConte
       orders.home = *home;
     }
   }
+  // A plane about to leave the combat area runs from a threat back into the area's middle instead of breaking
+  // toward the threat's side or making for a home by the edge, both of which took planes out of the area.
+  if (const std::optional<std::array<float, 2>> back = back_into_area(c.view, f)) {
+    orders.has_home = true;
+    orders.home = Vec3{(*back)[0], f.position.y, (*back)[1]};
+  }
   orders.avoid_players = state.dogfight_block;
   orders.aim_spread = c.combat.aim_spread;
   orders.reaction = c.combat.reaction_time;
@@ -289,7 +295,9 @@ AttackAim attack_aim(PilotState& state, const FlightState& f, const PilotContext
     }
   } else if (c.seat.alt_fire == 1 && !airborne && f.position.y - t.y > 30.0f) {
     const float vy = f.velocity.y;
-    const float fall = (std::sqrt(29.46f * (f.position.y - t.y) + vy * vy) - vy) / BOMB_G;
+    // The fall from the release down to the target's height, the bomb leaving with the plane's vertical speed (y
+    // up): a diving plane's bomb lands sooner, a climbing one's later.
+    const float fall = (vy + std::sqrt(29.46f * (f.position.y - t.y) + vy * vy)) / BOMB_G;
     const float ix = f.position.x + f.velocity.x * fall;
     const float iz = f.position.z + f.velocity.z * fall;
     bool friendly = false;

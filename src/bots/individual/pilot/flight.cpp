@@ -38,6 +38,31 @@ Area combat_area(const sim::BotView& view) {
   return Area{0, 0, s, s};
 }
 
+std::optional<std::array<float, 2>> back_into_area(const sim::BotView& view, const FlightState& f) {
+  const Area a = combat_area(view);
+  const std::array<float, 2> middle{(a.x0 + a.x1) * 0.5f, (a.z0 + a.z1) * 0.5f};
+  const float x = f.position.x;
+  const float z = f.position.z;
+  const float vx = f.velocity.x;
+  const float vz = f.velocity.z;
+  if (!a.inside(x, z) || !a.inside(x + AREA_LOOK_S * vx, z + AREA_LOOK_S * vz)) return middle;
+  // Closer to an edge than the radius of its turn and flying toward it: a plane running along the edge turns
+  // back too late by the look ahead alone.
+  const float r = std::min((vx * vx + vz * vz) / AREA_TURN_MPS2, AREA_MARGIN_MAX_M);
+  if ((x < a.x0 + r && vx < 0) || (x > a.x1 - r && vx > 0) || (z < a.z0 + r && vz < 0) ||
+      (z > a.z1 - r && vz > 0)) {
+    return middle;
+  }
+  return std::nullopt;
+}
+
+std::array<float, 2> inside_orbit(const sim::BotView& view, std::array<float, 2> g) {
+  const Area a = combat_area(view);
+  const float m = ORBIT_MARGIN_M;
+  if (a.x1 - a.x0 < 2 * m || a.z1 - a.z0 < 2 * m) return {(a.x0 + a.x1) * 0.5f, (a.z0 + a.z1) * 0.5f};
+  return {std::clamp(g[0], a.x0 + m, a.x1 - m), std::clamp(g[1], a.z0 + m, a.z1 - m)};
+}
+
 float ground_at(const sim::BotView& view, float x, float z) {
   if (!view.sim) return LOWEST;
   const std::optional<float> h = bot_api::ground_height(view, x, z);

@@ -81,6 +81,14 @@ void flight(PilotState& state, const FlightState& f, const PilotContext& c, std:
   const std::array<float, 2> nose{f.forward.x, f.forward.z};
   std::array<float, 2> g = goal(state, view, c.random, {f.position.x, f.position.z}, nose);
   if (pass_aim) g = *pass_aim;
+  // A plane on patrol to its flag goal (no order, no override) about to leave the combat area, or outside it,
+  // turns back toward its middle, and circles its goal inside the area: a flag by the edge, and the circle around
+  // it, took planes out, where the game wears their pilots down. An order's or an override's point is flown to as
+  // it is given; a pass keeps to the area by its own run-in rules.
+  const bool patrol = !state.order && !state.override_goal;
+  const std::optional<std::array<float, 2>> back = patrol ? back_into_area(view, f) : std::nullopt;
+  if (back) g = *back;
+  if (patrol && !back) g = inside_orbit(view, g);
 
   // 3. Circling.
   {
@@ -95,7 +103,7 @@ void flight(PilotState& state, const FlightState& f, const PilotContext& c, std:
     if (over && dy > 10.0f && d < 15.0f * dy) {
       g = {f.position.x + (d - 500.0f) * u[0] + 500.0f * side * p[0],
            f.position.z + (d - 500.0f) * u[1] + 500.0f * side * p[1]};
-    } else if (!over && !pass_aim && d < 300.0f) {
+    } else if (!over && !pass_aim && !back && d < 300.0f) {
       g = {f.position.x + (d - 250.0f) * u[0] + 250.0f * side * p[0],
            f.position.z + (d - 250.0f) * u[1] + 250.0f * side * p[1]};
     }

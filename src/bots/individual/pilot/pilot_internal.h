@@ -53,6 +53,21 @@ struct Area {
 // The level's combat area: the low corner and extent "game.setactivecombatarea" gave, or the square from (0, 0)
 // with the terrain's world size as its side; the square 0 to 2048 without a Sim.
 Area combat_area(const sim::BotView& view);
+// Seconds of its horizontal velocity a plane looks ahead for the combat area's edge: a half turn at 80 m/s and a
+// 50-degree bank, with the roll into it, takes it some 500 m on, and out there the game wears its pilot down.
+inline constexpr float AREA_LOOK_S = 8.0f;
+// The sideways pull of a 50-degree bank (g × tan 50°) [m/s²]: the radius of a plane's turn is v² over it.
+inline constexpr float AREA_TURN_MPS2 = 17.5f;
+inline constexpr float AREA_MARGIN_MAX_M = 500.0f;  // the widest edge margin a turn is given
+// The middle of the combat area when the plane lies outside the area, or where its horizontal velocity takes it
+// in AREA_LOOK_S does, or it flies toward an edge that is nearer than the radius of its turn; none while it keeps
+// inside.
+std::optional<std::array<float, 2>> back_into_area(const sim::BotView& view, const FlightState& f);
+// How far inside the combat area's edges the point lies that a patrolling plane circles: the circle, widened by
+// the plane's turn to about 400 m, stays inside.
+inline constexpr float ORBIT_MARGIN_M = 450.0f;
+// The goal point moved inside the area by ORBIT_MARGIN_M on every side (the area's middle when it is smaller).
+std::array<float, 2> inside_orbit(const sim::BotView& view, std::array<float, 2> g);
 float free_distance(const sim::BotView& view, Vec3 a, Vec3 b);
 // max(0.6 × the vehicle's size, 6); 6 without a view of it.
 float half_span(const sim::BotView& view, const sim::SeatView& seat);

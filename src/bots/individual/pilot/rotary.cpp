@@ -1,6 +1,6 @@
 // The helicopter and airship bodies. The helicopter flies to its goal 40 m (70 m under an air order) above the
 // highest ground along its way, brakes on its speed along the nose where it can still stop, settles onto a fixed
-// point, and fights what it meets as a gunship; the airship
+// point, and fights what it meets as a gunship when its seat has a weapon; the airship
 // holds a speed, a height and a heading. Both damp their yaw with the heading memory of the pilot state.
 #include <algorithm>
 #include <cmath>
@@ -38,6 +38,13 @@ float nose_speed(const FlightState& f) {
   const float l = hlen(f.forward.x, f.forward.z);
   if (!(l > 0.001f)) return 0;
   return finite_or_zero((f.velocity.x * f.forward.x + f.velocity.z * f.forward.z) / l);
+}
+
+// Whether the pilot's seat has a weapon with rounds left: a helicopter without one has nothing to attack with.
+bool armed(const sim::SeatView& seat) {
+  return std::any_of(seat.parts.begin(), seat.parts.end(), [](const sim::PartView& p) {
+    return p.endless || static_cast<uint64_t>(p.in_magazine) + p.spare > 0;
+  });
 }
 
 struct Goal {
@@ -89,7 +96,9 @@ void fly_helicopter(PilotState& state, const sim::BotView& view, const sim::Seat
   if (arrived) j = 0;
   bool gunship = false;
   float gun_pitch = 0;
-  if (!g.fixed && combat.has_target) {
+  // An unarmed helicopter (a transport) flies on to its goal: turned toward its target and braking over it, it
+  // hung over the enemy for minutes with nothing to fire.
+  if (!g.fixed && combat.has_target && armed(seat)) {
     const Vec3 t = combat.target_point;
     const float n = bearing(t.x - p.x, t.z - p.z, f.forward.x, f.forward.z);
     const float d = combat.target_distance;

@@ -1,7 +1,9 @@
-// Bots of the server's game fly the demo's vertical take-off jet and airship. Team members as their side's orders
-// hand them out: a side-2 member takes the jet by base 2 off vertically, hangs in the hover and goes forward in it; a
-// side-1 member flies the airship by base 1 up and away in airship mode. Lone bots put in the pilot seat fly them
-// the same ways. Watched as a player would see them, with the pilot's state read from its life.
+// Bots of the server's game fly the demo's dive bomber, transport helicopter, vertical take-off jet and airship.
+// Side 1's Stuka pilots fire their guns; an unarmed helicopter on patrol does not hang over one spot. Team members
+// as their side's orders hand them out: a side-2 member takes the jet by base 2 off vertically, hangs in the hover
+// and goes forward in it; a side-1 member flies the airship by base 1 up and away in airship mode. Lone bots put in
+// the pilot seat fly them the same ways. Watched as a player would see them, with the pilot's state read from its
+// life.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +174,82 @@ TEST(TeamAir, AMemberFliesTheZeppelinUpAndAwayInAirshipMode) {
     EXPECT_LT(f.highest_m, 150.0f);
   }
   EXPECT_TRUE(flown);
+}
+
+// The projectiles of one name that a game has flown: each counted once, by its row and generation.
+class FlownShots {
+ public:
+  explicit FlownShots(std::string_view name) : name_(name) {}
+  void note(const sim::Sim& s) {
+    for (uint64_t r = 0; r < s.projectiles.size(); ++r) {
+      const sim::ProjectileRow row(r);
+      if (!s.projectiles.contains(row)) continue;
+      const sim::Projectile& p = s.projectiles[row];
+      if (p.ended_at || !p.projectile_template || p.projectile_template->name != name_) continue;
+      seen_.try_emplace({r, p.generation}, true);
+    }
+  }
+  size_t count() const { return seen_.size(); }
+
+ private:
+  std::string name_;
+  std::map<std::pair<uint64_t, uint32_t>, bool> seen_;
+};
+
+// Side 1's Stuka pilots go for what they see on the ground, diving on it: in ten minutes of the 16-bot game they
+// fire their wing guns. The plane's pilot had no weapon of his own before: only its rear gunner had. (His bombs go
+// on a dive only when their fall would end within 25 m of his target, which some histories of the game never give
+// in ten minutes; the pilot tests drop them onto a tank.)
+TEST(TeamAir, TheStukaPilotsFireTheirWingGuns) {
+  auto game = team_game(16);
+  FlownShots bullets("Stuka_WingBullet");
+  for (uint64_t i = 0; i < 2 * FIVE_MINUTES; ++i) {
+    sim::tick(*game);
+    bullets.note(*game);
+  }
+  EXPECT_GT(bullets.count(), 0u);
+}
+
+// The unarmed transport helicopter, its pilot patrolling without riders, goes from flag to flag: in ten
+// minutes of the 20-bot game no piloted one stays more than 90 s within 120 m of one spot 40 m or more over the
+// ground while it has no landing order (a patrol goal is kept 30 to 60 s). Turned to the enemy it saw and braking
+// over him with nothing to fire, one hung 65 m over the enemy's squad for 110 s.
+TEST(TeamAir, AnUnarmedHelicopterOnPatrolDoesNotHangOverOneSpot) {
+  auto game = team_game(20);
+  struct Hang {
+    sim::Vec3 anchor{};
+    double since = 0;
+  };
+  std::map<uint64_t, Hang> hangs;
+  double longest = 0;
+  for (uint64_t i = 0; i < 2 * FIVE_MINUTES; ++i) {
+    sim::tick(*game);
+    const double t = static_cast<double>(game->tick) * game->dt;
+    for (uint64_t r = 0; r < game->players.size(); ++r) {
+      const sim::Player& p = game->players[sim::PlayerRow(r)];
+      const life::Life* l = life_of(*game, r);
+      bool patrols = false;
+      sim::Vec3 at{};
+      if (p.is_bot && p.soldier && l) {
+        const sim::ControlObject& soldier = game->control_objects[*p.soldier];
+        if (soldier.in_vehicle && soldier.seat == 0) {
+          const sim::ControlObject& craft = game->control_objects[*soldier.in_vehicle];
+          at = craft.mover.body.position;
+          const bool land = l->pilot.order && std::holds_alternative<pilot::PlanLand>(l->pilot.order->plan);
+          patrols = craft.template_name == gamemaker::DEMO_TRANSPORT_HELICOPTER && !land &&
+                    at.y - ground(*game, at.x, at.z) >= 40;
+        }
+      }
+      if (!patrols) {
+        hangs.erase(r);
+        continue;
+      }
+      auto [it, fresh] = hangs.try_emplace(r, Hang{.anchor = at, .since = t});
+      if (std::hypot(at.x - it->second.anchor.x, at.z - it->second.anchor.z) > 120) it->second = {at, t};
+      longest = std::max(longest, t - it->second.since);
+    }
+  }
+  EXPECT_LT(longest, 90.0);
 }
 
 // A lone bot of the aircraft's side, on foot in the round, put in its pilot seat by the game's seat entry as the

@@ -1,8 +1,9 @@
 // The dogfight on the demo's aircraft, flown along straight lines high over the level: the threat marks from
 // behind, the lock's candidates and scores, its 1500 m and 25 m limits, the throttle below 55 m/s, a friend in
-// the line of fire, the weave of a run home and the climb limit.
+// the line of fire, the weave of a run home, the climb limit, and a threatened bomber by the combat area's edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gamemaker/demo_vehicles.h"
@@ -245,6 +246,42 @@ TEST(PilotDogfight, NoClimbAtOrBelow65ms) {
     const bool changed = pilot::climb_limit(d, c.speed);
     EXPECT_NEAR(d.y, c.y_out, 1e-6f) << c.speed;
     EXPECT_EQ(changed, c.y_out != c.y_in) << c.speed;
+  }
+}
+
+}  // namespace
+}  // namespace pilot_test
+
+namespace pilot_test {
+namespace {
+
+// The bomber (its gun does not count while it carries bombs) flies west along the combat area's south edge, 250 m
+// inside it, over its side's base, with an enemy plane closing on its tail from the edge's side. With its home that
+// near, it would break toward the threat's side, out over the edge; instead it runs from the threat back toward
+// the area's middle, and the 12 s that follow keep it inside.
+TEST(PilotDogfight, AThreatenedPlaneByTheEdgeRunsBackIntoTheCombatArea) {
+  for (const float side : {-20.0f, 20.0f}) {  // the threat on the edge's side, and on the other
+    SCOPED_TRACE(side);
+    PilotSim ps;
+    const Vec3 at{450, 600, 250};
+    const Vec3 v{-80, 0, 0};
+    ASSERT_TRUE(ps.board(BOMBER, at));
+    const Craft me{ps.bot, ps.vehicle};
+    ASSERT_TRUE(ps.board(PLANE, at + Vec3{400, 0, side}, 0, sim::Side::Two));
+    const Line threat{Craft{ps.enemy, ps.enemy_vehicle}, at + Vec3{300, 0, side}, {-95, 0, 0}};
+    fly(ps, Line{me, at, v}, {threat}, 30);
+    ASSERT_FALSE(ps.flown.state.dogfight.tracks.empty());
+    ASSERT_TRUE(ps.flown.state.dogfight.tracks[0].threat) << "marked";
+    float out = 0;  // the farthest past the west or the south edge
+    for (int i = 0; i < 12 * 30; ++i) {
+      const float s = static_cast<float>(i + 1) / 30.0f;
+      ps.place(threat.craft.vehicle, threat.end + threat.velocity * s, threat.velocity,
+               attitude(yaw_of(threat.velocity)));
+      ps.tick();
+      const Vec3 p = ps.mover(me.vehicle).body.position;
+      out = std::max({out, -p.x, -p.z});
+    }
+    EXPECT_EQ(out, 0.0f) << "it kept inside the area";
   }
 }
 

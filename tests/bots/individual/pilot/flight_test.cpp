@@ -2,9 +2,11 @@
 // take-off heading from a deck against one near the water, and the give-up rule of a plane that cannot move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bots/api/probes.h"
+#include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_transports.h"
 #include "pilot_fixture.h"
 #include "sim/segment_queries.h"
@@ -147,6 +149,50 @@ TEST(PilotGroundRun, APlaneThatCannotMoveIsLeftAfter25sBelow2ms) {
   EXPECT_FALSE(ps.input(IN_PITCH)) << "the give-up tick holds no pitch or roll";
   EXPECT_FALSE(ps.input(IN_ROLL));
   EXPECT_TRUE(ps.input(IN_YAW));
+}
+
+}  // namespace
+}  // namespace pilot_test
+
+namespace pilot_test {
+namespace {
+
+// How far a point lies outside the demo's combat area, the square 0 to 2048; 0 inside.
+float outside_m(Vec3 p) {
+  const float dx = std::max({0.0f, -p.x, p.x - 2048.0f});
+  const float dz = std::max({0.0f, -p.z, p.z - 2048.0f});
+  return std::hypot(dx, dz);
+}
+
+// A side-1 plane flies to its goal, the enemy's base flag 250 m from two edges of the combat area, and circles it:
+// the circle is drawn inside the area, so that the plane keeps inside it for the half minute its goal holds. One
+// started 700 m from that corner flying straight at it turns back before the edge. Circled where the flag stands,
+// the plane's turn, wider than the circle, took it 200 m and more out, where the game wears its pilot down.
+TEST(PilotFlight, APlaneCirclingAFlagByTheEdgeKeepsInsideTheCombatArea) {
+  struct Case {
+    Vec3 at;  // on the ground plane
+    Vec3 velocity;
+  };
+  const Case cases[] = {{{1300, 0, 1300}, {53, 0, 53}}, {{1550, 0, 1950}, {75, 0, 0}}, {{1800, 0, 1300}, {0, 0, 75}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.z);
+    PilotSim ps;
+    const Vec3 start{c.at.x, ps.ground(c.at.x, c.at.z) + 150, c.at.z};
+    ASSERT_TRUE(ps.board(gamemaker::DEMO_PLANE, start));
+    ps.flown.before = [](Flown& f, const sim::BotView&) { f.state.flying = true; };
+    const float yaw = std::atan2(c.velocity.x, c.velocity.z) * 180.0f / 3.14159265f;
+    ps.place(start, c.velocity, attitude(yaw));
+    float farthest = 0;
+    for (int i = 0; i < 30 * 30; ++i) {
+      ps.tick();
+      farthest = std::max(farthest, outside_m(ps.mover(ps.vehicle).body.position));
+    }
+    EXPECT_EQ(farthest, 0.0f) << "it kept inside";
+    EXPECT_GT(ps.mover(ps.vehicle).body.position.y - ps.ground(ps.mover(ps.vehicle).body.position.x,
+                                                                 ps.mover(ps.vehicle).body.position.z),
+              30.0f)
+        << "and flew on";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The helicopter and airship bodies on the demo's Sikorsky: arriving at a landing point, climbing first when low,
-// the gunship's nose on its target, the airship's way ahead blocked, the override goal, and a flight of the game
+// the gunship's nose on its target, the unarmed transport flying on past an enemy, the airship's way ahead blocked, the override goal, and a flight of the game
 // itself: from the ground the helicopter lifts and holds 40 m over the ground toward its goal.
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(PilotHelicopter, ASlowGunshipPointsItsNoseAtItsTarget) {
   for (const Case c : {Case{true, slope}, Case{false, 0.5f * 3}}) {
     PilotSim ps;
     ps.flown.body = Body::Helicopter;
-    ASSERT_TRUE(ps.board(HELI, {X, 300, Z}));
+    ASSERT_TRUE(ps.board(gamemaker::DEMO_GUNSHIP_HELICOPTER, {X, 300, Z}));
     ASSERT_TRUE(ps.board(HELI, {X, 300, Z + 50}, 0, sim::Side::Two));  // an enemy in a vehicle
     const float g = ps.ground(X, Z);
     ps.place(ps.enemy_vehicle, {X, g + 1, Z + 100}, {}, attitude(0));
@@ -124,6 +124,45 @@ TEST(PilotHelicopter, ASlowGunshipPointsItsNoseAtItsTarget) {
     ASSERT_TRUE(ps.flown.combat.has_target);
     ASSERT_TRUE(ps.input(IN_PITCH));
     EXPECT_NEAR(*ps.input(IN_PITCH), -std::clamp(c.pitch_target * 0.04f, -1.0f, 1.0f), 2e-3f) << c.gunship;
+  }
+}
+
+// A helicopter patrolling toward a goal 800 m ahead meets an enemy in a vehicle 150 m off to its right. The
+// gunship turns to it (its yaw to the right, at full, level while the enemy lies more than 40 degrees off); the
+// unarmed transport has nothing to fire and flies on to its goal, nose down, with no yaw: turned to the enemy and
+// braking over him, it hung there for minutes.
+TEST(PilotHelicopter, AnUnarmedHelicopterFliesOnToItsGoalPastAnEnemy) {
+  struct Case {
+    std::string_view helicopter;
+    bool attacks;
+  };
+  for (const Case c : {Case{gamemaker::DEMO_GUNSHIP_HELICOPTER, true}, Case{HELI, false}}) {
+    SCOPED_TRACE(std::string(c.helicopter));
+    PilotSim ps;
+    ps.flown.body = Body::Helicopter;
+    ASSERT_TRUE(ps.board(c.helicopter, {X, 300, Z}));
+    ASSERT_TRUE(ps.board(HELI, {X + 150, 300, Z}, 0, sim::Side::Two));
+    const float g = ps.ground(X, Z);
+    ps.flown.before = [](Flown& f, const sim::BotView&) {
+      f.state.order_given = true;
+      f.state.override_goal = std::array<float, 2>{X, Z + 800};
+    };
+    bool seen = false;
+    for (int i = 0; i < 10; ++i) {
+      ps.place(ps.enemy_vehicle, {X + 150, ps.ground(X + 150, Z) + 1, Z}, {}, attitude(0));
+      ps.place({X, g + 70, Z}, {0, 0, 20}, attitude(0));
+      ps.tick();
+      seen |= ps.flown.combat.has_target;
+    }
+    ASSERT_TRUE(seen) << "the enemy is in sight";
+    ASSERT_TRUE(ps.input(IN_YAW) && ps.input(IN_PITCH));
+    if (c.attacks) {
+      EXPECT_EQ(*ps.input(IN_YAW), 1.0f) << "toward the enemy";
+      EXPECT_NEAR(*ps.input(IN_PITCH), 0.0f, 1e-3f) << "level while it turns";
+    } else {
+      EXPECT_NEAR(*ps.input(IN_YAW), 0.0f, 1e-3f) << "on to its goal";
+      EXPECT_GT(*ps.input(IN_PITCH), 0.0f) << "nose down to fly";
+    }
   }
 }
 
