@@ -74,6 +74,9 @@ void resolve_obstacles(sim::MoverPart& part, sim::BodyState& body, const sim::Ob
 float resolve_ground(sim::MoverPart& part, sim::BodyState& body, const world::Ground& ground,
                      const sim::MaterialTable* materials, const Carried& carried);
 void apply_corrections(sim::MoverPart& part, sim::BodyState& body);
+// Room in a touching part's logs (one with contact points or collision meshes) for a tick's entries, taken before
+// its first contact: the contact pass gives it to every object's parts, the projectile bodies' pass to theirs.
+void give_log_room(sim::MoverPart& part);
 
 struct GripResult {
   bool hit = false;

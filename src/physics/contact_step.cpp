@@ -217,6 +217,10 @@ void obstacle_candidates(const Context& context, const sim::BodyState& body, flo
   }
 }
 
+void give_log_room(sim::MoverPart& part) {
+  if (!part.contact_points.empty() || !part.collision_meshes.empty()) internal::log_room(part, internal::PART_LOG_ROOM);
+}
+
 void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const Context& context, float dt) {
   Scratch scratch;
   step(objects, context, dt, scratch);
@@ -228,7 +232,7 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
     for (sim::MoverPart& p : objects[sim::ObjectRow(r)].mover.parts) {
       p.impulse_log.clear();
       p.contact_log.clear();
-      if (!p.contact_points.empty() || !p.collision_meshes.empty()) internal::log_room(p, internal::PART_LOG_ROOM);
+      give_log_room(p);
     }
   }
   const auto takes_part = [](const sim::ControlObject& o) { return !o.removed && !o.in_vehicle && !o.mover.inert; };

@@ -85,7 +85,14 @@ void give_step_room(Sim& sim, const ControlObject& made) {
       sim.spare_charge_rings.emplace_back().reserve(CHARGE_RING_ROOM);
     }
   }
+  if (!made.mounted_weapons.empty()) {
+    size_t requests = 0;
+    for (const ControlObject& o : sim.control_objects) requests += o.object_requests.capacity();
+    base::ensure_room(sim.object_requests, requests);
+  }
   base::ensure_room(sim.riders_scratch, made.occupants.size());
+  // A segment's hits on one object: a soldier's bone, or one a part.
+  base::ensure_room(sim.projectile_object_hits, std::max<size_t>(1, made.mover.parts.size()));
   // A blast queues a damage for each object it hits: room for one blast that hits every object, in both the list
   // being filled and the one the tick takes.
   base::ensure_room(sim.queued_damage, sim.control_objects.size());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <variant>
 
+#include "base/list_room.h"
 #include "physics/contact_pass.h"
 #include "sim/geometry.h"
 #include "sim/level.h"
@@ -181,6 +182,26 @@ void body_contacts(sim::Mover& m, const BodyWorld& world, std::vector<BodyContac
     apply_body_corrections(part, m.body);
     contact::grip(part, m.body, contact::GRAVITY, std::nullopt);
   }
+}
+
+void give_body_room(sim::Sim& sim, sim::Projectile& p) {
+  if (!p.body) return;
+  size_t entries = 0, points = 1;
+  for (sim::MoverPart& part : p.body->parts) {
+    contact::give_log_room(part);
+    entries += part.impulse_log.capacity();
+    points = std::max(points, part.contact_points.size());
+  }
+  for (const sim::ControlObject& o : sim.control_objects) {
+    for (const sim::MoverPart& part : o.mover.parts) points = std::max(points, part.contact_points.size());
+  }
+  BodyScratch& scratch = sim.projectile_body_scratch;
+  base::ensure_room(scratch.others, sim.control_objects.size());
+  base::ensure_room(scratch.from_objects, entries);
+  base::ensure_room(scratch.contacts, entries);
+  base::ensure_room(scratch.contact.hits, points);
+  base::ensure_room(p.hits, entries);
+  base::ensure_room(sim.projectile_body_hits, sim.projectiles.size());
 }
 
 void body_contacts_step(sim::Sim& sim, float dt) {

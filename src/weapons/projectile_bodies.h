@@ -44,6 +44,11 @@ struct BodyWorld {
 void body_contacts(sim::Mover& body, const BodyWorld& world, std::vector<BodyContact>& out);
 // The same with kept working lists, as the step runs it.
 void body_contacts(sim::Mover& body, const BodyWorld& world, std::vector<BodyContact>& out, BodyScratch& scratch);
+// Gives a projectile just made on a body of its own, and the pass's kept lists, the room of what its flight can
+// touch in one step: its parts' logs as an object's, a found contact and a hit per log entry, a pair's hits per
+// contact point of the body's parts or any object's, the objects of the table near it. A grenade or a bomb first
+// touching the ground or a body late in the round then allocates nothing.
+void give_body_room(sim::Sim& sim, sim::Projectile& p);
 
 // The corrections of a part's contacts, with the body turned up to 10 degrees a tick towards lying flat against
 // the mean normal; a part on a spring, or without a push, is corrected as any body's part.

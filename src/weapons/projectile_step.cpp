@@ -5,6 +5,7 @@
 
 #include "physics/anim/channel.h"
 #include "physics/mover_frames.h"
+#include "weapons/projectile_bodies.h"
 #include "weapons/projectile_damage.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "sim/sim.h"
 #include "sim/supply.h"
 #include "weapons/explosion.h"
+#include "weapons/projectile_bodies.h"
 #include "weapons/projectile_damage.h"
 #include "world/spawners.h"
 #include "world/template_tree.h"
@@ -157,6 +159,7 @@ std::optional<ProjectileRow> spawn(sim::Sim& sim, std::string_view name, const s
                                                                                          .rotation = rotation,
                                                                                          .velocity = velocity,
                                                                                          .angular_velocity = spin}));
+  give_body_room(sim, sim.projectiles[row]);
   // The depots and spawners the projectile's template carries ride on it while it flies.
   if (supplies) supply::build_depot(sim, name, row, position, rotation);
   // A template that carries collision shapes puts them into the world at once, where the next contact pass

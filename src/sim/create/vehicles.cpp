@@ -18,6 +18,8 @@
 namespace create {
 namespace {
 
+constexpr size_t SHOT_REQUEST_ROOM = 16;  // shot requests a vehicle's list has room for per gun, from its making
+
 // Seven numbers of "submarinedata" in their order; values that are no number are skipped before counting.
 std::optional<sim::SubmarineData> read_submarine(const con::Template& tmpl) {
   auto values = tmpl.get("submarinedata");
@@ -54,6 +56,9 @@ std::optional<sim::ControlObject> build_control_object(const sim::Level& level, 
       out.mounted_weapons.push_back(sim::MountedWeapon{.part = item->item, .weapon = std::move(item->weapon)});
     }
   }
+  // The shots its guns make in one step have their room from the start: a gun first fired late in the round, a
+  // bomber's first release say, takes no allocation.
+  out.object_requests.reserve(SHOT_REQUEST_ROOM * out.mounted_weapons.size());
 
   out.mover.parts = physics_parts(level, name);
   out.mover.radius = object_radius(level, name);
