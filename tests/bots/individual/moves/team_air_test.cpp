@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bots/individual/life.h"
+#include "bots/individual/life/life_game.h"
 #include "bots/individual/pilot/pilot.h"
 #include "game/entry/entry.h"
 #include "gamemaker/level_transports.h"
@@ -33,14 +34,7 @@ life::Life* life_of(sim::Sim& s, uint64_t player) {
   return dynamic_cast<life::Life*>(it->second.get());
 }
 
-std::unique_ptr<sim::Sim> lone_game(size_t bots) {
-  bot_api::set_team_bots(false);
-  auto s = std::make_unique<sim::Sim>(server::new_game(bot_demo::level(), bots));
-  bot_api::set_team_bots(true);
-  s->start_countdown = 0;
-  s->round_running = true;
-  return s;
-}
+using life_test::lone_game;
 
 float ground(const sim::Sim& s, float x, float z) {
   const sim::BotView v{.sim = &s};
