@@ -4,6 +4,8 @@
 // allocations.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <random>
 #include <set>
 #include <tuple>
@@ -34,7 +36,10 @@ using bots::VehicleRecord;
 // Flat open ground at 10 m over water at 0, joined everywhere but across water.
 class FlatWorld final : public bots::WorldView {
  public:
-  bots::Connected nav_connected(Vec3, Vec3, float) const override { return bots::Connected::No; }
+  // Ground within 100 m joins on foot (the vehicles by the start), farther ground not (the goal).
+  bots::Connected nav_connected(Vec3 a, Vec3 b, float) const override {
+    return std::hypot(a.x - b.x, a.z - b.z) < 100 ? bots::Connected::Yes : bots::Connected::No;
+  }
   bool crosses_water(Vec3, Vec3) const override { return water; }
   float ground(float, float) const override { return 10; }
   float water_level() const override { return 0; }
@@ -104,12 +109,12 @@ TEST(PlansAllocations, TransportChoicesTripWatchesAndFlagGoalsAllocateNothing) {
     q.failures = {};
     q.goal.reachable = 1;
     world.water = true;
-    legs += trip::choose_legs(q, world)->legs.size();  // the boat
+    legs += trip::choose_legs(q, world).value().legs.size();  // the boat
     q.failures = failures;
-    legs += trip::choose_legs(q, world)->legs.size();  // the helicopter, with the landing search
+    legs += trip::choose_legs(q, world).value().legs.size();  // the helicopter, with the landing search
     q.goal.reachable = 0;
-    legs += trip::choose_legs(q, world)->legs.size();
-    trip::Trip t = *trip::choose_legs(q, world);
+    legs += trip::choose_legs(q, world).value().legs.size();
+    trip::Trip t = trip::choose_legs(q, world).value();
     for (double now = 10; now < 200; now += 4)
       trip::plan_trip(t, trip::TripWatch{.now = now, .leader = 3, .leader_pos = {0, 10, 0}});
     for (int i = 0; i < 20; ++i) flags::flag_goals(flags, 1, {}, 0.9f, 0.15f, stream);
