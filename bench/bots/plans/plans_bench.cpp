@@ -24,7 +24,7 @@
 
 namespace {
 
-using testing_support::LevelView;
+using testing_support::ShoreView;
 
 using bots::FlagInfo;
 using bots::Vec3;
@@ -84,7 +84,6 @@ VehicleRecord transport(uint64_t row, VehicleKind kind, Vec3 at, uint64_t seats,
 // flag as if its sphere could not be reached from the ground.
 void BM_ChooseLegs(benchmark::State& state) {
   const sim::Level& level = gamemaker::demo_level_or_stop();
-  const LevelView world(level);
   const auto ground = [&](double x, double z) {
     return bot_api::ground_height(level, static_cast<float>(x), static_cast<float>(z)).value_or(20);
   };
@@ -103,6 +102,8 @@ void BM_ChooseLegs(benchmark::State& state) {
                         .radius = branch == 3 ? 40.0f : static_cast<float>(DEMO_ISLAND_FLAG_RADIUS_M),
                         .in_play = 1,
                         .reachable = static_cast<uint8_t>(branch == 3 ? 0 : 1)};
+  // The ground beside each vehicle is joined on foot to the leader's: a vehicle it is not is never offered.
+  const ShoreView world(level, island.position, bots::Connected::Yes);
   std::vector<trip::Failure> failures;
   if (branch >= 1) failures.push_back({.flag = 3, .until = 1e9, .travel = trip::TravelKind::Ground});
   if (branch >= 2) failures.push_back({.flag = 3, .until = 1e9, .travel = trip::TravelKind::Boat});

@@ -24,6 +24,7 @@
 namespace {
 
 using testing_support::LevelView;
+using testing_support::ShoreView;
 
 using bots::FlagInfo;
 using bots::Vec3;
@@ -115,30 +116,6 @@ TEST_F(TransportDemo, WithoutAFailureASquadWalksForTheViewCannotTellTheWaterFrom
   ASSERT_EQ(trip->legs.size(), 1u);
   EXPECT_EQ(trip->legs[0].travel, TravelKind::Ground);
 }
-
-// The level's view with one answer of the navigation graph it lacks: whether the ground beside a vehicle is joined
-// on foot to the leader's, as the case gives it; of the flag it still cannot tell.
-class ShoreView final : public bots::WorldView {
- public:
-  ShoreView(const sim::Level& level, Vec3 flag, bots::Connected boat_side)
-      : level_(level), flag_(flag), boat_side_(boat_side) {}
-  bots::Connected nav_connected(Vec3 a, Vec3 b, float radius) const override {
-    return b == flag_ ? level_.nav_connected(a, b, radius) : boat_side_;
-  }
-  bool crosses_water(Vec3 a, Vec3 b) const override { return level_.crosses_water(a, b); }
-  float ground(float x, float z) const override { return level_.ground(x, z); }
-  float water_level() const override { return level_.water_level(); }
-  bool open_above(float x, float z, float h) const override { return level_.open_above(x, z, h); }
-  std::optional<float> route_cost(Vec3 a, Vec3 b, float r) const override { return level_.route_cost(a, b, r); }
-  void route(Vec3 a, Vec3 b, float p, float q, std::vector<Vec3>& way) const override {
-    level_.route(a, b, p, q, way);
-  }
-
- private:
-  LevelView level_;
-  Vec3 flag_;
-  bots::Connected boat_side_;
-};
 
 TEST_F(TransportDemo, ASquadAtTheNearShoreThatFailedToWalkTakesTheBoat) {
   const ShoreView world(*level_, island_.position, bots::Connected::Yes);
