@@ -42,6 +42,9 @@ struct Level {
   LockedCache<float> radii;                        // by template name, exact
   LockedCache<std::optional<damage::DamageEstimate>, damage::EstimateKey> damage_estimates;
   LockedCache<std::shared_ptr<const CarriedObstacles>> carried_obstacles;  // by template name, lower case
+  // The body a projectile template flies on, built once from its object template (its meshes read then), copied
+  // for each throw; null when the template builds no object. By template name, exact.
+  LockedCache<std::shared_ptr<const Mover>> projectile_bodies;
 
  private:
   OnceSlot<std::shared_ptr<const MaterialTable>> materials_;        // sim::material_table

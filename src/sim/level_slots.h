@@ -13,6 +13,7 @@ namespace sim {
 struct Level;
 struct Obstacle;       // sim: obstacles from templates
 struct CarriedObstacles;  // sim: the obstacles a template carries in its parts
+struct Mover;             // sim: a body with its parts, as an object template builds it
 struct StaticObstacleBuild;  // sim: the level's fixed obstacles and what the visit caps cut from them
 struct MaterialTable;  // sim: the material table from the registry's materialmanager settings
 }  // namespace sim

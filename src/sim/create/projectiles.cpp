@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "base/list_room.h"
 #include "base/numbers.h"
@@ -49,16 +51,23 @@ sim::CrdKind crd_kind(RandomKind kind) {
   return sim::CrdKind::None;
 }
 
-// The body of the object the template builds, as a body outside the table.
+// The body of the object the template builds, as a body outside the table: the level's kept one, made at the
+// template's first throw, copied.
 std::optional<sim::Mover> template_body(const sim::Level& level, std::string_view name) {
-  auto object = build_control_object(level, name);
-  if (!object) return std::nullopt;
-  sim::Mover out = std::move(object->mover);
-  // A projectile's engines run from its launch on: nobody sits in it to start them.
-  for (auto& part : out.craft.parts) {
-    if (sim::EnginePart* engine = sim::engine_of(part)) engine->state.running = true;
-  }
-  return out;
+  // Unlocked while it is made: the making reads the level's other caches.
+  const std::shared_ptr<const sim::Mover> kept =
+      level.projectile_bodies.get_or_compute(std::string(name), [&]() -> std::shared_ptr<const sim::Mover> {
+        auto object = build_control_object(level, name);
+        if (!object) return nullptr;
+        auto made = std::make_shared<sim::Mover>(std::move(object->mover));
+        // A projectile's engines run from its launch on: nobody sits in it to start them.
+        for (auto& part : made->craft.parts) {
+          if (sim::EnginePart* engine = sim::engine_of(part)) engine->state.running = true;
+        }
+        return made;
+      });
+  if (!kept) return std::nullopt;
+  return *kept;
 }
 
 }  // namespace
