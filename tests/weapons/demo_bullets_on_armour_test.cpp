@@ -3,9 +3,10 @@
 // soldier standing there. His bullet strikes a face of the vehicle's mesh, whose material is the one the vehicle's
 // armour names, or a bone of the soldier, and the damage it does is the bullet's damage scaled by the material
 // script's modifier of bullets against what it struck: a fiftieth against armour, half against a soft-skinned
-// car or lorry, whole against a man.
+// car or lorry, whole against a man and against a hull whose armour names no material (the plane's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "game/tick/tick.h"
 #include "gamemaker/demo_armour.h"
 #include "gamemaker/demo_contacts.h"
+#include "gamemaker/demo_drive.h"
 #include "gamemaker/demo_range.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_ground.h"
@@ -78,15 +80,22 @@ std::optional<sim::SpawnLogEntry> fire_once(sim::Sim& sim, sim::PlayerRow p, Obj
 }
 
 TEST_F(BulletsOnArmour, AKitGunsBulletDoesItsDamageScaledByBulletsAgainstTheMaterialItStrikes) {
+  constexpr gamemaker::Box FIN = gamemaker::SPITFIRE_BODY_PARTS[3];
   const struct {
     std::string_view target;
     std::optional<int32_t> face;  // the material of the surface struck, where one material covers the target
     float pair;  // the material script's modifier of the bullet's attack group against that surface's defence group
+    // Where the plane's fuselage is lower than his gun, it stands broadside on and the point this far along it
+    // (its fin) is in his line of fire.
+    std::optional<float> broadside_z;
   } cases[] = {
       {gamemaker::DEMO_TANK, gamemaker::TANK_MATERIAL, 0.02f},
       {gamemaker::DEMO_ARMOURED_CAR, gamemaker::TANK_MATERIAL, 0.02f},  // its body is the tank's hull
       {gamemaker::DEMO_JEEP, gamemaker::JEEP_MATERIAL, 0.5f},
       {gamemaker::DEMO_TRUCK, gamemaker::JEEP_MATERIAL, 0.5f},
+      {gamemaker::DEMO_AMPHIBIOUS_CAR, gamemaker::JEEP_MATERIAL, 0.5f},  // the lorry's hull on a car that swims
+      // Its armour names no material, so its faces have no defence group and take the bullet whole.
+      {gamemaker::DEMO_PLANE, 0, 1.0f, (FIN.min.z + FIN.max.z) / 2},
       {gamemaker::DEMO_SOLDIER_2, std::nullopt, 1.0f},  // his bones' capsules take a bullet whole, from any side
   };
   for (const auto& c : cases) {
@@ -119,11 +128,18 @@ TEST_F(BulletsOnArmour, AKitGunsBulletDoesItsDamageScaledByBulletsAgainstTheMate
     at.y = ground(at.x, at.z);
     const ObjectRow target = [&] {
       if (!c.face) return sim::spawn_control_object(sim, c.target, at, Vec3{}).value();  // a soldier as the spawn makes him
-      const auto made = create::create_object(sim, c.target, at, sim::aim_basis(at, at - flat, Vec3{0, 1, 0}));
+      const Vec3 side = cross(Vec3{0, 1, 0}, flat);
+      const Vec3 from = c.broadside_z ? at - side * *c.broadside_z : at;
+      const Vec3 facing = c.broadside_z ? from + side : at - flat;
+      const auto made = create::create_object(sim, c.target, from, sim::aim_basis(from, facing, Vec3{0, 1, 0}));
       EXPECT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
       return std::get<ObjectRow>(*made);
     }();
     const float hit_points = sim.control_objects[target].armour->hit_points;
+    // A hull's faces are of the material its armour names, or of none where it names none.
+    if (c.face) {
+      EXPECT_EQ(std::max<int64_t>(sim.control_objects[target].armour->values.material, 0), *c.face);
+    }
 
     const size_t hits = sim.hit_log.entries.size();
     const size_t damages = sim.damage_log.entries.size();

@@ -49,6 +49,7 @@ constexpr std::string_view VEHICLES =
     "ObjectTemplate.hasArmor 1\r\n"
     "ObjectTemplate.hitPoints 200\r\n"
     "ObjectTemplate.maxHitPoints 200\r\n"
+    "ObjectTemplate.material 47\r\n"
     "ObjectTemplate.create Engine Amphi_Car_FrontEngine\r\n"
     "ObjectTemplate.setEngineType 10\r\n"
     "ObjectTemplate.setMinRotation 0/0/-1\r\n"

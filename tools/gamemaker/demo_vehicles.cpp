@@ -333,7 +333,8 @@ void add_demo_vehicles(ModLayout& mod) {
     uint32_t material = 0;
   };
   // The jeep's body and wheels, and the tank's hull, gun and tracks, are of the material each one's armour names,
-  // all over their faces.
+  // all over their faces; the boat's and the plane's armour name none, and the family's vehicles have no armour,
+  // so theirs are of none.
   const BoxFile boxes[] = {
       {"standardmesh/vehicles/Willys_Complex.sm", WILLYS_COMPLEX_BOX, JEEP_MATERIAL},
       {"standardmesh/vehicles/Willys_Simple.sm", WILLYS_SIMPLE_BOX, JEEP_MATERIAL},
