@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "game/entry/entry.h"
 #include "bots/body/ground_tests.h"
+#include "bots/individual/small_ops.h"
 #include "sim/segment_queries.h"
 #include "sim/level.h"
 #include "sim/sim.h"
@@ -237,7 +238,19 @@ bool board_vehicle(std::vector<sim::ControlInput>& out, VehicleState& state, con
   } else {
     bot_api::approach_first(view, sim::ObjectRow(state.chosen_row), toggle, out);
   }
-  if (use_would_seat(view, state.chosen_row)) {
+  const bool seats = use_would_seat(view, state.chosen_row);
+  // The approach presses the use key only once the soldier stands at the entry point on the ground. A swimmer
+  // there whom the key would not seat floats under an entry point above his reach (a plane on a ship's deck): he
+  // would tread water until the choice runs out, so he gives it up now.
+  if (!seats && swimming(view)) {
+    for (const sim::ControlInput& c : out) {
+      if (c.input == bot_api::INPUT_USE && c.value > 0) {
+        out.clear();
+        return give_up();
+      }
+    }
+  }
+  if (seats) {
     // The approach arrives within a share of the entry radius on the ground, which an entry point inside a hull
     // or high on it never gives; the use key takes the seat as soon as the soldier stands within its radius, so
     // he stops there and presses it, as a player does who sees he may enter.

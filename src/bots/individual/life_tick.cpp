@@ -35,13 +35,6 @@ enum class Path : uint8_t { Keeping, NoTarget, Fight };
 
 float horizontal(sim::Vec3 a, sim::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// A body this far under the water's surface swims (a swimmer floats 0.4 m under it).
-constexpr float SWIMMER_BELOW_M = 0.3f;
-
-bool swimming(const sim::BotView& view) {
-  return view.sim != nullptr && view.position.y < static_cast<float>(view.sim->level.world.water_level) - SWIMMER_BELOW_M;
-}
-
 [[noreturn]] void fault(const char* what) {
   std::fprintf(stderr, "bots/life: %s\n", what);
   std::abort();

@@ -29,6 +29,9 @@ float heading_error(float fx, float fz, float dx, float dz);
 // The ground under (x, z): the higher of the terrain and the water level (a NaN water level ignored).
 float ground_at(const sim::BotView& view, float x, float z);
 
+// Whether the bot's body lies so far under the water's surface that he swims (a swimmer floats 0.4 m under it).
+bool swimming(const sim::BotView& view);
+
 // Steering toward `target` while falling, into `out` (emptied first); false when no glide applies.
 bool glide(const sim::BotView& view, sim::Vec3 target, std::vector<sim::ControlInput>& out);
 // Throttle and yaw stepping toward the offset in one of eight directions without turning.

@@ -1,0 +1,84 @@
+// The swimmers of a game of 20 team bots on the demo conquest: a team bot on foot in the water makes for somewhere.
+// None treads water in one place for long, whatever his step asks of him. The demo's carrier holds planes on its
+// deck, above the reach of a swimmer under them: a bot that chose one to board from the water swam under its entry
+// point and stood there, the use key pressed, until his choice ran out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bots/attach/attach.h"
+#include "bots/individual/life.h"
+#include "bots/team/member.h"
+#include "server/game.h"
+#include "sim/sim.h"
+#include "support/bot_demo.h"
+
+namespace {
+
+constexpr uint64_t TWELVE_MINUTES = 12 * 60 * 30;
+// A swimmer's body floats this far under the surface or deeper.
+constexpr float SWIMMER_BELOW_M = 0.3f;
+// Still: within this many metres of where the stay began ...
+constexpr float STILL_M = 3.0f;
+// ... for longer than this.
+constexpr double STILL_S = 20.0;
+
+struct Stay {
+  sim::Vec3 from{};
+  double since = 0;
+  bool told = false;
+};
+
+std::string activity_of(const sim::Sim& s, sim::PlayerRow row) {
+  const auto it = s.controllers.find(row);
+  if (it == s.controllers.end()) return "?";
+  const auto* member = dynamic_cast<const bots::TeamMember*>(it->second.get());
+  return member && member->life ? std::string(member->life->activity) : "?";
+}
+
+TEST(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
+  auto level = bot_demo::load("conquest");
+  bot_api::set_team_bots(true);
+  server::ServerGame game{.sim = server::new_game(*level, 20)};
+  game.sim.start_countdown = 0;
+  game.sim.round_running = true;
+  const float water = static_cast<float>(game.sim.level.world.water_level);
+  std::map<uint64_t, Stay> stays;  // by player row, while the bot swims
+  uint64_t swim_ticks = 0;
+  uint64_t still = 0;
+  for (uint64_t i = 0; i < TWELVE_MINUTES && game.sim.round_over == sim::RoundOver::Running; ++i) {
+    server::advance(game);
+    for (const auto& [row, slot] : game.sim.bot_slots) {
+      const sim::BotView& v = slot.view;
+      // The view of this tick (a dead bot's view is not refreshed).
+      const bool swims = v.time > game.sim.time - 0.05 && !v.seat && v.health > 0 &&
+                         v.position.y < water - SWIMMER_BELOW_M;
+      if (!swims) {
+        stays.erase(row.value);
+        continue;
+      }
+      ++swim_ticks;
+      auto [it, added] = stays.try_emplace(row.value, Stay{.from = v.position, .since = v.time});
+      Stay& s = it->second;
+      if (std::hypot(v.position.x - s.from.x, v.position.z - s.from.z) > STILL_M) {
+        s = Stay{.from = v.position, .since = v.time};
+        continue;
+      }
+      if (!s.told && v.time - s.since > STILL_S) {
+        s.told = true;
+        ++still;
+        ADD_FAILURE() << "player " << row.value << " treads water at (" << v.position.x << ", " << v.position.z
+                      << ") since t=" << s.since << " (now " << v.time << "), activity "
+                      << activity_of(game.sim, row);
+      }
+    }
+  }
+  EXPECT_EQ(still, 0u);
+  EXPECT_GT(swim_ticks, 0u) << "some bot swam in the game";
+  std::printf("%llu ticks of swimming bots\n", static_cast<unsigned long long>(swim_ticks));
+}
+
+}  // namespace
