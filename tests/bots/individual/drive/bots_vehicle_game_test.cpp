@@ -146,12 +146,13 @@ Seen ten_minutes(bool team) {
   return seen;
 }
 
-TEST(BotsVehicleGame, LoneAndTeamBotsDriveGroundVehiclesToAFlagAndTeamMedicsHealMatesInTenMinutes) {
+TEST(BotsVehicleGame, LoneAndTeamBotsDriveGroundVehiclesToAFlagRepairAWornLorryAndTeamMedicsHealMatesInTenMinutes) {
   for (const bool team : {false, true}) {
     SCOPED_TRACE(team ? "team" : "lone");
     const Seen seen = ten_minutes(team);
     EXPECT_FALSE(seen.driven.empty()) << "bots take ground vehicles";
     EXPECT_FALSE(seen.near_flag.empty()) << "a driven vehicle comes within 25 m of the village or the island";
+    EXPECT_GT(seen.worn_share, 0.97f) << "an engineer mends a worn lorry from half its hit points past 0.97";
     // Lone medics heal no mate in these ten minutes (the count is printed); the team's medics, in squads, do.
     if (team) {
       EXPECT_GT(seen.mate_heals, 0u) << "a medic heals a mate";
