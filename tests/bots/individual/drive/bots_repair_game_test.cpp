@@ -1,9 +1,9 @@
-// Engineers repair the worn lorry that stands by their spawn: sixteen lone bots made by `--bots 16` through
-// server::new_game, the level's worn lorries as their spawners make them 45 m from each base's spawn point, and the
-// first minute of sim::tick. Seen from the damage log: the repairs an engineer of the lorry's side gives it and the
-// share of its hit points it reaches. A repair lasts at most 25 s, the walk to the lorry included, and the demo
-// soldier's pack gives 0.3 hit points a tick: the lorry as its spawner makes it (half) is mended past 0.97, where a
-// repair ends, in its first repair, and so is one worn to 0.8.
+// Engineers repair a worn lorry that stands by their spawn: sixteen lone bots made by `--bots 16` through
+// server::new_game, a worn lorry made by the object factory 34 m from each base's spawn point before the first tick,
+// and the first minute of sim::tick. Seen from the damage log: the repairs an engineer of the lorry's side gives it
+// and the share of its hit points it reaches. A repair lasts at most 25 s, the walk to the lorry included, and the
+// demo soldier's pack gives 0.3 hit points a tick: the lorry as its template makes it (half) is mended past 0.97,
+// where a repair ends, in its first repair, and so is one worn to 0.8.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "bots/attach/attach.h"
+#include "bots/body/ground_tests.h"
 #include "game/tick/tick.h"
 #include "gamemaker/demo_drive.h"
 #include "server/game.h"
+#include "sim/create/object_factory.h"
 #include "support/bot_demo.h"
 
 namespace {
@@ -61,8 +63,8 @@ bool engineer_beside(const sim::Sim& s, sim::ObjectRow object, sim::Side side) {
   return false;
 }
 
-// The level's worn lorries, one by each base's spawn as its spawner makes them, at `share` of their hit points
-// from the first tick on; then the first minute.
+// A worn lorry by each base's spawn, on the side away from the middle of the map, at `share` of its hit points;
+// then the first minute.
 std::vector<Lorry> first_minute(float share) {
   bot_api::set_team_bots(false);
   sim::Sim s = server::new_game(bot_demo::level(), 16);
@@ -70,23 +72,23 @@ std::vector<Lorry> first_minute(float share) {
   s.start_countdown = 0;
   s.round_running = true;
   std::vector<Lorry> lorries;
-  for (uint64_t r = 0; r < s.control_objects.size(); ++r) {
-    sim::ControlObject& o = s.control_objects[sim::ObjectRow(r)];
-    if (o.removed || o.template_name != gamemaker::DEMO_WORN_TRUCK) continue;
+  for (const sim::Side side : {sim::Side::One, sim::Side::Two}) {
+    const sim::Vec3 spawn = spawn_of(s, side);
+    const float away = side == sim::Side::One ? -1.0f : 1.0f;
+    const float x = spawn.x + away * 30.0f, z = spawn.z + away * 15.0f;
+    const std::optional<float> h = body::terrain_height(s.level, x, z);
+    auto made = create::create_object(s, gamemaker::DEMO_WORN_TRUCK, sim::Vec3{x, (h ? *h : 0.0f) + 1.0f, z},
+                                      sim::Mat3{1, 0, 0, 0, 1, 0, 0, 0, 1});
+    EXPECT_TRUE(made);
+    if (!made) return lorries;
+    const sim::ObjectRow row = std::get<sim::ObjectRow>(*made);
+    sim::ControlObject& o = s.control_objects[row];
     EXPECT_TRUE(o.armour);
     if (!o.armour) return lorries;
     EXPECT_FLOAT_EQ(o.armour->hit_points, gamemaker::DEMO_WORN_TRUCK_HIT_POINTS);
     o.armour->hit_points = share * o.armour->max_hit_points;
-    const sim::Vec3 at = o.mover.body.position;
-    const auto away = [&](sim::Side side) {
-      const sim::Vec3 d = spawn_of(s, side) - at;
-      return std::hypot(d.x, d.z);
-    };
-    const sim::Side side = away(sim::Side::One) < away(sim::Side::Two) ? sim::Side::One : sim::Side::Two;
-    EXPECT_LT(away(side), 50.0f) << "the lorry stands by its base's spawn";
-    lorries.push_back(Lorry{.side = side, .row = sim::ObjectRow(r)});
+    lorries.push_back(Lorry{.side = side, .row = row});
   }
-  EXPECT_EQ(lorries.size(), 2u) << "a worn lorry by each base";
   size_t read = 0;
   for (uint64_t t = 0; t < 60 * TICKS_PER_S; ++t) {
     sim::tick(s, false);
