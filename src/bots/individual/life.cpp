@@ -51,8 +51,6 @@ uint64_t seed_at(uint64_t seed_base, uint64_t player, double t) {
 // them.
 namespace {
 
-constexpr size_t WAY_ROOM = 256;  // corners
-
 void give_room(Life& life, const sim::BotView& view) {
   if (!view.sim) return;
   const size_t room = bot_api::object_room(view);
@@ -77,9 +75,7 @@ void give_room(Life& life, const sim::BotView& view) {
   base::ensure_room(life.combat.lists.visible, players);
   base::ensure_room(s.snapshot, rows);
   base::ensure_room(s.previous, rows);
-  // A drive way and the sapper's route, as long as a walker's way.
-  base::ensure_room(v.ground_way, WAY_ROOM);
-  base::ensure_room(s.route, WAY_ROOM);
+  base::ensure_room(s.route, walker::WAY_ROOM);  // the sapper's route, as long as a walker's way
 }
 
 }  // namespace
