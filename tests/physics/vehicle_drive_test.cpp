@@ -3,7 +3,7 @@
 // once its driver has left it stops rolling and comes to rest. Both vehicles' engines reset their throttle when
 // it is let go and both hang their wheels on springs, as mods write them: an engine without the reset keeps its
 // throttle open, and a lorry standing on two rigid axles is pushed out of the ground by each of them in turn and
-// never settles.
+// never settles. The cars the bots drive turn at their top speed without leaving their wheels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,8 @@
 
 #include "game/entry/entry.h"
 #include "gamemaker/demo_contacts.h"
+#include "gamemaker/demo_drive.h"
+#include "gamemaker/demo_range.h"
 #include "gamemaker/demo_vehicles.h"
 #include "scripted_driver.h"
 
@@ -170,6 +172,64 @@ TEST_F(VehicleDrive, TheTanksTracksAndEachOfTheLorrysAxlesCarryTheirEnginesLoadA
     for (int i = 0; i < 400; ++i) sim::tick(sim());
     EXPECT_EQ(body(row).rest_counter, 0) << c.vehicle;
     EXPECT_NEAR(body(row).position.y, ground_at(body(row).position.x, body(row).position.z), 0.5f) << c.vehicle;
+  }
+}
+
+// The cars the bots drive, at full throttle until they run at their top speed and then with the wheel hard over
+// one way and then the other: each turns both ways and stays on its four wheels. (The lorries turned on a bundle
+// holding a whole axle lay over at 13 m/s.)
+TEST_F(VehicleDrive, EachCarTheBotsDriveTurnsAtItsTopSpeedAndStaysOnItsWheels) {
+  struct Case {
+    std::string_view vehicle;
+    float top_speed;  // at least, on the flat [m/s]
+  };
+  const Case cases[] = {
+      {gamemaker::DEMO_ARMOURED_CAR, 15},
+      {gamemaker::DEMO_WORN_TRUCK, 11},
+      {gamemaker::DEMO_AMPHIBIOUS_CAR, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vehicle);
+    // Each car on its own in a fresh round, so that none runs into another.
+    sim_.reset();
+    level_.reset();
+    SetUp();
+    const sim::PlayerRow p = soldier_in_play();
+    const ObjectRow soldier = *sim().players[p].soldier;
+    const ObjectRow car = make(c.vehicle, {FLAT_X, ground_at(FLAT_X, FLAT_Z) + 0.3f, FLAT_Z});
+    for (int i = 0; i < 60; ++i) sim::tick(sim());
+    entry::enter_seat(sim(), soldier, car, 0);
+    ASSERT_EQ(sim().control_objects[soldier].in_vehicle, car);
+    float least_up = 1;   // the hull's up vector's height, at its lowest
+    float slowest = 1e9f;  // its speed through the turns, at its lowest [m/s]
+    float turned = 0;      // its heading's change so far, unwrapped [deg]
+    const auto step = [&](float yaw) {
+      const float before = heading_deg(body(car));
+      drive(p, 1, yaw);
+      least_up = std::min(least_up, body(car).orientation[4]);
+      turned += std::remainder(heading_deg(body(car)) - before, 360.0f);
+    };
+    for (int i = 0; i < 300; ++i) step(0);
+    const float top = speed(car);
+    EXPECT_GT(top, c.top_speed);
+    EXPECT_LT(std::fabs(turned), 5.0f) << "straight on while the wheel is straight";
+    const float start = turned;
+    float right = 0, left = 0;
+    for (int i = 0; i < 90; ++i) {
+      step(1);
+      slowest = std::min(slowest, speed(car));
+      right = std::max(right, turned - start);
+    }
+    const float most_right = turned;
+    for (int i = 0; i < 120; ++i) {
+      step(-1);
+      slowest = std::min(slowest, speed(car));
+      left = std::max(left, most_right - turned);
+    }
+    EXPECT_GT(right, 45.0f);
+    EXPECT_GT(left, 45.0f);
+    EXPECT_GT(slowest, 0.8f * top) << "through the turns at about its top speed";
+    EXPECT_GT(least_up, 0.95f) << "on its wheels";
   }
 }
 

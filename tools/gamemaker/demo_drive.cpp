@@ -1,5 +1,6 @@
-// The worn lorry and the amphibious car are built from the Opel Blitz's hull, seat, entry and axles; the car's
-// front engine carries the water bit beside the wheels'. The side-2 engineer carries side 1's engineer items.
+// The worn lorry and the amphibious car are built from the Opel Blitz's hull, seat and entry on a car's drive
+// train; the amphibious car's engine carries the water bit beside the wheels'. The side-2 engineer carries side
+// 1's engineer items.
 #include "gamemaker/demo_drive.h"
 
 #include <fmt/format.h>
@@ -23,16 +24,14 @@ constexpr std::string_view VEHICLES =
     "ObjectTemplate.setPosition -0.5/1.6/2\r\n"
     "ObjectTemplate.addTemplate Opel_Blitz_DriverEntry\r\n"
     "ObjectTemplate.setPosition -1.6/1/2\r\n"
-    "ObjectTemplate.addTemplate Opel_Blitz_FrontEngine\r\n"
-    "ObjectTemplate.setPosition 0/0.5/2\r\n"
-    "ObjectTemplate.addTemplate Opel_Blitz_RearEngine\r\n"
-    "ObjectTemplate.setPosition 0/0.5/-2\r\n"
+    "ObjectTemplate.addTemplate Opel_Blitz_Worn_Engine\r\n"
+    "ObjectTemplate.setPosition 0/0.5/0\r\n"
     "ObjectTemplate.hasArmor 1\r\n"
     "ObjectTemplate.hitPoints 125\r\n"
     "ObjectTemplate.maxHitPoints 250\r\n"
     "ObjectTemplate.material 47\r\n"
     "\r\n"
-    "rem *** a car that also swims: its front engine turns the wheels and a screw ***\r\n"
+    "rem *** a car that also swims: its engine turns the wheels and a screw ***\r\n"
     "ObjectTemplate.create PlayerControlObject Amphi_Car\r\n"
     "ObjectTemplate.setHasMobilePhysics 1\r\n"
     "ObjectTemplate.hasCollisionPhysics 1\r\n"
@@ -42,26 +41,65 @@ constexpr std::string_view VEHICLES =
     "ObjectTemplate.setPosition -0.5/1.6/2\r\n"
     "ObjectTemplate.addTemplate Opel_Blitz_DriverEntry\r\n"
     "ObjectTemplate.setPosition -1.6/1/2\r\n"
-    "ObjectTemplate.addTemplate Amphi_Car_FrontEngine\r\n"
-    "ObjectTemplate.setPosition 0/0.5/2\r\n"
-    "ObjectTemplate.addTemplate Opel_Blitz_RearEngine\r\n"
-    "ObjectTemplate.setPosition 0/0.5/-2\r\n"
+    "ObjectTemplate.addTemplate Amphi_Car_Engine\r\n"
+    "ObjectTemplate.setPosition 0/0.5/0\r\n"
     "ObjectTemplate.hasArmor 1\r\n"
     "ObjectTemplate.hitPoints 200\r\n"
     "ObjectTemplate.maxHitPoints 200\r\n"
-    "ObjectTemplate.material 47\r\n"
-    "ObjectTemplate.create Engine Amphi_Car_FrontEngine\r\n"
-    "ObjectTemplate.setEngineType 10\r\n"
-    "ObjectTemplate.setMinRotation 0/0/-1\r\n"
-    "ObjectTemplate.setMaxRotation 2000/0/1\r\n"
-    "ObjectTemplate.setMaxSpeed 0/0/1\r\n"
-    "ObjectTemplate.setAcceleration 0/0/2\r\n"
-    "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
-    "ObjectTemplate.setAutomaticReset 1\r\n"
-    "ObjectTemplate.torque 30\r\n"
-    "ObjectTemplate.setDifferential 5\r\n"
-    "ObjectTemplate.addTemplate Opel_Blitz_FrontAxle\r\n"
-    "ObjectTemplate.setPosition 0/-0.5/0\r\n";
+    "ObjectTemplate.material 47\r\n";
+
+// A car's drive train for either vehicle: one engine of `engine_type` on the throttle driving four sprung wheels,
+// the front pair each in a steering bundle turned by the driver's c_PIYaw. The wheels stand wide under the
+// lorry's hull and turn less than a jeep's, and the engine's low differential keeps the top speed near 13 m/s, at
+// which a full turn on the flat keeps all four wheels down.
+std::string car_drive_train(std::string_view car, std::string_view engine_type) {
+  std::string s = fmt::format(
+      "rem *** {0}: one engine, four wheels, the front pair steering ***\r\n"
+      "ObjectTemplate.create Engine {0}_Engine\r\n"
+      "ObjectTemplate.setEngineType {1}\r\n"
+      "ObjectTemplate.setMinRotation 0/0/-1\r\n"
+      "ObjectTemplate.setMaxRotation 2000/0/1\r\n"
+      "ObjectTemplate.setMaxSpeed 0/0/1\r\n"
+      "ObjectTemplate.setAcceleration 0/0/2\r\n"
+      "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
+      "ObjectTemplate.setAutomaticReset 1\r\n"
+      "ObjectTemplate.setTorque 40\r\n"
+      "ObjectTemplate.setDifferential 3\r\n",
+      car, engine_type);
+  const char* wheels[] = {"LeftFront", "RightFront", "LeftRear", "RightRear"};
+  const bool front[] = {true, true, false, false};
+  const char* at[] = {"-1.1/-0.35/2.2", "1.1/-0.35/2.2", "-1.1/-0.35/-2.2", "1.1/-0.35/-2.2"};
+  for (int i = 0; i < 4; ++i) {
+    s += fmt::format("ObjectTemplate.addTemplate {0}_{1}{2}\r\nObjectTemplate.setPosition {3}\r\n", car,
+                     front[i] ? "Steer" : "Wheel", wheels[i], at[i]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!front[i]) continue;
+    s += fmt::format(
+        "ObjectTemplate.create RotationalBundle {0}_Steer{1}\r\n"
+        "ObjectTemplate.setMinRotation -25/0/0\r\n"
+        "ObjectTemplate.setMaxRotation 25/0/0\r\n"
+        "ObjectTemplate.setMaxSpeed 50/0/0\r\n"
+        "ObjectTemplate.setAcceleration 150/0/0\r\n"
+        "ObjectTemplate.setInputToYaw c_PIYaw\r\n"
+        "ObjectTemplate.setAutomaticReset 1\r\n"
+        "ObjectTemplate.addTemplate {0}_Wheel{1}\r\n"
+        "ObjectTemplate.setPosition 0/0/0\r\n",
+        car, wheels[i]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    s += fmt::format(
+        "ObjectTemplate.create Spring {0}_Wheel{1}\r\n"
+        "ObjectTemplate.geometry Willys_Wheel_M\r\n"
+        "ObjectTemplate.setHasCollisionPhysics 1\r\n"
+        "ObjectTemplate.setHasMobilePhysics 1\r\n"
+        "ObjectTemplate.grip c_PGFEngineGrip\r\n"
+        "ObjectTemplate.setStrength 30\r\n"
+        "ObjectTemplate.setDamping 4\r\n",
+        car, wheels[i]);
+  }
+  return s;
+}
 
 constexpr std::string_view KIT =
     "rem *** side 2's engineer: side 1's engineer items ***\r\n"
@@ -104,6 +142,9 @@ void add_demo_drive(ModLayout& base, std::string_view level, const DemoTerrain& 
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   auto& objects = archive_in(base, "objects.rfa", fast).files;
   objects.push_back(text_file("objects/Vehicles/Land/Opel_Blitz_Worn/Objects.con", VEHICLES));
+  objects.push_back(text_file("objects/Vehicles/Land/Opel_Blitz_Worn/Physics.con",
+                              car_drive_train(DEMO_WORN_TRUCK, "c_ETCar") +
+                                  car_drive_train(DEMO_AMPHIBIOUS_CAR, "10")));
   objects.push_back(text_file("objects/Kits/EngineerKits.con", KIT));
   const std::string dir = fmt::format("bf1942/levels/{}", level);
   auto& files = archive_in(base, fmt::format("bf1942/levels/{}.rfa", level), fast).files;
