@@ -130,8 +130,10 @@ std::string spawners(const DemoTerrain& terrain) {
       "ObjectTemplate.minSpawnDelay 20\r\n"
       "ObjectTemplate.maxSpawnDelay 30\r\n"
       "\r\n";
-  s += placed("Demo_Worn_Trucks", DEMO_WORN_TRUCK_1_X_M, DEMO_WORN_TRUCK_1_Z_M, 0, "Base1_Worn_Truck", 1);
-  s += placed("Demo_Worn_Trucks", DEMO_WORN_TRUCK_2_X_M, DEMO_WORN_TRUCK_2_Z_M, 180, "Base2_Worn_Truck", 2);
+  s += placed("Demo_Worn_Trucks", DEMO_WORN_TRUCK_1_X_M, DEMO_WORN_TRUCK_1_Z_M, DEMO_WORN_TRUCK_1_YAW_DEG,
+              "Base1_Worn_Truck", 1);
+  s += placed("Demo_Worn_Trucks", DEMO_WORN_TRUCK_2_X_M, DEMO_WORN_TRUCK_2_Z_M, DEMO_WORN_TRUCK_2_YAW_DEG,
+              "Base2_Worn_Truck", 2);
   s += placed("Demo_Amphibious_Shore", DEMO_AMPHIBIOUS_X_M, DEMO_AMPHIBIOUS_Z_M, 90, "Shore_Amphibious", 1);
   return s;
 }

@@ -15,8 +15,10 @@ inline constexpr std::string_view DEMO_WORN_TRUCK = "Opel_Blitz_Worn";
 inline constexpr float DEMO_WORN_TRUCK_HIT_POINTS = 125;  // of 250
 inline constexpr std::string_view DEMO_AMPHIBIOUS_CAR = "Amphi_Car";
 inline constexpr std::string_view DEMO_SIDE2_ENGINEER = "USEngineer";
-inline constexpr double DEMO_WORN_TRUCK_1_X_M = 150, DEMO_WORN_TRUCK_1_Z_M = 270;
-inline constexpr double DEMO_WORN_TRUCK_2_X_M = 1850, DEMO_WORN_TRUCK_2_Z_M = 1730;
+// Each lorry stands 45 m from its base's spawn point (210, 190 and 1790, 1810), within an engineer's search for
+// work, clear of the base's tanks, car and gun, its driver's door (on its left) toward the spawn.
+inline constexpr double DEMO_WORN_TRUCK_1_X_M = 178, DEMO_WORN_TRUCK_1_Z_M = 222, DEMO_WORN_TRUCK_1_YAW_DEG = -135;
+inline constexpr double DEMO_WORN_TRUCK_2_X_M = 1822, DEMO_WORN_TRUCK_2_Z_M = 1778, DEMO_WORN_TRUCK_2_YAW_DEG = 45;
 inline constexpr double DEMO_AMPHIBIOUS_X_M = 1020, DEMO_AMPHIBIOUS_Z_M = 560;
 
 // Adds the templates to the mod's objects and the kit and spawners to the level's conquest scripts.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "bots/api/views.h"
 #include "bots/individual/supply.h"
 #include "drive_game.h"
 #include "gamemaker/demo_drive.h"
+#include "sim/frames.h"
 
 namespace {
 
@@ -59,6 +61,39 @@ TEST(DriveDemo, WornLorriesStartAtHalfTheirHitPointsAndTheAmphibiousCarSwims) {
   }
   EXPECT_EQ(worn, 2);
   EXPECT_EQ(amphibious, 1);
+}
+
+// Each base's worn lorry waits about 45 m from the base's spawn point, within an engineer's search for work, with
+// its driver's door on the side that faces the spawn, so that a bot coming from there reaches the door without
+// walking round the hull.
+TEST(DriveDemo, EachWornLorryWaitsByItsBasesSpawnWithItsDoorTowardIt) {
+  Game g{{{Side::One, 0}}};
+  for (int i = 0; i < 40 * 30; ++i) sim::tick(g.sim);
+  const auto flat = [](sim::Vec3 a, sim::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+  int worn = 0;
+  for (uint64_t r = 0; r < g.sim.control_objects.size(); ++r) {
+    const sim::ControlObject& o = g.sim.control_objects[sim::ObjectRow(r)];
+    if (o.removed || o.template_name != gamemaker::DEMO_WORN_TRUCK) continue;
+    ++worn;
+    const sim::Vec3 at = o.mover.body.position;
+    // The nearer of the two bases' spawn points.
+    std::optional<sim::Vec3> spawn;
+    for (int64_t group : {1, 2}) {
+      const sim::Vec3 p = g.sim.conquest->spawn_groups.at(group).spawn_points.at(0).position;
+      if (!spawn || flat(p, at) < flat(*spawn, at)) spawn = p;
+    }
+    EXPECT_GT(flat(*spawn, at), 40.0f);
+    EXPECT_LT(flat(*spawn, at), 50.0f);
+    // The door's side: from the hull's middle out through the door, square to the lorry's length.
+    ASSERT_FALSE(o.seats.empty() || o.seats[0].entry_points.empty());
+    const sim::Vec3 door = sim::multiply(o.mover.body.orientation, o.seats[0].entry_points[0].position);
+    const sim::Vec3 along = sim::multiply(o.mover.body.orientation, sim::Vec3{0, 0, 1});
+    const sim::Vec3 side = door - along * dot(door, along);
+    const float toward = (side.x * (spawn->x - at.x) + side.z * (spawn->z - at.z)) /
+                         (std::hypot(side.x, side.z) * flat(*spawn, at));
+    EXPECT_GT(toward, 0.95f) << "the door's side faces the spawn";
+  }
+  EXPECT_EQ(worn, 2);
 }
 
 }  // namespace
