@@ -71,6 +71,17 @@ void collision_walk(Sim& sim) {
   std::vector<Contact>& contacts = sim.collision_contacts;
   pending.clear();
   sim.collision_asks.clear();
+  // A contact queues at most one damage and asks at most one question: both lists get room for every contact the
+  // rows' logs have room for before the first row, so that they grow only after a log has grown, not in the first
+  // tick on which more of the logs' contacts happen at once than ever before.
+  size_t all_room = 0;
+  for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
+    const ControlObject& o = sim.control_objects[ObjectRow(r)];
+    if (o.removed || !o.armour) continue;
+    for (const MoverPart& p : o.mover.parts) all_room += p.contact_log.capacity();
+  }
+  base::ensure_room(pending, all_room);
+  base::ensure_room(sim.collision_asks, all_room);
   for (uint64_t r = 0; r < sim.control_objects.size(); ++r) {
     const ObjectRow row(r);
     if (sim.control_objects[row].removed || !sim.control_objects[row].armour) continue;
@@ -84,10 +95,6 @@ void collision_walk(Sim& sim) {
     for (const MoverPart& p : sim.control_objects[row].mover.parts) {
       contacts.insert(contacts.end(), p.contact_log.begin(), p.contact_log.end());
     }
-    // A contact queues at most one damage and asks at most one question: the room for all of them is taken
-    // before the first, so both lists follow their most in a tick.
-    base::ensure_room(pending, pending.size() + contacts.size());
-    base::ensure_room(sim.collision_asks, sim.collision_asks.size() + contacts.size());
     const bool soldier = has_soldier_body(sim.control_objects[row].mover);
     for (const Contact& c : contacts) {
       ControlObject& o = sim.control_objects[row];
