@@ -80,6 +80,8 @@ const std::shared_ptr<DistanceField>& unheld_field(BodyWorld& world) {
 std::shared_ptr<BodyWorld> new_world(const sim::Level& level) {
   auto world = std::make_shared<BodyWorld>();
   world->hints.reserve(MAX_ESCAPE_HINTS);  // the first hint, minutes into a round, takes no room of its own
+  // The sides' first mines are laid minutes into a round; the lists are emptied, never shrunk, at the next.
+  for (MineList& list : world->mines) list.points.reserve(MINE_LIST_ROOM);
   warm_up(*world, level, sim::env_switches().nav_tanks);
   return world;
 }

@@ -38,6 +38,7 @@ struct RouteField {
 };
 
 // One side's mines of the round that began at `round_started_at` [simulation s].
+inline constexpr size_t MINE_LIST_ROOM = 256;  // room each side's list and each driver's copy get at making
 struct MineList {
   double round_started_at = 0;
   std::vector<GroundPoint> points;  // [m], in the order they were laid

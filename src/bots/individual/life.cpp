@@ -10,6 +10,7 @@
 
 #include "base/list_room.h"
 #include "bots/body/walker_state.h"
+#include "bots/body/world.h"
 #include "sim/env_switches.h"
 #include "sim/level.h"
 #include "sim/sim.h"
@@ -76,6 +77,7 @@ void give_room(Life& life, const sim::BotView& view) {
   base::ensure_room(s.snapshot, rows);
   base::ensure_room(s.previous, rows);
   base::ensure_room(s.route, walker::WAY_ROOM);  // the sapper's route, as long as a walker's way
+  base::ensure_room(v.mines, body::MINE_LIST_ROOM);  // the driver's copy of his side's mines
 }
 
 }  // namespace
@@ -94,6 +96,7 @@ void seed(Life& life, const sim::BotView& view) {
       base::ensure_room(*list, flags);
     }
     base::ensure_room(life.lists.flag_infos, flags);
+    base::ensure_room(life.sapper.enemy, flags);
   }
   give_room(life, view);
   walker::start(life.walker, view);
