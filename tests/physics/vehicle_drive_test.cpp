@@ -176,8 +176,7 @@ TEST_F(VehicleDrive, TheTanksTracksAndEachOfTheLorrysAxlesCarryTheirEnginesLoadA
 }
 
 // The cars the bots drive, at full throttle until they run at their top speed and then with the wheel hard over
-// one way and then the other: each turns both ways and stays on its four wheels. (The lorries turned on a bundle
-// holding a whole axle lay over at 13 m/s.)
+// one way and then the other: each turns both ways and stays on its four wheels.
 TEST_F(VehicleDrive, EachCarTheBotsDriveTurnsAtItsTopSpeedAndStaysOnItsWheels) {
   struct Case {
     std::string_view vehicle;

@@ -63,7 +63,7 @@ std::string car_drive_train(std::string_view car, std::string_view engine_type) 
       "ObjectTemplate.setAcceleration 0/0/2\r\n"
       "ObjectTemplate.setInputToRoll c_PIThrottle\r\n"
       "ObjectTemplate.setAutomaticReset 1\r\n"
-      "ObjectTemplate.setTorque 40\r\n"
+      "ObjectTemplate.setTorque 120\r\n"
       "ObjectTemplate.setDifferential 3\r\n",
       car, engine_type);
   const char* wheels[] = {"LeftFront", "RightFront", "LeftRear", "RightRear"};

@@ -16,9 +16,10 @@ inline constexpr float DEMO_WORN_TRUCK_HIT_POINTS = 125;  // of 250
 inline constexpr std::string_view DEMO_AMPHIBIOUS_CAR = "Amphi_Car";
 inline constexpr std::string_view DEMO_SIDE2_ENGINEER = "USEngineer";
 // Each lorry stands 45 m from its base's spawn point (210, 190 and 1790, 1810), within an engineer's search for
-// work, clear of the base's tanks, car and gun, its driver's door (on its left) toward the spawn.
-inline constexpr double DEMO_WORN_TRUCK_1_X_M = 178, DEMO_WORN_TRUCK_1_Z_M = 222, DEMO_WORN_TRUCK_1_YAW_DEG = -135;
-inline constexpr double DEMO_WORN_TRUCK_2_X_M = 1822, DEMO_WORN_TRUCK_2_Z_M = 1778, DEMO_WORN_TRUCK_2_YAW_DEG = 45;
+// work, clear of the base's tanks, car and gun, its driver's door (on its left) toward the spawn and its nose
+// toward the middle of the level: a bot driver whose way starts behind his car does not turn it round.
+inline constexpr double DEMO_WORN_TRUCK_1_X_M = 242, DEMO_WORN_TRUCK_1_Z_M = 158, DEMO_WORN_TRUCK_1_YAW_DEG = 45;
+inline constexpr double DEMO_WORN_TRUCK_2_X_M = 1758, DEMO_WORN_TRUCK_2_Z_M = 1842, DEMO_WORN_TRUCK_2_YAW_DEG = -135;
 inline constexpr double DEMO_AMPHIBIOUS_X_M = 1020, DEMO_AMPHIBIOUS_Z_M = 560;
 
 // Adds the templates to the mod's objects and the kit and spawners to the level's conquest scripts.

@@ -186,9 +186,14 @@ TEST(BotsVehicleGame, LoneAndTeamBotsDriveGroundVehiclesToAFlagAndMedicsHealMate
     EXPECT_FALSE(seen.driven.empty()) << "bots take ground vehicles";
     EXPECT_FALSE(seen.near_flag.empty()) << "a driven vehicle comes within 25 m of the village or the island";
     EXPECT_GT(seen.mate_heals, 0u) << "a medic heals a mate";
-    // Printed, not claimed: the worn lorries stand 100 m from the spawns, beyond an engineer's 42 m search, and
-    // are mended only when an engineer's way passes them; a sapper's flag-route mines wait while his squad gives
-    // him a crew order, and a lone sapper lays them only when he finds a vehicle to his spots in time.
+    // The worn lorries stand 45 m from the spawns: a lone engineer finds one at once and mends it from half until
+    // past 0.97 of its hit points, and a lone sapper drives one to his spots and lays his mines there.
+    if (!team) {
+      EXPECT_GT(seen.worn_share, 0.97f) << "an engineer mends a worn lorry";
+      EXPECT_FALSE(seen.mines.empty()) << "a sapper lays mines";
+    }
+    // Printed, not claimed for team bots: their engineers leave the base on their squads' orders and mend a worn
+    // lorry only when a way passes it, and a sapper's flag-route mines wait while his squad gives him a crew order.
   }
 }
 

@@ -65,7 +65,7 @@ TEST(DriveDemo, WornLorriesStartAtHalfTheirHitPointsAndTheAmphibiousCarSwims) {
 
 // Each base's worn lorry waits about 45 m from the base's spawn point, within an engineer's search for work, with
 // its driver's door on the side that faces the spawn, so that a bot coming from there reaches the door without
-// walking round the hull.
+// walking round the hull, and its nose toward the middle of the level, where its driver's way leads.
 TEST(DriveDemo, EachWornLorryWaitsByItsBasesSpawnWithItsDoorTowardIt) {
   Game g{{{Side::One, 0}}};
   for (int i = 0; i < 40 * 30; ++i) sim::tick(g.sim);
@@ -92,6 +92,8 @@ TEST(DriveDemo, EachWornLorryWaitsByItsBasesSpawnWithItsDoorTowardIt) {
     const float toward = (side.x * (spawn->x - at.x) + side.z * (spawn->z - at.z)) /
                          (std::hypot(side.x, side.z) * flat(*spawn, at));
     EXPECT_GT(toward, 0.95f) << "the door's side faces the spawn";
+    const float middle = (along.x * (1000 - at.x) + along.z * (1000 - at.z)) / std::hypot(1000 - at.x, 1000 - at.z);
+    EXPECT_GT(middle, 0.95f) << "its nose points at the middle of the level";
   }
   EXPECT_EQ(worn, 2);
 }
