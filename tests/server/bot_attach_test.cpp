@@ -3,6 +3,7 @@
 // and the team bots' stand-in controllers walking their soldiers into the free seats nearby, the same in every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -45,8 +46,17 @@ size_t seated_bots(const sim::Sim& s) {
   return n;
 }
 
+// The vehicles a team bot's life has refused for good (given up on, left as a fixed seat, a sapper's target).
+const std::vector<uint64_t>* refused_rows(const sim::Sim& s, sim::PlayerRow player) {
+  const auto it = s.controllers.find(player);
+  if (it == s.controllers.end()) return nullptr;
+  const auto* member = dynamic_cast<const bots::TeamMember*>(it->second.get());
+  return member && member->life ? &member->life->vehicle.leave_alone : nullptr;
+}
+
 // The bots on foot that a seat still waits for: an object the stand-ins would walk to (not still, not wrecked,
-// with a free seat, of no side or the bot's own, within their reach) that stands in the open, in sight of the bot.
+// with a free seat, of no side or the bot's own, within their reach, not one the bot's life refuses for good) that
+// stands in the open, in sight of the bot.
 std::vector<uint64_t> bots_on_their_way(const sim::Sim& s) {
   std::vector<uint64_t> waiting;
   std::vector<bot_api::SoldierView> objects;
@@ -57,8 +67,10 @@ std::vector<uint64_t> bots_on_their_way(const sim::Sim& s) {
     if (o.removed || o.in_vehicle || !o.soldier_anim || o.soldier_anim->dead) continue;
     const sim::BotView view{.player = sim::PlayerRow(r), .team = p.team, .position = o.mover.body.position, .sim = &s};
     bot_api::soldier_views(view, 0, s.control_objects.size(), objects);
+    const std::vector<uint64_t>* refused = refused_rows(s, sim::PlayerRow(r));
     for (const bot_api::SoldierView& v : objects) {
       if (v.still || !(v.health > 0) || v.free_seats.empty()) continue;
+      if (refused && std::find(refused->begin(), refused->end(), v.row.value) != refused->end()) continue;
       if (v.team != Side::None && v.team != p.team) continue;
       const sim::Vec3 d = v.position - view.position;
       if (!(d.x * d.x + d.y * d.y + d.z * d.z <= bots::STAND_IN_REACH_M * bots::STAND_IN_REACH_M)) continue;
