@@ -21,13 +21,6 @@ constexpr float NO_HEIGHT = std::numeric_limits<float>::quiet_NaN();
 
 float flat(sim::Vec3 o, GroundPoint p) { return std::hypot(p[0] - o.x, p[1] - o.z); }
 
-// A body this far under the water's surface swims (a swimmer floats 0.4 m under it).
-constexpr float SWIMMER_BELOW_M = 0.3f;
-
-bool swimming(const sim::BotView& view) {
-  return view.sim != nullptr && view.position.y < static_cast<float>(view.sim->level.world.water_level) - SWIMMER_BELOW_M;
-}
-
 // The stages after the destination tries, in their order; each either answers the step or hands on.
 struct Step {
   WalkerState& walker;
@@ -316,6 +309,10 @@ GroundPoint pick_spot(uint64_t& rng, uint8_t mode, uint8_t stay, uint8_t defend,
     if ((tight || ahead) && flat(own, p) > (tight ? 3.0f : 25.0f)) break;
   }
   return p;
+}
+
+bool swimming(const sim::BotView& view) {
+  return view.sim != nullptr && view.position.y < static_cast<float>(view.sim->level.world.water_level) - SWIMMER_BELOW_M;
 }
 
 }  // namespace walker

@@ -21,6 +21,11 @@ inline constexpr float HINT_RECORDED_M = 6.0f;   // an escape hint needs the bot
 inline constexpr float HINT_REACH_M = 25.0f;
 inline constexpr float MARCH_LONGEST_M = 400.0f;
 inline constexpr double WAIT_S = 3.0;            // after a dead end or without any walkable destination
+// A body this far under the water's surface swims (a swimmer floats 0.4 m under it); one less deep wades.
+inline constexpr float SWIMMER_BELOW_M = 0.3f;
+
+// The bot's body swims: it lies more than SWIMMER_BELOW_M under the level's water.
+bool swimming(const sim::BotView& view);
 
 // The steering point of this tick toward `goal` (x and z) within `radius`, or none: stand, or keep to the heading
 // chosen earlier. `mode` 1 asks for spots near the goal (0 for the other ring), `stay` keeps them inside it and

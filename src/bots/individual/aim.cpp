@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bots/body/walker.h"
 #include "bots/individual/targets.h"
 #include "sim/level.h"
 #include "sim/segment_queries.h"
@@ -14,10 +15,11 @@ namespace life {
 namespace {
 
 // The soldier swims (his body lies under the surface, whatever his eye and gun show above it), or the line from
-// his gun to the aim point starts or ends under the surface.
+// his gun to the aim point starts or ends under the surface. A soldier who wades in the shallows, his feet under
+// the surface and his gun above it, swims no more for the trigger than for his walk.
 bool under_water(const sim::Level& level, const sim::BotView& view, sim::Vec3 aim_point) {
   const float water = static_cast<float>(level.world.water_level);
-  return view.position.y < water || view.fire_point.y < water || aim_point.y < water;
+  return walker::swimming(view) || view.fire_point.y < water || aim_point.y < water;
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(LineOfFire, WallsByWhichSegmentTheyBlock) {
 
 // A swimmer floats with his body under the surface while his eye (and perhaps his gun) stays above it, and a
 // swimming enemy's point lies under it: each time the shot would end in the water, so the trigger waits, with
-// or without the wall tests; a friend in the line still comes first.
+// or without the wall tests; a friend in the line still comes first. A wader in the shallows fires.
 TEST_F(LineOfFire, TheWaterHoldsFireWhenTheShooterOrHisTargetSwims) {
   g.soldier(1).mover.body.position = view.position + Vec3{-50, 0, -50};
   const float water = static_cast<float>(g.sim.level.world.water_level);
@@ -176,6 +176,7 @@ TEST_F(LineOfFire, TheWaterHoldsFireWhenTheShooterOrHisTargetSwims) {
   } cases[] = {
       {"all above the water", 0.9f, 1.4f, 1.2f, false},
       {"a swimmer's body under it, eye and gun above", -0.5f, 0.2f, 1.2f, true},
+      {"a wader's feet 0.25 m under it, his gun above", -0.25f, 1.4f, 1.2f, false},
       {"the gun under it", 0.9f, -0.1f, 1.2f, true},
       {"a swimming target's point under it", 0.9f, 1.4f, -0.2f, true},
   };
