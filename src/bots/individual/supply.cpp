@@ -111,7 +111,8 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
   // shore, which the water wears down faster than a task can mend it, and out of the walk that takes him to land.
   // His repair ends as a timed-out one does, and none starts until he stands again. He still heals: a heal ends as
   // the healed one's health rises, and a medic brought to a wounded mate in the water who gave nothing would tread
-  // it beside him.
+  // it beside him. His own wounds wait for the land: a heal of his own stands him still, and from a third of his
+  // health it outlasts twenty seconds in the water that his walk would have taken him out of.
   const bool swims = swimming(view);
   if (state.task != SupplyTask::None &&
       ((swims && state.task == SupplyTask::Repair) || t - state.started > SUPPLY_TASK_S)) {
@@ -138,7 +139,7 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
     if (!chosen && m) {
       if (const std::optional<uint64_t> mate = wounded_mate(players, view, k)) chosen = {SupplyTask::HealMate, *mate};
     }
-    if (!chosen && m && view.health < SELF_HEAL_BELOW) chosen = {SupplyTask::HealSelf, 0};
+    if (!chosen && m && view.health < SELF_HEAL_BELOW && !swims) chosen = {SupplyTask::HealSelf, 0};
     if (!chosen && r && !swims) {
       if (const std::optional<uint64_t> o = damaged_vehicle(view, leave_alone, k, state.objects)) {
         chosen = {SupplyTask::Repair, *o};

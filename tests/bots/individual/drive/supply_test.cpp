@@ -162,7 +162,8 @@ TEST_F(Supply, ARepairThatTimesOutLeavesItsVehicleAloneAndRestsSixSeconds) {
 // A swimmer mends nothing: his repair ends as a timed-out one does (the vehicle left alone, six seconds' rest) and
 // none starts while he swims. Off the island's east shore, where an engineer swam to a helicopter sunk there and
 // stood in the water mending it. A medic in the water heals on: one who did not stood in the water by the mate he
-// was brought to.
+// was brought to. His own wounds he heals on land: a wounded medic who swims starts no heal of his own, which
+// would hold him still in the water.
 TEST_F(Supply, ASwimmerEndsHisRepairAndStartsNoneButHealsOn) {
   constexpr float SEA_X = 1419.5f, SEA_Z = 668.5f;
   struct Case {
@@ -197,6 +198,20 @@ TEST_F(Supply, ASwimmerEndsHisRepairAndStartsNoneButHealsOn) {
     }
     leave_alone.clear();
   }
+  start(MEDIC);
+  state = {};
+  const float water = static_cast<float>(g->sim.level.world.water_level);
+  g->soldier(0).armour->max_hit_points = 100;
+  wound(g->soldier(0), 0.3f);
+  g->soldier(0).mover.body.position = sim::Vec3{SEA_X, water - 0.4f, SEA_Z};
+  next();
+  EXPECT_FALSE(seek()) << "no heal of his own starts in the water";
+  EXPECT_EQ(state.task, SupplyTask::None);
+  g->place(0, OPEN_X, OPEN_Z);
+  next();
+  state.next_check = 0;
+  EXPECT_TRUE(seek()) << "on land it starts";
+  EXPECT_EQ(state.task, SupplyTask::HealSelf);
 }
 
 }  // namespace
