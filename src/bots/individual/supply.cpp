@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "bots/api/views.h"
 #include "bots/body/ground_tests.h"
+#include "bots/individual/small_ops.h"
 #include "sim/segment_queries.h"
 #include "sim/level.h"
 #include "sim/sim.h"
@@ -106,10 +107,15 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
     fire.request = SlotRequest{.slot = SLOT_MAIN, .until = t + 0.1};
     return false;
   };
-  if (state.task != SupplyTask::None && t - state.started > SUPPLY_TASK_S) {
+  // A swimmer gives nothing: a pack held in the water keeps him treading it beside his target (a vehicle sunk
+  // off the shore that the water wears down faster than a task can mend it) and out of the walk that takes him to
+  // land. His task ends as a timed-out one does, and none starts until he stands again.
+  const bool swims = swimming(view);
+  if (state.task != SupplyTask::None && (swims || t - state.started > SUPPLY_TASK_S)) {
     if (state.task == SupplyTask::Repair) add_row(leave_alone, state.target);
     return give_up();
   }
+  if (swims) return false;
   const float k = tuning.keep_vehicles ? 1.0f : 0.6f;
   if (state.task == SupplyTask::None) {
     if (t < state.next_check) return false;

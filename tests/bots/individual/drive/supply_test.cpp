@@ -159,4 +159,39 @@ TEST_F(Supply, ARepairThatTimesOutLeavesItsVehicleAloneAndRestsSixSeconds) {
   EXPECT_FALSE(seek());
 }
 
+// A swimmer gives nothing: his task ends as a timed-out one does (a repair's vehicle left alone, six seconds' rest)
+// and none starts while he swims. Off the island's east shore, where an engineer swam to a helicopter sunk there and
+// stood in the water mending it.
+TEST_F(Supply, ASwimmerEndsHisTaskAndStartsNone) {
+  constexpr float SEA_X = 1419.5f, SEA_Z = 668.5f;
+  struct Case {
+    uint64_t kit;
+    SupplyTask task;
+  } cases[] = {{MEDIC, SupplyTask::HealSelf}, {ENGINEER, SupplyTask::Repair}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.task));
+    start(c.kit);
+    const float water = static_cast<float>(g->sim.level.world.water_level);
+    ASSERT_LT(g->ground(SEA_X, SEA_Z), water - 2.0f) << "the sea is deep there";
+    g->soldier(0).armour->max_hit_points = 100;
+    wound(g->soldier(0), 0.5f);
+    const sim::ObjectRow car = g->vehicle("Willys", OPEN_X, OPEN_Z + 20);
+    wound(g->sim.control_objects[car], 0.5f);
+    next();
+    ASSERT_TRUE(seek()) << "on land the task starts";
+    ASSERT_EQ(state.task, c.task);
+    // He floats 0.4 m under the surface.
+    g->soldier(0).mover.body.position = sim::Vec3{SEA_X, water - 0.4f, SEA_Z};
+    next();
+    EXPECT_FALSE(seek());
+    EXPECT_EQ(state.task, SupplyTask::None);
+    EXPECT_EQ(state.next_check, view.time + 6.0);
+    EXPECT_EQ(life::contains_row(leave_alone, car.value), c.task == SupplyTask::Repair);
+    state.next_check = 0;
+    EXPECT_FALSE(seek()) << "no task starts in the water";
+    EXPECT_EQ(state.task, SupplyTask::None);
+    leave_alone.clear();
+  }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
-// The swimmers of a game of 20 team bots on the demo conquest: a team bot on foot in the water makes for somewhere.
+// The swimmers of games of team bots on the demo conquest: a team bot on foot in the water makes for somewhere.
 // None treads water in one place for long, whatever his step asks of him. The demo's carrier holds planes on its
 // deck, above the reach of a swimmer under them: a bot that chose one to board from the water swam under its entry
-// point and stood there, the use key pressed, until his choice ran out.
+// point and stood there, the use key pressed, until his choice ran out. An engineer swam to a helicopter sunk off
+// the shore and stood beside it in the water, mending what the water wore down, until his task ran out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,17 +33,24 @@ struct Stay {
   bool told = false;
 };
 
-std::string activity_of(const sim::Sim& s, sim::PlayerRow row) {
+// The member's activity, move choice and supply task, for the failure line.
+std::string doing_of(const sim::Sim& s, sim::PlayerRow row) {
   const auto it = s.controllers.find(row);
   if (it == s.controllers.end()) return "?";
   const auto* member = dynamic_cast<const bots::TeamMember*>(it->second.get());
-  return member && member->life ? std::string(member->life->activity) : "?";
+  if (!member || !member->life) return "?";
+  const life::Life& l = *member->life;
+  return "activity " + std::string(l.activity) + ", move " + std::string(moves::name(member->step_state.kind)) +
+         ", supply task " + std::to_string(static_cast<int>(l.supply.task)) + " target " +
+         std::to_string(l.supply.target);
 }
 
-TEST(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
+class Swimmers : public testing::TestWithParam<size_t> {};
+
+TEST_P(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
   auto level = bot_demo::load("conquest");
   bot_api::set_team_bots(true);
-  server::ServerGame game{.sim = server::new_game(*level, 20)};
+  server::ServerGame game{.sim = server::new_game(*level, GetParam())};
   game.sim.start_countdown = 0;
   game.sim.round_running = true;
   const float water = static_cast<float>(game.sim.level.world.water_level);
@@ -71,8 +79,7 @@ TEST(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
         s.told = true;
         ++still;
         ADD_FAILURE() << "player " << row.value << " treads water at (" << v.position.x << ", " << v.position.z
-                      << ") since t=" << s.since << " (now " << v.time << "), activity "
-                      << activity_of(game.sim, row);
+                      << ") since t=" << s.since << " (now " << v.time << "), " << doing_of(game.sim, row);
       }
     }
   }
@@ -80,5 +87,10 @@ TEST(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
   EXPECT_GT(swim_ticks, 0u) << "some bot swam in the game";
   std::printf("%llu ticks of swimming bots\n", static_cast<unsigned long long>(swim_ticks));
 }
+
+// Team bots of the game: 20, and 32, where an engineer swam to a helicopter sunk off the shore and stood in the
+// water mending it until his task ran out.
+INSTANTIATE_TEST_SUITE_P(TeamBots, Swimmers, testing::Values(size_t{20}, size_t{32}),
+                         [](const testing::TestParamInfo<size_t>& info) { return std::to_string(info.param); });
 
 }  // namespace
