@@ -19,6 +19,7 @@
 #include "sim/level.h"
 #include "sim/modes/spawner_definition.h"
 #include "sim/obstacles.h"
+#include "sim/segment_queries.h"
 #include "sim/settings.h"
 #include "weapons/spawner_step.h"
 #include "world/template_tree.h"
@@ -200,6 +201,7 @@ std::vector<ObjectRow> start_round(Sim& sim) {
 
   sim.conquest = std::move(conquest);
   update_spawn_points(sim);
+  give_query_room(sim.level);
   return created;
 }
 

@@ -1,5 +1,5 @@
 // The loaded level: the mod's mounted file system, the templates the start-up scripts defined, the level world,
-// and the derived data that its first user builds (one-time slots) or caches (four locked maps). Nothing is
+// and the derived data that its first user builds (one-time slots) or caches (locked maps). Nothing is
 // replaced after loading: the Level lives in a heap cell for the whole run, and every later reader, the Sim first,
 // holds it const; only the slots and caches change, behind their own locks.
 #pragma once
@@ -40,7 +40,12 @@ struct Level {
  public:
   LockedCache<std::optional<MeshBox>> mesh_boxes;  // by template name, exact; computed under its lock
   LockedCache<float> radii;                        // by template name, exact
-  LockedCache<std::optional<damage::DamageEstimate>, damage::EstimateKey> damage_estimates;
+  LockedCache<std::optional<damage::DamageEstimate>, damage::EstimateKey, damage::EstimateLess> damage_estimates;
+  // By weapon name, lower case: its projectile's part of the estimates; none for a name that is no firearm or
+  // whose projectile is unknown.
+  LockedCache<std::optional<damage::WeaponHit>, std::string, std::less<>> estimate_weapons;
+  // The target bodies, lower case, whose estimates against every firearm of the templates are kept.
+  LockedCache<bool, std::string, std::less<>> estimated_bodies;
   LockedCache<std::shared_ptr<const CarriedObstacles>> carried_obstacles;  // by template name, lower case
   // The body a projectile template flies on, built once from its object template (its meshes read then), copied
   // for each throw; null when the template builds no object. By template name, exact.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,8 +45,9 @@ class OnceSlot {
   mutable std::optional<T> value_;
 };
 
-// A map from a template name (or another text key) to a derived value, behind its own mutex.
-template <class V, class Key = std::string>
+// A map from a template name (or another text key) to a derived value, behind its own mutex. A transparent `Less`
+// lets a lookup take a view of the key, so that finding a kept value builds no key.
+template <class V, class Key = std::string, class Less = std::less<Key>>
 class LockedCache {
  public:
   LockedCache() = default;
@@ -78,7 +80,8 @@ class LockedCache {
   }
 
   // The stored value of a key, looked up under the lock.
-  std::optional<V> find(const Key& key) const {
+  template <class K = Key>
+  std::optional<V> find(const K& key) const {
     std::lock_guard lock(mutex_);
     if (auto it = map_.find(key); it != map_.end()) return it->second;
     return std::nullopt;
@@ -97,7 +100,7 @@ class LockedCache {
 
  private:
   mutable std::mutex mutex_;
-  mutable std::map<Key, V> map_;  // grows behind the lock; readers of a const Level may fill it
+  mutable std::map<Key, V, Less> map_;  // grows behind the lock; readers of a const Level may fill it
 };
 
 }  // namespace sim

@@ -39,6 +39,10 @@ inline constexpr uint32_t SIGHT_SKIPPED_MATERIAL = 90;  // faces of this materia
 bool segment_blocked(const Level& level, Vec3 a, Vec3 b);
 bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b);
 
+// Gives the calling thread's segment and sight lists their room over the level's obstacles, as their first test
+// would; the round's start calls it, so that a first test minutes later allocates nothing.
+void give_query_room(const Level& level);
+
 // True when the segment cannot be seen along: a sample before b lies less than 0.2 m above the terrain, or a
 // face looking at the eye, not of material 90, of an obstacle outside the projectile group is crossed. After a
 // thread's first queries it allocates nothing.

@@ -145,6 +145,7 @@ struct Sim {
   std::vector<std::optional<ObjectRow>> riders_scratch;
   entry::MountedScratch mounted_scratch;     // the vehicles' seat inputs and mounted weapons, refilled per vehicle
   int64_t object_counter = 0;                // the last serial given to a control object
+  int64_t estimated_serial = 0;  // the last serial whose body the bots' damage estimates have met (damage_estimate.h)
   // The movement steps' working lists, refilled every tick (no game state: a copy may start them empty).
   contact::Scratch contact_scratch;
 

@@ -130,6 +130,7 @@ std::string demo_soldier_script() {
         "ObjectTemplate.drag 0.4\r\n"
         "ObjectTemplate.setParachuteDrag 6\r\n"
         "ObjectTemplate.healDistance 6\r\n"
+        "ObjectTemplate.repairFactor 0.3\r\n"
         "ObjectTemplate.hasArmor 1\r\n"
         "ObjectTemplate.hitPoints 100\r\n"
         "ObjectTemplate.maxHitPoints 100\r\n";

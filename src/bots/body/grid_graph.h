@@ -68,6 +68,8 @@ class GridGraph final : public body::PathGraph {
   bool reach_toward(GroundPoint from, GroundPoint to, float skip_m) const override;
   bool reach(GroundPoint from, GroundPoint to) const override;
   DistanceField flood_from(float x, float z, float radius) const override;
+  // Floods as the one above, in lists of its own: no cache keeps the grid's fields.
+  void flood_from(float x, float z, float radius, body::FieldScratch& scratch, DistanceField& out) const override;
   std::optional<float> field_value(std::span<const uint16_t> field, float x, float z) const override;
   std::optional<GroundPoint> descend_field(std::span<const uint16_t> field, float x, float z,
                                            float stop_m) const override;

@@ -174,6 +174,9 @@ bool GridGraph::reach_toward_from_point(body::WorldPoint from, GroundPoint to, f
   return paths::reach_toward(*this, {from[0], from[2]}, to, skip_m);
 }
 DistanceField GridGraph::flood_from(float x, float z, float radius) const { return flood(*this, x, z, radius); }
+void GridGraph::flood_from(float x, float z, float radius, body::FieldScratch&, DistanceField& out) const {
+  out = flood(*this, x, z, radius);
+}
 std::optional<GroundPoint> GridGraph::descend_field(std::span<const uint16_t> field, float x, float z,
                                                     float stop_m) const {
   return descend(*this, field, x, z, stop_m);

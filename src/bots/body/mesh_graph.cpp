@@ -9,6 +9,7 @@
 #include "base/list_room.h"
 #include "base/numbers.h"
 #include "base/thread_scratch.h"
+#include "bots/body/field_scratch.h"
 #include "bots/body/find_way.h"
 #include "nav/navmesh/lookups.h"
 #include "sim/level.h"
@@ -101,6 +102,12 @@ bool MeshGraph::reach(body::GroundPoint from, body::GroundPoint to) const {
 
 body::DistanceField MeshGraph::flood_from(float x, float z, float radius) const {
   return quantise_field(query::flood(q_, x, z, radius), 20);
+}
+
+void MeshGraph::flood_from(float x, float z, float radius, body::FieldScratch& scratch,
+                           body::DistanceField& out) const {
+  query::flood(q_, x, z, radius, scratch.nav);
+  quantise_field(scratch.nav.cost, 20, out);
 }
 
 std::optional<float> MeshGraph::field_value(std::span<const uint16_t> field, float x, float z) const {
@@ -285,12 +292,17 @@ void apply_notes(const NavQuery& q, SearchState& state) {
 }
 
 body::DistanceField quantise_field(std::span<const uint32_t> costs, uint32_t step) {
-  body::DistanceField out(costs.size());
+  body::DistanceField out;
+  quantise_field(costs, step, out);
+  return out;
+}
+
+void quantise_field(std::span<const uint32_t> costs, uint32_t step, body::DistanceField& out) {
+  out.resize(costs.size());
   for (size_t i = 0; i < costs.size(); ++i) {
     out[i] = costs[i] == query::NO_WAY ? body::FIELD_UNREACHED
                                 : static_cast<uint16_t>(std::min<uint32_t>(costs[i] / step, 0xFFFE));
   }
-  return out;
 }
 
 }  // namespace nav

@@ -37,6 +37,8 @@ class MeshGraph final : public body::PathGraph {
   bool reach_toward(body::GroundPoint from, body::GroundPoint to, float skip_m) const override;
   bool reach(body::GroundPoint from, body::GroundPoint to) const override;
   body::DistanceField flood_from(float x, float z, float radius) const override;
+  void flood_from(float x, float z, float radius, body::FieldScratch& scratch,
+                  body::DistanceField& out) const override;
   std::optional<float> field_value(std::span<const uint16_t> field, float x, float z) const override;
   std::optional<body::GroundPoint> descend_field(std::span<const uint16_t> field, float x, float z,
                                                  float stop_m) const override;
@@ -95,6 +97,8 @@ std::vector<CoverHit> cover_on_island(const NavQuery& q, cover::NearWalk& walk, 
 void apply_notes(const NavQuery& q, SearchState& state);
 // Way lengths as a distance field: cost / step, at most 65534; NO_WAY becomes FIELD_UNREACHED.
 body::DistanceField quantise_field(std::span<const uint32_t> costs, uint32_t step);
+// The same into the caller's list, resized to the costs' count (keeping its room).
+void quantise_field(std::span<const uint32_t> costs, uint32_t step, body::DistanceField& out);
 
 }  // namespace nav
 

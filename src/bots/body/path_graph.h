@@ -43,6 +43,9 @@ std::string_view name(WayResult result);
 // caller keeps one per kind of search, behind its own mutex (way_workspace.h).
 struct WayWorkspace;
 
+// The working lists of a flood the caller keeps (field_scratch.h).
+struct FieldScratch;
+
 // Everything a way search is asked besides its workspace, start and list.
 struct WayRequest {
   uint64_t tick = 0;                     // simulation time / tick length: a new tick starts a new budget
@@ -77,6 +80,9 @@ class PathGraph {
   virtual bool reach(GroundPoint from, GroundPoint to) const = 0;
   // Way lengths from the walkable nodes within the radius of the point.
   virtual DistanceField flood_from(float x, float z, float radius) const = 0;
+  // The same field written into the caller's list (sized to the nodes), flooded in the caller's scratch: on the
+  // mesh graph nothing is allocated once both have met the graph's size.
+  virtual void flood_from(float x, float z, float radius, FieldScratch& scratch, DistanceField& out) const = 0;
   // The field's value at the point's node [m]; none where unreached or not found.
   virtual std::optional<float> field_value(std::span<const uint16_t> field, float x, float z) const = 0;
   // Walks down the field from the point until its value is at most `stop_m`.

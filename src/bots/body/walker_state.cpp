@@ -9,10 +9,6 @@
 
 namespace walker {
 
-namespace {
-constexpr size_t WAY_ROOM = 256;
-}  // namespace
-
 void start(WalkerState& walker, const sim::BotView& view) {
   walker.anchor = {view.position.x, view.position.z};
   walker.anchor_at = view.time;

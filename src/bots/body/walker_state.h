@@ -21,6 +21,8 @@ inline constexpr double NEVER_S = -std::numeric_limits<double>::infinity();
 inline constexpr size_t DEAD_ENDS_KEPT = 15;    // a list longer than this drops its oldest before the next
 inline constexpr size_t RECENT_HEADINGS = 12;   // a list this long is emptied after the next heading
 inline constexpr float RECENT_DOT = 0.97f;      // a heading this close to a recent one is not chosen again
+// The room a way list gets at the start: as many corners as a way across a level has (a longer one still grows it).
+inline constexpr size_t WAY_ROOM = 256;
 
 struct WalkerState {
   std::vector<WorldPoint> way;                // the rest of the way; its first point is the next; y NaN unknown

@@ -1,8 +1,10 @@
 // The shared world's start-up and its small shared lists: the warm-up threads that force the graph cells before the
-// server's loop starts, the escape hints, the sides' mine lists and the route-field cache. Each list is read and
-// written only under its own mutex, and no lock here is held while another is taken.
+// server's loop starts, the escape hints, the sides' mine lists and the route-field cache, whose fields are flooded
+// into storage made once (a miss allocates nothing after the first). Each list is read and written only under its
+// own mutex, and no lock here is held while another is taken.
 #include "bots/body/world.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +45,34 @@ MineList& mine_list(BodyWorld& world, uint32_t side, double round_started_at) {
     list.round_started_at = round_started_at;
   }
   return list;
+}
+
+void make_route_room(BodyWorld& world) {
+  world.routes.reserve(MAX_ROUTE_FIELDS);
+  world.route_room.reserve(MAX_ROUTE_FIELDS);
+  for (size_t i = 0; i < MAX_ROUTE_FIELDS; ++i) world.route_room.push_back(std::make_shared<DistanceField>());
+}
+
+// A field of the room that neither the cache nor any reader holds, to be flooded anew. When readers still hold
+// every field outside the cache (a field dropped while another thread reads it), the first of those is left to
+// them and a new field takes its place in the room. The routes mutex is held.
+const std::shared_ptr<DistanceField>& unheld_field(BodyWorld& world) {
+  for (const std::shared_ptr<DistanceField>& f : world.route_room) {
+    if (f.use_count() == 1) {
+      // The last reader let it go on another thread: see its reads done before the field is written.
+      std::atomic_thread_fence(std::memory_order_acquire);
+      return f;
+    }
+  }
+  for (std::shared_ptr<DistanceField>& f : world.route_room) {
+    const bool cached = std::any_of(world.routes.begin(), world.routes.end(),
+                                    [&](const RouteField& r) { return r.field == f; });
+    if (!cached) {
+      f = std::make_shared<DistanceField>();
+      return f;
+    }
+  }
+  stop("route fields: every field of the room is in the cache");
 }
 
 }  // namespace
@@ -162,8 +192,15 @@ std::shared_ptr<const DistanceField> route_field(BodyWorld& world, const sim::Bo
   for (const RouteField& r : world.routes) {
     if (r.cell_x == cx && r.cell_z == cz && r.radius == key) return r.field;
   }
-  auto field = std::make_shared<const DistanceField>(graph->flood_from(destination[0], destination[1], radius));
+  const bool first = world.route_room.empty();
+  if (first) make_route_room(world);
   if (world.routes.size() >= MAX_ROUTE_FIELDS) world.routes.erase(world.routes.begin());
+  const std::shared_ptr<DistanceField>& field = unheld_field(world);
+  graph->flood_from(destination[0], destination[1], radius, world.route_scratch, *field);
+  if (first) {
+    // Every field of the graph has the first one's size: the others get their room now, not at their first use.
+    for (const std::shared_ptr<DistanceField>& f : world.route_room) f->reserve(field->size());
+  }
   world.routes.push_back({.cell_x = cx, .cell_z = cz, .radius = key, .field = field});
   return field;
 }

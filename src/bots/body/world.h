@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bots/api/memory.h"
+#include "bots/body/field_scratch.h"
 #include "bots/body/mesh_graph.h"
 #include "bots/body/way_workspace.h"
 #include "sim/bot_view.h"
@@ -56,6 +57,10 @@ struct BodyWorld {
   std::vector<EscapeHint> hints;  // at most MAX_ESCAPE_HINTS
   std::mutex routes_mutex;
   std::vector<RouteField> routes;  // oldest first, at most MAX_ROUTE_FIELDS
+  // The fields' storage, made by the first route question with room for the mesh graph: MAX_ROUTE_FIELDS fields,
+  // each field of `routes` one of them. A new destination is flooded into one that nobody else holds.
+  std::vector<std::shared_ptr<DistanceField>> route_room;
+  FieldScratch route_scratch;  // the floods' working lists
   std::mutex walk_mutex;
   WayWorkspace walk;   // soldiers on foot, over the navigation-mesh graph
   std::mutex drive_mutex;

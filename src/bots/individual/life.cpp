@@ -64,6 +64,7 @@ void give_room(Life& life, const sim::BotView& view) {
        {&v.objects, &s.objects, &life.lists.soldiers, &life.supply.objects, &life.pilot.objects}) {
     base::ensure_room(*list, rows);
   }
+  base::ensure_room(v.ground_way, walker::WAY_ROOM);  // a drive way as the search answers it, bound for the walker's
   base::ensure_room(v.candidates, rows);
   base::ensure_room(v.leave_alone, rows);  // a life refuses each vehicle at most once
   for (std::vector<sim::Vec3>* list : {&v.mate_points, &v.enemy_points, &life.combat.lists.mates}) {
@@ -74,6 +75,7 @@ void give_room(Life& life, const sim::BotView& view) {
   base::ensure_room(life.combat.lists.visible, players);
   base::ensure_room(s.snapshot, rows);
   base::ensure_room(s.previous, rows);
+  base::ensure_room(s.route, walker::WAY_ROOM);  // the sapper's route, as long as a walker's way
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 using craft::VehicleKind;
 
 inline constexpr double NEVER_LEAVE_S = 1000000.0;
+inline constexpr uint8_t DRIVE_TO_POINT = 0;  // a driver's objective that is no flag to take: arrival at 25 m
 inline constexpr std::string_view TRANSPORTS[] = {"hanomag", "halftrack", "willy", "kubel"};
 
 char lowered(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
@@ -189,9 +190,15 @@ void in_vehicle(Life& life, const sim::BotView& view, std::vector<sim::ControlIn
   if (goal.kind == GoalKind::None || !life.world) return;
   const driver::DriveParts parts{.random = life.rng, .tuning = life.vehicle_tuning, .world = *life.world,
                                  .way = life.walker.way, .walk = life.walk};
-  driver::drive(life.vehicle, view, seat, out, parts, life.combat.has_target,
-                driver::Objective{.kind = static_cast<uint8_t>(goal.kind), .point = {goal.point.x, goal.point.z},
-                                  .radius = goal.radius});
+  driver::Objective objective{.kind = static_cast<uint8_t>(goal.kind), .point = {goal.point.x, goal.point.z},
+                              .radius = goal.radius};
+  // A sapper on his way to his mine spots drives to the first of them, where the vehicle stop lets him out once he
+  // slows within 70 m. The flag he mines for lies 40 to 85 m beyond them, on the enemy's side: a vehicle that
+  // stopped at that flag would keep him in it until his mines' time ran out.
+  if (life.sapper.phase == sapper::Phase::LayMines && !life.sapper.data.spots.empty()) {
+    objective = driver::Objective{.kind = DRIVE_TO_POINT, .point = life.sapper.data.spots.front(), .radius = 0};
+  }
+  driver::drive(life.vehicle, view, seat, out, parts, life.combat.has_target, objective);
 }
 
 }  // namespace life

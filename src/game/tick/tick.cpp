@@ -23,6 +23,7 @@
 #include "physics/craft_step.h"
 #include "physics/mover_frames.h"
 #include "physics/physics.h"
+#include "sim/damage_estimate.h"
 #include "sim/level.h"
 #include "sim/level_slots.h"
 #include "sim/obstacle/obstacle_set.h"
@@ -204,6 +205,9 @@ void tick(Sim& sim, bool step_objects_late) {
   const float dt = static_cast<float>(sim.dt);
   stamp_removals(sim);
   projectile::release_ended(sim);
+  // Vehicles made since the last tick (the round's start among them) get their damage estimates before the bots
+  // weigh them; those the tick makes get them at its end.
+  damage::estimate_new_bodies(sim);
   if (!sim.factories.empty()) {
     const double started = sim.time_bot_phase ? base::monotonic_seconds() : 0.0;
     bot_phase(sim);
@@ -244,6 +248,7 @@ void tick(Sim& sim, bool step_objects_late) {
     entry::vehicle_upkeep(sim, dt);
     entry::carrier_escapes(sim);
   }
+  damage::estimate_new_bodies(sim);
 }
 
 }  // namespace sim

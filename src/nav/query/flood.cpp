@@ -1,10 +1,10 @@
 // The cost flood of the query world: from the polygons round a point outwards against the direction of travel,
 // so every polygon learns the cost of its way to that point. Costs and link extras are the path search's, so a
-// flood and a search agree on what a way costs.
+// flood and a search agree on what a way costs. A flood in a kept scratch allocates nothing after its first.
 #include "nav/query/query.h"
 
+#include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "base/numbers.h"
 
@@ -24,24 +24,41 @@ float link_extra(const navmesh::Link& link) {
 }
 
 std::vector<uint32_t> flood(const NavQuery& q, float x, float z, float radius) {
+  FloodScratch scratch;
+  flood(q, x, z, radius, scratch);
+  return std::move(scratch.cost);
+}
+
+void flood(const NavQuery& q, float x, float z, float radius, FloodScratch& scratch) {
   const navmesh::NavMesh& mesh = *q.mesh;
   const size_t count = mesh.polys.size();
-  std::vector<uint32_t> cost(count, NO_WAY);
-  std::vector<Point> point(count, Point{});
-  struct Entry {
-    uint32_t cost, poly;
-  };
+  std::vector<uint32_t>& cost = scratch.cost;
+  std::vector<Point>& point = scratch.point;
+  std::vector<FloodEntry>& queue = scratch.queue;
+  cost.assign(count, NO_WAY);
+  point.assign(count, Point{});
+  queue.clear();
+  // A polygon enters the heap as a seed or when one of its ways in lowers its cost, and a polygon leaves by its
+  // ways in only once (costs never fall below a popped one): seeds plus ways in bound the heap.
+  queue.reserve(count + q.in_crossings.size());
   // Lowest cost first; on equal costs the higher polygon index first.
-  auto later = [](const Entry& a, const Entry& b) { return a.cost != b.cost ? a.cost > b.cost : a.poly < b.poly; };
-  std::priority_queue<Entry, std::vector<Entry>, decltype(later)> queue(later);
-  for (const NearPoly& seed : polys_near(q, x, z, radius, ALL)) {
+  auto later = [](const FloodEntry& a, const FloodEntry& b) {
+    return a.cost != b.cost ? a.cost > b.cost : a.poly < b.poly;
+  };
+  auto push = [&](FloodEntry e) {
+    queue.push_back(e);
+    std::push_heap(queue.begin(), queue.end(), later);
+  };
+  polys_near(q, x, z, radius, ALL, scratch.seeds);
+  for (const NearPoly& seed : scratch.seeds) {
     cost[seed.poly] = 0;
     point[seed.poly] = seed.nearest;
-    queue.push({0, seed.poly});
+    push({0, seed.poly});
   }
   while (!queue.empty()) {
-    const Entry top = queue.top();
-    queue.pop();
+    std::pop_heap(queue.begin(), queue.end(), later);
+    const FloodEntry top = queue.back();
+    queue.pop_back();
     if (top.cost != cost[top.poly]) continue;
     const uint32_t p = top.poly;
     for (uint32_t k = q.in_first[p]; k < q.in_first[p + 1]; ++k) {
@@ -60,11 +77,10 @@ std::vector<uint32_t> flood(const NavQuery& q, float x, float z, float radius) {
       if (next < cost[s]) {
         cost[s] = next;
         point[s] = cp;
-        queue.push({next, s});
+        push({next, s});
       }
     }
   }
-  return cost;
 }
 
 }  // namespace query

@@ -112,6 +112,19 @@ float link_extra(const navmesh::Link& link);
 
 // For every polygon the cost of the way from it to the polygons within `radius` of (x, z); NO_WAY where none.
 std::vector<uint32_t> flood(const NavQuery& q, float x, float z, float radius);
+// The flood's working lists, kept by a caller that floods often. Each gets its room at its first flood over a
+// query world (the heap as many entries as a flood can ever push), so a later flood over it allocates nothing.
+struct FloodEntry {
+  uint32_t cost = 0, poly = 0;
+};
+struct FloodScratch {
+  std::vector<uint32_t> cost;     // per polygon: the flood's answer
+  std::vector<Point> point;       // per polygon: where its cheapest way leaves it
+  std::vector<FloodEntry> queue;  // a binary heap, cheapest on top
+  std::vector<NearPoly> seeds;    // the polygons within the radius
+};
+// The same flood, its answer left in scratch.cost.
+void flood(const NavQuery& q, float x, float z, float radius, FloodScratch& scratch);
 
 struct RayResult {
   bool reached = false;

@@ -92,6 +92,11 @@ ObstacleSet build(std::span<const sim::Obstacle> obstacles, float margin_m) {
   return set;
 }
 
+// Every item of every cell and the wide ones: a query never lists more before the duplicates go.
+void give_query_room(const ObstacleSet& set, std::vector<uint32_t>& out) {
+  base::ensure_room(out, set.cell_items.size() + set.wide.size());
+}
+
 void query(const ObstacleSet& set, sim::Vec3 start, sim::Vec3 delta, std::vector<uint32_t>& out) {
   out.clear();
   float x0 = start.x, z0 = start.z;
@@ -108,9 +113,8 @@ void query(const ObstacleSet& set, sim::Vec3 start, sim::Vec3 delta, std::vector
     t = std::clamp(t, 0.0f, 1.0f);
     return z0 + t * (z1 - z0);
   };
-  // Room for every item of every cell and the wide ones: a query never lists more before the duplicates go, so a
-  // caller's kept list takes its room on its first query.
-  base::ensure_room(out, set.cell_items.size() + set.wide.size());
+  // A caller's kept list takes its room on its first query.
+  give_query_room(set, out);
   uint64_t c0 = cell_index(x0 - set.origin_x, set.nx);
   uint64_t c1 = cell_index(x1 - set.origin_x, set.nx);
   for (uint64_t c = c0; c <= c1; ++c) {

@@ -37,4 +37,8 @@ ObstacleSet build(std::span<const sim::Obstacle> obstacles, float margin_m);
 // crosses (x and z only), ascending and without repeats; empty when an end's x or z is not finite.
 void query(const ObstacleSet& set, sim::Vec3 start, sim::Vec3 delta, std::vector<uint32_t>& out);
 
+// Gives `out` the room of the longest list a query of `set` can hold before its repeats go, so that a kept list
+// takes it once and no later query allocates.
+void give_query_room(const ObstacleSet& set, std::vector<uint32_t>& out);
+
 }  // namespace obstacle

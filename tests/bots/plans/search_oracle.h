@@ -100,6 +100,7 @@ class TableGraph final : public body::PathGraph {
   bool reach_toward(body::GroundPoint, body::GroundPoint, float) const override { return true; }
   bool reach(body::GroundPoint, body::GroundPoint) const override { return true; }
   body::DistanceField flood_from(float, float, float) const override { return {}; }
+  void flood_from(float, float, float, body::FieldScratch&, body::DistanceField& out) const override { out.clear(); }
   std::optional<float> field_value(std::span<const uint16_t>, float, float) const override { return std::nullopt; }
   std::optional<body::GroundPoint> descend_field(std::span<const uint16_t>, float, float, float) const override {
     return std::nullopt;

@@ -28,6 +28,7 @@
 #include "log_room.h"
 #include "replica/capture.h"
 #include "sim/create/object_factory.h"
+#include "sim/damage_estimate.h"
 #include "sim/geometry.h"
 #include "sim/spawn.h"
 #include "support/counting_new.h"
@@ -208,6 +209,37 @@ TEST_F(LongNameAllocations, ACoaxialGunsLongNamedRoundsAllocateNothingButTheLogs
   EXPECT_TRUE(long_named) << "its rounds carry the long name";
   EXPECT_EQ(sim.projectiles.size(), rows) << "into the rows of the first";
   EXPECT_EQ(allocations, grown);
+}
+
+}  // namespace
+}  // namespace sim::testing
+
+namespace sim::testing {
+namespace {
+
+// A bot asks the damage estimate of a weapon against a vehicle every step, both by their names as the templates
+// write them: once kept, the pair is found again under long names in any letter case without a copy of either.
+TEST_F(LongNameAllocations, AKeptDamageEstimateUnderLongNamesIsFoundWithoutAllocating) {
+  constexpr std::string_view LONG_GUN = "Sikorsky_H5_NoseGun";
+  static_assert(LONG_GUN.size() > 15);
+  std::unique_ptr<Level> level = load_long_names();
+  ASSERT_TRUE(level);
+  Sim sim = Sim::create(*level, 1.0 / 30);
+  start_round(sim);
+  const auto made = create::create_object(sim, LONG_JEEP, {900, ground(900, 920) + 0.5f, 920}, IDENTITY3);
+  ASSERT_TRUE(made && std::holds_alternative<ObjectRow>(*made));
+  const ObjectRow jeep = std::get<ObjectRow>(*made);
+  const std::optional<damage::DamageEstimate> first = damage::weapon_damage_estimate(sim, LONG_GUN, jeep);
+  ASSERT_TRUE(first);
+  uint64_t found = 0;
+  const uint64_t allocations = counting_new::allocations_of([&] {
+    for (const std::string_view gun : {LONG_GUN, std::string_view("SIKORSKY_H5_NOSEGUN")}) {
+      const std::optional<damage::DamageEstimate> again = damage::weapon_damage_estimate(sim, gun, jeep);
+      found += again && again->direct_max == first->direct_max && again->splash == first->splash ? 1 : 0;
+    }
+  });
+  EXPECT_EQ(found, 2u);
+  EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

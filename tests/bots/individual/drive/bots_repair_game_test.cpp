@@ -1,9 +1,9 @@
 // Engineers repair a worn lorry that stands by their spawn: sixteen lone bots made by `--bots 16` through
 // server::new_game, a worn lorry made by the object factory 34 m from each base's spawn point before the first tick,
 // and the first minute of sim::tick. Seen from the damage log: the repairs an engineer of the lorry's side gives it
-// and the share of its hit points it reaches. A repair lasts at most 25 s and an engineer's pack gives 0.1 hit
-// points a tick, so one repair mends at most 75 of the lorry's 250: the lorry as its template makes it (half) is
-// mended part of the way, and a lorry worn to 0.8 past 0.97, where a repair ends.
+// and the share of its hit points it reaches. A repair lasts at most 25 s, the walk to the lorry included, and the
+// demo soldier's pack gives 0.3 hit points a tick: the lorry as its template makes it (half) is mended past 0.97,
+// where a repair ends, in its first repair, and so is one worn to 0.8.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,7 +114,7 @@ struct Case {
 
 TEST(BotsRepairGame, AnEngineerMendsTheWornLorryByItsSpawnInItsFirstRepair) {
   const Case cases[] = {
-      {.share = 0.5f, .reached = 0.65f},  // as the template makes it
+      {.share = 0.5f, .reached = 0.97f},  // as the template makes it
       {.share = 0.8f, .reached = 0.97f},
   };
   for (const Case& c : cases) {

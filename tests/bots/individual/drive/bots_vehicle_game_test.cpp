@@ -1,8 +1,9 @@
 // Ten minutes of the demo level with the bots themselves: sixteen bots made by `--bots 16` through
-// server::new_game, lone and then team, ticked by sim::tick. Seen from the game's tables only: the ground vehicles
-// bots drive, whether one comes within 25 m of a flag no base holds, the mines bots lay and how near a driven
-// vehicle of a side comes to that side's mines, the heals medics give their mates and the engineers' repairs, the
-// worn lorries' among them. The test prints what it saw.
+// server::new_game, lone and then team, ticked by sim::tick, every bot wounded once a minute as a fight would leave
+// him. Seen from the game's tables and the bots' lives: the ground vehicles bots drive, whether one comes within
+// 25 m of a flag no base holds, the mines bots lay and how near a driven vehicle of a side and its driver's way
+// points come to that side's mines, the heals medics give their mates and the engineers' repairs, the worn
+// lorries' among them. The test prints what it saw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "base/unicode.h"
 #include "bots/attach/attach.h"
+#include "bots/individual/life.h"
+#include "bots/team/member.h"
 #include "gamemaker/demo_drive.h"
 #include "game/tick/tick.h"
 #include "server/game.h"
@@ -36,6 +39,7 @@ struct Seen {
   std::set<std::string> near_flag;     // those of them that came within 25 m of a flag no base holds
   std::vector<Mine> mines;             // laid by bots, where and by which side
   float nearest_own_mine_m = 1e9f;     // a driven vehicle's least distance from a mine of its driver's side
+  float nearest_way_mine_m = 1e9f;     // a driver's way point's least distance from a mine of its side
   uint64_t mate_heals = 0;             // heals a medic gave a soldier of his side other than himself
   uint64_t repairs = 0;                // engineers' repairs of vehicles
   float worn_share = 0;                // the highest share of its full hit points a worn lorry was repaired to
@@ -93,6 +97,15 @@ sim::Side side_of_soldier(const sim::Sim& s, sim::ObjectRow soldier) {
   return sim::Side::None;
 }
 
+// The bot's life: a lone bot's controller, or a team member's.
+const life::Life* life_of(const sim::Sim& s, sim::PlayerRow row) {
+  const auto it = s.controllers.find(row);
+  if (it == s.controllers.end()) return nullptr;
+  if (const auto* l = dynamic_cast<const life::Life*>(it->second.get())) return l;
+  if (const auto* m = dynamic_cast<const bots::TeamMember*>(it->second.get())) return m->life.get();
+  return nullptr;
+}
+
 void look(const sim::Sim& s, std::set<uint64_t>& mine_rows, Seen& seen) {
   for (uint64_t r = 0; r < s.projectiles.size(); ++r) {
     const sim::Projectile& m = s.projectiles[sim::ProjectileRow(r)];
@@ -101,7 +114,8 @@ void look(const sim::Sim& s, std::set<uint64_t>& mine_rows, Seen& seen) {
     mine_rows.insert(r);
     seen.mines.push_back(Mine{.at = m.position, .side = side_of_soldier(s, *m.owner)});
   }
-  for (const sim::Player& p : s.players) {
+  for (uint64_t r = 0; r < s.players.size(); ++r) {
+    const sim::Player& p = s.players[sim::PlayerRow(r)];
     if (!p.is_bot || !p.soldier || !s.control_objects.contains(*p.soldier)) continue;
     const sim::ControlObject& o = s.control_objects[*p.soldier];
     if (o.removed || !o.in_vehicle || o.seat != 0) continue;
@@ -113,8 +127,26 @@ void look(const sim::Sim& s, std::set<uint64_t>& mine_rows, Seen& seen) {
     for (const sim::ControlPointState& c : s.conquest->control_points) {
       if (c.team == sim::Side::None && flat(at, c.position) < 25.0f) seen.near_flag.insert(name);
     }
+    const life::Life* l = life_of(s, sim::PlayerRow(r));
     for (const Mine& m : seen.mines) {
-      if (m.side == p.team) seen.nearest_own_mine_m = std::min(seen.nearest_own_mine_m, flat(at, m.at));
+      if (m.side != p.team) continue;
+      seen.nearest_own_mine_m = std::min(seen.nearest_own_mine_m, flat(at, m.at));
+      if (!l) continue;
+      for (const body::WorldPoint& w : l->walker.way) {
+        seen.nearest_way_mine_m = std::min(seen.nearest_way_mine_m, std::hypot(w[0] - m.at.x, w[2] - m.at.z));
+      }
+    }
+  }
+}
+
+// Wounds, as a fight leaves them: every bot soldier above 0.6 of its hit points put at half once a minute. The
+// squads meet seldom in some games, and a medic then has no one to heal.
+void wound(sim::Sim& s) {
+  for (const sim::Player& p : s.players) {
+    if (!p.is_bot || !p.soldier || !s.control_objects.contains(*p.soldier)) continue;
+    sim::ControlObject& o = s.control_objects[*p.soldier];
+    if (!o.removed && o.armour && o.armour->hit_points > 0.6f * o.armour->max_hit_points) {
+      o.armour->hit_points = 0.5f * o.armour->max_hit_points;
     }
   }
 }
@@ -129,6 +161,7 @@ Seen ten_minutes(bool team) {
   std::set<uint64_t> mine_rows;
   for (uint64_t t = 0; t < 600 * TICKS_PER_S; ++t) {
     sim::tick(s, false);
+    if (t % (60 * TICKS_PER_S) == 20 * TICKS_PER_S) wound(s);
     look_support(s, seen);
     if (t % LOOK_EVERY == 0) look(s, mine_rows, seen);
   }
@@ -138,24 +171,24 @@ Seen ten_minutes(bool team) {
     return out;
   };
   std::fprintf(stderr, "%s bots: driven %s; within 25 m of a flag %s; mines laid %zu; nearest own mine to a driven "
-                       "vehicle %.1f m; heals of a mate %llu; vehicle repairs %llu, a worn lorry repaired to %.3f of "
+                       "vehicle %.1f m, to a driver's way point %.1f m; heals of a mate %llu; vehicle repairs %llu, a worn lorry repaired to %.3f of "
                        "its hit points\n",
                team ? "team" : "lone", list(seen.driven).c_str(), list(seen.near_flag).c_str(), seen.mines.size(),
-               seen.nearest_own_mine_m, static_cast<unsigned long long>(seen.mate_heals),
+               seen.nearest_own_mine_m, seen.nearest_way_mine_m, static_cast<unsigned long long>(seen.mate_heals),
                static_cast<unsigned long long>(seen.repairs), seen.worn_share);
   return seen;
 }
 
-TEST(BotsVehicleGame, LoneAndTeamBotsDriveGroundVehiclesToAFlagAndTeamMedicsHealMatesInTenMinutes) {
+TEST(BotsVehicleGame, LoneAndTeamBotsDriveGroundVehiclesToAFlagAndMedicsHealMatesInTenMinutes) {
   for (const bool team : {false, true}) {
     SCOPED_TRACE(team ? "team" : "lone");
     const Seen seen = ten_minutes(team);
     EXPECT_FALSE(seen.driven.empty()) << "bots take ground vehicles";
     EXPECT_FALSE(seen.near_flag.empty()) << "a driven vehicle comes within 25 m of the village or the island";
-    // Lone medics heal no mate in these ten minutes (the count is printed); the team's medics, in squads, do.
-    if (team) {
-      EXPECT_GT(seen.mate_heals, 0u) << "a medic heals a mate";
-    }
+    EXPECT_GT(seen.mate_heals, 0u) << "a medic heals a mate";
+    // Printed, not claimed: the worn lorries stand 100 m from the spawns, beyond an engineer's 42 m search, and
+    // are mended only when an engineer's way passes them; a sapper's flag-route mines wait while his squad gives
+    // him a crew order, and a lone sapper lays them only when he finds a vehicle to his spots in time.
   }
 }
 

@@ -207,6 +207,9 @@ class AskedGraph final : public body::PathGraph {
   bool reach_toward(GroundPoint a, GroundPoint b, float s) const override { return g_.reach_toward(a, b, s); }
   bool reach(GroundPoint a, GroundPoint b) const override { return g_.reach(a, b); }
   body::DistanceField flood_from(float x, float z, float r) const override { return g_.flood_from(x, z, r); }
+  void flood_from(float x, float z, float r, body::FieldScratch& s, body::DistanceField& out) const override {
+    g_.flood_from(x, z, r, s, out);
+  }
   std::optional<float> field_value(std::span<const uint16_t> f, float x, float z) const override {
     return g_.field_value(f, x, z);
   }

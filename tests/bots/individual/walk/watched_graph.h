@@ -60,6 +60,12 @@ class WatchedGraph final : public body::PathGraph {
   body::DistanceField flood_from(float x, float z, float r) const override {
     return count([&] { return g_.flood_from(x, z, r); });
   }
+  void flood_from(float x, float z, float r, body::FieldScratch& s, body::DistanceField& out) const override {
+    count([&] {
+      g_.flood_from(x, z, r, s, out);
+      return 0;
+    });
+  }
   std::optional<float> field_value(std::span<const uint16_t> f, float x, float z) const override {
     return count([&] { return g_.field_value(f, x, z); });
   }

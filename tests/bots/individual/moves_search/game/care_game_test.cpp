@@ -152,25 +152,36 @@ std::optional<std::pair<uint64_t, uint64_t>> medic_and_mate(CareGame& g) {
 
 TEST(CareGame, WoundedBotIsHealedAfterFindMedic) {
   CareGame g;
-  std::optional<std::pair<uint64_t, uint64_t>> pair;
-  // The armoured cars the squads ride to the village stand there for long once they are there, and a bot near one
-  // would board it, so the pair shows only later in the round.
-  g.run_until(30 * 60 * 30, [&] { return (pair = medic_and_mate(g)).has_value(); });
-  ASSERT_TRUE(pair) << "within thirty minutes a medic and a mate free of crew orders stand at a control point";
-  const std::optional<uint64_t> medic = pair->first, wounded = pair->second;
-  g.wound(g.soldier(*wounded), WOUNDED_TO);
-  testing::internal::CaptureStderr();
-  double healed_at = 0;
-  const bool healed = g.run_until(30 * 60, [&] {
-    healed_at = g.sim->tick / 30.0;
-    return g.health(g.soldier(*wounded)) >= HEALED_NEAR;
-  });
-  const std::string trace = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(healed) << "health " << g.health(g.soldier(*wounded));
-  const std::optional<double> asked = chose(trace, *wounded, "FindMedic");
-  ASSERT_TRUE(asked) << "wounded " << *wounded << " medic " << *medic << " healed at " << healed_at << "\n"
-                     << trace.substr(0, 6000);
-  EXPECT_LT(*asked, healed_at);
+  // A pair whose wounded bot an enemy draws into a fight before the heal is done proves nothing either way: the
+  // next pair is tried, five at most, within the round's first forty minutes.
+  constexpr int TRIES = 5;
+  for (int attempt = 0; attempt < TRIES; ++attempt) {
+    SCOPED_TRACE(attempt);
+    std::optional<std::pair<uint64_t, uint64_t>> pair;
+    // The armoured cars the squads ride to the village stand there for long once they are there, and a bot near
+    // one would board it, so the pair shows only later in the round.
+    g.run_until(40 * 60 * 30 - static_cast<int>(g.sim->tick),
+                [&] { return (pair = medic_and_mate(g)).has_value(); });
+    ASSERT_TRUE(pair) << "within forty minutes a medic and a mate free of crew orders stand at a control point";
+    const uint64_t medic = pair->first, wounded = pair->second;
+    g.wound(g.soldier(wounded), WOUNDED_TO);
+    testing::internal::CaptureStderr();
+    double healed_at = 0;
+    const bool healed = g.run_until(30 * 60, [&] {
+      healed_at = g.sim->tick / 30.0;
+      return g.health(g.soldier(wounded)) >= HEALED_NEAR;
+    });
+    const std::string trace = testing::internal::GetCapturedStderr();
+    if (!healed && chose(trace, wounded, "Fight")) continue;
+    ASSERT_TRUE(healed) << "health " << g.health(g.soldier(wounded)) << ", wounded " << wounded << " medic " << medic
+                        << "\n" << trace.substr(0, 6000);
+    const std::optional<double> asked = chose(trace, wounded, "FindMedic");
+    ASSERT_TRUE(asked) << "wounded " << wounded << " medic " << medic << " healed at " << healed_at << "\n"
+                       << trace.substr(0, 6000);
+    EXPECT_LT(*asked, healed_at);
+    return;
+  }
+  FAIL() << "every wounded bot of " << TRIES << " pairs was drawn into a fight before his heal";
 }
 
 TEST(CareGame, EngineerRepairsAJeepAMateDrives) {
