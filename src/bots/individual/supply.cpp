@@ -107,15 +107,17 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
     fire.request = SlotRequest{.slot = SLOT_MAIN, .until = t + 0.1};
     return false;
   };
-  // A swimmer gives nothing: a pack held in the water keeps him treading it beside his target (a vehicle sunk
-  // off the shore that the water wears down faster than a task can mend it) and out of the walk that takes him to
-  // land. His task ends as a timed-out one does, and none starts until he stands again.
+  // A swimmer mends nothing: a repair pack held in the water keeps him treading it beside a vehicle sunk off the
+  // shore, which the water wears down faster than a task can mend it, and out of the walk that takes him to land.
+  // His repair ends as a timed-out one does, and none starts until he stands again. He still heals: a heal ends as
+  // the healed one's health rises, and a medic brought to a wounded mate in the water who gave nothing would tread
+  // it beside him.
   const bool swims = swimming(view);
-  if (state.task != SupplyTask::None && (swims || t - state.started > SUPPLY_TASK_S)) {
+  if (state.task != SupplyTask::None &&
+      ((swims && state.task == SupplyTask::Repair) || t - state.started > SUPPLY_TASK_S)) {
     if (state.task == SupplyTask::Repair) add_row(leave_alone, state.target);
     return give_up();
   }
-  if (swims) return false;
   const float k = tuning.keep_vehicles ? 1.0f : 0.6f;
   if (state.task == SupplyTask::None) {
     if (t < state.next_check) return false;
@@ -125,7 +127,7 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
       const std::optional<sim::PlayerView> mate = asked_mate(players, state.heal_player, view);
       if (mate && in_sight(view, raised(mate->position, 0.3f))) chosen = {SupplyTask::HealMate, mate->player.value};
     }
-    if (!chosen && state.repair_order && r) {
+    if (!chosen && state.repair_order && r && !swims) {
       const bot_api::SoldierView* o =
           bot_api::soldier_view(view, sim::ObjectRow(state.repair_object), state.object) ? &state.object : nullptr;
       if (o && (o->team == sim::Side::None || o->team == view.team) && o->health > 0 &&
@@ -137,7 +139,7 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
       if (const std::optional<uint64_t> mate = wounded_mate(players, view, k)) chosen = {SupplyTask::HealMate, *mate};
     }
     if (!chosen && m && view.health < SELF_HEAL_BELOW) chosen = {SupplyTask::HealSelf, 0};
-    if (!chosen && r) {
+    if (!chosen && r && !swims) {
       if (const std::optional<uint64_t> o = damaged_vehicle(view, leave_alone, k, state.objects)) {
         chosen = {SupplyTask::Repair, *o};
       }

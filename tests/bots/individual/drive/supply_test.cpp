@@ -159,18 +159,21 @@ TEST_F(Supply, ARepairThatTimesOutLeavesItsVehicleAloneAndRestsSixSeconds) {
   EXPECT_FALSE(seek());
 }
 
-// A swimmer gives nothing: his task ends as a timed-out one does (a repair's vehicle left alone, six seconds' rest)
-// and none starts while he swims. Off the island's east shore, where an engineer swam to a helicopter sunk there and
-// stood in the water mending it.
-TEST_F(Supply, ASwimmerEndsHisTaskAndStartsNone) {
+// A swimmer mends nothing: his repair ends as a timed-out one does (the vehicle left alone, six seconds' rest) and
+// none starts while he swims. Off the island's east shore, where an engineer swam to a helicopter sunk there and
+// stood in the water mending it. A medic in the water heals on: one who did not stood in the water by the mate he
+// was brought to.
+TEST_F(Supply, ASwimmerEndsHisRepairAndStartsNoneButHealsOn) {
   constexpr float SEA_X = 1419.5f, SEA_Z = 668.5f;
   struct Case {
     uint64_t kit;
     SupplyTask task;
-  } cases[] = {{MEDIC, SupplyTask::HealSelf}, {ENGINEER, SupplyTask::Repair}};
+    bool ends;
+  } cases[] = {{MEDIC, SupplyTask::HealSelf, false}, {ENGINEER, SupplyTask::Repair, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.task));
     start(c.kit);
+    state = {};
     const float water = static_cast<float>(g->sim.level.world.water_level);
     ASSERT_LT(g->ground(SEA_X, SEA_Z), water - 2.0f) << "the sea is deep there";
     g->soldier(0).armour->max_hit_points = 100;
@@ -183,13 +186,15 @@ TEST_F(Supply, ASwimmerEndsHisTaskAndStartsNone) {
     // He floats 0.4 m under the surface.
     g->soldier(0).mover.body.position = sim::Vec3{SEA_X, water - 0.4f, SEA_Z};
     next();
-    EXPECT_FALSE(seek());
-    EXPECT_EQ(state.task, SupplyTask::None);
-    EXPECT_EQ(state.next_check, view.time + 6.0);
-    EXPECT_EQ(life::contains_row(leave_alone, car.value), c.task == SupplyTask::Repair);
-    state.next_check = 0;
-    EXPECT_FALSE(seek()) << "no task starts in the water";
-    EXPECT_EQ(state.task, SupplyTask::None);
+    EXPECT_EQ(seek(), !c.ends);
+    EXPECT_EQ(state.task, c.ends ? SupplyTask::None : c.task);
+    EXPECT_EQ(life::contains_row(leave_alone, car.value), c.ends);
+    if (c.ends) {
+      EXPECT_EQ(state.next_check, view.time + 6.0);
+      state.next_check = 0;
+      EXPECT_FALSE(seek()) << "no repair starts in the water";
+      EXPECT_EQ(state.task, SupplyTask::None);
+    }
     leave_alone.clear();
   }
 }
