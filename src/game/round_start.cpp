@@ -28,6 +28,7 @@ namespace sim {
 namespace {
 
 constexpr int32_t OBJECTIVE_TICKETS = 100;
+constexpr size_t CAPTURE_RECORD_ROOM = 1024;  // captures a round's record has room for from its start
 
 void stop_engines(ControlObject& o) {
   for (CraftPart& p : o.mover.craft.parts) {
@@ -199,6 +200,10 @@ std::vector<ObjectRow> start_round(Sim& sim) {
   // Every body starts the round at rest: what stands on the map stays there until something moves it.
   for (ControlObject& o : sim.control_objects) o.mover.body.rest_counter = 0;
 
+  // The round's capture record is kept whole, never trimmed: it starts with room for many more captures than a
+  // long round sees, so that points changing hands minutes into the round do not grow it in the step (past that
+  // room the conquest tick still grows it ahead of need).
+  conquest.events.reserve(CAPTURE_RECORD_ROOM);
   sim.conquest = std::move(conquest);
   update_spawn_points(sim);
   give_query_room(sim.level);
