@@ -127,11 +127,6 @@ bool obstacle_ray_hit(const Level& level, Vec3 s, Vec3 d) { return obstacle_ray_
 DropPose drop_pose(const Level& level, Vec3 p, Vec3 f) { return drop_pose(LevelSolid(level).solid, p, f); }
 
 bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
-  // The thread's lists take their room at its first test, also when the terrain answers it: the first test that
-  // reaches the obstacles may come minutes later, inside a steady step.
-  SightScratch& segment_scratch = base::thread_scratch<SightScratch, SegmentTag>();
-  obstacle::give_query_room(solid.grid, segment_scratch.candidates);
-  obstacle::give_thread_room(solid.grid.most_triangles);
   const Vec3 d = b - a;
   const float length2 = base::dot(d, d);
   const uint64_t n = sample_count(length2);
@@ -142,9 +137,11 @@ bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
     auto h = terrain_height(solid.world, p);
     if (h && *h > p.y) return true;
   }
+  SightScratch& segment_scratch = base::thread_scratch<SightScratch, SegmentTag>();
   if (segment_scratch.busy) base::fail("segment test entered again while it runs on the same thread");
   segment_scratch.busy = true;
   std::vector<uint32_t>& candidates = segment_scratch.candidates;
+  obstacle::give_thread_room(solid.grid.most_triangles);
   obstacle::query(solid.grid, a, d, candidates);
   bool hit = false;
   for (uint32_t i : candidates) {
@@ -158,9 +155,6 @@ bool segment_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
 }
 
 bool sight_blocked(const SolidWorld& solid, Vec3 a, Vec3 b) {
-  // As the segment test's: the ray's lists take their room at the first sight test.
-  obstacle::give_query_room(solid.grid, base::thread_scratch<SightScratch, SightTag>().candidates);
-  obstacle::give_thread_room(solid.grid.most_triangles);
   const Vec3 d = b - a;
   const uint64_t n = sample_count(base::dot(d, d));
   const SampleRange range = samples_over_terrain(solid.world, a, d, n);

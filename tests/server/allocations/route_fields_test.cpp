@@ -55,13 +55,22 @@ std::vector<Question> questions() {
 
 constexpr GroundPoint FROM{230, 200};  // base 1
 
-TEST(RouteFields, QuestionsTowardNewCellsAllocateNothingOnceWarmAndAnswerAsAFreshFlood) {
-  Asker a = asker();
-  ASSERT_TRUE(a.world);
-  ASSERT_TRUE(a.view.sim) << "no bot came into play";
+// A game whose bots are in play, its world and the world's navigation graph.
+class RouteFields : public testing::Test {
+ protected:
+  void SetUp() override {
+    a = asker();
+    ASSERT_TRUE(a.world);
+    ASSERT_TRUE(a.view.sim) << "no bot came into play";
+    graph = body::nav_graph(*a.world, a.view);
+    ASSERT_TRUE(graph);
+  }
+  Asker a;
+  const body::PathGraph* graph = nullptr;
+};
+
+TEST_F(RouteFields, QuestionsTowardNewCellsAllocateNothingOnceWarmAndAnswerAsAFreshFlood) {
   body::BodyWorld& w = *a.world;
-  const body::PathGraph* graph = body::nav_graph(w, a.view);
-  ASSERT_TRUE(graph);
   (void)body::route_cost(w, a.view, FROM, {1040, 1040}, 30.0f);  // the first question gives the cache its room
   const std::vector<Question> asked = questions();
   std::vector<std::optional<float>> costs(asked.size());
@@ -87,13 +96,8 @@ TEST(RouteFields, QuestionsTowardNewCellsAllocateNothingOnceWarmAndAnswerAsAFres
   }
 }
 
-TEST(RouteFields, AFieldStillHeldWhenTheCacheDropsItKeepsItsValues) {
-  Asker a = asker();
-  ASSERT_TRUE(a.world);
-  ASSERT_TRUE(a.view.sim) << "no bot came into play";
+TEST_F(RouteFields, AFieldStillHeldWhenTheCacheDropsItKeepsItsValues) {
   body::BodyWorld& w = *a.world;
-  const body::PathGraph* graph = body::nav_graph(w, a.view);
-  ASSERT_TRUE(graph);
   const GroundPoint village{1040, 1040};
   const auto held = body::route_field(w, a.view, village, 30.0f);
   ASSERT_TRUE(held);
