@@ -226,7 +226,9 @@ std::optional<GroundPoint> step(WalkerState& walker, const sim::BotView& view, u
     walker.way.clear();
   }
 
-  if (idle_check && flat(own, {goal.x, goal.z}) < IDLE_NEAR_GOAL_M && draw(rng) < 0.2f) {
+  // The pause near the goal is a rest on the ground: a swimmer who reached a spot in the water goes on to the next
+  // one. One whose spot lay in the shallows off the island stood there for the forty seconds of a long pause.
+  if (idle_check && !swimming(view) && flat(own, {goal.x, goal.z}) < IDLE_NEAR_GOAL_M && draw(rng) < 0.2f) {
     const float pause = draw(rng) >= 0.02f ? log_normal(rng, 5.0f, 0.6f) : 30.0f + 15.0f * draw(rng);
     walker.wake_at = now + pause;
     walker.spot.reset();

@@ -109,13 +109,14 @@ bool seek_supply(std::vector<sim::ControlInput>& out, SupplyState& state, const 
   };
   // A swimmer mends nothing: a repair pack held in the water keeps him treading it beside a vehicle sunk off the
   // shore, which the water wears down faster than a task can mend it, and out of the walk that takes him to land.
-  // His repair ends as a timed-out one does, and none starts until he stands again. He still heals: a heal ends as
-  // the healed one's health rises, and a medic brought to a wounded mate in the water who gave nothing would tread
-  // it beside him. His own wounds wait for the land: a heal of his own stands him still, and from a third of his
-  // health it outlasts twenty seconds in the water that his walk would have taken him out of.
+  // His repair ends as a timed-out one does, and none starts until he stands again. Nor does he heal himself there:
+  // the pack held on himself keeps him standing still, and a medic who sank into the shallows while healing himself
+  // stood there for the twenty seconds his pack took, when a few steps would have brought him ashore to heal. He
+  // still heals a mate: a heal ends as the mate's health rises, and a medic brought to a wounded mate in the water
+  // who gave nothing would tread it beside him.
   const bool swims = swimming(view);
-  if (state.task != SupplyTask::None &&
-      ((swims && state.task == SupplyTask::Repair) || t - state.started > SUPPLY_TASK_S)) {
+  const bool dry_task = state.task == SupplyTask::Repair || state.task == SupplyTask::HealSelf;
+  if (state.task != SupplyTask::None && ((swims && dry_task) || t - state.started > SUPPLY_TASK_S)) {
     if (state.task == SupplyTask::Repair) add_row(leave_alone, state.target);
     return give_up();
   }

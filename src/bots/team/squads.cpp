@@ -53,6 +53,10 @@ void replace_leader(Squad& squad, const think::ThinkView& input) {
   squad.members.push_back(old_leader);
   squad.vehicle.reset();
   squad.rides.clear();
+  // The trip was planned from where the old leader stood. A new leader on foot plans his own from where he stands:
+  // one who took over a squad whose leader had flown a helicopter to an island and fallen there was sent from his
+  // base, across the sea, to drive it. A new leader in a vehicle rides on with the trip his squad is on.
+  if (!present(input.mates, squad.leader)->in_vehicle) squad.trip.reset();
 }
 
 void collect_taken(const std::vector<Squad>& squads, std::vector<uint64_t>& taken) {

@@ -159,18 +159,21 @@ TEST_F(Supply, ARepairThatTimesOutLeavesItsVehicleAloneAndRestsSixSeconds) {
   EXPECT_FALSE(seek());
 }
 
-// A swimmer mends nothing: his repair ends as a timed-out one does (the vehicle left alone, six seconds' rest) and
-// none starts while he swims. Off the island's east shore, where an engineer swam to a helicopter sunk there and
-// stood in the water mending it. A medic in the water heals on: one who did not stood in the water by the mate he
-// was brought to. His own wounds he heals on land: a wounded medic who swims starts no heal of his own, which
-// would hold him still in the water.
-TEST_F(Supply, ASwimmerEndsHisRepairAndStartsNoneButHealsOn) {
+// A swimmer mends nothing and does not heal himself: his repair or self-heal ends as a timed-out one does (a
+// repair's vehicle left alone, six seconds' rest) and none starts while he swims. Off the island's east shore,
+// where an engineer swam to a helicopter sunk there and stood in the water mending it; a medic who sank into the
+// shallows while healing himself stood there until his health was up. A medic in the water heals a mate on: one
+// who did not stood in the water by the mate he was brought to. A wounded medic who swims heals himself once
+// he is on land.
+TEST_F(Supply, ASwimmerEndsHisRepairAndSelfHealAndStartsNoneButHealsAMateOn) {
   constexpr float SEA_X = 1419.5f, SEA_Z = 668.5f;
   struct Case {
     uint64_t kit;
     SupplyTask task;
     bool ends;
-  } cases[] = {{MEDIC, SupplyTask::HealSelf, false}, {ENGINEER, SupplyTask::Repair, true}};
+  } cases[] = {{MEDIC, SupplyTask::HealMate, false},
+               {MEDIC, SupplyTask::HealSelf, true},
+               {ENGINEER, SupplyTask::Repair, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.task));
     start(c.kit);
@@ -179,21 +182,27 @@ TEST_F(Supply, ASwimmerEndsHisRepairAndStartsNoneButHealsOn) {
     ASSERT_LT(g->ground(SEA_X, SEA_Z), water - 2.0f) << "the sea is deep there";
     g->soldier(0).armour->max_hit_points = 100;
     wound(g->soldier(0), 0.5f);
+    const bool mate = c.task == SupplyTask::HealMate;
+    if (mate) {
+      g->place(1, OPEN_X + 5, OPEN_Z);
+      wound(g->soldier(1), 0.5f);
+    }
     const sim::ObjectRow car = g->vehicle("Willys", OPEN_X, OPEN_Z + 20);
     wound(g->sim.control_objects[car], 0.5f);
     next();
     ASSERT_TRUE(seek()) << "on land the task starts";
     ASSERT_EQ(state.task, c.task);
-    // He floats 0.4 m under the surface.
+    // He floats 0.4 m under the surface, and so does the mate he heals, beside him.
     g->soldier(0).mover.body.position = sim::Vec3{SEA_X, water - 0.4f, SEA_Z};
+    if (mate) g->soldier(1).mover.body.position = sim::Vec3{SEA_X + 2, water - 0.4f, SEA_Z};
     next();
     EXPECT_EQ(seek(), !c.ends);
     EXPECT_EQ(state.task, c.ends ? SupplyTask::None : c.task);
-    EXPECT_EQ(life::contains_row(leave_alone, car.value), c.ends);
+    EXPECT_EQ(life::contains_row(leave_alone, car.value), c.task == SupplyTask::Repair);
     if (c.ends) {
       EXPECT_EQ(state.next_check, view.time + 6.0);
       state.next_check = 0;
-      EXPECT_FALSE(seek()) << "no repair starts in the water";
+      EXPECT_FALSE(seek()) << "no task starts in the water";
       EXPECT_EQ(state.task, SupplyTask::None);
     }
     leave_alone.clear();

@@ -32,8 +32,12 @@ class WalkerStep : public walk_tests::WalkFixture {
 
 float flat(GroundPoint a, sim::Vec3 b) { return std::hypot(a[0] - b.x, a[1] - b.z); }
 
-TEST_F(WalkerStep, AReachedSpotNearTheGoalIdlesOneTimeInFiveAndTwoPercentOfThePausesAreLong) {
-  int idled = 0, long_pauses = 0, far_idled = 0, spotless_idled = 0;
+// A swimmer never idles: off the island's west shore, where one reached his spot in the shallows and stood there
+// through a long pause.
+TEST_F(WalkerStep, AReachedSpotNearTheGoalIdlesOneTimeInFiveAndTwoPercentOfThePausesAreLongButASwimmersNever) {
+  const sim::Vec3 shallows{1161.1f, 11.48f, 720.4f};
+  ASSERT_LT(shallows.y, static_cast<float>(sim_->level.world.water_level) - 0.3f) << "a swimmer's depth";
+  int idled = 0, long_pauses = 0, far_idled = 0, spotless_idled = 0, swimmer_idled = 0;
   constexpr int SEEDS = 3000;
   for (int seed = 0; seed < SEEDS; ++seed) {
     WalkerState w;
@@ -59,12 +63,19 @@ TEST_F(WalkerStep, AReachedSpotNearTheGoalIdlesOneTimeInFiveAndTwoPercentOfThePa
       uint64_t r3 = 1000 + seed;
       step(spotless, r3, at(10, 0), 5);
       spotless_idled += spotless.wake_at > view().time ? 1 : 0;
+      WalkerState swimmer;
+      swimmer.spot = GroundPoint{shallows.x + 1, shallows.z};
+      uint64_t r4 = 1000 + seed;
+      walker::step(swimmer, moved(view(), view().time, shallows), r4, *world_, 1,
+                   sim::Vec3{shallows.x + 10, shallows.y, shallows.z}, 5, 1, 0);
+      swimmer_idled += swimmer.wake_at > view().time ? 1 : 0;
     }
   }
   EXPECT_NEAR(idled, SEEDS / 5, SEEDS / 50) << "one in five";
   EXPECT_NEAR(long_pauses, idled / 50, 8) << "two percent of the pauses last 30 to 45 s";
   EXPECT_EQ(far_idled, 0) << "a goal 35 m away or more";
   EXPECT_EQ(spotless_idled, 0) << "a bot without a spot never idles";
+  EXPECT_EQ(swimmer_idled, 0) << "a swimmer never idles";
 }
 
 TEST_F(WalkerStep, APendingAnswerKeepsTheDestinationAndAsksAgainWithoutADraw) {

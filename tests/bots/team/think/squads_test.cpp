@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bots/plans/trip.h"
 #include "bots/team/squads.h"
 #include "think_fixture.h"
 
@@ -92,6 +93,25 @@ TEST(SquadFormation, ASquadWithoutItsLeaderTakesTheMemberNearestItsGoal) {
     EXPECT_FALSE(squads[0].vehicle) << c.name;
     EXPECT_TRUE(squads[0].rides.empty()) << c.name;
   }
+}
+
+// The squad's trip was planned from where its old leader stood: a new leader on foot drops it, to plan his own
+// from where he stands; a new leader in a vehicle keeps it.
+TEST(SquadFormation, ANewLeaderOnFootDropsTheSquadsTripOneInAVehicleKeepsIt) {
+  struct Case { const char* name; bots::Mate successor; bool kept; };
+  const Case cases[] = {{"on foot", foot(7, 20, 0), false}, {"in a vehicle", seated(7, 12, 20, 0), true}};
+  for (const Case& c : cases) {
+    std::vector<Squad> squads = {Squad{.leader = 5, .members = {7}, .goal = bots::flag_goal(0),
+                                       .trip = trip::new_trip(0, {0, 0, 0}, 50)}};
+    form(squads, {.mates = {c.successor}, .flags = {flag_at(0, 0)}}, 4);
+    ASSERT_EQ(squads[0].leader, 7u) << c.name;
+    EXPECT_EQ(squads[0].trip.has_value(), c.kept) << c.name;
+  }
+  // A leader still present keeps his trip.
+  std::vector<Squad> squads = {Squad{.leader = 5, .members = {7}, .goal = bots::flag_goal(0),
+                                     .trip = trip::new_trip(0, {0, 0, 0}, 50)}};
+  form(squads, {.mates = {foot(5, 0, 0), foot(7, 20, 0)}, .flags = {flag_at(0, 0)}}, 4);
+  EXPECT_TRUE(squads[0].trip);
 }
 
 TEST(SquadFormation, NoMatesChangeNothingAndAnAbsentSquadStays) {
