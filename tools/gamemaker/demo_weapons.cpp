@@ -82,6 +82,28 @@ constexpr std::string_view US_CARBINE =
     "ObjectTemplate.create Projectile M1_Carbine_Bullet\r\n"
     "ObjectTemplate.setMinDamage 40\r\n";
 
+// The assault kits' sub-machine guns, in the main weapon's slot as the kits of real mods carry them. They take the
+// place of the bare family guns of the same names, whose files they overwrite.
+constexpr std::string_view MP40 =
+    "rem *** MP40 ***\r\n"
+    "ObjectTemplate.create HandFireArms MP40\r\n"
+    "ObjectTemplate.itemIndex 3\r\n"
+    "ObjectTemplate.setProjectileTemplate MP40Bullet\r\n"
+    "ObjectTemplate.magSize 32\r\n"
+    "ObjectTemplate.numOfMag 5\r\n"
+    "ObjectTemplate.create Projectile MP40Bullet\r\n"
+    "ObjectTemplate.setMinDamage 25\r\n";
+
+constexpr std::string_view THOMPSON =
+    "rem *** Thompson M1A1 ***\r\n"
+    "ObjectTemplate.create HandFireArms Thompson\r\n"
+    "ObjectTemplate.itemIndex 3\r\n"
+    "ObjectTemplate.setProjectileTemplate ThompsonBullet\r\n"
+    "ObjectTemplate.magSize 30\r\n"
+    "ObjectTemplate.numOfMag 5\r\n"
+    "ObjectTemplate.create Projectile ThompsonBullet\r\n"
+    "ObjectTemplate.setMinDamage 25\r\n";
+
 constexpr std::string_view PISTOL =
     "rem *** Walther P38 ***\r\n"
     "ObjectTemplate.create HandFireArms Walther\r\n"
@@ -256,6 +278,9 @@ constexpr std::string_view RAISE_STATES =
 void add_demo_weapons(ModLayout& base, std::string_view level) {
   const RfaOptions fast{.compression = RfaCompression::Lzo1x1};
   auto& objects = archive_in(base, "objects.rfa", fast).files;
+  file_in(objects, "objects/handweapons/MP40/objects.con") = text_file("objects/handweapons/MP40/objects.con", MP40);
+  file_in(objects, "objects/handweapons/Thompson/objects.con") =
+      text_file("objects/handweapons/Thompson/objects.con", THOMPSON);
   objects.push_back(text_file("objects/HandWeapons/K98_Scoped/Objects.con", RIFLE));
   objects.push_back(text_file("objects/handweapons/Walther/objects.con", PISTOL));
   objects.push_back(text_file("objects/HandWeapons/Springfield/Objects.con", US_RIFLE));

@@ -14,6 +14,8 @@ namespace gamemaker {
 
 inline constexpr std::string_view DEMO_RIFLE = "K98_Scoped";          // tracers with hand deviation, item 3
 inline constexpr std::string_view DEMO_RIFLE_TRACER = "K98_Tracer";
+inline constexpr std::string_view DEMO_SMG = "MP40";                   // the assault kits' guns, item 3
+inline constexpr std::string_view DEMO_US_SMG = "Thompson";
 inline constexpr std::string_view DEMO_PISTOL = "Walther";             // fires once per press, item 2
 inline constexpr std::string_view DEMO_GRENADE = "StickGrenade";       // a charge weapon, item 4
 inline constexpr std::string_view DEMO_MEDPACK = "Medpack";            // "magtype" 1, item 5

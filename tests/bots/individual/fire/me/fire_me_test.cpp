@@ -88,7 +88,7 @@ TEST(FireMe, TheTickLineNamesTheTargetsSeatAndTheRiders) {
   const std::string line = text.substr(0, end + 1);
   EXPECT_TRUE(line.starts_with(fmt::format("fireme seed=5 team=1 p=7 t={:.2f} seen=1 clear=1 target=Some(1) d=25.0 "
                                            "why=aim aim=(0.0,0.0) fire=false branch=fight pose=0 "
-                                           "weapon=Some(\"MP40\") rounds=30",
+                                           "weapon=Some(\"MP40\") rounds=32",
                                            view.time)))
       << line;
   EXPECT_TRUE(line.ends_with(" in=Stuka seat=0 exposed riders=1:0*\n")) << line;
