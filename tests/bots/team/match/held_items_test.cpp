@@ -58,13 +58,13 @@ struct Tally {
   }
 };
 
-TEST(HeldItems, NoTeamBotHoldsAGrenadeOrAnEmptyGunLongWhileAnotherGunOfHisKitHasRounds) {
+// One conquest round of `bots` team bots, or twenty minutes of it, told to `t` tick by tick.
+void play(size_t bots, Tally& t) {
   auto level = bot_demo::load("conquest");
   bot_api::set_team_bots(true);
-  server::ServerGame game{.sim = server::new_game(*level, 16)};
+  server::ServerGame game{.sim = server::new_game(*level, bots)};
   game.sim.start_countdown = 0;
   game.sim.round_running = true;
-  Tally t;
   for (uint64_t i = 0; i < TWENTY_MINUTES && game.sim.round_over == sim::RoundOver::Running; ++i) {
     server::advance(game);
     for (const auto& [row, slot] : game.sim.bot_slots) {
@@ -90,11 +90,24 @@ TEST(HeldItems, NoTeamBotHoldsAGrenadeOrAnEmptyGunLongWhileAnotherGunOfHisKitHas
       t.see(row.value, v, empty, t.empty, "an empty gun");
     }
   }
-  EXPECT_EQ(t.long_holds, 0u);
-  EXPECT_GT(t.grenade_ticks, 0u) << "some bot took a grenade in hand";
-  std::printf("%llu ticks with a grenade in hand, %llu with an empty gun, in %.0f s\n",
+  std::printf("%zu bots: %llu ticks with a grenade in hand, %llu with an empty gun, in %.0f s\n", bots,
               static_cast<unsigned long long>(t.grenade_ticks), static_cast<unsigned long long>(t.empty_ticks),
               game.sim.time);
+}
+
+// Sixteen team bots, as the traces that showed the fault; the games of more bots follow when nobody in that one
+// took a grenade in hand (grenades are thrown seldom, and the history differs with the maths library).
+TEST(HeldItems, NoTeamBotHoldsAGrenadeOrAnEmptyGunLongWhileAnotherGunOfHisKitHasRounds) {
+  Tally t;
+  for (size_t bots : {size_t{16}, size_t{24}, size_t{32}}) {
+    SCOPED_TRACE(std::to_string(bots) + " bots");
+    t.grenade.clear();
+    t.empty.clear();
+    play(bots, t);
+    if (t.grenade_ticks > 0) break;
+  }
+  EXPECT_EQ(t.long_holds, 0u);
+  EXPECT_GT(t.grenade_ticks, 0u) << "some bot took a grenade in hand";
 }
 
 }  // namespace

@@ -162,12 +162,21 @@ TEST(FireMe, AFightingGamesLivesTellTheReasonsOfTheirFire) {
   switch_on();
   std::pair<uint32_t, uint32_t> kills;
   uint32_t lives = 0;
-  // Sixteen team bots: they ride and walk to the control points, where the sides meet within minutes.
-  const std::string text = traced_game(400, false, &kills, &lives, 16);
+  // Sixteen team bots: they ride and walk to the control points, where the sides meet within minutes. The player
+  // the trace follows is the process's (7), and he is not always at the front: an engineer may spend the game on
+  // his side's half of the island. Games of more bots follow until he fought.
+  std::string text;
+  size_t bots = 0;
+  for (size_t n : {size_t{16}, size_t{18}, size_t{20}}) {
+    bots = n;
+    text = traced_game(400, false, &kills, &lives, bots);
+    if (count_of(text, "fireme ") > 0) break;
+  }
+  SCOPED_TRACE(std::to_string(bots) + " bots");
   EXPECT_GT(kills.first + kills.second, 0u) << "the bots killed";
-  EXPECT_GT(lives, 16u) << "some bots died and came back";
+  EXPECT_GT(lives, bots) << "some bots died and came back";
   // A team member keeps its life record over its soldier's deaths: one summary a member, written as the game ends.
-  EXPECT_EQ(count_of(text, "firelife "), 16u);
+  EXPECT_EQ(count_of(text, "firelife "), bots);
   std::string summaries;
   for (size_t at = text.find("firelife "); at != std::string::npos; at = text.find("firelife ", at + 1)) {
     summaries += text.substr(at, text.find('\n', at) - at);
