@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "gamemaker/car_wheels.h"
 #include "gamemaker/rfa_writer.h"
 
 namespace gamemaker {
@@ -66,38 +67,14 @@ std::string car_drive_train(std::string_view car, std::string_view engine_type) 
       "ObjectTemplate.setTorque 120\r\n"
       "ObjectTemplate.setDifferential 3\r\n",
       car, engine_type);
-  const char* wheels[] = {"LeftFront", "RightFront", "LeftRear", "RightRear"};
-  const bool front[] = {true, true, false, false};
-  const char* at[] = {"-1.1/-0.35/2.2", "1.1/-0.35/2.2", "-1.1/-0.35/-2.2", "1.1/-0.35/-2.2"};
-  for (int i = 0; i < 4; ++i) {
-    s += fmt::format("ObjectTemplate.addTemplate {0}_{1}{2}\r\nObjectTemplate.setPosition {3}\r\n", car,
-                     front[i] ? "Steer" : "Wheel", wheels[i], at[i]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    if (!front[i]) continue;
-    s += fmt::format(
-        "ObjectTemplate.create RotationalBundle {0}_Steer{1}\r\n"
-        "ObjectTemplate.setMinRotation -25/0/0\r\n"
-        "ObjectTemplate.setMaxRotation 25/0/0\r\n"
-        "ObjectTemplate.setMaxSpeed 50/0/0\r\n"
-        "ObjectTemplate.setAcceleration 150/0/0\r\n"
-        "ObjectTemplate.setInputToYaw c_PIYaw\r\n"
-        "ObjectTemplate.setAutomaticReset 1\r\n"
-        "ObjectTemplate.addTemplate {0}_Wheel{1}\r\n"
-        "ObjectTemplate.setPosition 0/0/0\r\n",
-        car, wheels[i]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    s += fmt::format(
-        "ObjectTemplate.create Spring {0}_Wheel{1}\r\n"
-        "ObjectTemplate.geometry Willys_Wheel_M\r\n"
-        "ObjectTemplate.setHasCollisionPhysics 1\r\n"
-        "ObjectTemplate.setHasMobilePhysics 1\r\n"
-        "ObjectTemplate.grip c_PGFEngineGrip\r\n"
-        "ObjectTemplate.setStrength 30\r\n"
-        "ObjectTemplate.setDamping 4\r\n",
-        car, wheels[i]);
-  }
+  s += car_wheels({.car = car,
+                    .names = {"LeftFront", "RightFront", "LeftRear", "RightRear"},
+                    .steers = {true, true, false, false},
+                    .at = {"-1.1/-0.35/2.2", "1.1/-0.35/2.2", "-1.1/-0.35/-2.2", "1.1/-0.35/-2.2"},
+                    .lock_deg = 25,
+                    .turn_speed = 50,
+                    .geometry = "Willys_Wheel_M",
+                    .strength = 30});
   return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "gamemaker/car_wheels.h"
 #include "gamemaker/level_house.h"
 
 namespace gamemaker {
@@ -145,38 +146,14 @@ std::string car_physics() {
       "ObjectTemplate.setTorque 100\r\n"
       "ObjectTemplate.setDifferential 4\r\n",
       DEMO_ARMOURED_CAR);
-  const char* runs[] = {"LeftFront", "LeftRear", "RightFront", "RightRear"};
-  const bool front[] = {true, false, true, false};
-  const char* at[] = {"-1.2/-0.85/3.4", "-1.2/-0.85/0.6", "1.2/-0.85/3.4", "1.2/-0.85/0.6"};
-  for (int i = 0; i < 4; ++i) {
-    s += fmt::format("ObjectTemplate.addTemplate {0}_{1}{2}\r\nObjectTemplate.setPosition {3}\r\n",
-                     DEMO_ARMOURED_CAR, front[i] ? "Steer" : "Wheel", runs[i], at[i]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    if (!front[i]) continue;
-    s += fmt::format(
-        "ObjectTemplate.create RotationalBundle {0}_Steer{1}\r\n"
-        "ObjectTemplate.setMinRotation -30/0/0\r\n"
-        "ObjectTemplate.setMaxRotation 30/0/0\r\n"
-        "ObjectTemplate.setMaxSpeed 60/0/0\r\n"
-        "ObjectTemplate.setAcceleration 150/0/0\r\n"
-        "ObjectTemplate.setInputToYaw c_PIYaw\r\n"
-        "ObjectTemplate.setAutomaticReset 1\r\n"
-        "ObjectTemplate.addTemplate {0}_Wheel{1}\r\n"
-        "ObjectTemplate.setPosition 0/0/0\r\n",
-        DEMO_ARMOURED_CAR, runs[i]);
-  }
-  for (int i = 0; i < 4; ++i) {
-    s += fmt::format(
-        "ObjectTemplate.create Spring {0}_Wheel{1}\r\n"
-        "ObjectTemplate.geometry PanzerIV_Track_M\r\n"
-        "ObjectTemplate.setHasCollisionPhysics 1\r\n"
-        "ObjectTemplate.setHasMobilePhysics 1\r\n"
-        "ObjectTemplate.grip c_PGFEngineGrip\r\n"
-        "ObjectTemplate.setStrength 20\r\n"
-        "ObjectTemplate.setDamping 4\r\n",
-        DEMO_ARMOURED_CAR, runs[i]);
-  }
+  s += car_wheels({.car = DEMO_ARMOURED_CAR,
+                    .names = {"LeftFront", "LeftRear", "RightFront", "RightRear"},
+                    .steers = {true, false, true, false},
+                    .at = {"-1.2/-0.85/3.4", "-1.2/-0.85/0.6", "1.2/-0.85/3.4", "1.2/-0.85/0.6"},
+                    .lock_deg = 30,
+                    .turn_speed = 60,
+                    .geometry = "PanzerIV_Track_M",
+                    .strength = 20});
   s += fmt::format(
       "\r\n"
       "ObjectTemplate.create RotationalBundle {1}\r\n"
