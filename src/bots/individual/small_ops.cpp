@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bots/body/ground_tests.h"
+#include "bots/body/walker.h"
 #include "bots/individual/aim.h"
 #include "sim/level.h"
 #include "sim/segment_queries.h"
@@ -16,18 +17,13 @@ namespace {
 
 float horizontal(sim::Vec3 a, sim::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// A body this far under the water's surface swims.
-constexpr float SWIMMER_BELOW_M = 0.3f;
-
 }  // namespace
 
 float heading_error(float fx, float fz, float dx, float dz) {
   return std::atan2(dx * fz - dz * fx, dz * fz + dx * fx);
 }
 
-bool swimming(const sim::BotView& view) {
-  return view.sim != nullptr && view.position.y < static_cast<float>(view.sim->level.world.water_level) - SWIMMER_BELOW_M;
-}
+bool swimming(const sim::BotView& view) { return walker::swimming(view); }
 
 float ground_at(const sim::BotView& view, float x, float z) {
   if (view.sim == nullptr) return LOWEST_HEIGHT;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/list_room.h"
+#include "bots/body/walker.h"
 
 #include "bots/plans/kinds.h"
 #include "bots/plans/split_keys.h"
@@ -141,11 +142,9 @@ bool leg_boarded(const Squad& squad, std::span<const bots::Mate> mates, const tr
   return aboard(squad, mates, leg.vehicle);
 }
 
-// A leader on foot whose body lies this far under the water's surface swims (a swimmer floats 0.4 m under it).
-constexpr float SWIMMER_BELOW_M = 0.3f;
-
+// A leader on foot swims as the walker's bodies do.
 bool swims(const bots::Mate& leader, const bots::WorldView& world) {
-  return !squad::seated(leader) && leader.position.y < world.water_level() - SWIMMER_BELOW_M;
+  return !squad::seated(leader) && leader.position.y < world.water_level() - walker::SWIMMER_BELOW_M;
 }
 
 void watch(Squad& squad, size_t self, uint64_t flag, const bots::Mate& leader, const TripCall& c) {
