@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bots/api/hull_line.h"
 #include "bots/body/walker.h"
 #include "bots/individual/targets.h"
 #include "sim/level.h"
@@ -75,6 +76,14 @@ std::optional<float> friend_in_cone(sim::Vec3 from, sim::Vec3 to, std::span<cons
   return std::nullopt;
 }
 
+bool hull_between(const sim::BotView& view, sim::Vec3 gun, sim::Vec3 aim_point, FireState& state) {
+  if (view.sim == nullptr || !view.seat) return false;
+  const sim::Sim& sim = *view.sim;
+  const bot_api::HullPass pass{.target = state.has_target ? bot_api::vehicle_of(sim, state.target_row) : std::nullopt,
+                               .own = view.seat->vehicle};
+  return bot_api::hull_in_line(sim, gun, aim_point, pass, state.lists.hull_hits);
+}
+
 void fire_check(FireState& state, const sim::BotView& view, bool wants_fire, sim::Vec3 aim_point,
                 std::span<const sim::PlayerView> views) {
   state.friend_block.reset();
@@ -118,6 +127,19 @@ void fire_check(FireState& state, const sim::BotView& view, bool wants_fire, sim
       state.reason_held = true;
       state.wall_time = view.time;
       state.held_reason = wall;
+    }
+  }
+  if (!held && view.sim != nullptr) {
+    // A vehicle's hull between the gun and the aim point takes every round, as a wall would: a parked car
+    // between two soldiers would soak up both their magazines. The target's own vehicle is what he aims at.
+    const sim::Sim& sim = *view.sim;
+    const bot_api::HullPass pass{
+        .target = state.has_target ? bot_api::vehicle_of(sim, state.target_row) : std::nullopt};
+    if (bot_api::hull_in_line(sim, view.fire_point, aim_point, pass, state.lists.hull_hits)) {
+      held = true;
+      state.reason_held = true;
+      state.wall_time = view.time;
+      state.held_reason = reason::WALL_GUN;
     }
   }
   if (held) {

@@ -34,9 +34,13 @@ bool aim_at(FireState& state, std::vector<sim::ControlInput>& out, const sim::Ma
             sim::Vec3 to, float max_turn, float pitch_tolerance);
 
 // The line-of-fire check before the firing decision: a team-mate (line or cone test), then with `wall_checks`
-// the three wall tests; the answer stays in `reason_held` and `held_reason`.
+// the three wall tests, then a vehicle's hull other than the target's on the line from the gun ("wall_gun"); the
+// answer stays in `reason_held` and `held_reason`.
 void fire_check(FireState& state, const sim::BotView& view, bool wants_fire, sim::Vec3 aim_point,
                 std::span<const sim::PlayerView> views);
+
+// A seated gun's line of fire runs into a vehicle's hull other than its own vehicle's and the target's.
+bool hull_between(const sim::BotView& view, sim::Vec3 gun, sim::Vec3 aim_point, FireState& state);
 
 // A team-mate (raised 0.3 m) within 1.5 m of the segment, up to 5 % beyond its end.
 bool friend_in_line(sim::Vec3 from, sim::Vec3 to, std::span<const sim::Vec3> mates);

@@ -65,7 +65,9 @@ bool fight_seated(Fighter& f, const sim::BotView& view, std::span<const sim::Pla
   }
   const bool aimed = aim_at(s, out, seat.seat_rotation, gun, aim_point, SEAT_MAX_TURN, SEAT_PITCH_TOLERANCE);
   friend_points_off_board(views, view, s.lists.mates);
-  const bool blocked = friend_in_line(gun, aim_point, s.lists.mates);
+  // An air gunner's lead point lies off his target, in the open sky; the hull test is for the target's own point.
+  const bool blocked =
+      friend_in_line(gun, aim_point, s.lists.mates) || (!gunner_seat && hull_between(view, gun, aim_point, s));
   vehicle_fire(s, view, f.random, out, aimed, blocked, f.range, fire, alt_fire);
   return true;
 }

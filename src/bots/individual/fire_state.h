@@ -14,6 +14,7 @@
 #include "bots/individual/inputs.h"
 #include "sim/bot_view.h"
 #include "sim/rows.h"
+#include "sim/skeleton.h"
 #include "sim/vectors.h"
 
 namespace life {
@@ -101,6 +102,7 @@ struct FireLists {
   std::vector<sim::Vec3> mates;           // team-mates' points
   std::vector<std::string_view> guns;     // usable items, slot other than 4
   std::vector<std::string_view> grenades; // usable items of slot 4
+  std::vector<sim::HitRecord> hull_hits;  // one vehicle's part hits of a line of fire
 };
 
 struct FireState {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/list_room.h"
+#include "bots/api/hull_line.h"
 #include "bots/body/walker_state.h"
 #include "bots/body/world.h"
 #include "sim/env_switches.h"
@@ -74,6 +75,7 @@ void give_room(Life& life, const sim::BotView& view) {
   base::ensure_room(life.combat.lists.enemies, players);
   base::ensure_room(life.combat.lists.candidates, players);
   base::ensure_room(life.combat.lists.visible, players);
+  base::ensure_room(life.combat.lists.hull_hits, bot_api::HULL_HIT_ROOM);
   base::ensure_room(s.snapshot, rows);
   base::ensure_room(s.previous, rows);
   base::ensure_room(s.route, walker::WAY_ROOM);  // the sapper's route, as long as a walker's way

@@ -113,6 +113,9 @@ void weapons_of(Life& life, const sim::BotView& view, const sim::SeatView& seat,
     friend_points(players, view, c.lists.mates);
     blocked = friend_in_line(gun, aim, c.lists.mates);
   }
+  // An air gunner's lead point lies off his target, in the open sky; the hull test is for the target's own point.
+  const bool air_gunner = flying_kind(seat.kind) && seat.seat != 0;
+  if (!blocked && !air_gunner) blocked = hull_between(view, gun, aim, c);
   vehicle_fire(c, view, life.rng, out, aimed, blocked, range, fire, alt_fire);
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/list_room.h"
+#include "bots/api/hull_line.h"
 #include "bots/api/probes.h"
 #include "bots/individual/aim.h"
 #include "bots/individual/fire.h"
@@ -132,6 +133,20 @@ const Candidate* best_with_keep(const FireState& state, const sim::BotView& view
   return best_value < 0.7f * measure(*current) ? best : current;
 }
 
+// The line from the shooter's gun to the candidate's point runs into a vehicle other than the candidate's and the
+// shooter's own: the gun on foot is the held weapon's fire point, seated the seat's gun point the choice sees from.
+bool hull_hides(const sim::BotView& view, Vec3 eye, const Candidate& c, std::vector<sim::HitRecord>& hull_hits) {
+  const sim::Sim& sim = *view.sim;
+  const bot_api::HullPass pass{.target = bot_api::vehicle_of(sim, c.row),
+                               .own = view.seat ? std::optional<sim::ObjectRow>(view.seat->vehicle) : std::nullopt};
+  return bot_api::hull_in_line(sim, view.seat ? eye : view.fire_point, c.point, pass, hull_hits);
+}
+
+// The eye sees the candidate's point and the gun reaches it.
+bool in_clear_line(const sim::BotView& view, Vec3 eye, const Candidate& c, std::vector<sim::HitRecord>& hull_hits) {
+  return !sim::sight_blocked(view.sim->level, eye, c.point) && !hull_hides(view, eye, c, hull_hits);
+}
+
 bool looks_away(const sim::Sim& sim, PlayerRow row, Vec3 point, Vec3 eye) {
   if (!sim.players.contains(row)) return false;
   const sim::Player& p = sim.players[row];
@@ -251,7 +266,7 @@ void sort_candidates(std::vector<Candidate>& candidates) {
 }
 
 void target_candidates(std::span<const Candidate> candidates, size_t n, bool passage, const sim::BotView& view,
-                       Vec3 eye, std::vector<Candidate>& out) {
+                       Vec3 eye, std::vector<sim::HitRecord>& hull_hits, std::vector<Candidate>& out) {
   out.clear();
   if (view.sim == nullptr) return;
   const size_t tested = std::min(n, candidates.size());
@@ -261,7 +276,7 @@ void target_candidates(std::span<const Candidate> candidates, size_t n, bool pas
       const std::optional<Vec3> free =
           bot_api::probe_passage(view, eye, c.point - Vec3{0, CANDIDATE_RAISE_M, 0});
       if (free) out.push_back(Candidate{.row = c.row, .distance = c.distance, .point = *free});
-    } else if (!sim::sight_blocked(view.sim->level, eye, c.point)) {
+    } else if (in_clear_line(view, eye, c, hull_hits)) {
       out.push_back(c);
     }
   }
@@ -326,7 +341,7 @@ void choose_target(FireState& state, const sim::BotView& view, RandomStream& ran
       if (!(c.distance < state.close_range)) continue;
       const PlayerView* v = find_view(views, c.row);
       if (!v || !v->in_vehicle) continue;
-      if (!sim::sight_blocked(view.sim->level, eye, c.point)) {
+      if (in_clear_line(view, eye, c, state.lists.hull_hits)) {
         close_pick = c;
         break;
       }
@@ -343,7 +358,7 @@ void choose_target(FireState& state, const sim::BotView& view, RandomStream& ran
       state.seen_rows.push_back(SeenRow{.row = c.row, .time = now});
     }
     std::erase_if(state.seen_rows, [&](const SeenRow& s) { return now - s.time >= SEEN_MEMORY_S; });
-    target_candidates(candidates, 5, state.passage_probe, view, eye, visible);
+    target_candidates(candidates, 5, state.passage_probe, view, eye, state.lists.hull_hits, visible);
     const ScoreContext context{.state = state, .view = view, .views = views, .eye = eye};
     if (const Candidate* c =
             best_with_keep(state, view, visible, [&](const Candidate& x) { return candidate_score(x, context); })) {
@@ -353,7 +368,7 @@ void choose_target(FireState& state, const sim::BotView& view, RandomStream& ran
     if (close_pick) {
       pick = close_pick;
     } else {
-      target_candidates(candidates, 5, state.passage_probe, view, eye, visible);
+      target_candidates(candidates, 5, state.passage_probe, view, eye, state.lists.hull_hits, visible);
       const sim::Vec3 a = state.lane->first;
       const sim::Vec3 b = state.lane->second;
       if (const Candidate* c = best_with_keep(state, view, visible,
@@ -363,7 +378,7 @@ void choose_target(FireState& state, const sim::BotView& view, RandomStream& ran
     }
   } else if (state.team_safe && !close_pick) {
     friend_points(views, view, state.lists.mates);
-    target_candidates(candidates, 8, state.passage_probe, view, eye, visible);
+    target_candidates(candidates, 8, state.passage_probe, view, eye, state.lists.hull_hits, visible);
     const auto clear = [&](const Candidate& c) { return !friend_in_cone(eye, c.point, state.lists.mates); };
     const Candidate* first_clear = nullptr;
     for (const Candidate& c : visible) {
@@ -382,7 +397,7 @@ void choose_target(FireState& state, const sim::BotView& view, RandomStream& ran
   } else if (close_pick) {
     pick = close_pick;
   } else {
-    target_candidates(candidates, 3, state.passage_probe, view, eye, visible);
+    target_candidates(candidates, 3, state.passage_probe, view, eye, state.lists.hull_hits, visible);
     if (!visible.empty()) pick = visible.front();
   }
   if (pick) {

@@ -47,10 +47,10 @@ void enemies_in_range(std::span<const sim::PlayerView> views, const sim::BotView
                       std::vector<Candidate>& out);
 // Sorts candidates by distance, ties by the lower row.
 void sort_candidates(std::vector<Candidate>& candidates);
-// Of the first `n` candidates, those the eye sees (or, in passage mode, that the passage probe reaches, taking its
-// free point), in order.
+// Of the first `n` candidates, those the eye sees and the gun reaches past the vehicles' hulls (or, in passage
+// mode, that the passage probe reaches, taking its free point), in order. `hull_hits` is the hull test's kept list.
 void target_candidates(std::span<const Candidate> candidates, size_t n, bool passage, const sim::BotView& view,
-                       sim::Vec3 eye, std::vector<Candidate>& out);
+                       sim::Vec3 eye, std::vector<sim::HitRecord>& hull_hits, std::vector<Candidate>& out);
 
 struct ScoreContext {
   const FireState& state;
