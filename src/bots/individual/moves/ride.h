@@ -125,8 +125,10 @@ struct LandingPoint {
 
 struct RideState {
   std::optional<sim::ObjectRow> leave_request;  // the vehicle this member asked to get out of or away from
+  bool left_seated = false;                     // the request was made in the vehicle, getting out of it
   std::optional<sim::ObjectRow> refusal;        // the row this step added to the life's refused list
   std::optional<BoardTry> board_try;
+  std::optional<sim::ObjectRow> crew_order;     // the vehicle of the last tick's crew order, none under another role
   std::optional<RideMark> ride;
   std::optional<double> driverless;             // since when nobody is at the wheel
   std::optional<double> near_flag;              // since when the crew waits near an enemy flag

@@ -39,13 +39,24 @@ bool seat_for(const bot_api::SoldierView& o, uint64_t point) {
 }
 
 void crew_board(RideState& ride, life::Life& life, const sim::BotView& view, const RideOrders& orders) {
+  const std::optional<sim::ObjectRow> last_order = ride.crew_order;
   if (!crew_role(orders.role)) {
+    ride.crew_order.reset();
     life.board.reset();
     return;
   }
   const sim::ObjectRow row = orders.crew_row;
+  ride.crew_order = row;
   // A new crew order for another vehicle ends the old leave request.
   if (ride.leave_request && *ride.leave_request != row) ride.leave_request.reset();
+  // A request made getting out of the vehicle ends too when an order for it is given anew to the bot on foot (one
+  // that was not his order a tick ago), which starts a new attempt: a leader who flew a helicopter to his goal got
+  // out there, and the next leg his side planned with it found him still asking to leave it, his attempt long run
+  // out; he walked for the goal across the water beside it. A request from an attempt that failed stays.
+  if (!view.seat && last_order != row && ride.leave_request == row && ride.left_seated) {
+    ride.leave_request.reset();
+    ride.board_try.reset();
+  }
   if (ride.leave_request) {
     life.board.reset();
     return;
@@ -70,6 +81,7 @@ void crew_board(RideState& ride, life::Life& life, const sim::BotView& view, con
     life.no_boarding = true;
   } else {
     ride.leave_request = row;
+    ride.left_seated = false;
     life.board.reset();
   }
 }

@@ -42,6 +42,7 @@ constexpr float ROUTE_MARGIN_M = 15.0f;
 void leave(RideState& ride, life::Life& life, sim::ObjectRow row) {
   life.leave_vehicle = true;
   ride.leave_request = row;
+  ride.left_seated = true;
 }
 
 void hold_at_least(life::Life& life, double until) { life.stay_until = std::max(life.stay_until, until); }

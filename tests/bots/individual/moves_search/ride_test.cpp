@@ -86,6 +86,26 @@ TEST(CrewBoard, BoardsTheOrderedVehicleForTwentySecondsThenRefusesIt) {
   EXPECT_EQ(g.ride.board_try->row, puma);
 }
 
+// A crew order that lapses and is given again for the same vehicle to a bot on foot: a request he made when an
+// attempt failed stays, and the vehicle stays refused.
+TEST(CrewBoard, AFailedAttemptStaysRefusedWhenItsOrderIsGivenAnew) {
+  RideGame g;
+  sim::BotView v = g.view(0);
+  const ObjectRow jeep = g.object("Jeep");
+  struct Step {
+    double after_s;
+    CrewRole role;
+  } steps[] = {{20, CrewRole::Drive}, {31, CrewRole::Follow}, {32, CrewRole::Drive}};
+  const double t0 = v.time;
+  g.board(v, crew(CrewRole::Drive, jeep, 0));
+  for (const Step& s : steps) {
+    v.time = t0 + s.after_s;
+    g.board(v, crew(s.role, jeep, 0));
+    EXPECT_EQ(g.ride.leave_request, jeep) << s.after_s;
+    EXPECT_TRUE(g.refused(jeep)) << s.after_s;
+  }
+}
+
 TEST(CrewBoard, PassengerWithoutARidersSeatAsksToLeave) {
   struct Case {
     const char* what;
@@ -327,6 +347,40 @@ struct Driving {
     moves::ride_moves(g.ride, g.care, *g.life, v, orders, {}, seen);
   }
 };
+
+// A driver who got out of his vehicle, asking to leave it, and is later ordered to drive it again: the order given
+// anew to him on foot ends the request and its refusal and starts a new 20 s attempt. Kept on, it holds.
+TEST(CrewBoard, AnOrderGivenAnewForAVehicleHeGotOutOfIsANewAttempt) {
+  Driving d("PanzerIV");
+  d.g.life->walker.way = {{d.v.position.x + 50, d.v.position.y, d.v.position.z}};  // a way ahead, and stuck
+  for (int s = 0; s <= 21; ++s) d.at(200 + s);
+  ASSERT_EQ(d.g.ride.leave_request, d.row);
+  const ObjectRow soldier = *d.g.sim->players[sim::PlayerRow{0}].soldier;
+  entry::exit_vehicle(*d.g.sim, soldier, d.row);
+  for (int i = 0; i < 10 && d.g.sim->bot_slots.at(sim::PlayerRow{0}).view.seat; ++i) sim::tick(*d.g.sim);
+  sim::BotView v = d.g.view(0);
+  ASSERT_FALSE(v.seat);
+  moves::sync_refusal(d.g.ride, *d.g.life);
+  ASSERT_TRUE(d.g.refused(d.row));
+  struct Step {
+    double t;
+    CrewRole role;
+    bool boards;
+  } steps[] = {
+      {230, CrewRole::Follow, false},  // another role: the request stays
+      {231, CrewRole::Drive, true},    // the order again: a new attempt
+      {250.9, CrewRole::Drive, true},
+      {251, CrewRole::Drive, false},   // that attempt ran out in its turn
+  };
+  for (const Step& s : steps) {
+    v.time = s.t;
+    d.g.board(v, crew(s.role, d.row, 0));
+    EXPECT_EQ(d.g.ride.leave_request == d.row, !s.boards) << s.t;
+    EXPECT_EQ(d.g.refused(d.row), !s.boards) << s.t;
+  }
+  ASSERT_TRUE(d.g.ride.board_try);
+  EXPECT_EQ(d.g.ride.board_try->since, 231.0);
+}
 
 TEST(RideMoves, TankHoldsFifteenSecondsAndMovesThirtyWithAStandOff) {
   Driving d("PanzerIV");

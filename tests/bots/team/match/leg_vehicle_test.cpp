@@ -1,12 +1,14 @@
 // The vehicles of the boat and air legs that team think plans in a game of 16 team bots on the demo conquest: each
 // is one the leader can walk to, by the team's own view of the mesh when the leg is planned, ground within the
 // vehicle's size and 6 m joined to his own; never a boat off the far shore or a helicopter on an island across the
-// water, which would send him swimming after it.
+// water, which would send him swimming after it. A bot ordered anew to drive a vehicle he left tries to board it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "bots/attach/attach.h"
 #include "bots/plans/transport.h"
@@ -102,6 +104,49 @@ TEST(LegVehicles, EveryBoatOrAircraftALegIsPlannedWithIsOneItsLeaderCanWalkTo) {
   }
   EXPECT_GT(planned, 0u) << "team think planned boat or air legs";
   std::printf("%llu boat or air legs planned for a leader on foot\n", static_cast<unsigned long long>(planned));
+}
+
+// A bot whose squad's vehicle carried him to one goal and who left it there may be given it again for the next leg.
+// An order to drive it, given anew to him on foot, is a new attempt: his first step under it holds no request to
+// leave it made as he got out, which would keep him off it for the rest of the leg (a leader who left his
+// helicopter at one goal walked on for the next across the water beside it).
+TEST(LegVehicles, ABotOrderedAnewToDriveAVehicleHeLeftIsNotAskingToLeaveIt) {
+  auto level = bot_demo::load("conquest");
+  bot_api::set_team_bots(true);
+  server::ServerGame game{.sim = server::new_game(*level, 16)};
+  game.sim.start_countdown = 0;
+  game.sim.round_running = true;
+  std::map<uint64_t, bots::Role> last;  // by player row: the role of the last step
+  uint64_t given = 0, anew = 0;
+  for (uint64_t i = 0; i < TWELVE_MINUTES && game.sim.round_over == sim::RoundOver::Running; ++i) {
+    server::advance(game);
+    for (auto& [row, slot] : game.sim.bot_slots) {
+      const auto it = game.sim.controllers.find(row);
+      if (it == game.sim.controllers.end()) continue;
+      const auto* member = dynamic_cast<const bots::TeamMember*>(it->second.get());
+      if (!member || !member->team || slot.view.time < game.sim.time - 0.05) continue;
+      bots::Role role;
+      {
+        bots::SharedTeam::Lock lock(*member->team);
+        const auto o = lock.team().orders.find(row.value);
+        if (o == lock.team().orders.end()) continue;
+        role = o->second.role;
+      }
+      const bots::Role before = std::exchange(last[row.value], role);
+      if (role.tag != bots::RoleTag::Drive || before == role || slot.view.seat) continue;
+      ++given;
+      const moves::RideState& ride = member->step_state.ride;
+      const auto& leave = ride.leave_request;
+      if (before.tag == bots::RoleTag::Leader) ++anew;
+      // A request from an attempt that failed on foot keeps him off it; one made getting out of it does not.
+      EXPECT_FALSE(leave && leave->value == role.id && ride.left_seated)
+          << "t=" << game.sim.time << " player " << row.value << " ordered to drive " << role.id
+          << " still asks to leave it";
+    }
+  }
+  EXPECT_GT(given, 0u) << "some bot on foot was ordered to drive a vehicle";
+  std::printf("%llu drive orders given to bots on foot, %llu of them to leaders\n",
+              static_cast<unsigned long long>(given), static_cast<unsigned long long>(anew));
 }
 
 }  // namespace
