@@ -133,11 +133,17 @@ const VehicleRecord* nearest_vehicle(std::span<const VehicleRecord> vehicles, Ve
   return best;
 }
 
+bool sunk(const VehicleRecord& v, const WorldView& world) {
+  const bool flies =
+      v.kind == VehicleKind::Plane || v.kind == VehicleKind::Helicopter || v.kind == VehicleKind::Airship;
+  return flies && v.position.y < world.water_level();
+}
+
 const VehicleRecord* nearest_reachable(const TripQuery& query, const WorldView& world, VehicleFilter filter) {
   const VehicleRecord* best = nullptr;
   int32_t best_key = 0;
   for (const VehicleRecord& v : query.vehicles) {
-    if (!filter(v) || is_taken(query, v.row)) continue;
+    if (!filter(v) || is_taken(query, v.row) || sunk(v, world)) continue;
     const float d = distance(v.position, query.start);
     if (!(d < VEHICLE_REACH_M)) continue;
     const int32_t key = split::total_key(d);

@@ -50,8 +50,13 @@ using VehicleFilter = bool (*)(const VehicleRecord&);
 const VehicleRecord* nearest_vehicle(std::span<const VehicleRecord> vehicles, VehicleFilter filter,
                                      const TripQuery& query);
 
-// The vehicle of a leg: as `nearest_vehicle`, and only one whose ground the view joins to the start on foot
-// (ground within its size + 6 m on the start's own island of the mesh), as the leader walks to it to board.
+// Whether an aircraft lies under the water: it has sunk, and carries nobody anywhere however whole the slow wear
+// of the water leaves it.
+bool sunk(const VehicleRecord& v, const WorldView& world);
+
+// The vehicle of a leg: as `nearest_vehicle`, never a sunk aircraft, and only one whose ground the view joins to
+// the start on foot (ground within its size + 6 m on the start's own island of the mesh), as the leader walks to it
+// to board.
 const VehicleRecord* nearest_reachable(const TripQuery& query, const WorldView& world, VehicleFilter filter);
 
 // Seconds from the start to the target over the ground: by the route cost (or 1.3 times the straight line) on

@@ -5,14 +5,20 @@
 // tell whether two places are joined.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "bots/api/probes.h"
+#include "bots/api/views.h"
 #include "bots/plans/transport.h"
+#include "bots/plans/view_lists.h"
 #include "game/round_start.h"
+#include "game/tick/tick.h"
+#include "sim/create/object_factory.h"
 #include "gamemaker/demo_vehicles.h"
 #include "gamemaker/level_transports.h"
 #include "support/level_world_view.h"
@@ -178,6 +184,73 @@ TEST_F(TransportDemo, AFlagTheGroundCannotReachTakesThePlaneWhenTheHelicopterAnd
     EXPECT_EQ(trip->legs[0].mode, c.mode);
     EXPECT_EQ(trip->legs[0].vehicle, named(c.vehicle)->row);
     EXPECT_EQ(trip->legs[0].target, island_.position);
+  }
+}
+
+// A helicopter that comes down in the sea off the near shore sinks, and the water wears it down only slowly: whole
+// enough for the helicopter class, it lies under the surface and flies nobody anywhere. A squad at the shore whose
+// walk and sail failed gets no air leg with it.
+TEST_F(TransportDemo, AHelicopterSunkInTheSeaIsNoTransport) {
+  sim::Sim& game = *sim_;
+  const float water = static_cast<float>(level_->world.water_level);
+  // The deepest sea within 200 m of the shore, on a 10 m grid.
+  std::optional<Vec3> sea;
+  float deepest = water - 4;
+  for (float x = NEAR_SHORE.x - 200; x <= NEAR_SHORE.x + 200; x += 10) {
+    for (float z = NEAR_SHORE.z - 200; z <= NEAR_SHORE.z + 200; z += 10) {
+      if (std::hypot(x - NEAR_SHORE.x, z - NEAR_SHORE.z) > 200) continue;
+      const auto h = bot_api::ground_height(*level_, x, z);
+      if (h && *h < deepest) {
+        deepest = *h;
+        sea = Vec3{x, water + 2, z};
+      }
+    }
+  }
+  ASSERT_TRUE(sea) << "sea near the shore";
+  constexpr sim::Mat3 LEVEL{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const auto made = create::create_object(game, gamemaker::DEMO_TRANSPORT_HELICOPTER, *sea, LEVEL);
+  ASSERT_TRUE(made && std::holds_alternative<sim::ObjectRow>(*made));
+  const sim::ObjectRow heli = std::get<sim::ObjectRow>(*made);
+  for (int i = 0; i < 60 * 30 && !(game.control_objects[heli].mover.body.position.y < water - 1); ++i) {
+    sim::tick(game);
+  }
+  ASSERT_LT(game.control_objects[heli].mover.body.position.y, water - 1) << "the helicopter sank";
+
+  // The side's records of its vehicles, made as its think input makes them.
+  const sim::BotView view{.team = sim::Side::One, .sim = &game};
+  std::vector<bot_api::SoldierView> objects;
+  bot_api::soldier_views(view, 0, game.control_objects.size(), objects);
+  std::vector<VehicleRecord> records;
+  bots::collect_views(view, objects, records);
+  const auto sunk =
+      std::find_if(records.begin(), records.end(), [&](const VehicleRecord& v) { return v.row == heli.value; });
+  ASSERT_NE(sunk, records.end());
+  EXPECT_EQ(sunk->kind, VehicleKind::Helicopter);
+  EXPECT_TRUE(trip::rotor_filter(*sunk)) << "health " << sunk->health << ": the class alone takes it";
+  EXPECT_LT(std::hypot(sunk->position.x - NEAR_SHORE.x, sunk->position.z - NEAR_SHORE.z), trip::VEHICLE_REACH_M);
+
+  const ShoreView world(*level_, island_.position, bots::Connected::Yes);
+  EXPECT_TRUE(trip::sunk(*sunk, world));
+  std::vector<uint64_t> taken;
+  for (const VehicleRecord& v : records)
+    if (v.row != heli.value && trip::rotor_filter(v)) taken.push_back(v.row);
+  const std::vector<Failure> failed = {{.flag = 3, .until = 70, .travel = TravelKind::Ground},
+                                       {.flag = 3, .until = 70, .travel = TravelKind::Boat}};
+  trip::TripQuery q{.goal = island_, .vehicles = records, .taken = taken, .failures = failed, .now = 10, .flag = 3,
+                    .start = NEAR_SHORE};
+  const auto trip = trip::choose_legs(q, world);
+  if (trip) {
+    for (const trip::Leg& leg : trip->legs) EXPECT_NE(leg.vehicle, heli.value) << "a leg in the sunk helicopter";
+  }
+  // Without the sunk one among them the same records give the same answer.
+  std::vector<VehicleRecord> afloat;
+  for (const VehicleRecord& v : records)
+    if (v.row != heli.value) afloat.push_back(v);
+  q.vehicles = afloat;
+  const auto without = trip::choose_legs(q, world);
+  ASSERT_EQ(trip.has_value(), without.has_value());
+  if (trip) {
+    EXPECT_EQ(trip->legs[0].vehicle, without->legs[0].vehicle);
   }
 }
 
