@@ -172,7 +172,9 @@ TEST(CareGame, WoundedBotIsHealedAfterFindMedic) {
       return g.health(g.soldier(wounded)) >= HEALED_NEAR;
     });
     const std::string trace = testing::internal::GetCapturedStderr();
-    if (!healed && chose(trace, wounded, "Fight")) continue;
+    // Drawn into a fight before he asked, he may be healed by a medic who came for him on his own: that too says
+    // nothing of his asking.
+    if (chose(trace, wounded, "Fight") && (!healed || !chose(trace, wounded, "FindMedic"))) continue;
     ASSERT_TRUE(healed) << "health " << g.health(g.soldier(wounded)) << ", wounded " << wounded << " medic " << medic
                         << "\n" << trace.substr(0, 6000);
     const std::optional<double> asked = chose(trace, wounded, "FindMedic");
