@@ -68,6 +68,14 @@ struct Tally {
   uint64_t seen_tick = 0;
   bool flag_goal_held = false;
 
+  // Starts the tally in the middle of a game, at a new round: the points' owners as the round starts them, and
+  // none of the last round's events.
+  void start(const sim::Sim& s) {
+    owners.clear();
+    for (const auto& point : s.conquest->control_points) owners.push_back(point.owner);
+    seen_tick = s.tick;
+  }
+
   void see(sim::Sim& s) {
     const auto& points = s.conquest->control_points;
     if (owners.size() != points.size()) owners.assign(points.size(), Side::None);
@@ -107,15 +115,35 @@ void tally_kills(const sim::Sim& s, Tally& t) {
   }
 }
 
+// A round that one side takes before the other ever lost a man (its points held from the first minutes, the
+// loser's tickets bled out) shows nothing of the loser's kills or of the winner's deaths and respawns: the game's
+// next round is judged then, the third at most.
+constexpr int ROUNDS = 3;
+constexpr uint64_t RESTART_TICKS = 60 * 30;  // the pause between two rounds is shorter
+
 TEST(WholeMatch, ConquestEndsWithAWinnerWithinHalfAnHourAfterBothSidesFoughtRodeAndTookPoints) {
   Match m("conquest");
   Tally t;
-  const std::array<int32_t, 2> start = m.sim().conquest->tickets_left;
-  for (uint64_t i = 0; i < HALF_AN_HOUR && m.sim().round_over == sim::RoundOver::Running; ++i) {
-    server::advance(*m.game);
-    if (m.sim().round_over == sim::RoundOver::Running) t.see(m.sim());
+  std::array<int32_t, 2> start = m.sim().conquest->tickets_left;
+  for (int round = 0; round < ROUNDS; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      for (uint64_t i = 0; i < RESTART_TICKS && m.sim().round_over != sim::RoundOver::Running; ++i) {
+        server::advance(*m.game);
+      }
+      ASSERT_EQ(m.sim().round_over, sim::RoundOver::Running) << "the next round started";
+      t = Tally{};
+      t.start(m.sim());
+      start = m.sim().conquest->tickets_left;
+    }
+    for (uint64_t i = 0; i < HALF_AN_HOUR && m.sim().round_over == sim::RoundOver::Running; ++i) {
+      server::advance(*m.game);
+      if (m.sim().round_over == sim::RoundOver::Running) t.see(m.sim());
+    }
+    tally_kills(m.sim(), t);
+    const bool rout = m.sim().round_over == sim::RoundOver::Over && (t.deaths[0] == 0 || t.deaths[1] == 0);
+    if (!rout) break;
   }
-  tally_kills(m.sim(), t);
   EXPECT_GE(t.kills[0], 1u) << "side 1 hit side 2";
   EXPECT_GE(t.kills[1], 1u) << "side 2 hit side 1";
   EXPECT_EQ(m.sim().round_over, sim::RoundOver::Over)
