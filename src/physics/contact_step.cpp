@@ -249,6 +249,9 @@ void step(base::Table<sim::ControlObject, sim::ControlObjectTag>& objects, const
   };
   rows.clear();
   for (uint64_t r = 0; r < objects.size(); ++r) rows.push_back(neighbour_row(r));
+  // A body's candidates are some of the other rows: the list has room for all of them once the table stops
+  // growing, so the first knot of bodies minutes into a round allocates nothing.
+  base::ensure_room(scratch.others, objects.size());
   for (uint64_t i = 0; i < objects.size(); ++i) {
     sim::ControlObject& oi = objects[sim::ObjectRow(i)];
     if (!active(oi) || !takes_part(oi) || oi.mover.fixed) continue;
