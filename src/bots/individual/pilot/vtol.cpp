@@ -18,6 +18,7 @@ using namespace detail;
 namespace {
 
 inline constexpr float OPEN_SKY_M = 59.5f;  // a 60 m free column upward counts as open sky
+inline constexpr float LIFT_CATCHES_SINK_MS = 4.0f;  // the lift, given again at this sink, stops it within a metre
 
 bool aircraft(craft::VehicleKind k) {
   return k == craft::VehicleKind::Plane || k == craft::VehicleKind::Helicopter || k == craft::VehicleKind::Airship;
@@ -31,8 +32,13 @@ void objects_of(PilotState& state, const sim::BotView& view) {
   }
 }
 
+// The lift jet's thrust follows its throttle only over a second and more. Let go for as long as the look ahead
+// stays over the top, it let a hanging aircraft high over the height it wanted fall freely, and the sink it had
+// when the look ahead met the top carried it 20 to 30 m under that height before the thrust was back. The lift is
+// held while the aircraft sinks faster than it can catch in time.
 void lift_below(std::vector<sim::ControlInput>& out, const FlightState& f, float lift, float top) {
-  push(out, IN_THROTTLE, f.position.y + 0.8f * f.velocity.y < top ? lift : 0.0f);
+  const bool sinking = f.velocity.y < -LIFT_CATCHES_SINK_MS;
+  push(out, IN_THROTTLE, sinking || f.position.y + 0.8f * f.velocity.y < top ? lift : 0.0f);
 }
 
 void event(const PilotContext& c, const FlightState& f, const VtolRun& run, std::string_view label) {
