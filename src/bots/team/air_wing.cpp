@@ -3,6 +3,8 @@
 // player id on equal distances.
 #include "bots/team/air_wing.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -93,6 +95,9 @@ void trace_offer(std::string& out, const bots::Team& team, double now, const Thi
 void air_wing(bots::Team& team, double now, const ThinkView& input, const bots::WorldView& world,
               WingScratch& s, std::string* trace) {
   base::ensure_room(s.candidates, input.vehicles.size());  // room to spare: vehicles come and go
+  // An aircraft has at most one pilot assignment: a think that assigns more aircraft at once than any before takes
+  // no nodes of its own. The stock has room to spare, as the lists have.
+  s.claims.stock(std::bit_ceil(std::max(input.vehicles.size(), base::MIN_LIST_ROOM)));
   vehicles_squads_use(team, s);
   // The assignments that ended leave their nodes to the pool, which the new ones below take.
   for (auto it = team.pilots.begin(); it != team.pilots.end();) {

@@ -18,6 +18,7 @@ using namespace detail;
 namespace {
 
 inline constexpr float OPEN_SKY_M = 59.5f;  // a 60 m free column upward counts as open sky
+inline constexpr float LIFT_CATCHES_SINK_MS = 4.0f;  // the lift, given again at this sink, stops it within a metre
 
 bool aircraft(craft::VehicleKind k) {
   return k == craft::VehicleKind::Plane || k == craft::VehicleKind::Helicopter || k == craft::VehicleKind::Airship;
@@ -33,6 +34,18 @@ void objects_of(PilotState& state, const sim::BotView& view) {
 
 void lift_below(std::vector<sim::ControlInput>& out, const FlightState& f, float lift, float top) {
   push(out, IN_THROTTLE, f.position.y + 0.8f * f.velocity.y < top ? lift : 0.0f);
+}
+
+// The lift jet's thrust follows its throttle only over a second and more. Let go for as long as the look ahead
+// stays over the wanted height, it let a hanging aircraft high over that height fall freely, and the sink it had
+// when the look ahead met the height carried it 20 to 30 m under it before the thrust was back. The hover holds
+// the lift while the aircraft sinks faster than the lift can catch in time.
+void hover_lift_below(std::vector<sim::ControlInput>& out, const FlightState& f, float lift, float wanted) {
+  if (f.velocity.y < -LIFT_CATCHES_SINK_MS) {
+    push(out, IN_THROTTLE, lift);
+  } else {
+    lift_below(out, f, lift, wanted);
+  }
 }
 
 void event(const PilotContext& c, const FlightState& f, const VtolRun& run, std::string_view label) {
@@ -396,7 +409,7 @@ void hover(PilotState& state, const FlightState& f, const PilotContext& c, std::
   float wanted = hv.wanted;
   if (airborne) wanted = std::max(t.y, wanted - 17.0f);
   if (hv.blocked || (fixed && hdist(p, *fixed) < 25.0f)) speed = 0;
-  lift_below(out, f, c.seat.drive_sign, wanted);
+  hover_lift_below(out, f, c.seat.drive_sign, wanted);
   const float ex = dir[0] * speed - f.velocity.x;
   const float ez = dir[1] * speed - f.velocity.z;
   const float ef = (ex * f.forward.x + ez * f.forward.z) / std::max(hlen(f.forward.x, f.forward.z), 0.001f);

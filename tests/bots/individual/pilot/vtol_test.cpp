@@ -2,6 +2,7 @@
 // start goes straight to the climb, and a hanging gunship closes on its target and circles it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gamemaker/level_transports.h"
@@ -126,6 +127,41 @@ TEST(PilotVtol, ThePlannerSlidesThreeTimesThenHoldsAndFailsAtTheSixthAttempt) {
     if (const auto* hold = std::get_if<pilot::ManHold>(&m)) {
       EXPECT_EQ(hold->until, 23.0);
     }
+  }
+}
+
+}  // namespace
+}  // namespace pilot_test
+
+namespace pilot_test {
+namespace {
+
+// A hanging Harrier high over the height it wants goes down to it on its lift. The lift jet's thrust follows the
+// throttle only slowly: let go while it sinks, the sink grows faster than the look ahead can catch, and the lift
+// comes back too late (it sank 19 to 34 m under). Put 30, 60 and 90 m over that height, it comes down to it and
+// does not sink more than 2 m under it.
+TEST(PilotVtol, AHangingHarrierComesDownToItsHeightWithoutSinkingFarUnderIt) {
+  for (const float over : {30.0f, 60.0f, 90.0f}) {
+    PilotSim ps;
+    const float g = ps.ground(X, Z);
+    ASSERT_TRUE(ps.board(gamemaker::DEMO_VTOL_PLANE, {X, g + 1, Z}));
+    ps.flown.before = allow_vtol;
+    for (int i = 0; i < 30 * 40 && !ps.flown.state.hover.hanging; ++i) ps.tick();
+    ASSERT_TRUE(ps.flown.state.hover.hanging) << "the climb ended hanging";
+    ps.run(30 * 5);
+    const Vec3 p = ps.mover(ps.vehicle).body.position;
+    ps.place({p.x, ps.flown.state.hover.wanted + over, p.z}, {}, attitude(0));
+    float lowest = 1e9f;
+    bool down = false;
+    for (int i = 0; i < 30 * 40 && ps.flown.state.hover.hanging; ++i) {
+      ps.tick();
+      const float under = ps.flown.state.hover.wanted - ps.mover(ps.vehicle).body.position.y;
+      lowest = std::min(lowest, -under);
+      down |= under > -5.0f;
+    }
+    EXPECT_TRUE(ps.flown.state.hover.hanging) << over;
+    EXPECT_TRUE(down) << over << ": it came down";
+    EXPECT_GT(lowest, -2.0f) << over;
   }
 }
 
