@@ -2,7 +2,8 @@
 // memory file are written under BOT_DEMO_DIR first; then the demo island's navigation caches (mesh and cover points)
 // are warmed through the bots' shared world, and beside them those of each copy of the island under another name,
 // so that the test programs with bots load them instead of building them each, and no two programs build the same
-// caches at once.
+// caches at once. A copy whose own cache key is the island's (its data is the island's under another name) gets the
+// island's cache files under its name instead of a second build of the same mesh; its load then checks them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/files.h"
+#include "base/platform.h"
 #include "bots/body/world.h"
 #include "gamemaker/level_copy.h"
 #include "nav/cover/cover.h"
@@ -35,6 +38,31 @@ bool holds_cache_of(const std::filesystem::path& folder, std::string_view level,
   return false;
 }
 
+// Writes the bytes of one cache file under another name; the fixture fails when it cannot read or write them.
+void copy_cache_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const auto bytes = base::read_file(from);
+  ASSERT_TRUE(bytes) << from;
+  ASSERT_TRUE(base::write_file_atomic(to, *bytes)) << to;
+}
+
+// The island's mesh and cover files under the copy's name, when the copy's key (over every input of the build, of
+// which the level's name is none) is the island's: the island's mesh is then the mesh the copy's build would make,
+// and its cover points are keyed by that mesh's hash. The island's caches are warm (the copy's fixture needs them).
+void share_island_caches(const sim::Level& island, const sim::Level& copy) {
+  const std::string game = bot_demo::game_folder().string();
+  const auto mesh_dir = navmesh::cache_dir(game);
+  const uint64_t key = navmesh::cache_key_value(island, navmesh::level_params(island));
+  if (navmesh::cache_key_value(copy, navmesh::level_params(copy)) != key) return;
+  const auto mesh = navmesh::world_navmesh(island);
+  ASSERT_NE(mesh, nullptr);
+  copy_cache_file(mesh_dir / navmesh::cache_file_name(island.world.level, key),
+                  mesh_dir / navmesh::cache_file_name(copy.world.level, key));
+  const uint64_t hash = navmesh::mesh_hash(*mesh);
+  const auto cover_dir = cover::cache_dir(game);
+  copy_cache_file(cover_dir / base::path_from_utf8(cover::file_name(island.world.level, hash)),
+                  cover_dir / base::path_from_utf8(cover::file_name(copy.world.level, hash)));
+}
+
 void expect_caches_on_disk(std::string_view level) {
   const std::string game = bot_demo::game_folder().string();
   EXPECT_TRUE(holds_cache_of(navmesh::cache_dir(game), level, ".navmesh")) << level;
@@ -55,6 +83,7 @@ class CopyCaches : public testing::TestWithParam<Copy> {};
 TEST_P(CopyCaches, AreMade) {
   const auto level = bot_demo::load("conquest", GetParam().second);
   ASSERT_NE(level, nullptr);
+  share_island_caches(bot_demo::level(), *level);
   expect_warm_caches(*level);
 }
 
