@@ -2,12 +2,15 @@
 // None treads water in one place for long, whatever his step asks of him. The demo's carrier holds planes on its
 // deck, above the reach of a swimmer under them: a bot that chose one to board from the water swam under its entry
 // point and stood there, the use key pressed, until his choice ran out. An engineer swam to a helicopter sunk off
-// the shore and stood beside it in the water, mending what the water wore down, until his task ran out.
+// the shore and stood beside it in the water, mending what the water wore down, until his task ran out. A medic
+// who gives a wounded mate health in the water is about his task, not treading it: his stay starts afresh at every
+// tick his patient's health rises, and counts again from the first tick it does not.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "bots/attach/attach.h"
@@ -45,6 +48,28 @@ std::string doing_of(const sim::Sim& s, sim::PlayerRow row) {
          std::to_string(l.supply.target);
 }
 
+// The mate the member is healing, when his supply task is a heal of a mate.
+std::optional<uint64_t> patient_of(const sim::Sim& s, sim::PlayerRow row) {
+  const auto it = s.controllers.find(row);
+  if (it == s.controllers.end()) return std::nullopt;
+  const auto* member = dynamic_cast<const bots::TeamMember*>(it->second.get());
+  if (!member || !member->life || member->life->supply.task != life::SupplyTask::HealMate) return std::nullopt;
+  return member->life->supply.target;
+}
+
+// The health share the bot's view last gave of that player; none when he is not a bot or his view is of an
+// earlier tick (dead).
+std::optional<float> health_of(const sim::Sim& s, uint64_t player) {
+  const auto it = s.bot_slots.find(sim::PlayerRow(player));
+  if (it == s.bot_slots.end() || !(it->second.view.time > s.time - 0.05)) return std::nullopt;
+  return it->second.view.health;
+}
+
+struct Patient {
+  uint64_t player = 0;
+  float health = 0;
+};
+
 class Swimmers : public testing::TestWithParam<size_t> {};
 
 TEST_P(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
@@ -55,6 +80,7 @@ TEST_P(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
   game.sim.round_running = true;
   const float water = static_cast<float>(game.sim.level.world.water_level);
   std::map<uint64_t, Stay> stays;  // by player row, while the bot swims
+  std::map<uint64_t, Patient> patients;  // by the medic's player row: his patient's health at the last tick
   uint64_t swim_ticks = 0;
   uint64_t still = 0;
   for (uint64_t i = 0; i < TWELVE_MINUTES && game.sim.round_over == sim::RoundOver::Running; ++i) {
@@ -64,6 +90,17 @@ TEST_P(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
       // The view of this tick (a dead bot's view is not refreshed).
       const bool swims = v.time > game.sim.time - 0.05 && !v.seat && v.health > 0 &&
                          v.position.y < water - SWIMMER_BELOW_M;
+      // Whether the bot heals a mate whose health rose since the last tick.
+      bool gives = false;
+      const std::optional<uint64_t> patient = patient_of(game.sim, row);
+      const std::optional<float> health = patient ? health_of(game.sim, *patient) : std::nullopt;
+      if (health) {
+        const auto last = patients.find(row.value);
+        gives = last != patients.end() && last->second.player == *patient && *health > last->second.health;
+        patients[row.value] = Patient{.player = *patient, .health = *health};
+      } else {
+        patients.erase(row.value);
+      }
       if (!swims) {
         stays.erase(row.value);
         continue;
@@ -71,7 +108,7 @@ TEST_P(Swimmers, NoTeamBotTreadsWaterInOnePlaceForLong) {
       ++swim_ticks;
       auto [it, added] = stays.try_emplace(row.value, Stay{.from = v.position, .since = v.time});
       Stay& s = it->second;
-      if (std::hypot(v.position.x - s.from.x, v.position.z - s.from.z) > STILL_M) {
+      if (gives || std::hypot(v.position.x - s.from.x, v.position.z - s.from.z) > STILL_M) {
         s = Stay{.from = v.position, .since = v.time};
         continue;
       }
