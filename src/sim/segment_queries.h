@@ -4,6 +4,7 @@
 // grid. Callable from any thread at any time after the Level exists; the first caller builds the obstacles.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -33,6 +34,15 @@ struct SolidWorld {
 inline constexpr float SIGHT_CLEARANCE_M = 0.2f;      // a line of sight must pass this far above the ground
 inline constexpr float SPHERE_MARGIN_M = 1.0f;        // obstacles within their radius plus this get the mesh test
 inline constexpr uint32_t SIGHT_SKIPPED_MATERIAL = 90;  // faces of this material never block sight
+
+// Whether a bounding sphere, grown by the margin, reaches the segment from p0 along d: the cheap test before a
+// thing's mesh or parts are tested against the segment.
+inline bool sphere_reaches(Vec3 centre, float radius, Vec3 p0, Vec3 d) {
+  const float dd = dot(d, d);
+  const float u = dd == 0 ? 0.0f : std::clamp(dot(centre - p0, d) / dd, 0.0f, 1.0f);
+  const Vec3 off = centre - (p0 + d * u);
+  return (radius + SPHERE_MARGIN_M) * (radius + SPHERE_MARGIN_M) >= dot(off, off);
+}
 
 // True when the segment cannot be passed: the terrain lies strictly above a sample (b included), or a mesh
 // face is crossed from either side.

@@ -7,16 +7,12 @@
 #include <utility>
 
 #include "sim/projectile.h"
+#include "sim/segment_queries.h"
 
 namespace projectile::internal {
 
-// Whether a bounding sphere, grown by 1 m, reaches the segment from p0 along d.
-inline bool sphere_reaches(sim::Vec3 centre, float radius, sim::Vec3 p0, sim::Vec3 d) {
-  const float dd = dot(d, d);
-  const float u = dd == 0 ? 0.0f : std::clamp(dot(centre - p0, d) / dd, 0.0f, 1.0f);
-  const sim::Vec3 off = centre - (p0 + d * u);
-  return (radius + 1.0f) * (radius + 1.0f) >= dot(off, off);
-}
+// The cheap sphere test before an obstacle's mesh or an object's parts, as the level's segment questions have it.
+using sim::sphere_reaches;
 
 // The best hit so far of a step: a candidate replaces it only when it lies strictly farther from the segment's
 // end, that is nearer to where the projectile came from.

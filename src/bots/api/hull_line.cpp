@@ -2,27 +2,12 @@
 // clear is one a bullet would fly along past the vehicles, and one it calls blocked ends in a hull.
 #include "bots/api/hull_line.h"
 
-#include <algorithm>
-
 #include "base/list_room.h"
 #include "physics/soldier_animation.h"
+#include "sim/segment_queries.h"
 #include "sim/sim.h"
 
 namespace bot_api {
-namespace {
-
-inline constexpr float SPHERE_GROWTH_M = 1.0f;  // as the projectiles' sphere test grows a bounding sphere
-
-// Whether the bounding sphere, grown by 1 m, reaches the segment from p0 along d.
-bool sphere_reaches(sim::Vec3 centre, float radius, sim::Vec3 p0, sim::Vec3 d) {
-  const float dd = base::dot(d, d);
-  const float u = dd == 0 ? 0.0f : std::clamp(base::dot(centre - p0, d) / dd, 0.0f, 1.0f);
-  const sim::Vec3 off = centre - (p0 + d * u);
-  const float reach = radius + SPHERE_GROWTH_M;
-  return reach * reach >= base::dot(off, off);
-}
-
-}  // namespace
 
 std::optional<sim::ObjectRow> vehicle_of(const sim::Sim& sim, sim::PlayerRow player) {
   if (!sim.players.contains(player)) return std::nullopt;
@@ -39,7 +24,7 @@ bool hull_in_line(const sim::Sim& sim, sim::Vec3 from, sim::Vec3 to, HullPass pa
     if (pass.target == row || pass.own == row) continue;
     const sim::ControlObject& o = sim.control_objects[row];
     if (o.removed || o.seats.empty() || o.soldier_anim || o.in_vehicle) continue;
-    if (!sphere_reaches(o.mover.body.position, o.mover.radius, from, d)) continue;
+    if (!sim::sphere_reaches(o.mover.body.position, o.mover.radius, from, d)) continue;
     hits.clear();
     base::ensure_room(hits, o.mover.parts.size());
     skeleton::collect_part_hits(o.mover.parts, o.mover.body, from, d, hits);
