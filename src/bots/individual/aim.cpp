@@ -76,12 +76,18 @@ std::optional<float> friend_in_cone(sim::Vec3 from, sim::Vec3 to, std::span<cons
   return std::nullopt;
 }
 
-bool hull_between(const sim::BotView& view, sim::Vec3 gun, sim::Vec3 aim_point, FireState& state) {
-  if (view.sim == nullptr || !view.seat) return false;
+bool hull_between(const sim::BotView& view, sim::Vec3 gun, sim::Vec3 aim_point, std::optional<sim::PlayerRow> target,
+                  std::vector<sim::HitRecord>& hits) {
+  if (view.sim == nullptr) return false;
   const sim::Sim& sim = *view.sim;
-  const bot_api::HullPass pass{.target = state.has_target ? bot_api::vehicle_of(sim, state.target_row) : std::nullopt,
-                               .own = view.seat->vehicle};
-  return bot_api::hull_in_line(sim, gun, aim_point, pass, state.lists.hull_hits);
+  const bot_api::HullPass pass{.target = target ? bot_api::vehicle_of(sim, *target) : std::nullopt,
+                               .own = view.seat ? std::optional<sim::ObjectRow>(view.seat->vehicle) : std::nullopt};
+  return bot_api::hull_in_line(sim, gun, aim_point, pass, hits);
+}
+
+bool hull_between(const sim::BotView& view, sim::Vec3 gun, sim::Vec3 aim_point, FireState& state) {
+  return hull_between(view, gun, aim_point, state.has_target ? std::optional(state.target_row) : std::nullopt,
+                      state.lists.hull_hits);
 }
 
 void fire_check(FireState& state, const sim::BotView& view, bool wants_fire, sim::Vec3 aim_point,
@@ -129,18 +135,13 @@ void fire_check(FireState& state, const sim::BotView& view, bool wants_fire, sim
       state.held_reason = wall;
     }
   }
-  if (!held && view.sim != nullptr) {
-    // A vehicle's hull between the gun and the aim point takes every round, as a wall would: a parked car
-    // between two soldiers would soak up both their magazines. The target's own vehicle is what he aims at.
-    const sim::Sim& sim = *view.sim;
-    const bot_api::HullPass pass{
-        .target = state.has_target ? bot_api::vehicle_of(sim, state.target_row) : std::nullopt};
-    if (bot_api::hull_in_line(sim, view.fire_point, aim_point, pass, state.lists.hull_hits)) {
-      held = true;
-      state.reason_held = true;
-      state.wall_time = view.time;
-      state.held_reason = reason::WALL_GUN;
-    }
+  // A vehicle's hull between the gun and the aim point takes every round, as a wall would: a parked car between
+  // two soldiers would soak up both their magazines. The target's own vehicle is what he aims at.
+  if (!held && hull_between(view, view.fire_point, aim_point, state)) {
+    held = true;
+    state.reason_held = true;
+    state.wall_time = view.time;
+    state.held_reason = reason::WALL_GUN;
   }
   if (held) {
     if (!state.blocked_since) state.blocked_since = view.time;

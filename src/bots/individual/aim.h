@@ -39,7 +39,11 @@ bool aim_at(FireState& state, std::vector<sim::ControlInput>& out, const sim::Ma
 void fire_check(FireState& state, const sim::BotView& view, bool wants_fire, sim::Vec3 aim_point,
                 std::span<const sim::PlayerView> views);
 
-// A seated gun's line of fire runs into a vehicle's hull other than its own vehicle's and the target's.
+// The line of fire from `gun` to `aim_point` runs into a vehicle's hull other than the shooter's own (when he sits
+// in one) and the target's; `hits` is the hull test's kept list.
+bool hull_between(const sim::BotView& view, sim::Vec3 gun, sim::Vec3 aim_point, std::optional<sim::PlayerRow> target,
+                  std::vector<sim::HitRecord>& hits);
+// As above for the fire state's target, with the state's kept list.
 bool hull_between(const sim::BotView& view, sim::Vec3 gun, sim::Vec3 aim_point, FireState& state);
 
 // A team-mate (raised 0.3 m) within 1.5 m of the segment, up to 5 % beyond its end.

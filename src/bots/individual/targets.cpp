@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "base/list_room.h"
-#include "bots/api/hull_line.h"
 #include "bots/api/probes.h"
 #include "bots/individual/aim.h"
 #include "bots/individual/fire.h"
@@ -133,18 +132,11 @@ const Candidate* best_with_keep(const FireState& state, const sim::BotView& view
   return best_value < 0.7f * measure(*current) ? best : current;
 }
 
-// The line from the shooter's gun to the candidate's point runs into a vehicle other than the candidate's and the
-// shooter's own: the gun on foot is the held weapon's fire point, seated the seat's gun point the choice sees from.
-bool hull_hides(const sim::BotView& view, Vec3 eye, const Candidate& c, std::vector<sim::HitRecord>& hull_hits) {
-  const sim::Sim& sim = *view.sim;
-  const bot_api::HullPass pass{.target = bot_api::vehicle_of(sim, c.row),
-                               .own = view.seat ? std::optional<sim::ObjectRow>(view.seat->vehicle) : std::nullopt};
-  return bot_api::hull_in_line(sim, view.seat ? eye : view.fire_point, c.point, pass, hull_hits);
-}
-
-// The eye sees the candidate's point and the gun reaches it.
+// The eye sees the candidate's point and the gun reaches it past the vehicles' hulls: the gun on foot is the held
+// weapon's fire point, seated the seat's gun point the choice sees from.
 bool in_clear_line(const sim::BotView& view, Vec3 eye, const Candidate& c, std::vector<sim::HitRecord>& hull_hits) {
-  return !sim::sight_blocked(view.sim->level, eye, c.point) && !hull_hides(view, eye, c, hull_hits);
+  return !sim::sight_blocked(view.sim->level, eye, c.point) &&
+         !hull_between(view, view.seat ? eye : view.fire_point, c.point, c.row, hull_hits);
 }
 
 bool looks_away(const sim::Sim& sim, PlayerRow row, Vec3 point, Vec3 eye) {
