@@ -215,6 +215,11 @@ enum class VehicleKind : uint8_t {
   Other = 9
 };
 
+// The kinds that fly: a plane, a helicopter, an airship.
+inline bool flies(VehicleKind kind) {
+  return kind == VehicleKind::Plane || kind == VehicleKind::Helicopter || kind == VehicleKind::Airship;
+}
+
 // True for the kinds (ASCII case ignored) that make a craft part: wing, engine, camera, landinggear,
 // floatingbundle, rotationalbundle and firearms.
 std::optional<sim::CraftPartKind> part_kind(std::string_view kind);

@@ -65,7 +65,7 @@ class VehicleLife final : public sim::BotController {
       // Aircraft are the pilots' (this life flies nothing): left alone.
       bot_api::soldier_views(view, 0, view.sim->control_objects.size(), objects_);
       for (const bot_api::SoldierView& o : objects_) {
-        if (life::is_aircraft(o.kind)) life::add_row(vehicle_.leave_alone, o.row.value);
+        if (craft::flies(o.kind)) life::add_row(vehicle_.leave_alone, o.row.value);
       }
     }
     choose_objective(view);

@@ -25,11 +25,6 @@ float length(Vec3 v) { return std::sqrt(base::dot(v, v)); }
 
 }  // namespace
 
-bool flying_kind(craft::VehicleKind kind) {
-  return kind == craft::VehicleKind::Plane || kind == craft::VehicleKind::Helicopter ||
-         kind == craft::VehicleKind::Airship;
-}
-
 AirAim air_target(GunnerTrack& track, const sim::BotView& view, const sim::SeatView& seat,
                   std::span<const sim::PlayerView> views, const FireState& held, bot_api::SoldierView& scratch) {
   const sim::PartView* primary = first_gun(seat, INPUT_FIRE);
@@ -48,7 +43,7 @@ AirAim air_target(GunnerTrack& track, const sim::BotView& view, const sim::SeatV
     const float d = length(v.position - g);
     if (!(d < GUNNER_REACH_M)) continue;
     if (chosen && !(d < chosen_d || (d == chosen_d && v.player < chosen->player))) continue;
-    if (!bot_api::soldier_view(view, v.vehicle, scratch) || !flying_kind(scratch.kind)) continue;
+    if (!bot_api::soldier_view(view, v.vehicle, scratch) || !craft::flies(scratch.kind)) continue;
     if (view.sim == nullptr || sim::sight_blocked(view.sim->level, g, v.position)) continue;
     chosen = &v;
     chosen_d = d;

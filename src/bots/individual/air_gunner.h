@@ -31,7 +31,4 @@ struct AirAim {
 AirAim air_target(GunnerTrack& track, const sim::BotView& view, const sim::SeatView& seat,
                   std::span<const sim::PlayerView> views, const FireState& held, bot_api::SoldierView& scratch);
 
-// Plane, helicopter or airship.
-bool flying_kind(craft::VehicleKind kind);
-
 }  // namespace life

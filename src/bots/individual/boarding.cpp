@@ -40,11 +40,6 @@ VehicleTuning vehicle_tuning(std::string_view level_name) {
   return VehicleTuning{};
 }
 
-bool is_aircraft(craft::VehicleKind kind) {
-  return kind == craft::VehicleKind::Plane || kind == craft::VehicleKind::Helicopter ||
-         kind == craft::VehicleKind::Airship;
-}
-
 bool capture_ok(const BoardContext& c, const bot_api::SoldierView& o) {
   if (!c.state.capture || o.team == c.view.team) return false;
   if (o.team == sim::Side::None) {
@@ -56,7 +51,7 @@ bool capture_ok(const BoardContext& c, const bot_api::SoldierView& o) {
       if (!near) return false;
     }
   }
-  if (!o.free || o.still || is_aircraft(o.kind) || !(o.health > 0.5f)) return false;
+  if (!o.free || o.still || craft::flies(o.kind) || !(o.health > 0.5f)) return false;
   if (!(dist(o.position, c.view.position) < 60.0f)) return false;
   for (const sim::Vec3& e : c.enemies) {
     if (dist(e, o.position) < 40.0f) return false;
@@ -73,15 +68,15 @@ bool vehicle_usable(const BoardContext& c, const bot_api::SoldierView& o) {
   if (o.team != sim::Side::None && o.team != c.view.team && !capture_ok(c, o)) return false;
   if (!(o.health > 0.05f)) return false;
   if (o.powered || (o.still && o.free)) return true;
-  if (is_aircraft(o.kind) && o.free) return true;
-  return !o.still && !o.free && !is_aircraft(o.kind) && o.seat_count >= 2 && o.team == c.view.team;
+  if (craft::flies(o.kind) && o.free) return true;
+  return !o.still && !o.free && !craft::flies(o.kind) && o.seat_count >= 2 && o.team == c.view.team;
 }
 
 bool vehicle_candidate(const BoardContext& c, const bot_api::SoldierView& o) {
   if (!vehicle_usable(c, o)) return false;
   if (c.state.capture && o.team != c.view.team && !capture_ok(c, o)) return false;
   const float d = dist(o.position, c.view.position);
-  const float reach = is_aircraft(o.kind) && c.state.aircraft_ok ? AIRCRAFT_CANDIDATE_M : CANDIDATE_M;
+  const float reach = craft::flies(o.kind) && c.state.aircraft_ok ? AIRCRAFT_CANDIDATE_M : CANDIDATE_M;
   if (!(d < reach)) return false;
   if (contains_row(c.state.leave_alone, o.row.value)) return false;
   if (c.tuning.keep_vehicles && o.still && (!c.state.aircraft_ok || !(d < STILL_CANDIDATE_M))) return false;
@@ -180,7 +175,7 @@ bool board_vehicle(std::vector<sim::ControlInput>& out, VehicleState& state, con
       }
       return best;
     };
-    if (state.aircraft_only) vehicle = nearest([](const bot_api::SoldierView& o) { return is_aircraft(o.kind); });
+    if (state.aircraft_only) vehicle = nearest([](const bot_api::SoldierView& o) { return craft::flies(o.kind); });
     if (!vehicle && tuning.keep_vehicles && state.aircraft_ok) {
       vehicle = nearest([](const bot_api::SoldierView& o) { return o.still; });
     }
@@ -226,7 +221,7 @@ bool board_vehicle(std::vector<sim::ControlInput>& out, VehicleState& state, con
     if (t - state.moved_at > (near ? STALL_NEAR_S : STALL_S)) return give_up();
   }
   if (t - state.chosen_at > AIRCRAFT_CHOICE_S) return give_up();
-  if (t - state.chosen_at > GROUND_CHOICE_S && !is_aircraft(vehicle->kind)) return give_up();
+  if (t - state.chosen_at > GROUND_CHOICE_S && !craft::flies(vehicle->kind)) return give_up();
   if (!body::elevated_walk(view, view.position, {vehicle->position.x, vehicle->position.z})) {
     add_row(state.leave_alone, state.chosen_row);
     state.chosen = false;

@@ -26,8 +26,6 @@ inline constexpr float STILL_CANDIDATE_M = 90.0f;
 inline constexpr float DRIVEN_CANDIDATE_M = 25.0f;
 inline constexpr float ENEMY_SEEN_M = 100.0f;
 
-bool is_aircraft(craft::VehicleKind kind);
-
 // What the vehicle tests read besides the object view.
 struct BoardContext {
   const sim::BotView& view;

@@ -41,7 +41,7 @@ bool fight_seated(Fighter& f, const sim::BotView& view, std::span<const sim::Pla
                   std::vector<sim::ControlInput>& out) {
   FireState& s = f.state;
   const sim::SeatView& seat = *view.seat;
-  const bool gunner_seat = seat.seat != 0 && flying_kind(seat.kind);
+  const bool gunner_seat = seat.seat != 0 && craft::flies(seat.kind);
   if (!gunner_seat) {
     s.gunner_track.tag = GunnerTag::Off;
   } else if (s.gunner_track.tag == GunnerTag::Off) {

@@ -71,7 +71,7 @@ bool flying_and_seats(Life& life, const sim::BotView& view, const sim::SeatView&
     }
     return false;
   }
-  if (seat.seat != 0 || !flying_kind(seat.kind)) return false;
+  if (seat.seat != 0 || !craft::flies(seat.kind)) return false;
   pilot::Combat combat = pilot_combat(life.combat);
   if (seat.kind == VehicleKind::Airship && life.pilot.airship_mode) {
     pilot::fly_airship(life.pilot, view, seat, out, life.rng, life.player);
@@ -97,7 +97,7 @@ void weapons_of(Life& life, const sim::BotView& view, const sim::SeatView& seat,
   const bool far_ship = seat.kind == VehicleKind::Ship && d > 100.0f;
   if (far_ship) {
     aim.y += d * d * 0.5f * 9.81f / 62500.0f;  // the drop of a 250 m/s shell over d
-  } else if (flying_kind(seat.kind) && seat.seat != 0) {
+  } else if (craft::flies(seat.kind) && seat.seat != 0) {
     const AirAim air = air_target(c.gunner_track, view, seat, players, c, life.lists.air_scratch);
     if (air.secondary == Secondary::NoTarget) {
       fire = alt_fire = false;
@@ -114,7 +114,7 @@ void weapons_of(Life& life, const sim::BotView& view, const sim::SeatView& seat,
     blocked = friend_in_line(gun, aim, c.lists.mates);
   }
   // An air gunner's lead point lies off his target, in the open sky; the hull test is for the target's own point.
-  const bool air_gunner = flying_kind(seat.kind) && seat.seat != 0;
+  const bool air_gunner = craft::flies(seat.kind) && seat.seat != 0;
   if (!blocked && !air_gunner) blocked = hull_between(view, gun, aim, c);
   vehicle_fire(c, view, life.rng, out, aimed, blocked, range, fire, alt_fire);
 }
@@ -141,7 +141,7 @@ void in_vehicle(Life& life, const sim::BotView& view, std::vector<sim::ControlIn
     life.clock.boarded_at = t;
     life.clock.leave_at = t + leave_delay(life, seat);
   }
-  const bool flying = flying_kind(seat.kind);
+  const bool flying = craft::flies(seat.kind);
   if (object && object->health < 0.35f && flying && p.y - ground_at(view, p.x, p.z) > 40.0f) {
     leave(life, out);
     return;

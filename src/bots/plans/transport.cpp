@@ -134,9 +134,7 @@ const VehicleRecord* nearest_vehicle(std::span<const VehicleRecord> vehicles, Ve
 }
 
 bool sunk(const VehicleRecord& v, const WorldView& world) {
-  const bool flies =
-      v.kind == VehicleKind::Plane || v.kind == VehicleKind::Helicopter || v.kind == VehicleKind::Airship;
-  return flies && v.position.y < world.water_level();
+  return craft::flies(v.kind) && v.position.y < world.water_level();
 }
 
 const VehicleRecord* nearest_reachable(const TripQuery& query, const WorldView& world, VehicleFilter filter) {

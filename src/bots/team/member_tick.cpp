@@ -38,10 +38,6 @@ inline constexpr uint64_t ALT_FIRE_INPUT = 23;  // c_PIAltFire
 // heard, so that a busy moment later in the round does not grow them.
 inline constexpr size_t HEARD_ROOM = 64;
 
-bool aircraft(VehicleKind k) {
-  return k == VehicleKind::Plane || k == VehicleKind::Helicopter || k == VehicleKind::Airship;
-}
-
 float ground_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 bool same_position(Vec3 a, Vec3 b) {
@@ -96,7 +92,7 @@ void tune(bots::TeamMember& member, const sim::BotView& view) {
 
 // Step 5's test: a pilot in seat 0 of an aircraft with an alternate-fire weapon that has rounds.
 bool carries_bombs(const sim::BotView& view) {
-  if (!view.seat || view.seat->seat != 0 || !aircraft(view.seat->kind) || view.seat->alt_fire == 0) return false;
+  if (!view.seat || view.seat->seat != 0 || !craft::flies(view.seat->kind) || view.seat->alt_fire == 0) return false;
   for (const sim::PartView& part : view.seat->parts) {
     if (part.fire_input != ALT_FIRE_INPUT) continue;
     if (part.endless || uint64_t{part.in_magazine} + part.spare >= 1) return true;
@@ -250,7 +246,7 @@ void locked_steps(bots::TeamMember& member, bots::Team& team, const sim::BotView
   if (seated && seat == 0 && (view.seat->kind == VehicleKind::Tank || view.seat->kind == VehicleKind::Walker))
     ctx.follower = nearest_follower(team, p, view.seat->position, bot_api::player_views(view));  // 17
 
-  if (seated && seat == 0 && aircraft(view.seat->kind))
+  if (seated && seat == 0 && craft::flies(view.seat->kind))
     ctx.ground_target = ground_target(team, t, view.seat->position, view.sim->level.world);  // 18
 }
 

@@ -95,7 +95,7 @@ bool fixed_free(const sim::BotView& view, const bot_api::SoldierView& o) {
 bool worth_manning(const sim::BotView& view, const bot_api::SoldierView& gun, RideState& ride, SearchLists& lists) {
   for (const sim::PlayerView& p : bot_api::player_views(view)) {
     if (p.friendly || p.team == view.team || !p.in_vehicle || !p.vehicle_known) continue;
-    if (!bot_api::soldier_view(view, p.vehicle, ride.look) || !flies(ride.look.kind)) continue;
+    if (!bot_api::soldier_view(view, p.vehicle, ride.look) || !craft::flies(ride.look.kind)) continue;
     if (ground_distance(gun.position, p.position) < OWN_PICK_AIR_M) return true;
   }
   bot_api::flag_views(view, ride.flags);

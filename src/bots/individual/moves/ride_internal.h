@@ -8,11 +8,6 @@
 
 namespace moves {
 
-inline bool flies(craft::VehicleKind kind) {
-  return kind == craft::VehicleKind::Plane || kind == craft::VehicleKind::Helicopter ||
-         kind == craft::VehicleKind::Airship;
-}
-
 inline bool ground_kind(craft::VehicleKind kind) {
   return kind == craft::VehicleKind::Tank || kind == craft::VehicleKind::Car || kind == craft::VehicleKind::Walker;
 }

@@ -160,7 +160,7 @@ void air_orders(RideState& ride, life::Life& life, const sim::BotView& view, con
 void pilot_orders(pilot::PilotState& p, const sim::SeatView& seat, const RideOrders& orders,
                   const RideSwitches& switches, bool airship_mode) {
   const bool pilot_seat = seat.seat == 0;
-  const bool flying = flies(seat.kind);
+  const bool flying = craft::flies(seat.kind);
   p.order.reset();
   if (pilot_seat && flying && orders.override_goal) {
     p.override_goal = std::array<float, 2>{orders.override_goal->x, orders.override_goal->z};
@@ -271,13 +271,13 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
   const float ground = body::ground_of(view.sim->level, seat.position.x, seat.position.z);
   const float height = seat.position.y - ground;
   bool low = height < SLOW_HEIGHT_M;
-  if (flies(seat.kind) && !low) {
+  if (craft::flies(seat.kind) && !low) {
     const std::optional<float> floor =
         bot_api::floor_height(view, seat.position.x, seat.position.z, seat.position.y);
     low = floor && seat.position.y - *floor < SLOW_HEIGHT_M;
   }
   const bool slow = speed < SLOW_MPS && low;
-  if (flies(seat.kind) && height > AIRBORNE_HEIGHT_M) ride.airborne_at = now;
+  if (craft::flies(seat.kind) && height > AIRBORNE_HEIGHT_M) ride.airborne_at = now;
   // 12 to 15: air orders.
   const std::optional<float> goal_m =
       orders.goal ? std::optional<float>(ground_distance(seat.position, *orders.goal)) : std::nullopt;
@@ -286,13 +286,13 @@ void ride_moves(RideState& ride, CareState& care, life::Life& life, const sim::B
   if (!driver && life.board) {
     if (seen && own.free) {
       if (!ride.driverless) ride.driverless = now;
-      const bool may = !flies(seat.kind) || slow || (goal_m && *goal_m < GOAL_AIR_M);
+      const bool may = !craft::flies(seat.kind) || slow || (goal_m && *goal_m < GOAL_AIR_M);
       if (now - *ride.driverless > DRIVERLESS_S && may) leave(ride, life, row);
     } else {
       ride.driverless.reset();
     }
     const bool near_goal =
-        goal_m && (flies(seat.kind) ? slow && *goal_m < GOAL_AIR_M : *goal_m < GOAL_GROUND_M);
+        goal_m && (craft::flies(seat.kind) ? slow && *goal_m < GOAL_AIR_M : *goal_m < GOAL_GROUND_M);
     if (near_goal) leave(ride, life, row);
   }
   // A leave asked for in an earlier tick stands until the bot is out. The leave presses of use alternate, so one

@@ -65,7 +65,7 @@ void free_life(life::Life& life) {
 
 void team_life(Member& m, const sim::BotView& view, const MoveOrders& orders) {
   life::Life& life = m.life;
-  const bool flying_rider = view.seat && view.seat->seat != 0 && life::flying_kind(view.seat->kind);
+  const bool flying_rider = view.seat && view.seat->seat != 0 && craft::flies(view.seat->kind);
   if (!(m.switches.dogfight && flying_rider)) life.combat.gunner_track.tag = life::GunnerTag::Off;
   const SkillRow& skill = skill_row(m.skill);
   life.combat.reaction_time = skill.aim_first;
@@ -319,7 +319,7 @@ MoveOrders orders_from(const StepContext& c) {
 
 double tick_number(double now) { return std::round(30.0 * now); }
 bool every_second(double now) { return std::fmod(tick_number(now), 30.0) == 0.0; }
-bool in_flying_kind(const sim::BotView& view) { return view.seat && life::flying_kind(view.seat->kind); }
+bool in_flying_kind(const sim::BotView& view) { return view.seat && craft::flies(view.seat->kind); }
 
 void step(std::vector<sim::ControlInput>& out, Member m, const sim::BotView& view, const StepContext& context) {
   out.clear();

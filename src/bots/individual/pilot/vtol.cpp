@@ -20,10 +20,6 @@ namespace {
 inline constexpr float OPEN_SKY_M = 59.5f;  // a 60 m free column upward counts as open sky
 inline constexpr float LIFT_CATCHES_SINK_MS = 4.0f;  // the lift, given again at this sink, stops it within a metre
 
-bool aircraft(craft::VehicleKind k) {
-  return k == craft::VehicleKind::Plane || k == craft::VehicleKind::Helicopter || k == craft::VehicleKind::Airship;
-}
-
 void objects_of(PilotState& state, const sim::BotView& view) {
   if (view.sim) {
     bot_api::soldier_views(view, 0, view.sim->control_objects.size(), state.objects);
@@ -162,7 +158,7 @@ bool blocked_by_aircraft(PilotState& state, const PilotContext& c, const FlightS
   objects_of(state, c.view);
   const std::array<float, 2> side{-dir[1], dir[0]};
   for (const bot_api::SoldierView& o : state.objects) {
-    if (!(o.row < c.seat.vehicle) || o.free || o.still || !aircraft(o.kind)) continue;
+    if (!(o.row < c.seat.vehicle) || o.free || o.still || !craft::flies(o.kind)) continue;
     const float dx = o.position.x - f.position.x;
     const float dz = o.position.z - f.position.z;
     const float a = dx * dir[0] + dz * dir[1];
